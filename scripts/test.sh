@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Set-up command 2: installs what is missing, then builds and runs every test
+# twice: a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer one.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh || exit 1
+
+status=0
+jobs="$(nproc)"
+for preset in default asan; do
+    echo "=== $preset build ==="
+    if ! scripts/build.sh "$preset"; then
+        echo "build $preset failed" >&2
+        status=1
+        continue
+    fi
+    echo "=== $preset tests ==="
+    ctest --preset "$preset" -j "$jobs" || status=1
+done
+exit $status

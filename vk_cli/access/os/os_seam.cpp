@@ -1,0 +1,53 @@
+#include "vk_cli/access/os/os_seam.h"
+
+#include <fcntl.h>
+
+namespace vk::sys {
+
+namespace {
+OsSeam*& overrideSlot() {
+    static OsSeam* slot = nullptr;
+    return slot;
+}
+}  // namespace
+
+OsSeam& os() {
+    OsSeam* s = overrideSlot();
+    return s ? *s : platformSeam();
+}
+
+OsSeam* setOsSeam(OsSeam* seam) {
+    OsSeam* old = overrideSlot();
+    overrideSlot() = seam;
+    return old ? old : &platformSeam();
+}
+
+bool readFile(const char* path, std::string& out, size_t limit) {
+    out.clear();
+    int fd = os().open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[4096];
+    bool ok = true;
+    while (out.size() < limit) {
+        ssize_t n = os().read(fd, buf, sizeof buf);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    if (out.size() > limit) out.resize(limit);
+    os().close(fd);
+    return ok;
+}
+
+bool writeFile(const char* path, const std::string& text) {
+    int fd = os().open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = os().write(fd, text.data(), text.size());
+    os().close(fd);
+    return n == static_cast<ssize_t>(text.size());
+}
+
+}  // namespace vk::sys
