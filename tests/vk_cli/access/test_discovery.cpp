@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include "tests/vk_cli/support/fake_corvane.h"
+#include "vk_cli/access/api/predicates.h"
+#include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/os/driver_manager.h"
+
+using namespace vk;
+using vktest::FakeCorvane;
+using vktest::FakeSeam;
+
+namespace {
+
+const char* kDevices = "Character devices:\n  1 mem\n254 vka\n\nBlock devices:\n  8 sd\n";
+
+ApiHandle ctl(uint8_t n) {
+    ApiHandle h;
+    api_make_controller_handle(n, &h);
+    return h;
+}
+
+struct Discovery : ::testing::Test {
+    FakeSeam seam;
+    FakeCorvane fw;
+    void SetUp() override {
+        seam.files["/proc/devices"] = kDevices;
+        seam.addNodes("vka", 254);
+        fw.set32(0x402, 14, 4);  // family 4
+        fw.attach(seam);
+    }
+    ApiHandleList16 list() {
+        ApiHandleList16 l;
+        EXPECT_EQ(0, api_get_controller_list(&l));
+        return l;
+    }
+};
+
+}  // namespace
+
+TEST(Platform, BuildArchitectureRule) {
+    struct Case {
+        const char* machine;
+        const char* build;
+        bool accepted;
+    } cases[] = {
+        {"x86_64", "x86", false}, {"x86_64", "x86_64", true}, {"i686", "x86", true},
+        {"i686", "x86_64", true}, {"ppc64", "x86", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.accepted, os_platform_accepts(c.machine, c.build)) << c.machine << c.build;
+    EXPECT_STREQ(sizeof(void*) == 8 ? "x86_64" : "x86", os_build_arch());
+}
+
+TEST(Platform, OldKernelRule) {
+    struct Case {
+        const char* release;
+        bool old;
+    } cases[] = {{"2.6.18-92.el5", true}, {"2.6.23", true},  {"2.4.20", true},
+                 {"2.6.24", false},       {"2.4.37", false}, {"3.0.0", false},
+                 {"2.6.32", false},       {"2.6", true},     {"6.1.0-18-amd64", false}};
+    for (const Case& c : cases) EXPECT_EQ(c.old, os_is_old_kernel(c.release)) << c.release;
+}
+
+TEST_F(Discovery, ProcfsHostsTakeNodesFromTheTop) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0", "1", ".hidden"};
+    os_mgr_reinit();
+    ApiHandleList16 l = list();
+    ASSERT_EQ(2, l.count);
+    EXPECT_STREQ("/dev/vka15", os_mgr().nodes[0]);
+    EXPECT_STREQ("/dev/vka14", os_mgr().nodes[1]);
+    EXPECT_EQ(0, l.handles[0].b[1]);
+    EXPECT_EQ(1, l.handles[1].b[1]);
+}
+
+TEST_F(Discovery, SysfsHostsFollowTheKernelAge) {
+    seam.dirs["/sys/class/scsi_host"] = {"host0", "host1", "host2"};
+    seam.files["/sys/class/scsi_host/host0/stats"] = "vn-kxxx Driver version: 9\n";
+    seam.files["/sys/class/scsi_host/host1/stats"] = "Driver version 9\n";
+    seam.files["/sys/class/scsi_host/host2/stats"] = "other\n";
+    os_mgr_reinit();
+    EXPECT_STREQ("/dev/vka0", os_mgr().nodes[0]);
+    EXPECT_STREQ("/dev/vka1", os_mgr().nodes[1]);
+    EXPECT_STREQ("", os_mgr().nodes[2]);
+
+    seam.release = "2.6.18-92.el5";
+    os_mgr_reinit();
+    EXPECT_STREQ("/dev/vka15", os_mgr().nodes[0]);
+    EXPECT_STREQ("/dev/vka14", os_mgr().nodes[1]);
+}
+
+TEST_F(Discovery, NodesThatDoNotOpenAreSkippedAndHighHostsIgnored) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0", "40", "1"};
+    seam.nodes["/dev/vka15"].opens = false;
+    os_mgr_reinit();
+    EXPECT_STREQ("/dev/vka14", os_mgr().nodes[0]);
+    EXPECT_STREQ("/dev/vka12", os_mgr().nodes[1]);  // host 40 used vka13 but has no slot
+    EXPECT_EQ(2, list().count);
+}
+
+TEST_F(Discovery, WrongNodesAreRecreatedButNeverADirectory) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    seam.nodes["/dev/vka3"].mode = S_IFBLK | 0600;
+    seam.nodes["/dev/vka5"].minor = 7;
+    seam.nodes.erase("/dev/vka6");
+    os_mgr_reinit();
+    EXPECT_EQ(S_IFCHR | 0600, seam.nodes["/dev/vka3"].mode);
+    EXPECT_EQ(5u, seam.nodes["/dev/vka5"].minor);
+    EXPECT_EQ(254u, seam.nodes["/dev/vka6"].major);
+    std::vector<std::string> expected = {"unlink /dev/vka3", "mknod /dev/vka3", "unlink /dev/vka5",
+                                         "mknod /dev/vka5", "mknod /dev/vka6"};
+    EXPECT_EQ(expected, seam.log);
+
+    seam.log.clear();
+    seam.nodes.erase("/dev/vka2");
+    seam.dirs["/dev/vka2"] = {};
+    os_mgr_reinit();
+    EXPECT_TRUE(seam.log.empty());  // discovery of that driver stops; nothing removed
+    EXPECT_TRUE(seam.dirs.count("/dev/vka2"));
+    EXPECT_EQ(0, os_mgr().node_count);
+}
+
+TEST_F(Discovery, SymlinkedNodeIsNotOpened) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    seam.nodes["/dev/vka15"].mode = S_IFLNK | 0777;
+    seam.nodes["/dev/vka15"].major = 254;
+    seam.nodes["/dev/vka15"].minor = 15;
+    // A symbolic link is not a character device: it is replaced.
+    os_mgr_reinit();
+    EXPECT_EQ(S_IFCHR | 0600, seam.nodes["/dev/vka15"].mode);
+    EXPECT_STREQ("/dev/vka15", os_mgr().nodes[0]);
+}
+
+TEST_F(Discovery, NoDriverGivesAnEmptyList) {
+    seam.files["/proc/devices"] = "Character devices:\n  1 mem\n";
+    os_mgr_reinit();
+    ApiHandleList16 l = list();
+    EXPECT_EQ(0, l.count);
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&l);
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(0xFF, raw[i]);
+    ApiErrorRecord r;
+    api_get_last_error(&r);
+    EXPECT_STREQ("(0x0B:0x0001): No controller", r.text);
+    int32_t family = 77;
+    EXPECT_EQ(-1, api_get_controller_family(ctl(0), &family));
+    EXPECT_EQ(77, family);
+}
+
+TEST_F(Discovery, RefusedPlatformReportsApiError106) {
+    if (sizeof(void*) == 8) GTEST_SKIP() << "a 64-bit build accepts a 64-bit kernel";
+    seam.machine = "x86_64";
+    os_mgr_reinit();
+    ApiHandleList16 l;
+    EXPECT_EQ(-1, api_get_controller_list(&l));
+}
+
+TEST_F(Discovery, VmDriverNodesAreCheckedAfterOpening) {
+    seam.files["/proc/devices"] = "Character devices:\n250 vkavm0\n251 vkavm3\n252 vkavm99\n"
+                                  "253 vkavm1/../x\n";
+    seam.dirs["/proc/scsi/vn-kxxx_vm40"] = {};
+    os_mgr_reinit();
+    EXPECT_STREQ("/dev/vkavm0", os_mgr().nodes[0]);
+    EXPECT_STREQ("/dev/vkavm3", os_mgr().nodes[3]);
+    EXPECT_EQ(2, os_mgr().node_count);
+    EXPECT_EQ(0u, seam.nodes.count("/dev/vkavm99"));
+    EXPECT_EQ(0u, seam.nodes.count("/dev/vkavm1/../x"));
+}
+
+TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    struct Case {
+        uint32_t arch;
+        uint32_t bus;
+        int32_t family;
+    } cases[] = {{4, 0, 4},  {5, 0, 4},  {6, 0, 6},  {7, 0x100, 7}, {6, 0x200, 7},
+                 {8, 0, 8},  {10, 0, 8}, {9, 0, 9},  {11, 0, -1},   {3, 0, -1}};
+    for (const Case& c : cases) {
+        fw.set32(0x402, 14, c.arch);
+        fw.set32(0x403, 26, c.bus);
+        os_mgr_reinit();
+        int32_t family = 0;
+        int32_t rc = api_get_controller_family(ctl(0), &family);
+        if (c.family < 0) {
+            EXPECT_EQ(-1, rc) << c.arch;
+        } else {
+            EXPECT_EQ(0, rc) << c.arch;
+            EXPECT_EQ(c.family, family) << c.arch;
+        }
+    }
+}
+
+TEST_F(Discovery, DispatcherRule) {
+    seam.files["/proc/devices"] = "Character devices:\n  7 vke\n254 vka\n";
+    seam.addNodes("vke", 7);
+    seam.dirs["/proc/scsi/vn-xxxx"] = {"0"};
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"1"};
+    fw.set32(0x402, 14, 9);  // family 9
+    os_mgr_reinit();
+    int32_t f;
+    ASSERT_EQ(0, api_get_controller_family(ctl(0), &f));
+    EXPECT_EQ(3, f);
+    auto op = [](ApiHandle h) {
+        return dispatch(h, kFamCorvane, kKnownFamilies, [](int32_t) { return 0; });
+    };
+    EXPECT_EQ(-1, op(ctl(0)));
+    ApiErrorRecord r;
+    api_get_last_error(&r);
+    EXPECT_STREQ("(0x0B:0x0002): Feature not supported", r.text);
+
+    err_api(45);
+    EXPECT_EQ(-1, op(ctl(1)));  // family 9: silent
+    EXPECT_EQ(-1, op(ctl(5)));  // no node: silent
+    ApiHandle bogus = ctl(0);
+    bogus.b[1] = 0xFF;  // a handle byte past the node table names no node
+    EXPECT_EQ(-1, op(bogus));
+    api_get_last_error(&r);
+    EXPECT_EQ(45, r.api_code);
+    int fd;
+    EXPECT_EQ(-1, os_open_controller(bogus, &fd));
+}
+
+TEST_F(Discovery, FeaturePredicatesCompareTheSrlUnsigned) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    fw.set32(0x402, 14, 6);
+    os_mgr_reinit();
+    using Pred = int32_t (*)(ApiHandle, int32_t*);
+    Pred p35[] = {api_is_tavrel_supported, api_is_dpo_policy_supported,
+                  api_is_ext_drive_stats_supported, api_is_phy_supported,
+                  api_is_basic_verify_supported};
+    Pred p36[] = {api_is_read_cache_supported, api_is_task_mode_supported};
+    for (uint32_t srl : {35u, 36u, 37u, 0xFFFFFFFFu}) {
+        fw.set32(0x402, 11, srl);
+        for (Pred p : p35) {
+            int32_t s = -1;
+            ASSERT_EQ(0, p(ctl(0), &s));
+            EXPECT_EQ(srl > 35 ? 1 : 0, s) << srl;
+        }
+        for (Pred p : p36) {
+            int32_t s = -1;
+            ASSERT_EQ(0, p(ctl(0), &s));
+            EXPECT_EQ(srl > 36 ? 1 : 0, s) << srl;
+        }
+    }
+    // Family 4: basic verify is never offered; read cache follows the SRL.
+    fw.set32(0x402, 14, 4);
+    fw.set32(0x402, 11, 40);
+    os_mgr_reinit();
+    int32_t s;
+    ASSERT_EQ(0, api_is_read_cache_supported(ctl(0), &s));
+    EXPECT_EQ(1, s);
+    ASSERT_EQ(0, api_is_basic_verify_supported(ctl(0), &s));
+    EXPECT_EQ(0, s);
+}
