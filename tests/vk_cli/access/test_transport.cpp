@@ -121,7 +121,7 @@ TEST_F(Transport, DriverStatuses) {
         buf[4] = uint8_t(status);
         buf[5] = uint8_t(status >> 8);
         std::memset(buf + 512, 0xEE, 100);  // the driver scribbles the region
-        buf[1536] = 0xEE;
+        if (rd32(buf + 20) > 0) buf[1536] = 0xEE;
         return 0;
     };
     for (uint32_t s : {0x1003u, 0x1004u}) {
