@@ -1,0 +1,87 @@
+// The command interpreter object: the user's environment choices, the host
+// name and focus, the Help pages, and the small output services (table cells,
+// capacity and old-style unit texts, the yes/no dialogue) that the command
+// objects share.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "vk_cli/core/object.h"
+#include "vk_cli/shell/help.h"
+
+class ControllerMgr;
+
+class Shell : public Object {
+  public:
+    // Room the text services need in their output buffers.
+    static constexpr int kCapacityTextSize = 32;
+    static constexpr int kLegacyUnitTypeTextSize = 64;
+    static constexpr int kLegacyUnitStatusTextSize = 32;
+
+    // Reads the environment, creates the Help pages and the management log,
+    // reads the host name and sets the focus to "//" + the short host name.
+    Shell();
+    ~Shell() override;
+
+    int execute(std::istream& args) override;
+
+    bool isNewStyle() const { return newOutputStyle; }
+    bool isNewInputStyle() const { return newInputStyle; }
+    bool isInteractive() const { return interactive; }
+    void setInteractive(bool on) { interactive = on; }
+    bool isLogEnabled() const { return logEnabled; }
+    Help* getHelp() { return help.get(); }
+
+    void readHostName();
+    // The host name; the short form stops before the first ".".
+    std::string getHostName(bool shortForm) const;
+    std::string getFocus() const { return focus; }
+    std::string getPrompt() const { return focus + "> "; }
+
+    // Table cells: the text cut to width - 1 characters and a blank when it
+    // is too long, else padded with blanks to width.
+    static std::string padText(const char* text, int width);
+    static std::string padString(const std::string& text, int width);
+    // Number cells: the digits padded to width; never cut.
+    static std::string padInt(int value, int width);
+    static std::string padUnsigned(unsigned value, int width);
+    static std::string padUInt64(uint64_t value, int width);
+
+    // "%d.%02d MB|GB|TB" of a count of 512-byte blocks; -1 for a null buffer.
+    static int formatCapacity(uint64_t blocks, char* out);
+    static int getLegacyUnitTypeText(unsigned type, char* out);
+    static int getLegacyUnitStatusText(unsigned status, char* out);
+
+    // Shows the warning and asks until the answer is y, yes, n or no; an
+    // empty answer or the end of input means no.
+    bool confirm(std::stringstream& warning);
+    bool askYesNo(const std::string& warning);
+
+    // Lower-cases a command word; a word that begins with "fw" keeps the case
+    // of everything after those two letters (a firmware file name).
+    static void lowerCaseWord(std::string& word);
+    static void replaceWithBlanks(std::string& text, char c);
+
+  private:
+    std::string hostName;
+    ControllerMgr* registry = nullptr;
+    std::string focus;
+    bool interactive = false;
+    bool newOutputStyle = true;
+    bool newInputStyle = true;
+    bool logEnabled = true;
+    std::string logPath;
+    std::unique_ptr<Help> help;
+};
+
+// The one Shell of the process, set by main.
+extern Shell* g_shell;
+
+// "/var/log/vk_mgmt.log".
+std::string getManagementLogPath();
+// "Linux " and the kernel release.
+std::string getOsVersion();
