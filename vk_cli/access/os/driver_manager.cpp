@@ -179,12 +179,15 @@ bool os_is_old_kernel(const char* release) {
 }
 
 DriverManager& os_mgr() {
-    static DriverManager* mgr = [] {
-        static DriverManager m;
-        os_mgr_init(&m);
-        return &m;
-    }();
-    return *mgr;
+    // Family detection at the end of the build sends commands, which look the
+    // manager up again: they get the nodes found so far.
+    static DriverManager mgr;
+    static bool started = false;
+    if (!started) {
+        started = true;
+        os_mgr_init(&mgr);
+    }
+    return mgr;
 }
 
 void os_mgr_reinit() { os_mgr_init(&os_mgr()); }
