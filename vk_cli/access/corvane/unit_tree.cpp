@@ -1,0 +1,248 @@
+#include "vk_cli/access/corvane/unit_tree.h"
+
+#include <cstring>
+
+#include "vk_cli/access/corvane/params.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/facade.h"
+
+namespace vk {
+
+namespace {
+
+constexpr uint32_t kEmpty = 0xFF;
+
+ApiHandle controllerOf(ApiHandle h) {
+    h.b[0] = kHandleController;
+    return h;
+}
+
+uint16_t unitTable(ApiHandle h) {
+    return uint16_t(0x300 + h.b[4]);
+}
+
+// Passes over the whole subtree below e without descending (used where the
+// handle has no level left). Status groups are not counted as children.
+// Returns false when the end marker or the end of the buffer was reached.
+bool skipSubtree(DescriptorWalk* w, const uint8_t* e) {
+    uint32_t remaining = e[desc::kChildCount];
+    while (remaining > 0) {
+        if (w->current + 2 * desc::kEntrySize > w->end) return false;
+        w->current += desc::kEntrySize;
+        const uint8_t* c = w->current;
+        if (c[desc::kType] == desc::kEndMarker) return false;
+        if (c[desc::kType] == desc::kStatusGroup) continue;
+        remaining = remaining - 1 + c[desc::kChildCount];
+    }
+    return true;
+}
+
+bool matches(ApiHandle target, const DescriptorWalk* w, const uint8_t* e, bool* valid) {
+    *valid = true;
+    if (target.kind() == kHandleUnit) {
+        if (w->handle.b[1] != target.b[1] || w->handle.b[3] != target.b[3]) return false;
+        uint8_t depth = w->handle.b[3];
+        for (uint8_t k = 0; k < depth && k < desc::kMaxDepth; ++k)
+            if (w->handle.b[4 + k] != target.b[4 + k]) return false;
+        return true;
+    }
+    if (target.kind() == kHandleDrive)
+        return w->handle.b[1] == target.b[1] && e[desc::kChildCount] == 0 &&
+               e[desc::kPort] == target.b[2];
+    *valid = false;
+    return false;
+}
+
+}  // namespace
+
+bool unit_handle_child(ApiHandle h, uint8_t index, ApiHandle* out) {
+    uint8_t d = h.b[3];
+    if (d < 1 || d >= desc::kMaxDepth) return false;
+    h.b[3] = uint8_t(d + 1);
+    h.b[4 + d] = index;
+    *out = h;
+    return true;
+}
+
+bool unit_handle_parent(ApiHandle h, ApiHandle* out) {
+    uint8_t d = h.b[3];
+    if (d < 2 || d > desc::kMaxDepth) return false;
+    h.b[3 + d] = 0xFF;
+    h.b[3] = uint8_t(d - 1);
+    *out = h;
+    return true;
+}
+
+void corvane_walk_init(DescriptorWalk* w, uint8_t controller) {
+    std::memset(w, 0, sizeof *w);
+    w->handle = ApiHandle::blank();
+    w->handle.b[0] = kHandleUnit;
+    w->handle.b[1] = controller;
+    w->top = kEmpty;
+}
+
+void corvane_walk_start(DescriptorWalk* w, const uint8_t* root, uint8_t unit) {
+    w->top = w->top == kEmpty ? 0 : w->top + 1;
+    if (w->top >= 8) w->top = 7;
+    w->stack[w->top] = root;
+    w->current = root;
+    if (w->end == nullptr) w->end = root + desc::kBufferSize;
+    w->handle.b[3] = 1;
+    w->handle.b[4] = unit;
+}
+
+int32_t corvane_walk_search(ApiHandle target, DescriptorWalk* w, const uint8_t** entry,
+                            int32_t* found) {
+    const uint8_t* e = w->stack[w->top];
+    bool valid;
+    if (matches(target, w, e, &valid)) {
+        *found = 1;
+        *entry = e;
+        return 0;
+    }
+    if (!valid) return err_api(34);
+    if (e[desc::kType] == desc::kEndMarker) {
+        *found = 1;
+        *entry = nullptr;
+        return -1;
+    }
+    uint8_t children = e[desc::kChildCount];
+    if (children == 0) return -1;
+    if (w->handle.b[3] >= desc::kMaxDepth) {
+        // No level left in a handle: nothing below can be named, and the walk
+        // must not write past the handle.
+        if (!skipSubtree(w, e)) {
+            *found = 1;
+            *entry = nullptr;
+        }
+        return -1;
+    }
+    int32_t result = -1;
+    for (uint32_t j = 0; j < children && *found == 0; ++j) {
+        auto advance = [&]() {
+            if (w->current + 2 * desc::kEntrySize > w->end) return false;
+            w->current += desc::kEntrySize;
+            return true;
+        };
+        bool ok = advance();
+        while (ok && w->stack[w->top][desc::kType] == desc::kRaid6 &&
+               w->current[desc::kType] == desc::kStatusGroup)
+            ok = advance();
+        if (!ok) {
+            *found = 1;
+            *entry = nullptr;
+            return -1;
+        }
+        uint8_t depth = w->handle.b[3];
+        if (j == 0) {
+            w->top = w->top == kEmpty ? 0 : w->top + 1;
+            w->stack[w->top] = w->current;
+            w->handle.b[3] = uint8_t(depth + 1);
+            w->handle.b[4 + depth] = 0;
+        } else {
+            w->stack[w->top] = w->current;
+            w->handle.b[3 + depth] = uint8_t(w->handle.b[3 + depth] + 1);
+        }
+        result = corvane_walk_search(target, w, entry, found);
+    }
+    if (*found == 0) {
+        w->stack[w->top] = nullptr;
+        w->top = w->top == 0 ? kEmpty : w->top - 1;
+        uint8_t depth = w->handle.b[3];
+        if (depth != 1) {
+            w->handle.b[3 + depth] = 0xFF;
+            w->handle.b[3] = uint8_t(depth - 1);
+        }
+    }
+    return result;
+}
+
+int32_t corvane_unit_exists(ApiHandle controller, uint8_t unit) {
+    if (unit >= 32) return 0;
+    uint8_t status[32];
+    if (corvane_get_param(controllerOf(controller), status, sizeof status, 3, 3, 32) != 0) return 0;
+    return int8_t(status[unit]);
+}
+
+int32_t corvane_read_unit_descriptors(ApiHandle unit, uint8_t buffer[desc::kBufferSize]) {
+    ApiHandle ctl = controllerOf(unit);
+    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(63);
+    uint8_t list[desc::kBufferSize];
+    std::memset(list, 0xFF, sizeof list);
+    uint8_t n16[2], s8[1];
+    if (corvane_get_param(ctl, n16, sizeof n16, unitTable(unit), 9, 2) != 0) return -1;
+    if (corvane_get_param(ctl, s8, sizeof s8, unitTable(unit), 10, 1) != 0) return -1;
+    uint32_t n = get16(n16), s = s8[0];
+    // A list that would not fit with its end marker is refused, not cut.
+    if (n > desc::kMaxEntries || n * s > desc::kBufferSize) return err_api(13);
+    if (corvane_get_param(ctl, list, sizeof list, unitTable(unit), 11, n * s) != 0) return -1;
+    std::memset(list + n * desc::kEntrySize, 0xFF, 4);
+    // Multi-byte fields are little-endian, as is the host: nothing to convert.
+    std::memcpy(buffer, list, sizeof list);
+    return 0;
+}
+
+int32_t corvane_get_lun_count(ApiHandle unit, uint8_t* count) {
+    ApiHandle ctl = controllerOf(unit);
+    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(63);
+    return corvane_get_param(ctl, count, 1, unitTable(unit), 16, 1);
+}
+
+int32_t corvane_read_lun_descriptors(ApiHandle unit, uint8_t buffer[desc::kLunBufferSize]) {
+    ApiHandle ctl = controllerOf(unit);
+    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(63);
+    uint8_t v8[1], unused[2];
+    if (corvane_get_param(ctl, v8, sizeof v8, unitTable(unit), 16, 1) != 0) return -1;
+    if (corvane_get_param(ctl, unused, sizeof unused, unitTable(unit), 24, 2) != 0) return -1;
+    uint32_t v = v8[0];
+    if (v > desc::kLunSlots) return err_api(13);
+    uint8_t list[desc::kLunBufferSize];
+    if (corvane_get_param(ctl, list, sizeof list, unitTable(unit), 25, v * desc::kEntrySize) != 0)
+        return -1;
+    std::memcpy(buffer, list, sizeof list);
+    return 0;
+}
+
+int32_t corvane_find_descriptor(ApiHandle target, const uint8_t buffer[desc::kBufferSize],
+                                const uint8_t** entry) {
+    DescriptorWalk w;
+    corvane_walk_init(&w, target.b[1]);
+    corvane_walk_start(&w, buffer, target.b[4]);
+    int32_t found = 0;
+    *entry = nullptr;
+    return corvane_walk_search(target, &w, entry, &found);
+}
+
+int32_t corvane_descriptor_at_index(ApiHandle group, const uint8_t buffer[desc::kBufferSize],
+                                    const uint8_t** entry) {
+    uint8_t index = group.b[2];
+    if (index > buffer[desc::kGroupCount] || index >= desc::kSlots) {
+        *entry = nullptr;
+        return -1;
+    }
+    *entry = buffer + index * desc::kEntrySize;
+    return 0;
+}
+
+int32_t corvane_lun_descriptor_at_index(ApiHandle lun, uint8_t count,
+                                        const uint8_t buffer[desc::kLunBufferSize],
+                                        const uint8_t** entry) {
+    uint8_t index = lun.b[2];
+    if (index >= count || index >= desc::kLunSlots) {
+        *entry = nullptr;
+        return -1;
+    }
+    *entry = buffer + index * desc::kEntrySize;
+    return 0;
+}
+
+int32_t corvane_subunit_exists(ApiHandle unit, uint8_t index) {
+    ApiHandle child;
+    if (!unit_handle_child(unit, index, &child)) return 0;
+    uint8_t list[desc::kBufferSize];
+    if (corvane_read_unit_descriptors(child, list) != 0) return 0;
+    const uint8_t* e;
+    return corvane_find_descriptor(child, list, &e) == 0 ? 1 : 0;
+}
+
+}  // namespace vk

@@ -1,0 +1,41 @@
+// Tarsis side of the unit and drive getters and of ATA pass-through. Not yet
+// served: each records "Feature not supported" for now.
+#pragma once
+
+#include <cstdint>
+
+#include "vk_cli/access/api/handles.h"
+
+namespace vk {
+
+// Units.
+int32_t tarsis_get_unit_list(ApiHandle controller, ApiHandleList128* out);
+int32_t tarsis_get_unit_flags(ApiHandle unit, uint8_t* flags);
+int32_t tarsis_get_unit_write_cache(ApiHandle unit, uint8_t* enabled);
+int32_t tarsis_get_unit_status(ApiHandle unit, uint8_t* status);
+int32_t tarsis_get_unit_progress(ApiHandle unit, int32_t* percent);
+int32_t tarsis_get_unit_type(ApiHandle unit, uint32_t* type);
+int32_t tarsis_get_unit_capacity(ApiHandle unit, uint32_t blocks[2]);
+int32_t tarsis_get_unit_stripe_size(ApiHandle unit, int32_t* kb);
+int32_t tarsis_get_subunit_list(ApiHandle unit, ApiHandleList128* out);
+
+// Drives and ports.
+int32_t tarsis_get_drive_list(ApiHandle controller, ApiHandleList128* out);
+int32_t tarsis_get_port_list(ApiHandle controller, ApiHandleList128* out);
+int32_t tarsis_get_drive_unit(ApiHandle drive, ApiHandle* out);
+int32_t tarsis_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out);
+int32_t tarsis_get_drive_status(ApiHandle drive, uint8_t* status);
+int32_t tarsis_get_drive_capacity(ApiHandle drive, uint32_t blocks[2]);
+int32_t tarsis_get_drive_model(ApiHandle drive, char out[64]);
+int32_t tarsis_get_drive_serial(ApiHandle drive, char out[32]);
+int32_t tarsis_get_drive_firmware_version(ApiHandle drive, char out[32]);
+int32_t tarsis_get_drive_smart_data(ApiHandle drive, uint8_t out[512]);
+int32_t tarsis_get_drive_identify_data(ApiHandle drive, uint8_t out[512]);
+
+// ATA pass-through (the Tarsis packet carries no time-out).
+int32_t tarsis_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t parameter_word,
+                               uint16_t* features, uint16_t* sector_count, uint16_t* lba_low,
+                               uint16_t* lba_mid, uint16_t* lba_high, uint8_t* device,
+                               uint8_t* command, void* data, uint32_t data_size);
+
+}  // namespace vk
