@@ -1,0 +1,37 @@
+// Error words the emulated firmware answers with, and their descriptions.
+#pragma once
+
+#include <cstdint>
+
+namespace vkemu {
+
+// Corvane error words (command header offset 22).
+enum CorvaneError : uint16_t {
+    kErrInvalidOpcode = 0x0101,
+    kErrSizeMismatch = 0x0103,     // command or buffer size does not match the command
+    kErrNotAligned = 0x0105,       // command header malformed
+    kErrNoParamIndex = 0x010C,     // unknown (table, id)
+    kErrParamItemSize = 0x010F,    // parameter size differs from the defined size
+    kErrParamListLength = 0x01D1,  // parameter count is not 1
+};
+
+// Tarsis errors, as flags x 256 + status.
+enum TarsisError : uint16_t {
+    kTarsisUnsupportedOpcode = 0x00D2,
+    kTarsisSizeMismatch = 0x10C1,
+    kTarsisNoParamIndex = 0x16C1,
+};
+
+// Corvane driver statuses (driver header offset 4).
+enum DriverStatus : uint32_t {
+    kDrvNotLocked = 0x1001,
+    kDrvAlreadyLocked = 0x1002,
+    kDrvNoMoreEvents = 0x1003,
+    kDrvAenClobber = 0x1004,
+};
+
+// The firmware's description of an error word, or "" when it has none.
+const char* corvaneErrorText(uint16_t error);
+const char* tarsisErrorText(uint16_t error);
+
+}  // namespace vkemu

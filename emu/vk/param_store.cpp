@@ -1,0 +1,157 @@
+// The controller's parameter store: explicit values from the scenario, values
+// derived from its description of the hardware, and the firmware's defaults.
+#include <cstring>
+
+#include "emu/vk/handlers.h"
+#include "emu/vk/param_tables.h"
+
+namespace vkemu {
+
+namespace {
+
+// Identity table 0x402, the same ids on both generations.
+bool identity(const Controller& c, uint16_t id, uint8_t* out, size_t size) {
+    switch (id) {
+        case 2:
+            putText(out, size, c.monitor);
+            return true;
+        case 3:
+            putText(out, size, c.firmware);
+            return true;
+        case 4:
+            putText(out, size, c.bios);
+            return true;
+        case 5:
+            putText(out, size, c.pcb);
+            return true;
+        case 6:
+            putText(out, size, c.achip);
+            return true;
+        case 7:
+            putText(out, size, c.pchip);
+            return true;
+        case 8:
+            putText(out, size, c.model);
+            return true;
+        case 9:
+            putText(out, size, c.serial);
+            return true;
+        case 10:
+            putUint(out, size, c.memory);
+            return true;
+    }
+    if (c.gen == Generation::Tarsis) return false;
+    switch (id) {
+        case 11:
+            putUint(out, size, c.srl);
+            return true;
+        case 14:
+            putUint(out, size, c.architecture);
+            return true;
+    }
+    return false;
+}
+
+const Drive* driveOn(const Controller& c, int port) {
+    if (port < 0 || port >= 128 || c.driveAt[static_cast<size_t>(port)] < 0) return nullptr;
+    return &c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(port)])];
+}
+
+// Drive table 0x200 + port.
+bool drive(const Controller& c, int port, uint16_t id, uint8_t* out, size_t size) {
+    const Drive* d = driveOn(c, port);
+    if (id == 11) {  // unit holding the drive, 0xFF none
+        putUint(out, size, d && d->unit >= 0 ? static_cast<uint64_t>(d->unit) : 0xFF);
+        return true;
+    }
+    if (!d) return false;
+    switch (id) {
+        case 2:
+            putUint(out, size, d->capacity > 0xFFFFFFFFu ? 0xFFFFFFFFu : d->capacity);
+            return true;
+        case 3:
+            putText(out, size, d->model);
+            return true;
+        case 4:
+            putText(out, size, d->serial);
+            return true;
+        case 14:
+            putText(out, size, d->firmware);
+            return true;
+    }
+    if (c.gen == Generation::Corvane && id == 23) {
+        putUint(out, size, d->capacity);
+        return true;
+    }
+    return false;
+}
+
+// Summary tables 2 (drives) and 3 (units): a count and one status byte each.
+bool summary(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, size_t size) {
+    std::memset(out, 0, size);
+    if (table == 2) {
+        if (id == 2) {
+            putUint(out, size, c.drives.size());
+            return true;
+        }
+        if (id == 3) {
+            for (const Drive& d : c.drives)
+                if (static_cast<size_t>(d.port) < size) out[d.port] = d.status;
+            return true;
+        }
+    }
+    if (table == 3) {
+        if (id == 2) {
+            putUint(out, size, c.units.size());
+            return true;
+        }
+        if (id == 3) {
+            for (const Unit& u : c.units)
+                if (static_cast<size_t>(u.number) < size) out[u.number] = u.status;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t id, uint8_t* out,
+                  size_t size) {
+    if (table == 0x402) return identity(c, id, out, size);
+    if (table == 0x403) {
+        if (id == 3) {
+            putUint(out, size, static_cast<uint64_t>(c.ports));
+            return true;
+        }
+        if (id == 26 && c.gen == Generation::Corvane) {
+            putUint(out, size, c.bus);
+            return true;
+        }
+        return false;
+    }
+    if (table == 2 || table == 3) return summary(c, table, id, out, size);
+    int ports = c.gen == Generation::Tarsis ? 16 : 128;
+    if (table >= 0x200 && table < 0x200 + ports) return drive(c, table - 0x200, id, out, size);
+    return false;
+}
+
+bool readParam(const Scenario& sc, const Controller& c, uint16_t table, uint16_t id, uint8_t* out,
+               size_t size) {
+    auto it = c.params.find(paramKey(table, id));
+    if (it != c.params.end()) {
+        const Bytes& b = it->second.bytes;
+        size_t n = b.size() < size ? b.size() : size;
+        if (n) std::memcpy(out, b.data(), n);
+        std::memset(out + n, 0, size - n);
+        return true;
+    }
+    if (derivedParam(sc, c, table, id, out, size)) return true;
+    uint32_t defined =
+        c.gen == Generation::Tarsis ? tarsisParamSize(table, id) : corvaneParamSize(table, id);
+    if (defined == 0) return false;
+    std::memset(out, 0, size);
+    return true;
+}
+
+}  // namespace vkemu

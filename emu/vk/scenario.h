@@ -1,0 +1,189 @@
+// The emulated machine: host, drivers, controllers and the /dev node table.
+//
+// A scenario is a JSON document (format in emu/README.md). The document stays
+// the source of truth for everything the emulator does not need on its hot
+// path (so fields that later features add survive a write-back untouched);
+// `Scenario::compile` builds the indexed model below from it, and every change
+// the emulator makes goes to both the model and the document.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "emu/vk/bytes.h"
+
+namespace vkemu {
+
+using Json = nlohmann::json;
+
+// A scenario that cannot be used; the message names the offending field.
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// How the kernel lists its SCSI hosts: /proc/scsi/<driver> directories
+// (and sysfs beside them), sysfs only, or neither.
+enum class Style { Procfs, Sysfs, None };
+
+struct ScsiHost {
+    int host = 0;
+    std::optional<std::string> stats;  // first bytes of host<N>/stats; none: no stats file
+};
+
+struct Host {
+    std::string sysname = "Linux";
+    std::string kernel;  // uname release
+    std::string version = "#1 SMP";
+    std::string machine;
+    std::string hostname;
+    uint32_t uid = 0;
+    long utcOffset = 0;                // seconds east of UTC
+    std::optional<int64_t> fixedTime;  // seconds since the epoch; none: the real clock
+    Style style = Style::Sysfs;
+    std::vector<ScsiHost> otherHosts;                   // SCSI hosts of other drivers
+    std::vector<std::pair<int, std::string>> charDevs;  // extra /proc/devices lines
+
+    // 3 on 64-bit machines ("x86_64", "ppc64"), else 2.
+    int hostWords() const;
+    // Release a.b.c with a <= 2, b <= 6 and c <= 23 field by field.
+    bool oldKernel() const;
+};
+
+struct Driver {
+    std::string name;    // "vn-kxxx"
+    std::string prefix;  // node prefix "vka"
+    int major = 0;       // for the VM driver: the major of node 0 (node n: major + n)
+    bool loaded = true;
+    bool vm = false;
+    std::string version;               // driver version text
+    std::optional<std::string> stats;  // text of host<N>/stats; none: "<name> Driver version: <v>"
+    uint16_t srlLow = 0, srlHigh = 0;  // firmware SRL range the driver supports
+    std::array<uint16_t, 3> reference{};  // the driver's reference version
+    std::optional<char> kind;             // byte 11 of the compatibility record
+};
+
+enum class Generation { Tarsis, Corvane };
+
+// A parameter value kept in the store, with the JSON form it is written back in.
+struct ParamValue {
+    enum class Form { Number, Text, Hex, Array };
+    Bytes bytes;
+    Form form = Form::Hex;
+};
+
+struct Drive {
+    int port = 0;
+    std::string model, serial, firmware;
+    uint64_t capacity = 0;  // 512-byte blocks
+    uint8_t status = 0xFF;
+    int unit = -1;  // top-level unit holding the drive, -1 none
+};
+
+struct Unit {
+    int number = 0;
+    uint8_t status = 0xFF;
+    std::vector<int> ports;
+};
+
+struct Fault {
+    enum class Type { Busy, Errno, DriverStatus, FirmwareError, Param, Open };
+    enum class Op { Any, Get, Set };
+    Type type = Type::Errno;
+    std::optional<uint32_t> code;   // ioctl request / control code it applies to
+    std::optional<uint8_t> opcode;  // firmware opcode it applies to
+    std::optional<uint16_t> table;  // Param: canonical table
+    std::optional<uint16_t> id;     // Param: parameter id
+    Op op = Op::Any;
+    int err = 0;              // Busy, Errno, Open
+    uint32_t status = 0;      // DriverStatus; FirmwareError: firmware status byte
+    uint16_t error = 0;       // FirmwareError, Param: error word (Tarsis: flags x 256 + status)
+    std::string description;  // FirmwareError, Param
+    std::string text;         // FirmwareError, Param: the text after the description
+    int64_t count = -1;       // remaining firings; -1: every time
+    int64_t skip = 0;         // matching requests to let through first
+};
+
+struct DriverLock {
+    bool held = false;
+    uint32_t timeoutMs = 0;  // 0: held until released
+    int64_t sinceMs = 0;     // wall clock when taken
+    bool heldAt(int64_t nowMs) const {
+        return held && (timeoutMs == 0 || nowMs < sinceMs + static_cast<int64_t>(timeoutMs));
+    }
+};
+
+struct Controller {
+    size_t index = 0;   // position in the document's controller array
+    int host = 0;       // SCSI host number: the controller's number for the host software
+    size_t driver = 0;  // index into Scenario::drivers
+    Generation gen = Generation::Corvane;
+    uint32_t major = 0, minor = 0;  // the device node that reaches it
+    int node = 0;                   // n of /dev/<prefix><n> (VM driver) or the minor
+    int family = 0;
+    uint32_t architecture = 0, bus = 0, srl = 0, memory = 0;
+    int ports = 0;
+    std::string model, serial, firmware, bios, monitor, pcb, achip, pchip;
+    std::unordered_map<uint32_t, ParamValue> params;  // explicit values by paramKey
+    std::vector<Drive> drives;
+    std::array<int16_t, 128> driveAt{};  // index into drives by port, -1 none
+    std::vector<Unit> units;
+    std::vector<Fault> faults;  // same order as the document's "faults"
+    DriverLock lock;
+};
+
+struct Node {
+    enum class Type { Char, Block, Regular, Directory, Symlink };
+    Type type = Type::Char;
+    uint32_t major = 0, minor = 0;
+    uint32_t mode = 0600;
+    std::string target;  // Symlink
+};
+
+class Scenario {
+  public:
+    // Builds the model from a document; throws ScenarioError naming the field.
+    static Scenario compile(Json doc);
+    // The built-in default scenario.
+    static const char* defaultText();
+
+    const Json& doc() const { return doc_; }
+    std::string text() const { return doc_.dump(2) + "\n"; }
+
+    Host host;
+    std::vector<Driver> drivers;
+    std::vector<Controller> controllers;
+    std::map<std::string, Node> nodes;  // /dev entries by path
+
+    // The controller behind a character node, or null.
+    Controller* controllerAt(uint32_t major, uint32_t minor);
+    Controller* controllerByHost(int host);
+    const Driver* driverOf(const Controller& c) const { return &drivers[c.driver]; }
+
+    // Changes, applied to the model and the document alike.
+    void setParam(Controller& c, uint32_t key, const uint8_t* value, size_t size);
+    // Counts one firing of fault i; removes it when its count runs out.
+    void fireFault(Controller& c, size_t i);
+    // Counts one skipped request of fault i.
+    void skipFault(Controller& c, size_t i);
+    void setLock(Controller& c, const DriverLock& lock);
+    void putNode(const std::string& path, const Node& node);
+    void removeNode(const std::string& path);
+
+  private:
+    static Scenario compileChecked(Json doc);
+    Json doc_;
+    std::unordered_map<uint64_t, size_t> byDevice_;  // major << 32 | minor -> controller
+    Json& controllerDoc(const Controller& c) { return doc_["controllers"][c.index]; }
+};
+
+// Text forms used by the generated files and the documentation.
+const char* styleName(Style s);
+
+}  // namespace vkemu

@@ -1,0 +1,228 @@
+// Scenarios: the default machine, the JSON format and its write-back, state
+// shared between processes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "emu_test_util.h"
+
+using namespace emutest;
+using nlohmann::json;
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Scenarios : public EmuTest {};
+
+TEST_F(Scenarios, FreshSandboxIsSeededWithTheDefaultMachine) {
+    json seeded = json::parse(fileText(root.path() + "/scenario.json"));
+    EXPECT_EQ(seeded, json::parse(vkemu::defaultScenarioText()));
+    vkemu::Scenario sc = vkemu::Scenario::compile(seeded);
+    EXPECT_EQ(sc.host.machine, "i686");
+    ASSERT_EQ(sc.controllers.size(), 3u);
+    const vkemu::Controller& f4 = sc.controllers[0];
+    EXPECT_EQ(f4.family, 4);
+    EXPECT_EQ(f4.drives.size(), 8u);
+    ASSERT_EQ(f4.units.size(), 2u);
+    EXPECT_EQ(seeded["controllers"][0]["units"][0]["type"], "raid5");
+    EXPECT_EQ(seeded["controllers"][0]["units"][1]["type"], "raid1");
+    EXPECT_TRUE(seeded["controllers"][0]["battery"]["present"]);
+    EXPECT_EQ(sc.controllers[1].family, 7);
+    EXPECT_EQ(sc.controllers[1].drives.size(), 4u);
+    EXPECT_EQ(sc.controllers[2].family, 3);
+    EXPECT_EQ(sc.controllers[2].drives.size(), 4u);
+    // Sandbox skeleton for the programs' own files.
+    EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/var/log"));
+    EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/var/lock"));
+}
+
+TEST_F(Scenarios, WriteBackKeepsEveryFieldAndForm) {
+    const char* text = R"({
+      "host": {"machine": "x86_64", "time": 1262304000, "utc_offset": -18000},
+      "controllers": [{
+        "host": 0, "family": 8, "bus": "0x2200",
+        "params": {"0x403": {"10": 1, "0x1A": 512}, "0x8006": {"3": "BBU-SERIAL", "64": [1, 2]},
+                   "9": {"5": {"hex": "00ff"}}},
+        "enclosures": [{"slots": 8, "later": {"kept": true}}],
+        "drives": [{"port": 0, "smart": "later issues"}]
+      }]})";
+    load(text);
+    json want = json::parse(text);
+    EXPECT_EQ(scenario(), want) << "a write-back changes nothing it does not own";
+    vkemu::resetForTest(root.path());  // as the next process would
+    EXPECT_EQ(scenario(), want);
+
+    // Values the firmware writes keep their form (byte 1 is 5 on this x86_64 host).
+    auto setText = corvaneParam(0x53, 0x8006, 3, 20, 5);
+    std::memcpy(setText.data() + 8, "NEW", 3);
+    ASSERT_EQ(setText.send(0), 0);
+    auto setNumber = corvaneParam(0x53, 0x403, 26, 4, 5);  // written as 0x1A by the author
+    put32(setNumber.data() + 8, 0x300);
+    ASSERT_EQ(setNumber.send(0), 0);
+    auto setBinary = corvaneParam(0x53, 0x8006, 7, 32, 5);
+    setBinary.data()[8] = 0xAB;
+    setBinary.data()[39] = 0xCD;
+    ASSERT_EQ(setBinary.send(0), 0);
+    ASSERT_EQ(setText.firmwareStatus() | setNumber.firmwareStatus() | setBinary.firmwareStatus(),
+              0);
+    json doc = scenario()["controllers"][0]["params"];
+    EXPECT_EQ(doc["0x8006"]["3"], "NEW");
+    EXPECT_EQ(doc["0x403"]["0x1A"], 0x300);
+    EXPECT_FALSE(doc["0x403"].contains("26"));
+    EXPECT_EQ(doc["0x8006"]["7"]["hex"], "ab" + std::string(60, '0') + "cd");
+    vkemu::resetForTest(root.path());
+    auto get = corvaneParam(0x52, 0x8006, 7, 32, 5);
+    ASSERT_EQ(get.send(0), 0);
+    EXPECT_EQ(get.data()[8], 0xAB);
+    EXPECT_EQ(get.data()[39], 0xCD);
+}
+
+TEST_F(Scenarios, UnusableScenariosNameTheirField) {
+    struct Case {
+        const char* doc;
+        const char* mentions;
+    } cases[] = {
+        {R"([1, 2])", "expected a JSON object"},
+        {R"({"host": {"style": "devfs"}})", "host.style"},
+        {R"({"host": {"uid": -1}})", "host.uid"},
+        {R"({"controllers": [{"family": 7}]})", "controllers[0].host"},
+        {R"({"controllers": [{"host": 0}]})", "controllers[0]"},
+        {R"({"controllers": [{"host": 0, "family": 5}]})", "controllers[0].family"},
+        {R"({"controllers": [{"host": 0, "family": 7, "architecture": 9}]})", "family 9, not 7"},
+        {R"({"controllers": [{"host": 0, "family": 4, "prefix": "vke"}]})",
+         "controllers[0].family"},
+        {R"({"controllers": [{"host": 0, "family": 7}, {"host": 0, "family": 4}]})", "used twice"},
+        {R"({"controllers": [{"host": 0, "family": 7, "prefix": "vkz"}]})", "prefix"},
+        {R"({"controllers": [{"host": 0, "family": 7, "minor": 1}, {"host": 1, "family": 7, "minor": 1}]})",
+         "already belongs"},
+        {R"({"controllers": [{"host": 0, "family": 3, "drives": [{"port": 16}]}]})",
+         "drives[0].port"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 1}],
+                              "units": [{"unit": 0, "ports": [2]}]}]})",
+         "units[0].ports[0]"},
+        {R"({"controllers": [{"host": 0, "family": 7, "params": {"0x402": {"3": {"hex": "abc"}}}}]})",
+         "params.0x402.3"},
+        {R"({"controllers": [{"host": 0, "family": 7, "params": {"table": {"3": 1}}}]})",
+         "params.table"},
+        {R"({"devices": {"/etc/passwd": {"type": "char"}}})", "devices./etc/passwd"},
+        {R"({"devices": {"/dev/x": {"type": "symlink"}}})", "devices./dev/x"},
+        {R"({"drivers": [{"prefix": "vka"}, {"prefix": "vka"}]})", "drivers[1]"},
+    };
+    std::string before = vkemu::scenarioText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        try {
+            load(c.doc);
+            ADD_FAILURE() << "accepted";
+        } catch (const vkemu::ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(vkemu::scenarioText(), before) << "a refused scenario leaves the machine as it was";
+    EXPECT_THROW(load("{not json"), vkemu::ScenarioError);
+}
+
+TEST_F(Scenarios, BrokenFileIsReportedAndNeverOverwritten) {
+    std::string path = root.path() + "/scenario.json";
+    std::string broken = R"({"controllers": [{"host": "zero"}]})";
+    std::ofstream(path) << broken;
+    EXPECT_THROW(vkemu::resetForTest(root.path()), vkemu::ScenarioError);
+    // Requests still get answers (no controllers), and the author's file stays.
+    auto req = corvaneParam(0x52, 0x402, 3, 16);
+    EXPECT_EQ(req.send(0), -1);
+    EXPECT_EQ(vkemu::emuMknod("/dev/vka0", S_IFCHR | 0600, makedev(254, 0)), 0);
+    EXPECT_EQ(fileText(path), broken);
+}
+
+TEST_F(Scenarios, StateCarriesOverToTheNextProcess) {
+    auto set = corvaneParam(0x53, 0x403, 10, 1);
+    set.data()[8] = 7;
+    ASSERT_EQ(set.send(1), 0);
+    vkemu::resetForTest(root.path());
+    auto get = corvaneParam(0x52, 0x403, 10, 1);
+    ASSERT_EQ(get.send(1), 0);
+    EXPECT_EQ(get.data()[8], 7);
+}
+
+TEST_F(Scenarios, ChangesByOtherWritersAreSeenAtTheNextRequest) {
+    // Another process (or the author) replaces the file while this one runs.
+    json doc = json::parse(vkemu::defaultScenarioText());
+    doc["controllers"][0]["serial"] = "EDITED";
+    std::ofstream(root.path() + "/scenario.json") << doc.dump();
+    auto get = corvaneParam(0x52, 0x402, 9, 20);
+    ASSERT_EQ(get.send(0), 0);
+    EXPECT_EQ(text(get.data() + 8, 20), "EDITED");
+}
+
+TEST_F(Scenarios, WriteBackCounterRevealsChangesTimestampsMiss) {
+    // Another emulator rewrote the file; size and time stamp came out the same
+    // (coarse clocks, reused inodes), but it counted its write-back.
+    std::string path = root.path() + "/scenario.json";
+    struct ::stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string textNow = fileText(path);
+    size_t at = textNow.find("L3200A06180117");
+    ASSERT_NE(at, std::string::npos);
+    textNow.replace(at, 14, "L3200A06189999");
+    {
+        std::fstream f(path, std::ios::in | std::ios::out);
+        f << textNow;
+    }
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    int lock = ::open((root.path() + "/.scenario.lock").c_str(), O_RDWR);
+    ASSERT_GE(lock, 0);
+    uint8_t counter[8] = {};
+    ASSERT_EQ(::pread(lock, counter, 8, 0), 8);
+    ++counter[0];
+    ASSERT_EQ(::pwrite(lock, counter, 8, 0), 8);
+    ::close(lock);
+
+    auto get = corvaneParam(0x52, 0x402, 9, 20);
+    ASSERT_EQ(get.send(0), 0);
+    EXPECT_EQ(text(get.data() + 8, 20), "L3200A06189999");
+}
+
+TEST_F(Scenarios, TwoProcessesWritingAtOnceLoseNoUpdate) {
+    constexpr int kRounds = 60;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child sets 0x403/10 on host 0; it exits without running gtest's teardown.
+        int bad = 0;
+        for (int i = 1; i <= kRounds; ++i) {
+            auto set = corvaneParam(0x53, 0x403, 17, 1);
+            set.data()[8] = static_cast<uint8_t>(i);
+            if (set.send(0) != 0 || set.firmwareStatus() != 0) ++bad;
+        }
+        _exit(bad);
+    }
+    for (int i = 1; i <= kRounds; ++i) {
+        auto set = corvaneParam(0x53, 0x403, 18, 1);
+        set.data()[8] = static_cast<uint8_t>(100 + i);
+        ASSERT_EQ(set.send(0), 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    vkemu::resetForTest(root.path());
+    auto a = corvaneParam(0x52, 0x403, 17, 1);
+    auto b = corvaneParam(0x52, 0x403, 18, 1);
+    ASSERT_EQ(a.send(0), 0);
+    ASSERT_EQ(b.send(0), 0);
+    EXPECT_EQ(a.data()[8], kRounds);
+    EXPECT_EQ(b.data()[8], 100 + kRounds);
+}
+
+}  // namespace
