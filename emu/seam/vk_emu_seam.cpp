@@ -29,7 +29,8 @@ class EmuSeam final : public OsSeam {
         int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (fd < 0) return -1;
         std::lock_guard<std::mutex> g(mu_);
-        files_[fd] = File{std::move(r), 0};
+        int access = flags & O_ACCMODE;
+        files_[fd] = File{std::move(r), 0, p, access != O_RDONLY, access == O_WRONLY};
         return fd;
     }
 
@@ -48,6 +49,7 @@ class EmuSeam final : public OsSeam {
         File& f = it->second;
         if (f.r.kind == vkemu::OpenResult::Kind::Device) return fail(EINVAL);
         if (S_ISDIR(f.r.st.st_mode)) return fail(EISDIR);
+        if (f.writeOnly) return fail(EBADF);
         size_t left = f.pos < f.r.text.size() ? f.r.text.size() - f.pos : 0;
         size_t n = count < left ? count : left;
         if (n) std::memcpy(buf, f.r.text.data() + f.pos, n);
@@ -55,14 +57,19 @@ class EmuSeam final : public OsSeam {
         return static_cast<ssize_t>(n);
     }
 
+    // A kernel file opened for writing takes each write as one request.
     ssize_t write(int fd, const void* buf, size_t count) override {
+        std::string path;
         {
             std::lock_guard<std::mutex> g(mu_);
             auto it = files_.find(fd);
-            if (it != files_.end())
-                return fail(it->second.r.kind == vkemu::OpenResult::Kind::Device ? EINVAL : EBADF);
+            if (it == files_.end()) return ::write(fd, buf, count);
+            const File& f = it->second;
+            if (f.r.kind == vkemu::OpenResult::Kind::Device) return fail(EINVAL);
+            if (!f.writable) return fail(EBADF);
+            path = f.path;
         }
-        return ::write(fd, buf, count);
+        return vkemu::emuWrite(path, buf, count);
     }
 
     int ioctl(int fd, unsigned long request, void* arg) override {
@@ -171,6 +178,9 @@ class EmuSeam final : public OsSeam {
     struct File {
         vkemu::OpenResult r;
         size_t pos = 0;
+        std::string path;       // the emulated path, for writes
+        bool writable = false;  // opened for writing
+        bool writeOnly = false;
     };
 
     static int fail(int e) {

@@ -2,8 +2,10 @@
 // pass-through control code 0x108).
 #include <cstring>
 
+#include "emu/vk/drives.h"
 #include "emu/vk/handlers.h"
 #include "emu/vk/param_tables.h"
+#include "emu/vk/port_scan.h"
 
 namespace vkemu {
 
@@ -42,11 +44,6 @@ void compatInfo(CorvaneCall& call) {
     putU16(out + 50, d.reference[0]);
     putU16(out + 52, d.reference[1]);
     putU16(out + 54, d.reference[2]);
-}
-
-// 0x102-0x105: the event queue is empty for now.
-void noEvents(CorvaneCall& call) {
-    call.driverStatus(kDrvNoMoreEvents);
 }
 
 // 0x106: take the management lock; data {u32 timeout ms, 8 zero bytes}.
@@ -139,10 +136,10 @@ void setParam(CorvaneCall& call) {
 
 const ControlCode kControlCodes[] = {
     {0x101, "driver compatibility information", compatInfo},
-    {0x102, "newest event", noEvents},
-    {0x103, "oldest event", noEvents},
-    {0x104, "next event", noEvents},
-    {0x105, "previous event", noEvents},
+    {0x102, "newest event", newestEvent},
+    {0x103, "oldest event", oldestEvent},
+    {0x104, "next event", nextEvent},
+    {0x105, "previous event", previousEvent},
     {0x106, "get driver lock", lockDriver},
     {0x107, "release driver lock", unlockDriver},
     {0x108, "firmware command pass-through", passThrough},
@@ -151,6 +148,13 @@ const ControlCode kControlCodes[] = {
 const CorvaneOpcode kOpcodes[] = {
     {0x52, "GET_PARAM", getParam},
     {0x53, "SET_PARAM", setParam},
+    {0x06, "port scan / automatic detection", portScan},
+    {0x1E, "battery capacity test", batteryTest},
+    {0x1F, "battery request", batteryRequest},
+    {0x5B, "post host event", postHostEvent},
+    {0x11, "drive command pass-through without data", noDataPassThrough},
+    {0xB1, "ATA pass-through with data", ataPassThrough},
+    {0xF1, "SCSI pass-through with data", scsiPassThrough},
 };
 
 }  // namespace

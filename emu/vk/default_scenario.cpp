@@ -58,11 +58,42 @@ const char* Scenario::defaultText() {
         "model": "BB-100",
         "serial": "BB00012345",
         "firmware": "BBU 1.04",
-        "status": "ok",
+        "bootloader": "BL 1.00",
+        "pcb": 3,
+        "installed": "14-Mar-2013",
+        "last_test": "02-Jun-2014",
+        "status": "charging",
         "voltage": "ok",
         "temperature": "ok",
+        "celsius": 31,
         "capacity_hours": 72
-      }
+      },
+      "schedule": {
+        "rebuild": true,
+        "verify": true,
+        "rebuild_rate": 3,
+        "verify_rate": 4,
+        "verify_start": "Sat 23:00",
+        "slots": [
+          { "slot": 0, "selftest": "Sun 01:00", "rebuild": { "start": "Sun 02:00", "hours": 4 },
+            "verify": { "start": "Sat 23:00", "hours": 6 } },
+          { "slot": 1, "rebuild": { "start": "Wed 01:00", "hours": 3 } }
+        ]
+      },
+      "events": [
+        { "sequence": 101, "time": 1401703200, "code": 49, "severity": "info",
+          "parameter": "" },
+        { "sequence": 102, "time": 1401703260, "code": 41, "severity": "info",
+          "parameter": "unit=1" },
+        { "sequence": 103, "time": 1401710000, "code": 9, "severity": "error",
+          "parameter": "port=6" },
+        { "sequence": 104, "time": 1401710500, "code": 2, "severity": "warning",
+          "parameter": "unit=0", "description": "Degraded unit" },
+        { "sequence": 105, "time": 1401710900, "code": 58, "severity": "debug",
+          "parameter": "port=6" },
+        { "sequence": 106, "time": 1401711000, "code": 85, "severity": "info",
+          "parameter": "" }
+      ]
     },
     {
       "host": 1,

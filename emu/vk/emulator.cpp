@@ -625,7 +625,8 @@ int emuStat(const std::string& path, struct ::stat* st, bool followLinks) {
     }
     VirtualEntry v;
     if (!underTree(path, "/dev") && virtualEntry(emu().sc(), path, v)) {
-        fillStat(st, v.dir ? (S_IFDIR | 0555) : (S_IFREG | 0444), path);
+        mode_t mode = v.mode ? v.mode : (v.dir ? 0555 : 0444);
+        fillStat(st, (v.dir ? S_IFDIR : S_IFREG) | mode, path);
         return 0;
     }
     errno = ENOENT;
@@ -707,14 +708,16 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
         errno = (flags & O_CREAT) ? EACCES : ENOENT;
         return -1;
     }
-    if (v.dir) return openDir(0555);
+    if (v.dir) return openDir(v.mode ? v.mode : 0555);
     if (notDir()) return -1;
-    if (writes) {
+    unsigned mode = v.mode ? v.mode : 0444;
+    bool reads = access != O_WRONLY;
+    if ((writes && !v.writable) || (reads && !(mode & 0444))) {
         errno = EACCES;
         return -1;
     }
     out.text = std::move(v.text);
-    fillStat(&out.st, S_IFREG | 0444, path);
+    fillStat(&out.st, S_IFREG | mode, path);
     return 0;
 }
 
@@ -809,6 +812,16 @@ int emuReadDir(const std::string& path, std::vector<std::string>& names) {
     }
     names = std::move(v.children);
     return 0;
+}
+
+ssize_t emuWrite(const std::string& path, const void* buf, size_t count) {
+    Session s(emu());
+    bool changed = false;
+    std::string text(static_cast<const char*>(buf), count);
+    int rc = underTree(path, "/dev") ? (errno = EINVAL, -1)
+                                     : writeVirtual(emu().sc(), path, text, changed);
+    if (changed) emu().markDirty();
+    return rc == 0 ? static_cast<ssize_t>(count) : -1;
 }
 
 int emuIoctl(uint32_t major, uint32_t minor, unsigned long request, void* arg) {

@@ -63,6 +63,9 @@ int emuOpen(const std::string& path, int flags, OpenResult& out);
 int emuMknod(const std::string& path, mode_t mode, dev_t dev);
 int emuUnlink(const std::string& path);
 int emuReadDir(const std::string& path, std::vector<std::string>& names);
+// One write(2) to an emulated kernel file opened for writing (/proc/scsi/scsi,
+// host<N>/scan, .../delete): the count, or -1 with errno.
+ssize_t emuWrite(const std::string& path, const void* buf, size_t count);
 // ioctl on the device node major:minor. The buffer's length comes from its
 // contents: Tarsis 1024 + u32 at 0, Corvane 1536 + u32 at 20.
 int emuIoctl(uint32_t major, uint32_t minor, unsigned long request, void* arg);

@@ -11,7 +11,9 @@ enum CorvaneError : uint16_t {
     kErrSizeMismatch = 0x0103,     // command or buffer size does not match the command
     kErrNotAligned = 0x0105,       // command header malformed
     kErrNoParamIndex = 0x010C,     // unknown (table, id)
+    kErrInvalidPort = 0x010E,      // a port the controller does not have
     kErrParamItemSize = 0x010F,    // parameter size differs from the defined size
+    kErrInvalidField = 0x01D0,     // a field of the command or its data out of range
     kErrParamListLength = 0x01D1,  // parameter count is not 1
 };
 

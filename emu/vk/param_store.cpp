@@ -2,8 +2,10 @@
 // derived from its description of the hardware, and the firmware's defaults.
 #include <cstring>
 
+#include "emu/vk/drives.h"
 #include "emu/vk/handlers.h"
 #include "emu/vk/param_tables.h"
+#include "emu/vk/units.h"
 
 namespace vkemu {
 
@@ -83,6 +85,7 @@ bool drive(const Controller& c, int port, uint16_t id, uint8_t* out, size_t size
         putUint(out, size, d->capacity);
         return true;
     }
+    if (c.gen == Generation::Corvane) return driveParam(*d, id, out, size);
     return false;
 }
 
@@ -131,8 +134,14 @@ bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t
         return false;
     }
     if (table == 2 || table == 3) return summary(c, table, id, out, size);
+    if (c.gen == Generation::Corvane && table == 0x8006)
+        return batteryParam(c.battery, id, out, size);
+    if (c.gen == Generation::Corvane && (table == 0x840C || (table >= 0x8410 && table <= 0x8416)))
+        return scheduleParam(c.schedule, table, id, out, size);
     int ports = c.gen == Generation::Tarsis ? 16 : 128;
     if (table >= 0x200 && table < 0x200 + ports) return drive(c, table - 0x200, id, out, size);
+    if (c.gen == Generation::Corvane && table >= 0x300 && table < 0x320)
+        return unitParam(c, table - 0x300, id, out, size);
     return false;
 }
 

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <set>
 
+#include "emu/vk/drives.h"
 #include "emu/vk/firmware_texts.h"
 #include "emu/vk/param_tables.h"
+#include "emu/vk/port_scan.h"
+#include "emu/vk/units.h"
 
 namespace vkemu {
 
@@ -489,6 +492,7 @@ Scenario Scenario::compileChecked(Json doc) {
         if (major < 0 || name.empty()) fail(w, "expected {\"major\": n, \"name\": text}");
         s.host.charDevs.emplace_back(major, name);
     }
+    s.host.scsiDevices = compileScsiDevices(h, hw);
 
     // Controllers refer to drivers by prefix, so look at them first.
     const Json& ctls = arrayOrEmpty(doc, "controllers", top);
@@ -618,6 +622,7 @@ Scenario Scenario::compileChecked(Json doc) {
             dr.capacity = static_cast<uint64_t>(
                 intField(drives[k], "capacity", dw, 1953525168, 0, INT64_MAX));
             dr.status = statusField(drives[k], dw, kDriveStatus);
+            compileDrive(drives[k], dw, c, dr);
             c.driveAt[static_cast<size_t>(dr.port)] = static_cast<int16_t>(c.drives.size());
             highest = std::max(highest, dr.port);
             c.drives.push_back(std::move(dr));
@@ -650,6 +655,7 @@ Scenario Scenario::compileChecked(Json doc) {
                 dr.unit = u.number;
                 u.ports.push_back(port);
             }
+            compileUnit(units[k], uw, c, u);
             c.units.push_back(std::move(u));
         }
 
@@ -668,6 +674,12 @@ Scenario Scenario::compileChecked(Json doc) {
                 c.params[paramKey(table, id)] = paramValue(value, iw);
             }
         }
+
+        // Event queue, battery, task schedules, port detection.
+        c.events = compileEvents(cj, w);
+        c.battery = compileBattery(cj, w);
+        c.schedule = compileSchedule(cj, w);
+        c.autoDetectOff = compileAutoDetect(cj, w, c.ports);
 
         // Driver lock.
         const Json& lock = objectOrEmpty(cj, "lock", w);

@@ -17,7 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "emu/vk/battery.h"
 #include "emu/vk/bytes.h"
+#include "emu/vk/events.h"
+#include "emu/vk/os_scsi.h"
+#include "emu/vk/schedules.h"
 
 namespace vkemu {
 
@@ -49,6 +53,7 @@ struct Host {
     Style style = Style::Sysfs;
     std::vector<ScsiHost> otherHosts;                   // SCSI hosts of other drivers
     std::vector<std::pair<int, std::string>> charDevs;  // extra /proc/devices lines
+    std::vector<ScsiAddress> scsiDevices;  // devices the kernel knows, sorted (emu/vk/os_scsi.cpp)
 
     // 3 on 64-bit machines ("x86_64", "ppc64"), else 2.
     int hostWords() const;
@@ -84,12 +89,24 @@ struct Drive {
     uint64_t capacity = 0;  // 512-byte blocks
     uint8_t status = 0xFF;
     int unit = -1;  // top-level unit holding the drive, -1 none
+    // Further values of table 0x200 + port (emu/vk/drives.cpp).
+    uint8_t flags = 0, queuing = 1, interface = 1, drivePorts = 1, connections = 1;
+    int16_t temperature = 30;      // degrees Celsius
+    uint16_t reallocated = 0;      // reallocated sectors
+    uint16_t powerOnHours = 0;     // power-on hours
+    uint16_t rpm = 7200;           // 0: solid state
+    uint8_t linkSupported = 3;     // 1 = 1.5 Gbps, 2 = 3.0 Gbps, 3 = both
+    uint8_t link = 2;              // current link speed
+    uint64_t wwn = 0;              // world wide name
 };
 
 struct Unit {
     int number = 0;
     uint8_t status = 0xFF;
     std::vector<int> ports;
+    // Parameters of table 0x300 + unit derived from the unit's description
+    // (descriptor list, LUN list, name, policies; emu/vk/units.cpp), by id.
+    std::map<uint16_t, Bytes> values;
 };
 
 struct Fault {
@@ -136,6 +153,10 @@ struct Controller {
     std::vector<Unit> units;
     std::vector<Fault> faults;  // same order as the document's "faults"
     DriverLock lock;
+    std::vector<Event> events;       // the event queue, oldest first (emu/vk/events.cpp)
+    Battery battery;                 // emu/vk/battery.cpp
+    Schedule schedule;               // emu/vk/schedules.cpp
+    std::vector<int> autoDetectOff;  // ports not detected automatically, sorted (port_scan.cpp)
 };
 
 struct Node {
@@ -175,6 +196,11 @@ class Scenario {
     void setLock(Controller& c, const DriverLock& lock);
     void putNode(const std::string& path, const Node& node);
     void removeNode(const std::string& path);
+    // The documents of a controller and of the host, for the change functions
+    // of the feature files (events, battery, ports, OS devices), which keep
+    // them in step with the model.
+    Json& docOf(const Controller& c) { return controllerDoc(c); }
+    Json& hostDoc() { return doc_["host"]; }
 
   private:
     static Scenario compileChecked(Json doc);

@@ -1,8 +1,11 @@
 #include "emu/vk/vfs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "emu/vk/os_scsi.h"
 
 namespace vkemu {
 
@@ -77,7 +80,59 @@ bool sysHost(const Scenario& sc, int host, bool& hasStats, std::string& stats) {
     return false;
 }
 
+// /sys/bus/scsi/devices/<h:c:t:l>/delete, one directory per device the kernel knows.
+bool sysBus(const Scenario& sc, const std::vector<std::string>& p, bool sysfs, VirtualEntry& out) {
+    if (p.size() == 2) {
+        out.dir = true;
+        if (sysfs) out.children = {"scsi"};
+        return true;
+    }
+    if (!sysfs || p[2] != "scsi") return false;
+    if (p.size() == 3) {
+        out.dir = true;
+        out.children = {"devices"};
+        return true;
+    }
+    if (p[3] != "devices") return false;
+    if (p.size() == 4) {
+        out.dir = true;
+        out.children = scsiDeviceNames(sc);
+        return true;
+    }
+    if (!scsiDeviceListed(sc, p[4])) return false;
+    if (p.size() == 5) {
+        out.dir = true;
+        out.children = {"delete"};
+        return true;
+    }
+    if (p.size() == 6 && p[5] == "delete") {
+        out.mode = 0200;
+        out.writable = true;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+int writeVirtual(Scenario& sc, const std::string& path, const std::string& text, bool& changed) {
+    changed = false;
+    VirtualEntry v;
+    if (!virtualEntry(sc, path, v)) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (v.dir || !v.writable) {
+        errno = v.dir ? EISDIR : EACCES;
+        return -1;
+    }
+    std::vector<std::string> p = split(path);
+    if (p[0] == "proc") return writeProcScsi(sc, text, changed);
+    if (p[1] == "bus") return writeDeviceDelete(sc, p[4], text, changed);
+    int host = 0;
+    parseHostDir(p[3], host);
+    return writeHostScan(sc, host, text, changed);
+}
 
 std::string procDevicesText(const Scenario& sc) {
     std::vector<std::pair<int, std::string>> chars;
@@ -128,6 +183,12 @@ bool virtualEntry(const Scenario& sc, const std::string& path, VirtualEntry& out
             return true;
         }
         if (p[1] != "scsi" || !procfs) return false;
+        if (p.size() == 3 && p[2] == "scsi") {  // the kernel's device list, writable
+            out.text = procScsiListing(sc);
+            out.mode = 0644;
+            out.writable = true;
+            return true;
+        }
         if (p.size() == 2) {
             out.dir = true;
             for (size_t d = 0; d < sc.drivers.size(); ++d)
@@ -157,9 +218,10 @@ bool virtualEntry(const Scenario& sc, const std::string& path, VirtualEntry& out
     if (p[0] != "sys") return false;
     if (p.size() == 1) {
         out.dir = true;
-        out.children = {"class"};
+        out.children = {"bus", "class"};
         return true;
     }
+    if (p[1] == "bus") return sysBus(sc, p, sysfs, out);
     if (p[1] != "class") return false;
     if (p.size() == 2) {
         out.dir = true;
@@ -182,7 +244,13 @@ bool virtualEntry(const Scenario& sc, const std::string& path, VirtualEntry& out
     if (!parseHostDir(p[3], host) || !sysHost(sc, host, hasStats, stats)) return false;
     if (p.size() == 4) {
         out.dir = true;
-        if (hasStats) out.children = {"stats"};
+        out.children = {"scan"};
+        if (hasStats) out.children.push_back("stats");
+        return true;
+    }
+    if (p.size() == 5 && p[4] == "scan") {  // write-only: "channel target lun"
+        out.mode = 0200;
+        out.writable = true;
         return true;
     }
     if (p.size() == 5 && p[4] == "stats" && hasStats) {

@@ -1,0 +1,92 @@
+// Small readers for scenario fields, shared by the feature files (events,
+// battery, schedules, ports, OS devices). Failures throw ScenarioError with
+// the field's path.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "emu/vk/scenario.h"
+
+namespace vkemu::fields {
+
+[[noreturn]] inline void fail(const std::string& where, const std::string& what) {
+    throw ScenarioError(where + ": " + what);
+}
+
+inline std::string at(const std::string& where, const char* key) {
+    return where + "." + key;
+}
+inline std::string at(const std::string& where, size_t i) {
+    return where + "[" + std::to_string(i) + "]";
+}
+
+inline const Json* member(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    return it == obj.end() || it->is_null() ? nullptr : &*it;
+}
+
+// An integer written as a JSON number or as a text ("0x1F", "31").
+inline int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi) {
+    int64_t n = 0;
+    if (v.is_number_integer()) {
+        n = v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
+    } else if (v.is_string() && !v.get_ref<const std::string&>().empty()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        errno = 0;
+        char* end = nullptr;
+        n = std::strtoll(s.c_str(), &end, 0);
+        if (errno != 0 || *end != '\0') fail(where, "expected an integer");
+    } else {
+        fail(where, "expected an integer");
+    }
+    if (n < lo || n > hi)
+        fail(where, "value " + std::to_string(n) + " outside " + std::to_string(lo) + ".." +
+                        std::to_string(hi));
+    return n;
+}
+
+inline int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def,
+                       int64_t lo, int64_t hi) {
+    const Json* v = member(obj, key);
+    return v ? integer(*v, at(where, key), lo, hi) : def;
+}
+
+inline std::string text(const Json& obj, const char* key, const std::string& where,
+                        const std::string& def = {}) {
+    const Json* v = member(obj, key);
+    if (!v) return def;
+    if (!v->is_string()) fail(at(where, key), "expected a text");
+    return v->get<std::string>();
+}
+
+inline bool flag(const Json& obj, const char* key, const std::string& where, bool def) {
+    const Json* v = member(obj, key);
+    if (!v) return def;
+    if (!v->is_boolean()) fail(at(where, key), "expected true or false");
+    return v->get<bool>();
+}
+
+// A value given by name (from `names`, index = value) or by number.
+template <size_t N>
+uint8_t named(const Json& obj, const char* key, const std::string& where, uint8_t def,
+              const char* const (&names)[N], int64_t hi) {
+    const Json* v = member(obj, key);
+    if (!v) return def;
+    if (v->is_string())
+        for (size_t i = 0; i < N; ++i)
+            if (v->get_ref<const std::string&>() == names[i]) return static_cast<uint8_t>(i);
+    if (v->is_string() && !v->get_ref<const std::string&>().empty() &&
+        !(v->get_ref<const std::string&>()[0] >= '0' &&
+          v->get_ref<const std::string&>()[0] <= '9')) {
+        std::string list;
+        for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+        fail(at(where, key), "expected a number or one of " + list);
+    }
+    return static_cast<uint8_t>(integer(*v, at(where, key), 0, hi));
+}
+
+}  // namespace vkemu::fields

@@ -1,0 +1,30 @@
+// Units as the controller holds them: each unit's descriptor list (a
+// pre-order tree of 20-byte entries: the unit, its sub-units or RAID-6 status
+// groups, its member drives), its LUN list and its parameters, all derived
+// from the scenario's description of the unit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "emu/vk/scenario.h"
+
+namespace vkemu {
+
+// Reads the unit's description beyond its number, status and ports (type,
+// stripe, capacity, sub-units, groups, progress, name, policies, LUNs, a
+// migration's source) and fills u.values. Sets u.status from the sub-units
+// when the description gives none. Throws ScenarioError naming the field.
+void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u);
+
+// Table 0x300 + unit: writes `size` bytes (cut or zero-padded) and returns
+// true when the unit exists and derives the id.
+bool unitParam(const Controller& c, int unit, uint16_t id, uint8_t* out, size_t size);
+
+// Integers given as JSON numbers or as text ("0x40").
+bool jsonInt(const Json& v, int64_t& out);
+// The integer member `key` of obj within lo..hi, `def` when absent.
+int64_t jsonIntField(const Json& obj, const char* key, const std::string& where, int64_t def,
+                     int64_t lo, int64_t hi);
+
+}  // namespace vkemu
