@@ -6,31 +6,12 @@
 
 using namespace vk;
 using vktest::disk;
+using vktest::unitPath;
+using vktest::driveOn;
+using vktest::lastText;
 using vktest::node;
 
 namespace {
-
-ApiHandle unitPath(std::initializer_list<uint8_t> path) {
-    ApiHandle h = ApiHandle::blank();
-    h.b[0] = kHandleUnit;
-    h.b[1] = 0;
-    h.b[3] = uint8_t(path.size());
-    int i = 4;
-    for (uint8_t p : path) h.b[i++] = p;
-    return h;
-}
-
-ApiHandle driveOn(uint8_t port) {
-    ApiHandle h = ApiHandle::blank();
-    h.b[0] = kHandleDrive, h.b[1] = 0, h.b[2] = port;
-    return h;
-}
-
-std::string lastText() {
-    ApiErrorRecord r;
-    api_get_last_error(&r);
-    return r.text;
-}
 
 std::vector<int> ports(const ApiHandleList128& l) {
     std::vector<int> p;

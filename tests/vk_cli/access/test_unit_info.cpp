@@ -6,30 +6,16 @@
 
 using namespace vk;
 using vktest::disk;
+using vktest::unitPath;
+using vktest::lastText;
 using vktest::Entry;
 using vktest::node;
 
 namespace {
 
-ApiHandle unitPath(std::initializer_list<uint8_t> path) {
-    ApiHandle h = ApiHandle::blank();
-    h.b[0] = kHandleUnit;
-    h.b[1] = 0;
-    h.b[3] = uint8_t(path.size());
-    int i = 4;
-    for (uint8_t p : path) h.b[i++] = p;
-    return h;
-}
-
 Entry with(Entry e, uint8_t status, uint16_t progress = 0, uint8_t port = 0xFF) {
     e.status = status, e.progress = progress, e.port = port;
     return e;
-}
-
-std::string lastText() {
-    ApiErrorRecord r;
-    api_get_last_error(&r);
-    return r.text;
 }
 
 struct UnitInfo : ::testing::Test {

@@ -8,25 +8,11 @@
 
 using namespace vk;
 using vktest::disk;
+using vktest::unitPath;
+using vktest::driveOn;
 using vktest::node;
 
 namespace {
-
-ApiHandle unitPath(std::initializer_list<uint8_t> path) {
-    ApiHandle h = ApiHandle::blank();
-    h.b[0] = kHandleUnit;
-    h.b[1] = 0;
-    h.b[3] = uint8_t(path.size());
-    int i = 4;
-    for (uint8_t p : path) h.b[i++] = p;
-    return h;
-}
-
-ApiHandle driveOn(uint8_t port) {
-    ApiHandle h;
-    api_make_drive_handle(0, port, &h);
-    return h;
-}
 
 struct Tree : ::testing::Test {
     vktest::UnitRig rig;

@@ -10,9 +10,35 @@
 #include <vector>
 
 #include "tests/vk_cli/support/fake_corvane.h"
+#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
 
 namespace vktest {
+
+// A unit handle of controller 0 naming the node at a path (unit, then child
+// indexes), and a drive handle of controller 0.
+inline vk::ApiHandle unitPath(std::initializer_list<uint8_t> path) {
+    vk::ApiHandle h = vk::ApiHandle::blank();
+    h.b[0] = vk::kHandleUnit;
+    h.b[1] = 0;
+    h.b[3] = uint8_t(path.size());
+    int i = 4;
+    for (uint8_t p : path) h.b[i++] = p;
+    return h;
+}
+
+inline vk::ApiHandle driveOn(uint8_t port) {
+    vk::ApiHandle h = vk::ApiHandle::blank();
+    h.b[0] = vk::kHandleDrive, h.b[1] = 0, h.b[2] = port;
+    return h;
+}
+
+// The text of the last-error record.
+inline std::string lastText() {
+    vk::ApiErrorRecord r;
+    vk::api_get_last_error(&r);
+    return r.text;
+}
 
 // One 20-byte descriptor entry, built field by field.
 struct Entry {

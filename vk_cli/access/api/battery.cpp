@@ -15,11 +15,6 @@ constexpr uint16_t kStatusCodeId = 65;
 constexpr uint8_t kOpBbuTest = 0x1E;
 constexpr uint8_t kOpBbuRequest = 0x1F;
 
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
 // What a getter proves before its own read.
 enum Gate { kOnline = 0, kModule = 1, kBattery = 2 };
 

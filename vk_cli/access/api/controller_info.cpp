@@ -11,11 +11,6 @@ namespace vk {
 
 namespace {
 
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
 constexpr uint32_t kTarsisCorvane = kFamTarsis | kFamCorvane;
 constexpr uint32_t kTarsisCorvane9 = kFamTarsis | kFamCorvane9;
 

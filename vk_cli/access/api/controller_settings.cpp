@@ -20,11 +20,6 @@ constexpr uint32_t kSrlTaskModes = 36;  // task modes need firmware above this
 constexpr uint8_t kLowLatencyRateLimit = 170;
 constexpr int32_t kErrParamIndex = 0x10C;
 
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
 // One on/off policy byte of the controller.
 struct Policy {
     uint16_t table;

@@ -20,11 +20,6 @@ using namespace desc;
 constexpr uint32_t kWithTarsis = kFamCorvane | kFamTarsis;
 constexpr uint32_t kHalvaneOnly = fam(8);
 
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
 ApiHandle driveHandle(uint8_t controller, uint8_t port) {
     ApiHandle h = ApiHandle::blank();
     h.b[0] = kHandleDrive;

@@ -12,15 +12,6 @@
 
 namespace vk {
 
-namespace {
-
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
-}  // namespace
-
 void corvane_build_event(ApiHandle controller, const uint8_t raw[kDriverEventSize], ApiEvent* out) {
     ApiEvent e;
     std::memset(&e, 0, sizeof e);

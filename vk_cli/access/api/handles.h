@@ -52,6 +52,12 @@ struct ApiHandle {
 };
 static_assert(sizeof(ApiHandle) == 8);
 
+// The controller of any handle: the same bytes with the controller kind.
+inline ApiHandle controllerOf(ApiHandle h) {
+    h.b[0] = kHandleController;
+    return h;
+}
+
 // N handles followed by an i32 count of valid ones. Valid handles are packed
 // from entry 0; every byte after them up to the count is 0xFF.
 template <size_t N>

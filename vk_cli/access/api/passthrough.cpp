@@ -39,8 +39,7 @@ int32_t corvane_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t param
     uint32_t length = ata_data_length(*command, *sector_count, *lba_low);
     // The transport copies length bytes into and out of data.
     if (data != nullptr && length > data_size) return err_api(122);
-    ApiHandle ctl = drive;
-    ctl.b[0] = kHandleController;
+    ApiHandle ctl = controllerOf(drive);
     int fd;
     if (os_open_controller(ctl, &fd) != 0) return -1;
     uint8_t region[kCorvaneRegionSize] = {};
@@ -79,8 +78,7 @@ int32_t corvane_scsi_passthrough(ApiHandle drive, uint8_t direction, const uint8
     if (cdb == nullptr || cdb_length < 1 || cdb_length > 256 || direction < 0x80 ||
         direction > 0x83 || (!noData && (data == nullptr || data_length <= 0)))
         return err_api(122);
-    ApiHandle ctl = drive;
-    ctl.b[0] = kHandleController;
+    ApiHandle ctl = controllerOf(drive);
     int fd;
     if (os_open_controller(ctl, &fd) != 0) return -1;
     uint8_t region[kCorvaneRegionSize] = {};
@@ -133,8 +131,7 @@ int32_t disp_send_firmware_command(ApiHandle controller, int32_t option, void* c
                                    int32_t length) {
     (void)option;  // the transport takes it and does nothing with it
     return dispatch(controller, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
-        ApiHandle ctl = controller;
-        ctl.b[0] = kHandleController;
+        ApiHandle ctl = controllerOf(controller);
         uint32_t l = length > 0 ? uint32_t(length) : 0;
         return corvane_firmware_command(ctl, static_cast<uint8_t*>(command), data, l);
     });

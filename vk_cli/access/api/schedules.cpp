@@ -18,11 +18,6 @@ constexpr uint16_t kVerifyId = 4;
 constexpr uint8_t kScheduleOn = 1;
 constexpr uint8_t kScheduleOff = 2;
 
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
 bool isVm(ApiHandle h) {
     return os_is_vm_driver(controllerOf(h)) == 1;
 }

@@ -37,11 +37,6 @@ bool busy(uint8_t s) {
     return anyOf(s, {kUnitVerifying, kUnitInitializing, kUnitRebuilding});
 }
 
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
 int32_t readUnitParam(ApiHandle unit, void* out, uint32_t size, uint16_t id) {
     return corvane_get_param(controllerOf(unit), out, size, uint16_t(0x300 + unit.b[4]), id,
                              param_size(uint16_t(0x300 + unit.b[4]), id));

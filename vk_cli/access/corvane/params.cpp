@@ -84,8 +84,7 @@ int32_t paramCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_size,
 }
 
 int32_t lockCommand(ApiHandle h, uint32_t code, uint32_t timeout, int attempts) {
-    ApiHandle ctl = h;
-    ctl.b[0] = kHandleController;
+    ApiHandle ctl = controllerOf(h);
     int fd;
     if (os_open_controller(ctl, &fd) != 0) return -1;
     int32_t rc = -1;
@@ -180,8 +179,7 @@ int32_t corvane_port_bitmap(const ApiHandleList128* list, ApiHandle* controller,
     int32_t count = list->count;
     if (count <= 0) return 1;
     if (count > 128) return err_api(24);
-    ApiHandle ctl = list->handles[0];
-    ctl.b[0] = kHandleController;
+    ApiHandle ctl = controllerOf(list->handles[0]);
     std::memset(bitmap, 0, 32);
     for (int32_t i = 0; i < count; ++i) {
         const ApiHandle& p = list->handles[i];

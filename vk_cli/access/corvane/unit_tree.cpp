@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint32_t kEmpty = 0xFF;
 
-ApiHandle controllerOf(ApiHandle h) {
-    h.b[0] = kHandleController;
-    return h;
-}
-
 uint16_t unitTable(ApiHandle h) {
     return uint16_t(0x300 + h.b[4]);
 }

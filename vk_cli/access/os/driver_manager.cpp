@@ -376,8 +376,7 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
         return 0;
     }
     if (letter != 'a' && letter != 'n') return 0;
-    ApiHandle ctl = h;
-    ctl.b[0] = kHandleController;
+    ApiHandle ctl = controllerOf(h);
     uint8_t idBytes[4] = {0, 0, 0, 0};
     corvane_get_param(ctl, idBytes, 4, 0x402, 14, 4);
     int64_t v = int64_t(get32(idBytes)) - 4;
