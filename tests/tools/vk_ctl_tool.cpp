@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vk_cli/access/api/battery.h"
+#include "vk_cli/access/api/controller_info.h"
 #include "vk_cli/access/api/controller_settings.h"
 #include "vk_cli/access/api/events.h"
 #include "vk_cli/access/api/handles.h"
@@ -93,10 +94,43 @@ int schedule(ApiHandle c) {
     return 0;
 }
 
+int info(ApiHandle c) {
+    using Text = int32_t (*)(ApiHandle, char*);
+    const std::pair<const char*, Text> texts[] = {
+        {"model", api_get_controller_model},
+        {"serial", api_get_controller_serial},
+        {"firmware", api_get_controller_firmware_version},
+        {"bios", api_get_controller_bios_version},
+    };
+    for (const auto& [label, get] : texts) {
+        char text[64] = {};
+        if (get(c, text) != 0) return fail();
+        std::printf("%s: %s\n", label, text);
+    }
+    using Count = int32_t (*)(ApiHandle, int32_t*);
+    const std::pair<const char*, Count> counts[] = {
+        {"ports", api_get_controller_port_count},
+        {"drives", api_get_controller_drive_count},
+        {"units", api_get_controller_unit_count},
+    };
+    for (const auto& [label, get] : counts) {
+        int32_t n = 0;
+        if (get(c, &n) != 0) return fail();
+        std::printf("%s: %d\n", label, n);
+    }
+    uint32_t memory = 0;
+    if (api_get_controller_memory_size(c, &memory) != 0) return fail();
+    std::printf("memory: %u\n", memory);
+    std::vector<char> log(32768);
+    if (api_get_controller_log(c, log.data()) != 0) return fail();
+    std::printf("log: %s\n", log.data());
+    return 0;
+}
+
 int usage() {
     std::fprintf(
         stderr,
-        "usage: vk_ctl_tool events|events-back|battery|bbu-test|schedule CTL\n"
+        "usage: vk_ctl_tool info|events|events-back|battery|bbu-test|schedule CTL\n"
         "       vk_ctl_tool set-schedule CTL START HOURS   (rebuild window of every slot)\n"
         "       vk_ctl_tool rate CTL [N]   |  coercion CTL FACTOR\n"
         "       vk_ctl_tool post CTL SOURCE CODE TEXT [DETAIL]\n"
@@ -127,6 +161,7 @@ int main(int argc, char** argv) {
     ApiHandle c;
     if (api_make_controller_handle(uint8_t(num(argv[2])), &c) != 0) return fail();
     if (cmd == "events" || cmd == "events-back") return events(c, cmd == "events-back");
+    if (cmd == "info") return info(c);
     if (cmd == "battery") return battery(c);
     if (cmd == "bbu-test") return api_start_bbu_test(c) != 0 ? fail() : 0;
     if (cmd == "schedule") return schedule(c);

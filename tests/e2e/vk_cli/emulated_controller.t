@@ -146,3 +146,28 @@ The same on a procfs host:
   Host: scsi2 Channel: 00 Id: 05 Lun: 00
   Host: scsi2 Channel: 00 Id: 05 Lun: 01
   Host: scsi2 Channel: 00 Id: 05 Lun: 02
+
+Controller information of the default machine, and the controller log whose
+length the firmware gives in a parameter of its own:
+
+  $ export VK_EMU_ROOT="$PWD/info"
+  $ vk_ctl_tool info 0
+  model: RX-4408
+  serial: L3200A06180117
+  firmware: 4.06.00.024
+  bios: BX 1.08.00.048
+  ports: 8
+  drives: 8
+  units: 2
+  memory: 134217728
+  log: 
+  $ vk_ctl_tool info 2
+  error: (0x0B:0x0002): Feature not supported
+  [1]
+  $ mkdir -p logged
+  $ cat > logged/scenario.json <<'JSON'
+  > { "controllers": [ { "host": 0, "family": 7,
+  >     "params": { "0x403": { "15": 10, "14": "E1 boot ok\nE2 more text past the length" } } } ] }
+  > JSON
+  $ VK_EMU_ROOT="$PWD/logged" vk_ctl_tool info 0 | tail -1
+  log: E1 boot ok

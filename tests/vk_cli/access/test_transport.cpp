@@ -292,3 +292,39 @@ TEST(Trim, RemovesBlanksTabsAndNewlines) {
     EXPECT_STREQ("", blank);
     EXPECT_EQ(1, os_trim_whitespace(nullptr));
 }
+
+TEST_F(Transport, ParameterLargerThanTheBufferIsRefusedBeforeSending) {
+    uint8_t out[4];
+    EXPECT_EQ(-1, corvane_get_param(ctl, out, sizeof out, 0x402, 3, 16));
+    EXPECT_EQ(116, last().api_code);
+    EXPECT_EQ(0, seam.ioctls);
+}
+
+TEST_F(Transport, VmDriverIsToldByTheCompatibilityRecord) {
+    char kind = 'k';
+    seam.onIoctl = [&](const std::string&, unsigned long request, uint8_t* buf) {
+        if (request == 0x101) {
+            std::memcpy(buf + 1536, "2.26.08.007", 11);
+            buf[1536 + 11] = uint8_t(kind);
+        }
+        return 0;
+    };
+    EXPECT_EQ(0, os_is_vm_driver(ctl));
+    kind = 'v';
+    EXPECT_EQ(1, os_is_vm_driver(ctl));
+    ApiHandle tarsis;
+    api_make_controller_handle(1, &tarsis);
+    int before = seam.ioctls;
+    EXPECT_EQ(0, os_is_vm_driver(tarsis));  // a Tarsis node is never asked
+    EXPECT_EQ(before, seam.ioctls);
+}
+
+TEST(OsObjects, ReverseLookupIsNotOfferedOnThisPlatform) {
+    ApiHandle h = ApiHandle::blank();
+    EXPECT_EQ(-1, api_get_unit_from_os_object(nullptr, &h));
+    ApiErrorRecord r;
+    api_get_last_error(&r);
+    EXPECT_STREQ("(0x0B:0x0002): Feature not supported", r.text);
+    EXPECT_EQ(ApiHandle::blank(), h);
+    EXPECT_STREQ("Varnok", api_get_vendor_name());
+}
