@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libncurses-dev python3-cram hdparm)
+          nlohmann-json3-dev libncurses-dev python3-cram hdparm clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -91,13 +91,13 @@ struct Drive {
     int unit = -1;  // top-level unit holding the drive, -1 none
     // Further values of table 0x200 + port (emu/vk/drives.cpp).
     uint8_t flags = 0, queuing = 1, interface = 1, drivePorts = 1, connections = 1;
-    int16_t temperature = 30;      // degrees Celsius
-    uint16_t reallocated = 0;      // reallocated sectors
-    uint16_t powerOnHours = 0;     // power-on hours
-    uint16_t rpm = 7200;           // 0: solid state
-    uint8_t linkSupported = 3;     // 1 = 1.5 Gbps, 2 = 3.0 Gbps, 3 = both
-    uint8_t link = 2;              // current link speed
-    uint64_t wwn = 0;              // world wide name
+    int16_t temperature = 30;   // degrees Celsius
+    uint16_t reallocated = 0;   // reallocated sectors
+    uint16_t powerOnHours = 0;  // power-on hours
+    uint16_t rpm = 7200;        // 0: solid state
+    uint8_t linkSupported = 3;  // 1 = 1.5 Gbps, 2 = 3.0 Gbps, 3 = both
+    uint8_t link = 2;           // current link speed
+    uint64_t wwn = 0;           // world wide name
 };
 
 struct Unit {

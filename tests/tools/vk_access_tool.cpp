@@ -22,7 +22,9 @@ int fail() {
     return 1;
 }
 
-unsigned long num(const char* s) { return std::strtoul(s, nullptr, 0); }
+unsigned long num(const char* s) {
+    return std::strtoul(s, nullptr, 0);
+}
 
 int usage() {
     std::fprintf(stderr,

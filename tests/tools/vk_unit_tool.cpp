@@ -57,8 +57,8 @@ ApiHandle driveHandle(uint8_t ctl, uint8_t port) {
 }
 
 std::string path(const ApiHandle& h) {
-    std::string s = "u" + std::to_string(h.b[4]);
-    for (int i = 1; i < h.b[3] && i < 4; ++i) s += "/" + std::to_string(h.b[4 + i]);
+    std::string s = "u" + std::to_string(h.unitNumber());
+    for (int i = 1; i < h.depth() && i < 4; ++i) s += "/" + std::to_string(h.b[4 + i]);
     return s;
 }
 
@@ -85,7 +85,7 @@ void showUnit(const ApiHandle& h) {
     if (api_get_unit_drive_list(h, &drives) == 0) {
         line += " drives";
         for (int i = 0; i < drives.count; ++i)
-            line += " p" + std::to_string(drives.handles[i].b[2]);
+            line += " p" + std::to_string(drives.handles[i].port());
     }
     std::printf("%s\n", line.c_str());
 }
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
             api_get_drive_serial(d, serial);
             api_get_drive_firmware_version(d, firmware);
             std::string where = "-";
-            if (api_get_drive_unit(d, &unit) == 0 && unit.b[4] != 0xFF) where = path(unit);
-            std::printf("p%d 0x%02X %s %s %s %llu blocks %s", d.b[2], status, model, serial,
+            if (api_get_drive_unit(d, &unit) == 0 && unit.unitNumber() != 0xFF) where = path(unit);
+            std::printf("p%d 0x%02X %s %s %s %llu blocks %s", d.port(), status, model, serial,
                         firmware, (unsigned long long)(uint64_t(blocks[1]) << 32 | blocks[0]),
                         where.c_str());
             int32_t celsius;

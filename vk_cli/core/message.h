@@ -4,7 +4,7 @@
 #include <string>
 
 class Message {
-public:
+  public:
     Message(int code, const std::string& text, const std::string& extra)
         : code(code), text(text), extra(extra) {}
     virtual ~Message() {}
@@ -12,7 +12,7 @@ public:
     std::string getText() const { return text; }
     int getCode() const { return code; }
 
-private:
+  private:
     int code;
     std::string text;
     std::string extra;

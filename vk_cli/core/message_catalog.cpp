@@ -12,7 +12,9 @@ const MessageCatalog::Entry kEntries[] = {
     {1, "Only root/administrator can run this program."},
     {2, "Syntax Error."},
     {3, "Specified controller does not exist."},
-    {4, "Firmware not compatible, please make sure you are running corresponding firmware & software."},
+    {4,
+     "Firmware not compatible, please make sure you are running corresponding firmware & "
+     "software."},
     {5, "Invalid command filename."},
     {6, "Specified unit does not exist."},
     {7, "Invalid ID specified."},
@@ -147,7 +149,8 @@ const MessageCatalog::Entry kEntries[] = {
     {136, "Invalid phy specified."},
     {137, "Invalid phy command."},
     {138, "Invalid phy show command."},
-    {139, "A configuration of mixed SATA and SAS drives is not supported\nby the current controller."},
+    {139,
+     "A configuration of mixed SATA and SAS drives is not supported\nby the current controller."},
     {140, "Number of specified drives exceeds limit for a unit."},
     {141, "JBOD unit creation with SAS drive is not supported."},
     {142, "SMART data is not supported for this drive type."},
@@ -159,9 +162,13 @@ const MessageCatalog::Entry kEntries[] = {
     {148, "Basic/Advanced Verify not supported."},
     {149, "Feature not supported."},
     {150, "Rate input must be numeric and in the range of [1..5]."},
-    {151, "Invalid input for drive coercion factor.\n       Valid range is [1..50], default: 1 if < 45GB, 5 if >= 45GB."},
+    {151,
+     "Invalid input for drive coercion factor.\n       Valid range is [1..50], default: 1 if < "
+     "45GB, 5 if >= 45GB."},
     {152, "Invalid set capture mode command; valid=[full|stopped]."},
-    {153, "Invalid event capture debug command.\n       Valid mask type = [hostmask|intmask|intunmask]."},
+    {153,
+     "Invalid event capture debug command.\n       Valid mask type = "
+     "[hostmask|intmask|intunmask]."},
     {154, "Specified enclosure alarm does not exist."},
     {155, "Invalid enclosure alarm command."},
     {156, "Invalid alarm state change request."},
@@ -195,7 +202,9 @@ const MessageCatalog::Entry* MessageCatalog::entries(size_t* count) {
     return kEntries;
 }
 
-void MessageCatalog::failAllocationAfter(int n) { gFailAfter = n; }
+void MessageCatalog::failAllocationAfter(int n) {
+    gFailAfter = n;
+}
 
 MessageCatalog* MessageCatalog::getInstance() {
     if (gInstance == nullptr) {

@@ -7,7 +7,7 @@
 #include "vk_cli/core/message.h"
 
 class MessageCatalog {
-public:
+  public:
     static MessageCatalog* getInstance();
 
     MessageCatalog();
@@ -30,6 +30,6 @@ public:
     // (negative disables).
     static void failAllocationAfter(int n);
 
-private:
+  private:
     std::map<int, Message*> messages;
 };

@@ -4,7 +4,7 @@
 #include <istream>
 
 class Object {
-public:
+  public:
     virtual ~Object() {}
     // Runs the rest of a command line (the object's path already read off);
     // failures leave as a thrown VK_Exception.

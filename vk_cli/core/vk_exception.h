@@ -5,7 +5,7 @@
 #include <string>
 
 class VK_Exception {
-public:
+  public:
     VK_Exception();
     explicit VK_Exception(const std::string& text);
     explicit VK_Exception(int code);
@@ -21,7 +21,7 @@ public:
 
     int getCode() const { return code; }
 
-private:
+  private:
     std::string message;
     std::string extraText1;
     std::string extraText2;

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include "tests/vk_cli/support/fake_corvane.h"
 #include "vk_cli/access/api/predicates.h"
@@ -70,8 +69,8 @@ TEST_F(Discovery, ProcfsHostsTakeNodesFromTheTop) {
     ASSERT_EQ(2, l.count);
     EXPECT_STREQ("/dev/vka15", os_mgr().nodes[0]);
     EXPECT_STREQ("/dev/vka14", os_mgr().nodes[1]);
-    EXPECT_EQ(0, l.handles[0].b[1]);
-    EXPECT_EQ(1, l.handles[1].b[1]);
+    EXPECT_EQ(0, l.handles[0].controller());
+    EXPECT_EQ(1, l.handles[1].controller());
 }
 
 TEST_F(Discovery, SysfsHostsFollowTheKernelAge) {
@@ -156,8 +155,9 @@ TEST_F(Discovery, RefusedPlatformReportsApiError106) {
 }
 
 TEST_F(Discovery, VmDriverNodesAreCheckedAfterOpening) {
-    seam.files["/proc/devices"] = "Character devices:\n250 vkavm0\n251 vkavm3\n252 vkavm99\n"
-                                  "253 vkavm1/../x\n";
+    seam.files["/proc/devices"] =
+        "Character devices:\n250 vkavm0\n251 vkavm3\n252 vkavm99\n"
+        "253 vkavm1/../x\n";
     seam.dirs["/proc/scsi/vn-kxxx_vm40"] = {};
     os_mgr_reinit();
     EXPECT_STREQ("/dev/vkavm0", os_mgr().nodes[0]);
@@ -173,8 +173,8 @@ TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
         uint32_t arch;
         uint32_t bus;
         int32_t family;
-    } cases[] = {{4, 0, 4},  {5, 0, 4},  {6, 0, 6},  {7, 0x100, 7}, {6, 0x200, 7},
-                 {8, 0, 8},  {10, 0, 8}, {9, 0, 9},  {11, 0, -1},   {3, 0, -1}};
+    } cases[] = {{4, 0, 4}, {5, 0, 4},  {6, 0, 6}, {7, 0x100, 7}, {6, 0x200, 7},
+                 {8, 0, 8}, {10, 0, 8}, {9, 0, 9}, {11, 0, -1},   {3, 0, -1}};
     for (const Case& c : cases) {
         fw.set32(0x402, 14, c.arch);
         fw.set32(0x403, 26, c.bus);

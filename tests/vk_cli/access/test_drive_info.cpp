@@ -6,16 +6,16 @@
 
 using namespace vk;
 using vktest::disk;
-using vktest::unitPath;
 using vktest::driveOn;
 using vktest::lastText;
 using vktest::node;
+using vktest::unitPath;
 
 namespace {
 
 std::vector<int> ports(const ApiHandleList128& l) {
     std::vector<int> p;
-    for (int i = 0; i < l.count; ++i) p.push_back(l.handles[i].b[2]);
+    for (int i = 0; i < l.count; ++i) p.push_back(l.handles[i].port());
     return p;
 }
 
@@ -41,7 +41,7 @@ TEST_F(Drives, PresenceIsBitSevenOfTheStatus) {
     EXPECT_EQ(none, unit);  // written also on this failure
     ASSERT_EQ(0, api_get_drive_unit(driveOn(0), &unit));
     EXPECT_EQ(none, unit);
-    EXPECT_EQ(0xFF, unit.b[4]);
+    EXPECT_EQ(0xFF, unit.unitNumber());
 }
 
 TEST_F(Drives, DriveUnitDepthFollowsTheTree) {
@@ -179,7 +179,7 @@ TEST_F(Drives, PortListFollowsThePortCount) {
         ApiHandleList128 list;
         ASSERT_EQ(0, api_get_port_list(driveOn(0), &list));
         EXPECT_EQ(c.listed, size_t(list.count)) << int(c.count);
-        EXPECT_EQ(0, list.handles[0].b[2]);
+        EXPECT_EQ(0, list.handles[0].port());
     }
 }
 

@@ -43,8 +43,7 @@ TEST(ErrorRecord, LinesOfEachLayer) {
          "(0x0E:0x02C6): Firmware command queue full"},
         {kErrController | kErrTarsis, 0, 0, 0, 0x0999, nullptr, nullptr,
          "(0x0E:0x0999): Tarsis controller message not found"},
-        {kErrDriver | kErrCorvane, 0, 0, 0x1001, 0, nullptr, nullptr,
-         "(0x06:0x1001): Not locked"},
+        {kErrDriver | kErrCorvane, 0, 0, 0x1001, 0, nullptr, nullptr, "(0x06:0x1001): Not locked"},
         {kErrDriver | kErrCorvane, 0, 0, 0x2222, 0, nullptr, nullptr,
          "(0x06:0x2222): kxxx driver message not found"},
         {kErrDriver | kErrTarsis, 0, 0, 5, 0, nullptr, nullptr,
@@ -107,4 +106,6 @@ TEST(ErrorRecord, SuccessLeavesTheLastFailure) {
     EXPECT_EQ(9, err_get_api_code());
 }
 
-TEST(ErrorRecord, VersionText) { EXPECT_STREQ("2.06.01.006", api_get_version()); }
+TEST(ErrorRecord, VersionText) {
+    EXPECT_STREQ("2.06.01.006", api_get_version());
+}

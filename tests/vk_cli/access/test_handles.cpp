@@ -45,8 +45,10 @@ TEST(Handles, BuildersRefuseOutOfRangeWithTheirCode) {
         int32_t (*make)(ApiHandle*);
         int32_t apiCode;
     } cases[] = {
-        {"unit 32", [](ApiHandle* h) { return api_make_unit_handle(0, 0xFF, 32, 0xFF, 0xFF, h); }, 9},
-        {"unit ctl 16", [](ApiHandle* h) { return api_make_unit_handle(16, 0xFF, 0, 0xFF, 0xFF, h); }, 9},
+        {"unit 32", [](ApiHandle* h) { return api_make_unit_handle(0, 0xFF, 32, 0xFF, 0xFF, h); },
+         9},
+        {"unit ctl 16",
+         [](ApiHandle* h) { return api_make_unit_handle(16, 0xFF, 0, 0xFF, 0xFF, h); }, 9},
         {"drive 128", [](ApiHandle* h) { return api_make_drive_handle(0, 128, h); }, 10},
         {"drive ctl 16", [](ApiHandle* h) { return api_make_drive_handle(16, 0, h); }, 10},
         {"port 200", [](ApiHandle* h) { return api_make_port_handle(0, 200, h); }, 11},

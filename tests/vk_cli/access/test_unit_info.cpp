@@ -6,10 +6,10 @@
 
 using namespace vk;
 using vktest::disk;
-using vktest::unitPath;
-using vktest::lastText;
 using vktest::Entry;
+using vktest::lastText;
 using vktest::node;
+using vktest::unitPath;
 
 namespace {
 
@@ -135,13 +135,13 @@ TEST_F(UnitInfo, RaidSixGroupsAndTheirDrives) {
     ASSERT_EQ(0, api_get_unit_group_list(unitPath({0}), &groups));
     ASSERT_EQ(2, groups.count);
     EXPECT_EQ(kHandleRaid6Member, groups.handles[1].b[0]);
-    EXPECT_EQ(1, groups.handles[1].b[2]);
+    EXPECT_EQ(1, groups.handles[1].index());
     uint8_t status;
     ASSERT_EQ(0, api_get_unit_status(groups.handles[1], &status));
     EXPECT_EQ(0xDF, status);
     ApiHandle drive;
     ASSERT_EQ(0, api_get_group_drive(groups.handles[1], &drive));
-    EXPECT_EQ(6, drive.b[2]);  // (group count + member) entries further on
+    EXPECT_EQ(6, drive.port());  // (group count + member) entries further on
     int32_t percent;
     ASSERT_EQ(0, api_get_unit_progress(unitPath({0, 2}), &percent));
     EXPECT_EQ(25, percent);
@@ -152,7 +152,7 @@ TEST_F(UnitInfo, RaidSixGroupsAndTheirDrives) {
     EXPECT_EQ(0xFF, pair.unit_status);
     EXPECT_EQ(ApiHandle::blank(), pair.unit_drive);
     EXPECT_EQ(0xDF, pair.group_status);
-    EXPECT_EQ(2, pair.group_drive.b[2]);
+    EXPECT_EQ(2, pair.group_drive.port());
 
     rig.fw.setUnit(1, {node(2, 1), disk(0), disk(1)});
     EXPECT_EQ(-1, api_get_unit_group_list(unitPath({1}), &groups));
@@ -260,7 +260,7 @@ TEST_F(UnitInfo, LunsListAtMostSixtyFour) {
     ApiHandleList128 list;
     ASSERT_EQ(0, api_get_unit_lun_list(unitPath({0}), &list));
     EXPECT_EQ(63, list.count);  // slots 0..63 without slot 1
-    EXPECT_EQ(63, list.handles[62].b[2]);
+    EXPECT_EQ(63, list.handles[62].index());
     uint8_t number;
     uint32_t blocks[2];
     ASSERT_EQ(0, api_get_lun_number(list.handles[1], &number));

@@ -8,9 +8,9 @@
 
 using namespace vk;
 using vktest::disk;
-using vktest::unitPath;
 using vktest::driveOn;
 using vktest::node;
+using vktest::unitPath;
 
 namespace {
 
@@ -42,7 +42,8 @@ TEST_F(Tree, RaidTenPathsNameTheirEntries) {
         {driveOn(2), 5},           {driveOn(3), 6},          {unitPath({0, 2}), -1},
         {unitPath({0, 1, 2}), -1}, {driveOn(9), -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.entry, find(c.h)) << int(c.h.b[3]) << int(c.h.b[2]);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.entry, find(c.h)) << int(c.h.depth()) << int(c.h.port());
 
     // The walk's own handle names the drive's leaf.
     rig.fw.setDrive(3, 0);

@@ -43,7 +43,8 @@ TEST(VK_Exception, Texts) {
               VK_Exception(24).getMessage());
     EXPECT_EQ("Error: (CLI:???)\n", VK_Exception(0).getMessage());
     EXPECT_EQ("Error: (CLI:???)\n", VK_Exception(169).getMessage());
-    EXPECT_EQ("Invalid Error Message.\n", VK_Exception(static_cast<const char*>(nullptr)).getMessage());
+    EXPECT_EQ("Invalid Error Message.\n",
+              VK_Exception(static_cast<const char*>(nullptr)).getMessage());
     EXPECT_EQ("An Unknown Error Occurred.\n", VK_Exception("").getMessage());
     EXPECT_EQ("line one\nline two\n", VK_Exception("line one\nline two").getMessage());
     EXPECT_EQ("\n", VK_Exception().getMessage());

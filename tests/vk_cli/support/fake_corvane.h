@@ -9,8 +9,12 @@
 
 namespace vktest {
 
-inline uint32_t rd16(const uint8_t* p) { return p[0] | p[1] << 8; }
-inline uint32_t rd32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+inline uint32_t rd16(const uint8_t* p) {
+    return p[0] | p[1] << 8;
+}
+inline uint32_t rd32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 
 struct FakeCorvane {
     std::map<std::pair<unsigned, unsigned>, std::vector<uint8_t>> params;
@@ -40,7 +44,8 @@ struct FakeCorvane {
                 cmd[4] = 1;
                 buf[512 + 22] = 0x0C;
                 buf[512 + 23] = 0x01;
-                std::strcpy(reinterpret_cast<char*>(buf + 512 + 26), "Parameter index does not exist");
+                std::strcpy(reinterpret_cast<char*>(buf + 512 + 26),
+                            "Parameter index does not exist");
                 return 0;
             }
             if (cmd[0] == 0x52)

@@ -18,7 +18,7 @@
 namespace vktest {
 
 class FakeSeam : public vk::sys::OsSeam {
-public:
+  public:
     struct Node {
         mode_t mode = S_IFCHR | 0600;
         unsigned major = 0, minor = 0;
@@ -26,7 +26,8 @@ public:
     };
     // ioctl handler: gets the node path, request and buffer; returns the
     // ioctl result and sets errno itself.
-    using IoctlFn = std::function<int(const std::string& node, unsigned long request, uint8_t* buf)>;
+    using IoctlFn =
+        std::function<int(const std::string& node, unsigned long request, uint8_t* buf)>;
 
     std::map<std::string, std::string> files;
     std::map<std::string, std::vector<std::string>> dirs;
@@ -163,7 +164,7 @@ public:
 
     std::vector<std::pair<std::string, std::string>> written;
 
-private:
+  private:
     struct OpenFile {
         std::string path;
         size_t pos = 0;

@@ -23,11 +23,11 @@ enum Gate { kOnline = 0, kModule = 1, kBattery = 2 };
 int32_t passGate(ApiHandle h, Gate gate, uint32_t* word) {
     uint8_t online = 0;
     if (corvane_get_param(h, &online, 1, kBbuTable, kOnlineId, 1) != 0) return -1;
-    if (online == 0) return err_api(90);
+    if (online == 0) return err_api(kApiBbuDisabled);
     uint8_t v[4] = {};
     *word = corvane_get_param(h, v, sizeof v, kBbuTable, 2, 4) == 0 ? get32(v) : 0;
-    if (gate >= kModule && !(*word & kBbuModulePresent)) return err_api(74);
-    if (gate >= kBattery && !(*word & kBbuBatteryPresent)) return err_api(75);
+    if (gate >= kModule && !(*word & kBbuModulePresent)) return err_api(kApiNoBbu);
+    if (gate >= kBattery && !(*word & kBbuBatteryPresent)) return err_api(kApiNoBattery);
     return 0;
 }
 

@@ -80,7 +80,7 @@ int32_t corvaneLog(ApiHandle controller, uint16_t id, char* buffer) {
 
 int32_t mediaScan(ApiHandle controller, int32_t (*tarsis)(ApiHandle)) {
     if (os_get_controller_family(controller) == kFamilyTarsis) return tarsis(controller);
-    return err_api(2);
+    return err_api(kApiNotSupported);
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ int32_t api_get_controller_memory_size(ApiHandle c, uint32_t* bytes) {
 }
 
 int32_t api_get_controller_bus_info(ApiHandle c, uint32_t* bus) {
-    return dispatch(c, kFamErraltHalvane | fam(9), kKnownWith9,
+    return dispatch(c, kFamErraltHalvane | fam(kFamilyCorvane9), kKnownWith9,
                     [&](int32_t) { return corvaneNumber(c, 0x403, 26, 4, bus); });
 }
 
@@ -195,7 +195,7 @@ int32_t api_stop_controller_media_scan(ApiHandle c) {
 }
 
 int32_t api_controller_query_unsupported(ApiHandle) {
-    return err_api(2);
+    return err_api(kApiNotSupported);
 }
 
 }  // namespace vk

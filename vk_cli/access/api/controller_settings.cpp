@@ -27,8 +27,8 @@ struct Policy {
     uint32_t served;
 };
 constexpr Policy kExportJbod = {kSettingsTable, 17, kFamCorvane};
-constexpr Policy kDegradeCacheOff = {kSettingsTable, 18, fam(4)};
-constexpr Policy kIgnoreFua = {kSettingsTable, 22, fam(4)};
+constexpr Policy kDegradeCacheOff = {kSettingsTable, 18, fam(kFamilyCorvane)};
+constexpr Policy kIgnoreFua = {kSettingsTable, 22, fam(kFamilyCorvane)};
 constexpr Policy kForceDriveCache = {kSettingsTable, 23, kFamCorvane};
 constexpr Policy kMultiLun = {kSettingsTable, 24, kFamCorvane};
 constexpr Policy kLbaReordering = {10, 5, kFamCorvane};
@@ -70,7 +70,7 @@ uint8_t lowLatencyMode(uint8_t rateByte) {
 }
 
 int32_t corvaneSetRate(ApiHandle h, uint16_t rateId, uint16_t modeId, const int32_t* rate) {
-    if (*rate < 1 || *rate > 5) return err_api(45);
+    if (*rate < 1 || *rate > 5) return err_api(kApiBadTaskRate);
     uint8_t v = rate_to_byte(*rate);
     if (writeByte(h, kTaskTable, rateId, v) != 0) return -1;
     if (firmwareSrl(h) <= kSrlTaskModes) return 0;
@@ -97,9 +97,9 @@ int32_t taskModeDispatch(ApiHandle h, Serve&& serve) {
         uint32_t srl;
         if (corvane_get_firmware_srl(controllerOf(h), &srl) != 0) return -1;
         if (srl > kSrlTaskModes) return serve();
-        return err_api(2);
+        return err_api(kApiNotSupported);
     }
-    if (familyIn(family, kKnownFamilies)) return err_api(2);
+    if (familyIn(family, kKnownFamilies)) return err_api(kApiNotSupported);
     return -1;
 }
 
@@ -125,7 +125,7 @@ int32_t getNumber(ApiHandle h, uint32_t served, uint16_t table, uint16_t id, uin
 
 int32_t setStagger(ApiHandle h, uint32_t served, uint16_t id, int32_t limit, int32_t seconds) {
     return dispatch(h, served, kKnownFamilies, [&](int32_t) {
-        if (seconds < 0 || seconds > limit) return err_api(58);
+        if (seconds < 0 || seconds > limit) return err_api(kApiBadStaggerTime);
         return writeByte(h, kSettingsTable, id, uint8_t(seconds));
     });
 }
@@ -301,7 +301,7 @@ int32_t api_set_controller_spinups_allowed(ApiHandle c, int32_t count) {
     return dispatch(c, kFamCorvane, kKnownFamilies, [&](int32_t) {
         int32_t ports;
         if (corvane_get_port_count(c, &ports) != 0) return -1;
-        if (count <= 0 || count > ports) return err_api(57);
+        if (count <= 0 || count > ports) return err_api(kApiBadSpinups);
         return writeByte(c, kSettingsTable, 7, uint8_t(count));
     });
 }
@@ -335,7 +335,7 @@ int32_t api_get_controller_coercion_factor(ApiHandle c, int32_t* factor) {
     });
 }
 int32_t api_set_controller_coercion_factor(ApiHandle c, uint32_t factor) {
-    if (factor == 0 || factor > 100) return err_api(122);
+    if (factor == 0 || factor > 100) return err_api(kApiBadArgument);
     return dispatch(c, kFamCorvane, kKnownFamilies, [&](int32_t) {
         uint64_t stored = uint64_t(factor) * kCoercionUnit;
         uint8_t v[8];
@@ -371,7 +371,7 @@ int32_t api_disable_port_auto_detect(ApiHandle c, const ApiHandleList128* ports)
 }
 
 int32_t api_controller_setting_unsupported(ApiHandle) {
-    return err_api(2);
+    return err_api(kApiNotSupported);
 }
 
 }  // namespace vk

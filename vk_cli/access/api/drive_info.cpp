@@ -5,6 +5,7 @@
 #include "vk_cli/access/api/passthrough.h"
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/corvane/unit_tree.h"
 #include "vk_cli/access/dispatch/dispatch.h"
@@ -18,18 +19,10 @@ namespace {
 using namespace desc;
 
 constexpr uint32_t kWithTarsis = kFamCorvane | kFamTarsis;
-constexpr uint32_t kHalvaneOnly = fam(8);
-
-ApiHandle driveHandle(uint8_t controller, uint8_t port) {
-    ApiHandle h = ApiHandle::blank();
-    h.b[0] = kHandleDrive;
-    h.b[1] = controller;
-    h.b[2] = port;
-    return h;
-}
+constexpr uint32_t kHalvaneOnly = fam(kFamilyHalvane);
 
 uint16_t driveTable(ApiHandle h) {
-    return uint16_t(0x200 + h.b[2]);
+    return table::drive(h.port());
 }
 
 int32_t readDriveParam(ApiHandle drive, void* out, uint32_t size, uint16_t id) {
@@ -61,13 +54,15 @@ int32_t readDriveByte(ApiHandle drive, uint16_t id, uint8_t* out) {
 }
 
 int32_t corvaneDriveStatus(ApiHandle drive, uint8_t* status) {
-    uint8_t port = drive.b[2];
+    uint8_t port = drive.port();
     if (port >= 128) {
         *status = 0;
         return 0;
     }
     uint8_t array[128];
-    if (corvane_get_param(controllerOf(drive), array, sizeof array, 2, 3, 128) != 0) return 0;
+    if (corvane_get_param(controllerOf(drive), array, sizeof array, table::kDriveSummary,
+                          kParamDriveStatusArray, kDriveStatusArraySize) != 0)
+        return 0;
     *status = array[port];
     return 0;
 }
@@ -77,8 +72,8 @@ int32_t corvaneDriveCapacity(ApiHandle drive, uint32_t blocks[2]) {
     if (corvane_get_firmware_srl(controllerOf(drive), &srl) != 0) srl = 0;
     uint8_t v[8] = {};
     if (srl > 32) {
-        if (readDriveParam(drive, v, 8, 23) != 0) return -1;
-    } else if (readDriveParam(drive, v, 4, 2) != 0) {
+        if (readDriveParam(drive, v, 8, kDriveCapacity64) != 0) return -1;
+    } else if (readDriveParam(drive, v, 4, kDriveCapacity32) != 0) {
         return -1;
     }
     blocks[0] = get32(v);
@@ -113,11 +108,11 @@ int32_t ata_command_parameter_word(uint8_t command, uint16_t features) {
     if (command == 0xB0) {
         for (const Row& r : kSmartFeatures)
             if (r.code == features) return r.word;
-        return err_api(84);
+        return err_api(kApiSmartNotSupported);
     }
     for (const Row& r : kCommands)
         if (r.code == command) return r.word;
-    return err_api(83);
+    return err_api(kApiAtaNotSupported);
 }
 
 bool scsi_command_accepted(const uint8_t* cdb, int32_t length) {
@@ -144,20 +139,20 @@ int32_t corvane_get_drive_unit(ApiHandle drive, ApiHandle* out) {
     ApiHandle ctl = controllerOf(drive);
     ApiHandle answer = ApiHandle::blank();
     answer.b[0] = kHandleUnit;
-    answer.b[1] = drive.b[1];
+    answer.b[1] = drive.controller();
     int32_t rc = -1;
     uint8_t unit;
-    if (corvane_port_has_drive(ctl, drive.b[2]) == 0) {
-        rc = err_api(62);
-    } else if (readDriveByte(drive, 11, &unit) != 0) {
+    if (corvane_port_has_drive(ctl, drive.port()) == 0) {
+        rc = err_api(kApiPortEmpty);
+    } else if (readDriveByte(drive, kDriveUnit, &unit) != 0) {
         return -1;  // the one path that leaves the output alone
     } else if (unit == 0xFF) {
         rc = 0;
-    } else if (api_make_unit_handle(drive.b[1], 0xFF, unit, 0xFF, 0xFF, &answer) == 0) {
+    } else if (api_make_unit_handle(drive.controller(), 0xFF, unit, 0xFF, 0xFF, &answer) == 0) {
         uint8_t list[kBufferSize];
         if (corvane_read_unit_descriptors(answer, list) == 0) {
             DescriptorWalk w;
-            corvane_walk_init(&w, drive.b[1]);
+            corvane_walk_init(&w, drive.controller());
             corvane_walk_start(&w, list, unit);
             const uint8_t* e = nullptr;
             int32_t found = 0;
@@ -172,7 +167,7 @@ int32_t corvane_get_drive_unit(ApiHandle drive, ApiHandle* out) {
 int32_t corvane_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
     uint32_t type;
     if (corvane_get_unit_type(unit, &type) != 0) return -1;
-    if (unit.b[3] == 1 && type == kMigrating) {
+    if (unit.depth() == 1 && type == kMigrating) {
         ApiHandle source, destination;
         ApiHandleList128 a, b;
         unit_handle_child(unit, 0, &source);
@@ -187,12 +182,12 @@ int32_t corvane_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
     if (corvane_read_unit_descriptors(unit, list) != 0) return -1;
     if (corvane_find_descriptor(unit, list, &e) != 0) return -1;
     const uint8_t* end = list + kBufferSize;
-    if (unit.b[3] != 1) {
+    if (unit.depth() != 1) {
         if (e[kChildCount] == 0) {
             end = e + kEntrySize;
         } else {
             ApiHandle next = unit;
-            next.b[3 + unit.b[3]] = uint8_t(next.b[3 + unit.b[3]] + 1);
+            next.b[3 + unit.depth()] = uint8_t(next.b[3 + unit.depth()] + 1);
             const uint8_t* sibling;
             if (corvane_find_descriptor(next, list, &sibling) == 0 && sibling > e) end = sibling;
         }
@@ -208,8 +203,8 @@ int32_t corvane_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
         if (port != 0xFF && port >= 128) continue;
         bool seen = false;
         for (int32_t i = 0; i < n && port != 0xFF; ++i)
-            seen = seen || drives.handles[i].b[2] == port;
-        if (!seen) drives.append(driveHandle(unit.b[1], port), n);
+            seen = seen || drives.handles[i].port() == port;
+        if (!seen) drives.append(ApiHandle::of(kHandleDrive, unit.controller(), port), n);
     }
     drives.count = n;
     *out = drives;
@@ -218,13 +213,13 @@ int32_t corvane_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
 
 int32_t api_get_drive_list(ApiHandle controller, ApiHandleList128* out) {
     return dispatch(controller, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        if (f == 3) return tarsis_get_drive_list(controller, out);
+        if (f == kFamilyTarsis) return tarsis_get_drive_list(controller, out);
         ApiHandle ctl = controllerOf(controller);
         out->clear();
         int32_t n = 0;
         for (uint32_t p = 0; p < 128; ++p)
             if (corvane_port_has_drive(ctl, uint8_t(p)))
-                out->append(driveHandle(ctl.b[1], uint8_t(p)), n);
+                out->append(ApiHandle::of(kHandleDrive, ctl.controller(), uint8_t(p)), n);
         out->count = n;
         return 0;
     });
@@ -232,17 +227,19 @@ int32_t api_get_drive_list(ApiHandle controller, ApiHandleList128* out) {
 
 int32_t api_get_port_list(ApiHandle controller, ApiHandleList128* out) {
     return dispatch(controller, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        if (f == 3) return tarsis_get_port_list(controller, out);
+        if (f == kFamilyTarsis) return tarsis_get_port_list(controller, out);
         ApiHandle ctl = controllerOf(controller);
         out->clear();
         int32_t n = 0;
         for (uint32_t p = 0; p < 128; ++p) {
             uint8_t ports;
-            if (corvane_get_param(ctl, &ports, 1, 0x403, 3, 1) != 0) continue;
+            if (corvane_get_param(ctl, &ports, 1, table::kControllerSettings, kParamPortCount, 1) !=
+                0)
+                continue;
             uint32_t last = ports > 0 ? ports - 1u : 0u;
             if (p > last) continue;
             ApiHandle h;
-            if (api_make_port_handle(ctl.b[1], uint8_t(p), &h) == 0) out->append(h, n);
+            if (api_make_port_handle(ctl.controller(), uint8_t(p), &h) == 0) out->append(h, n);
         }
         out->count = n;
         return 0;
@@ -250,21 +247,22 @@ int32_t api_get_port_list(ApiHandle controller, ApiHandleList128* out) {
 }
 
 int32_t api_get_drive_port(ApiHandle drive, ApiHandle* port) {
-    if (drive.kind() != kHandleDrive) return err_api(11);
-    *port = driveHandle(drive.b[1], drive.b[2]);
+    if (drive.kind() != kHandleDrive) return err_api(kApiBadPortId);
+    *port = ApiHandle::of(kHandleDrive, drive.controller(), drive.port());
     return 0;
 }
 
 int32_t api_get_drive_unit(ApiHandle drive, ApiHandle* unit) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_unit(drive, unit) : corvane_get_drive_unit(drive, unit);
+        return f == kFamilyTarsis ? tarsis_get_drive_unit(drive, unit)
+                                  : corvane_get_drive_unit(drive, unit);
     });
 }
 
 int32_t api_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_unit_drive_list(unit, out)
-                      : corvane_get_unit_drive_list(unit, out);
+        return f == kFamilyTarsis ? tarsis_get_unit_drive_list(unit, out)
+                                  : corvane_get_unit_drive_list(unit, out);
     });
 }
 
@@ -284,7 +282,8 @@ int32_t api_get_controller_active_drive_count(ApiHandle controller, int32_t* cou
 
 int32_t api_get_drive_status(ApiHandle drive, uint8_t* status) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_status(drive, status) : corvaneDriveStatus(drive, status);
+        return f == kFamilyTarsis ? tarsis_get_drive_status(drive, status)
+                                  : corvaneDriveStatus(drive, status);
     });
 }
 
@@ -293,13 +292,15 @@ int32_t api_get_drive_status_list(const ApiHandleList128& drives, uint8_t* statu
     int32_t count = drives.count;
     if (statuses == nullptr || count < 0 || count > int32_t(ApiHandleList128::capacity) ||
         size < uint32_t(count))
-        return err_api(122);
+        return err_api(kApiBadArgument);
     ApiHandle first = drives.handles[0];
     return dispatch(first, kFamCorvane, kKnownFamilies, [&](int32_t) {
         uint8_t array[128];
-        if (corvane_get_param(controllerOf(first), array, sizeof array, 2, 3, 128) != 0) return 0;
+        if (corvane_get_param(controllerOf(first), array, sizeof array, table::kDriveSummary,
+                              kParamDriveStatusArray, kDriveStatusArraySize) != 0)
+            return 0;
         for (int32_t i = 0; i < count; ++i) {
-            uint8_t port = drives.handles[i].b[2];
+            uint8_t port = drives.handles[i].port();
             statuses[i] = port < 128 ? array[port] : 0;
         }
         return 0;
@@ -308,49 +309,52 @@ int32_t api_get_drive_status_list(const ApiHandleList128& drives, uint8_t* statu
 
 int32_t api_get_drive_capacity(ApiHandle drive, uint32_t blocks[2]) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_capacity(drive, blocks)
-                      : corvaneDriveCapacity(drive, blocks);
+        return f == kFamilyTarsis ? tarsis_get_drive_capacity(drive, blocks)
+                                  : corvaneDriveCapacity(drive, blocks);
     });
 }
 
 int32_t api_get_drive_model(ApiHandle drive, char out[64]) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_model(drive, out) : readDriveText(drive, out, 64, 3);
+        return f == kFamilyTarsis ? tarsis_get_drive_model(drive, out)
+                                  : readDriveText(drive, out, 64, kDriveModel);
     });
 }
 
 int32_t api_get_drive_serial(ApiHandle drive, char out[32]) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_serial(drive, out) : readDriveText(drive, out, 32, 4);
+        return f == kFamilyTarsis ? tarsis_get_drive_serial(drive, out)
+                                  : readDriveText(drive, out, 32, kDriveSerial);
     });
 }
 
 int32_t api_get_drive_firmware_version(ApiHandle drive, char out[32]) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_firmware_version(drive, out)
-                      : readDriveText(drive, out, 32, 14);
+        return f == kFamilyTarsis ? tarsis_get_drive_firmware_version(drive, out)
+                                  : readDriveText(drive, out, 32, kDriveFirmware);
     });
 }
 
 int32_t api_get_drive_flags(ApiHandle drive, uint8_t* flags) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveByte(drive, 12, flags); });
+                    [&](int32_t) { return readDriveByte(drive, kDriveFlags, flags); });
 }
 
 int32_t api_get_drive_queuing_supported(ApiHandle drive, uint8_t* supported) {
-    return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveByte(drive, 15, supported); });
+    return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
+        return readDriveByte(drive, kDriveQueuingSupported, supported);
+    });
 }
 
 int32_t api_get_drive_queuing_enabled(ApiHandle drive, uint8_t* enabled) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveByte(drive, 16, enabled); });
+                    [&](int32_t) { return readDriveByte(drive, kDriveQueuingEnabled, enabled); });
 }
 
 int32_t api_get_drive_link_speed_supported(ApiHandle drive, uint8_t* speeds) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint8_t v;
-        if (readDriveByte(drive, 17, &v) == 0) *speeds = v;
+        if (readDriveByte(drive, kDriveLinkSpeeds, &v) == 0) *speeds = v;
         return 0;
     });
 }
@@ -358,7 +362,7 @@ int32_t api_get_drive_link_speed_supported(ApiHandle drive, uint8_t* speeds) {
 int32_t api_get_drive_link_speed(ApiHandle drive, uint8_t* speed) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint8_t v;
-        if (readDriveByte(drive, 18, &v) == 0) *speed = v;
+        if (readDriveByte(drive, kDriveLinkSpeed, &v) == 0) *speed = v;
         return 0;
     });
 }
@@ -370,33 +374,33 @@ int32_t api_get_drive_link_speeds(ApiHandle drive, uint8_t out[2]) {
 
 int32_t api_get_drive_interface(ApiHandle drive, uint8_t* interface) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveByte(drive, 24, interface); });
+                    [&](int32_t) { return readDriveByte(drive, kDriveInterface, interface); });
 }
 
 int32_t api_get_drive_port_count(ApiHandle drive, uint32_t* count) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveValue(drive, 25, count); });
+                    [&](int32_t) { return readDriveValue(drive, kDrivePortCount, count); });
 }
 
 int32_t api_get_drive_connection_count(ApiHandle drive, uint32_t* count) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveValue(drive, 26, count); });
+                    [&](int32_t) { return readDriveValue(drive, kDriveConnections, count); });
 }
 
 int32_t api_get_drive_reallocated_sectors(ApiHandle drive, uint32_t* count) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveValue(drive, 19, count); });
+                    [&](int32_t) { return readDriveValue(drive, kDriveReallocated, count); });
 }
 
 int32_t api_get_drive_power_on_hours(ApiHandle drive, uint32_t* hours) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveValue(drive, 20, hours); });
+                    [&](int32_t) { return readDriveValue(drive, kDrivePowerOnHours, hours); });
 }
 
 int32_t api_get_drive_temperature(ApiHandle drive, int32_t* celsius) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint32_t word;
-        if (readDriveValue(drive, 22, &word) != 0) return -1;
+        if (readDriveValue(drive, kDriveTemperature, &word) != 0) return -1;
         *celsius = int16_t(uint16_t(word));
         return 0;
     });
@@ -404,23 +408,25 @@ int32_t api_get_drive_temperature(ApiHandle drive, int32_t* celsius) {
 
 int32_t api_get_drive_spindle_speed(ApiHandle drive, uint32_t* rpm) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies,
-                    [&](int32_t) { return readDriveValue(drive, 33, rpm); });
+                    [&](int32_t) { return readDriveValue(drive, kDriveRpm, rpm); });
 }
 
 int32_t api_get_drive_wwn(ApiHandle drive, uint8_t out[8]) {
     return dispatch(drive, kHalvaneOnly, kKnownFamilies,
-                    [&](int32_t) { return readDriveParam(drive, out, 8, 27); });
+                    [&](int32_t) { return readDriveParam(drive, out, 8, kDriveWwn); });
 }
 
 int32_t api_get_drive_smart_data(ApiHandle drive, uint8_t out[512]) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_smart_data(drive, out) : corvaneSmart(drive, out, false);
+        return f == kFamilyTarsis ? tarsis_get_drive_smart_data(drive, out)
+                                  : corvaneSmart(drive, out, false);
     });
 }
 
 int32_t api_get_drive_identify_data(ApiHandle drive, uint8_t out[512]) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_drive_identify_data(drive, out) : corvaneSmart(drive, out, true);
+        return f == kFamilyTarsis ? tarsis_get_drive_identify_data(drive, out)
+                                  : corvaneSmart(drive, out, true);
     });
 }
 
@@ -452,9 +458,9 @@ int32_t api_send_drive_scsi_command(ApiHandle drive, uint8_t unused, uint8_t dir
     (void)unused;
     if (cdb == nullptr || cdb_length < 1 || cdb_length > 256 || direction < 0x80 ||
         direction > 0x83)
-        return err_api(122);
-    if (direction != 0x80 && (data == nullptr || data_length <= 0)) return err_api(122);
-    if (!scsi_command_accepted(cdb, cdb_length)) return err_api(123);
+        return err_api(kApiBadArgument);
+    if (direction != 0x80 && (data == nullptr || data_length <= 0)) return err_api(kApiBadArgument);
+    if (!scsi_command_accepted(cdb, cdb_length)) return err_api(kApiScsiNotSupported);
     return disp_send_scsi_passthrough(drive, direction, cdb, cdb_length, status, sense,
                                       sense_length, data, data_length, timeout_seconds);
 }

@@ -30,6 +30,14 @@ struct ApiHandle {
     uint8_t b[8];
 
     static ApiHandle blank() { return ApiHandle{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}; }
+    // A handle of the kinds addressed by (controller, index): drive, port, phy.
+    static ApiHandle of(uint8_t kind, uint8_t controller, uint8_t index) {
+        ApiHandle h = blank();
+        h.b[0] = kind;
+        h.b[1] = controller;
+        h.b[2] = index;
+        return h;
+    }
     static ApiHandle fromWords(uint32_t w0, uint32_t w1) {
         ApiHandle h;
         for (int i = 0; i < 4; ++i) {
@@ -44,6 +52,14 @@ struct ApiHandle {
     }
     uint8_t kind() const { return b[0]; }
     uint8_t controller() const { return b[1]; }
+    // Drive, port and phy handles: the port (or phy) number.
+    uint8_t port() const { return b[2]; }
+    // RAID-6 member and LUN handles: the member's (or LUN's) index.
+    uint8_t index() const { return b[2]; }
+    // Unit handles: how many levels of the unit tree the address holds (1-4).
+    uint8_t depth() const { return b[3]; }
+    // Unit handles: the top-level unit number.
+    uint8_t unitNumber() const { return b[4]; }
     bool operator==(const ApiHandle& o) const {
         for (int i = 0; i < 8; ++i)
             if (b[i] != o.b[i]) return false;

@@ -62,8 +62,9 @@ int32_t corvane_post_controller_event(ApiHandle controller, const EventPostRecor
 }
 
 int32_t api_post_controller_event(ApiHandle controller, const EventPostRecord* event) {
-    if (event->source >= 4 && event->source != kEventSourceSense) return err_api(131);
-    if (controller.kind() != kHandleController) return err_api(8);
+    if (event->source >= 4 && event->source != kEventSourceSense)
+        return err_api(kApiUnknownEventSource);
+    if (controller.kind() != kHandleController) return err_api(kApiBadControllerId);
     return dispatch(controller, kFamErraltHalvane, kKnownFamilies,
                     [&](int32_t) { return corvane_post_controller_event(controller, event); });
 }

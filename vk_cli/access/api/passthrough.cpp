@@ -38,7 +38,7 @@ int32_t corvane_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t param
                                 int64_t timeout_seconds) {
     uint32_t length = ata_data_length(*command, *sector_count, *lba_low);
     // The transport copies length bytes into and out of data.
-    if (data != nullptr && length > data_size) return err_api(122);
+    if (data != nullptr && length > data_size) return err_api(kApiBadArgument);
     ApiHandle ctl = controllerOf(drive);
     int fd;
     if (os_open_controller(ctl, &fd) != 0) return -1;
@@ -48,7 +48,7 @@ int32_t corvane_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t param
     cmd[0] = withData ? kOpAtaDataPassthrough : kOpNoDataPassthrough;
     cmd[1] = uint8_t(withData ? 5 + corvane_host_word_count() : 5);
     cmd[2] = 0xFF;
-    cmd[3] = drive.b[2];
+    cmd[3] = drive.port();
     cmd[5] = uint8_t(passthrough_timeout_code(timeout_seconds) << 4 | (protocol & 3));
     put16(cmd + 6, withData ? uint32_t(parameter_word) : 8u);
     put16(cmd + 8, *features);
@@ -77,7 +77,7 @@ int32_t corvane_scsi_passthrough(ApiHandle drive, uint8_t direction, const uint8
     bool noData = direction == 0x80;
     if (cdb == nullptr || cdb_length < 1 || cdb_length > 256 || direction < 0x80 ||
         direction > 0x83 || (!noData && (data == nullptr || data_length <= 0)))
-        return err_api(122);
+        return err_api(kApiBadArgument);
     ApiHandle ctl = controllerOf(drive);
     int fd;
     if (os_open_controller(ctl, &fd) != 0) return -1;
@@ -86,7 +86,7 @@ int32_t corvane_scsi_passthrough(ApiHandle drive, uint8_t direction, const uint8
     cmd[0] = noData ? kOpNoDataPassthrough : kOpScsiDataPassthrough;
     cmd[1] = uint8_t(noData ? 0x43 : 0x43 + corvane_host_word_count());
     cmd[2] = 0xFF;
-    cmd[3] = drive.b[2];
+    cmd[3] = drive.port();
     cmd[5] = uint8_t(passthrough_timeout_code(timeout_seconds) << 4);
     cmd[6] = direction;
     cmd[10] = 0x40;
@@ -106,7 +106,7 @@ int32_t disp_send_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t par
                                   uint8_t* command, void* data, uint32_t data_size,
                                   int64_t timeout_seconds) {
     int32_t family = os_get_controller_family(drive);
-    if (family == 3)
+    if (family == kFamilyTarsis)
         return tarsis_ata_passthrough(drive, protocol, parameter_word, features, sector_count,
                                       lba_low, lba_mid, lba_high, device, command, data, data_size);
     if (familyIn(family, kFamCorvane))
@@ -120,8 +120,8 @@ int32_t disp_send_scsi_passthrough(ApiHandle drive, uint8_t direction, const uin
                                    int32_t cdb_length, uint8_t* status, uint8_t* sense,
                                    int32_t sense_length, void* data, int32_t data_length,
                                    int64_t timeout_seconds) {
-    if (drive.kind() != kHandleDrive) return err_api(10);
-    return dispatch(drive, fam(8), kKnownFamilies, [&](int32_t) {
+    if (drive.kind() != kHandleDrive) return err_api(kApiBadDriveId);
+    return dispatch(drive, fam(kFamilyHalvane), kKnownFamilies, [&](int32_t) {
         return corvane_scsi_passthrough(drive, direction, cdb, cdb_length, status, sense,
                                         sense_length, data, data_length, timeout_seconds);
     });

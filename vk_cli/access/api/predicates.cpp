@@ -30,7 +30,7 @@ int32_t disp_get_firmware_srl(ApiHandle controller, uint32_t* srl) {
 
 int32_t disp_has_phy_support(ApiHandle controller, int32_t* supported) {
     int32_t family = os_get_controller_family(controller);
-    if (family == 7) {
+    if (family == kFamilyErraltSXBus) {
         uint32_t srl;
         if (corvane_get_firmware_srl(controller, &srl) != 0) {
             *supported = 0;
@@ -39,19 +39,31 @@ int32_t disp_has_phy_support(ApiHandle controller, int32_t* supported) {
         *supported = srl > 35 ? 1 : 0;
         return 0;
     }
-    *supported = family == 8 ? 1 : 0;
+    *supported = family == kFamilyHalvane ? 1 : 0;
     return 0;
 }
 
 int32_t api_get_controller_firmware_srl(ApiHandle controller, uint32_t* srl) {
     return disp_get_firmware_srl(controller, srl);
 }
-int32_t api_is_tavrel_supported(ApiHandle c, int32_t* s) { return above(c, 35, s); }
-int32_t api_is_dpo_policy_supported(ApiHandle c, int32_t* s) { return above(c, 35, s); }
-int32_t api_is_ext_drive_stats_supported(ApiHandle c, int32_t* s) { return above(c, 35, s); }
-int32_t api_is_phy_supported(ApiHandle c, int32_t* s) { return above(c, 35, s); }
-int32_t api_is_read_cache_supported(ApiHandle c, int32_t* s) { return above(c, 36, s); }
-int32_t api_is_task_mode_supported(ApiHandle c, int32_t* s) { return above(c, 36, s); }
+int32_t api_is_tavrel_supported(ApiHandle c, int32_t* s) {
+    return above(c, 35, s);
+}
+int32_t api_is_dpo_policy_supported(ApiHandle c, int32_t* s) {
+    return above(c, 35, s);
+}
+int32_t api_is_ext_drive_stats_supported(ApiHandle c, int32_t* s) {
+    return above(c, 35, s);
+}
+int32_t api_is_phy_supported(ApiHandle c, int32_t* s) {
+    return above(c, 35, s);
+}
+int32_t api_is_read_cache_supported(ApiHandle c, int32_t* s) {
+    return above(c, 36, s);
+}
+int32_t api_is_task_mode_supported(ApiHandle c, int32_t* s) {
+    return above(c, 36, s);
+}
 
 int32_t api_is_basic_verify_supported(ApiHandle controller, int32_t* supported) {
     int32_t family = os_get_controller_family(controller);

@@ -100,7 +100,7 @@ int32_t corvaneSetSchedule(ApiHandle h, const ApiSchedule* schedule) {
 template <class Serve>
 int32_t slotDispatch(ApiHandle h, int32_t slot, Serve&& serve) {
     return dispatch(h, kFamCorvane, kKnownFamilies, [&](int32_t) {
-        if (!slotValid(slot)) return err_api(122);
+        if (!slotValid(slot)) return err_api(kApiBadArgument);
         return serve();
     });
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/corvane/unit_tree.h"
 #include "vk_cli/access/dispatch/dispatch.h"
@@ -25,7 +26,7 @@ bool anyOf(uint32_t v, std::initializer_list<uint32_t> set) {
 
 // Types whose own entry carries progress, initialization and task state.
 bool plainType(uint32_t t) {
-    return anyOf(t, {0, 1, 2, 5, 7, 11, 13, 15, 32});
+    return anyOf(t, {kRaid0, kRaid1, kRaid1b, kRaid5, kRaid6, kSingle, kSpare, kJbod, kMigrating});
 }
 bool stripedOverSubunits(uint32_t t) {
     return t == kRaid10 || t == kRaid50;
@@ -38,12 +39,12 @@ bool busy(uint8_t s) {
 }
 
 int32_t readUnitParam(ApiHandle unit, void* out, uint32_t size, uint16_t id) {
-    return corvane_get_param(controllerOf(unit), out, size, uint16_t(0x300 + unit.b[4]), id,
-                             param_size(uint16_t(0x300 + unit.b[4]), id));
+    uint16_t t = table::unit(unit.unitNumber());
+    return corvane_get_param(controllerOf(unit), out, size, t, id, param_size(t, id));
 }
 
 int32_t writeUnitParam(ApiHandle unit, const void* value, uint16_t id) {
-    return corvane_write_param(controllerOf(unit), value, uint16_t(0x300 + unit.b[4]), id);
+    return corvane_write_param(controllerOf(unit), value, table::unit(unit.unitNumber()), id);
 }
 
 struct Tree {
@@ -86,10 +87,10 @@ int32_t parentOf(ApiHandle h, const Tree& t, const uint8_t** parent) {
 }
 
 uint8_t memberIndex(ApiHandle h) {
-    return h.b[3 + h.b[3]];
+    return h.b[3 + h.depth()];
 }
 bool isMember(ApiHandle h, uint32_t type) {
-    return type == kDisk && h.b[3] >= 2 && h.b[3] <= kMaxDepth;
+    return type == kDisk && h.depth() >= 2 && h.depth() <= kMaxDepth;
 }
 
 int32_t corvaneProgress(ApiHandle h, int32_t* percent);
@@ -128,7 +129,7 @@ int32_t corvaneProgress(ApiHandle h, int32_t* percent) {
     if (h.kind() == kHandleRaid6Member) {
         if (lookupGroup(h, t, &e) != 0) return -1;
         int32_t p = unit_progress_percent(progressWord(e));
-        if (!anyOf(e[kType], {kRaid6, kStatusGroup}) || p < 0) return err_api(17);
+        if (!anyOf(e[kType], {kRaid6, kStatusGroup}) || p < 0) return err_api(kApiPercentComplete);
         *percent = p;
         return 0;
     }
@@ -137,7 +138,7 @@ int32_t corvaneProgress(ApiHandle h, int32_t* percent) {
     if (plainType(type)) {
         if (lookup(h, t, &e) != 0) return -1;
         int32_t p = unit_progress_percent(progressWord(e));
-        if (e[kType] == kEndMarker || p < 0) return err_api(17);
+        if (e[kType] == kEndMarker || p < 0) return err_api(kApiPercentComplete);
         *percent = p;
         return 0;
     }
@@ -146,7 +147,7 @@ int32_t corvaneProgress(ApiHandle h, int32_t* percent) {
         corvane_get_subunit_list(h, &subs);
         // No sub-unit to average over (the list is read afresh and may be
         // empty): there is no completion to report.
-        if (subs.count <= 0) return err_api(17);
+        if (subs.count <= 0) return err_api(kApiPercentComplete);
         int32_t sum = 0;
         for (int32_t i = 0; i < subs.count; ++i) {
             uint8_t s;
@@ -164,14 +165,14 @@ int32_t corvaneProgress(ApiHandle h, int32_t* percent) {
         if (parentOf(h, t, &p) != 0) return -1;
         if (p[kType] == kRaid6) {
             const uint8_t* g = rebuildingGroupOf(t, p, memberIndex(h));
-            if (!g) return err_api(112);
+            if (!g) return err_api(kApiNotRebuilding);
             int32_t v = unit_progress_percent(progressWord(g));
-            if (v < 0) return err_api(17);
+            if (v < 0) return err_api(kApiPercentComplete);
             *percent = v;
             return 0;
         }
     }
-    return err_api(55);
+    return err_api(kApiPercentBadConfig);
 }
 
 int32_t corvaneInitialized(ApiHandle h, uint8_t* out) {
@@ -181,7 +182,7 @@ int32_t corvaneInitialized(ApiHandle h, uint8_t* out) {
         Tree t;
         const uint8_t* e;
         if (lookup(h, t, &e) != 0) return -1;
-        if (e[kType] == kEndMarker) return err_api(76);
+        if (e[kType] == kEndMarker) return err_api(kApiInitInfo);
         *out = (e[kFlags] & 0x80) ? 1 : 0;
         return 0;
     }
@@ -194,7 +195,7 @@ int32_t corvaneInitialized(ApiHandle h, uint8_t* out) {
         *out = all;
         return 0;
     }
-    return err_api(77);
+    return err_api(kApiInitInfoConfig);
 }
 
 int32_t corvaneTaskRunning(ApiHandle h, uint8_t* out) {
@@ -202,7 +203,7 @@ int32_t corvaneTaskRunning(ApiHandle h, uint8_t* out) {
     const uint8_t* e;
     if (h.kind() == kHandleRaid6Member) {
         if (lookupGroup(h, t, &e) != 0) return -1;
-        if (e[kType] == kEndMarker) return err_api(78);
+        if (e[kType] == kEndMarker) return err_api(kApiTaskInfo);
         *out = (progressWord(e) & 0x8000) ? 1 : 0;
         return 0;
     }
@@ -210,7 +211,7 @@ int32_t corvaneTaskRunning(ApiHandle h, uint8_t* out) {
     if (corvane_get_unit_type(h, &type) != 0) return -1;
     if (plainType(type)) {
         if (lookup(h, t, &e) != 0) return -1;
-        if (e[kType] == kEndMarker) return err_api(78);
+        if (e[kType] == kEndMarker) return err_api(kApiTaskInfo);
         *out = (progressWord(e) & 0x8000) ? 1 : 0;
         return 0;
     }
@@ -233,18 +234,18 @@ int32_t corvaneTaskRunning(ApiHandle h, uint8_t* out) {
         if (parentOf(h, t, &p) != 0) return -1;
         if (p[kType] == kRaid6) {
             const uint8_t* g = rebuildingGroupOf(t, p, memberIndex(h));
-            if (!g) return err_api(17);
+            if (!g) return err_api(kApiPercentComplete);
             *out = (progressWord(g) & 0x8000) ? 1 : 0;
             return 0;
         }
     }
-    return err_api(79);
+    return err_api(kApiTaskInfoConfig);
 }
 
 int32_t corvaneCapacity(ApiHandle h, uint32_t blocks[2]) {
     uint8_t v[8];
-    if (h.b[3] == 1) {
-        if (readUnitParam(h, v, sizeof v, 12) != 0) return -1;
+    if (h.depth() == 1) {
+        if (readUnitParam(h, v, sizeof v, kUnitCapacity) != 0) return -1;
         blocks[0] = get32(v);
         blocks[1] = get32(v + 4);
         return 0;
@@ -252,9 +253,10 @@ int32_t corvaneCapacity(ApiHandle h, uint32_t blocks[2]) {
     Tree t;
     const uint8_t* e;
     if (lookup(h, t, &e) != 0) return -1;
-    if (e[kType] == kEndMarker) return err_api(22);
-    if (t.buf[kType] == kMigrating && h.b[3] == 2 && h.b[5] <= 1) {
-        if (readUnitParam(h, v, sizeof v, h.b[5] == 0 ? 12 : 19) != 0) return -1;
+    if (e[kType] == kEndMarker) return err_api(kApiUnitCapacity);
+    if (t.buf[kType] == kMigrating && h.depth() == 2 && h.b[5] <= 1) {
+        if (readUnitParam(h, v, sizeof v, h.b[5] == 0 ? kUnitCapacity : kUnitTargetCapacity) != 0)
+            return -1;
         blocks[0] = get32(v);
         blocks[1] = get32(v + 4);
         return 0;
@@ -267,7 +269,8 @@ int32_t corvaneCapacity(ApiHandle h, uint32_t blocks[2]) {
 int32_t corvaneStripeSize(ApiHandle h, int32_t* kb) {
     uint32_t type;
     if (corvane_get_unit_type(h, &type) != 0) return -1;
-    if (!anyOf(type, {0, 5, 6, 7, 8})) return err_api(60);
+    if (!anyOf(type, {kRaid0, kRaid5, kRaid10, kRaid6, kRaid50}))
+        return err_api(kApiStripeForConfig);
     Tree t;
     const uint8_t* e;
     if (lookup(h, t, &e) != 0) return -1;
@@ -280,7 +283,7 @@ int32_t corvaneStripeSize(ApiHandle h, int32_t* kb) {
 int32_t corvaneGroupList(ApiHandle h, ApiHandleList128* out) {
     uint32_t type;
     if (corvane_get_unit_type(h, &type) != 0) return -1;
-    if (type != kRaid6) return err_api(2);
+    if (type != kRaid6) return err_api(kApiNotSupported);
     Tree t;
     if (corvane_read_unit_descriptors(h, t.buf) != 0) return -1;
     ApiHandleList128 list;
@@ -315,7 +318,8 @@ int32_t corvaneGroupDrive(ApiHandle group, ApiHandle* drive) {
     for (uint32_t i = 0; i <= index; ++i)
         if (t.buf[i * kEntrySize + kType] == kEndMarker) return -1;
     ApiHandle d;
-    if (api_make_drive_handle(group.b[1], t.buf[index * kEntrySize + kPort], &d) != 0) return -1;
+    if (api_make_drive_handle(group.controller(), t.buf[index * kEntrySize + kPort], &d) != 0)
+        return -1;
     *drive = d;
     return 0;
 }
@@ -325,7 +329,7 @@ int32_t corvaneLunList(ApiHandle h, ApiHandleList128* out) {
     uint8_t v;
     if (corvane_read_lun_descriptors(h, luns) != 0) return -1;
     if (corvane_get_lun_count(h, &v) != 0) return -1;
-    if (v == 0) return err_api(107);
+    if (v == 0) return err_api(kApiNoLuns);
     uint32_t count = v > 64 ? 64 : v;
     ApiHandleList128 list;
     list.clear();
@@ -349,7 +353,7 @@ int32_t corvaneLunEntry(ApiHandle lun, uint8_t luns[kLunBufferSize], const uint8
     if (corvane_read_lun_descriptors(unit, luns) != 0) return -1;
     if (corvane_get_lun_count(unit, &v) != 0) return -1;
     if (corvane_lun_descriptor_at_index(lun, v, luns, e) != 0 || (*e)[kLunType] != kLunDefined)
-        return err_api(108);
+        return err_api(kApiBadLunId);
     return 0;
 }
 
@@ -413,7 +417,7 @@ int32_t corvane_get_unit_list(ApiHandle controller, ApiHandleList128* out) {
     for (uint8_t u = 0; u < 32; ++u) {
         if (corvane_unit_exists(ctl, u) == 0) continue;
         ApiHandle h;
-        if (api_make_unit_handle(ctl.b[1], 0xFF, u, 0xFF, 0xFF, &h) == 0) out->append(h, n);
+        if (api_make_unit_handle(ctl.controller(), 0xFF, u, 0xFF, 0xFF, &h) == 0) out->append(h, n);
     }
     out->count = n;
     return 0;
@@ -486,12 +490,12 @@ int32_t corvane_get_raid6_status(ApiHandle unit, Raid6Status* out) {
     r.group_status = kUnitUnknown;
     r.group_drive = ApiHandle::blank();
     if (anyOf(r.unit_status, {kUnitDegraded, kUnitRebuilding}))
-        api_make_drive_handle(unit.b[1], e[kPort], &r.unit_drive);
+        api_make_drive_handle(unit.controller(), e[kPort], &r.unit_drive);
     const uint8_t* g = e + kEntrySize;
     if (g + kEntrySize <= t.end() && g[kType] == kStatusGroup) {
         r.group_status = g[kStatus];
         if (anyOf(r.group_status, {kUnitDegraded, kUnitRebuilding}))
-            api_make_drive_handle(unit.b[1], g[kPort], &r.group_drive);
+            api_make_drive_handle(unit.controller(), g[kPort], &r.group_drive);
     }
     *out = r;
     return 0;
@@ -501,33 +505,33 @@ int32_t corvane_get_raid6_status(ApiHandle unit, Raid6Status* out) {
 
 int32_t api_get_unit_list(ApiHandle controller, ApiHandleList128* out) {
     return dispatch(controller, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_unit_list(controller, out)
-                      : corvane_get_unit_list(controller, out);
+        return f == kFamilyTarsis ? tarsis_get_unit_list(controller, out)
+                                  : corvane_get_unit_list(controller, out);
     });
 }
 
 int32_t api_get_unit_number(ApiHandle unit, uint8_t* number) {
-    if (unit.kind() != kHandleUnit) return err_api(9);
-    *number = unit.b[4];
+    if (unit.kind() != kHandleUnit) return err_api(kApiBadUnitId);
+    *number = unit.unitNumber();
     return 0;
 }
 
 int32_t api_get_unit_flags(ApiHandle unit, uint8_t* flags) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        if (f == 3) return tarsis_get_unit_flags(unit, flags);
-        if (unit.b[3] != 1) {
+        if (f == kFamilyTarsis) return tarsis_get_unit_flags(unit, flags);
+        if (unit.depth() != 1) {
             *flags = 0x7F;
             return 0;
         }
-        return readUnitParam(unit, flags, 1, 3);
+        return readUnitParam(unit, flags, 1, kUnitFlags);
     });
 }
 
 int32_t api_get_unit_write_cache(ApiHandle unit, uint8_t* enabled) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        if (f == 3) return tarsis_get_unit_write_cache(unit, enabled);
+        if (f == kFamilyTarsis) return tarsis_get_unit_write_cache(unit, enabled);
         uint8_t v;
-        if (readUnitParam(unit, &v, 1, 13) != 0) return -1;
+        if (readUnitParam(unit, &v, 1, kUnitCachePolicy) != 0) return -1;
         *enabled = (v & 0x04) ? 1 : 0;
         return 0;
     });
@@ -536,7 +540,7 @@ int32_t api_get_unit_write_cache(ApiHandle unit, uint8_t* enabled) {
 int32_t api_get_unit_volume_count(ApiHandle unit, uint32_t* count) {
     return dispatch(unit, kFamCorvane, kKnownFamilies, [&](int32_t) {
         uint8_t v;
-        if (readUnitParam(unit, &v, 1, 16) != 0) return -1;
+        if (readUnitParam(unit, &v, 1, kUnitVolumeCount) != 0) return -1;
         *count = v;
         return 0;
     });
@@ -549,41 +553,42 @@ int32_t api_get_unit_lun_count(ApiHandle unit, uint8_t* count) {
 
 int32_t api_get_unit_queuing(ApiHandle unit, uint8_t* policy) {
     return dispatch(unit, kFamCorvane, kKnownFamilies,
-                    [&](int32_t) { return readUnitParam(unit, policy, 1, 20); });
+                    [&](int32_t) { return readUnitParam(unit, policy, 1, kUnitQueuing); });
 }
 
 int32_t api_enable_unit_queuing(ApiHandle unit) {
     return dispatch(unit, kFamCorvane, kKnownFamilies, [&](int32_t) {
         uint8_t v = 1;
-        return writeUnitParam(unit, &v, 20);
+        return writeUnitParam(unit, &v, kUnitQueuing);
     });
 }
 
 int32_t api_disable_unit_queuing(ApiHandle unit) {
     return dispatch(unit, kFamCorvane, kKnownFamilies, [&](int32_t) {
         uint8_t v = 0;
-        return writeUnitParam(unit, &v, 20);
+        return writeUnitParam(unit, &v, kUnitQueuing);
     });
 }
 
 int32_t api_get_unit_auto_verify(ApiHandle unit, uint8_t* policy) {
     return dispatch(unit, kFamCorvane, kKnownFamilies,
-                    [&](int32_t) { return readUnitParam(unit, policy, 1, 14); });
+                    [&](int32_t) { return readUnitParam(unit, policy, 1, kUnitAutoVerify); });
 }
 
 int32_t api_get_unit_ignore_ecc(ApiHandle unit, uint8_t* policy) {
     return dispatch(unit, kFamCorvane, kKnownFamilies, [&](int32_t) {
         uint32_t type;
         if (corvane_get_unit_type(unit, &type) != 0) return -1;
-        if (!anyOf(type, {1, 2, 5, 6, 7, 8, 32})) return err_api(82);
-        return readUnitParam(unit, policy, 1, 15);
+        if (!anyOf(type, {kRaid1, kRaid1b, kRaid5, kRaid10, kRaid6, kRaid50, kMigrating}))
+            return err_api(kApiEccPolicyConfig);
+        return readUnitParam(unit, policy, 1, kUnitIgnoreEcc);
     });
 }
 
 int32_t api_get_unit_name(ApiHandle unit, char name[21]) {
     return dispatch(unit, kFamCorvane, kKnownFamilies, [&](int32_t) {
         char v[21];
-        if (readUnitParam(unit, v, sizeof v, 17) != 0) return -1;
+        if (readUnitParam(unit, v, sizeof v, kUnitName) != 0) return -1;
         std::memcpy(name, v, sizeof v);
         return 0;
     });
@@ -591,13 +596,13 @@ int32_t api_get_unit_name(ApiHandle unit, char name[21]) {
 
 int32_t api_set_unit_name(ApiHandle unit, const char name[21]) {
     return dispatch(unit, kFamCorvane, kKnownFamilies,
-                    [&](int32_t) { return writeUnitParam(unit, name, 17); });
+                    [&](int32_t) { return writeUnitParam(unit, name, kUnitName); });
 }
 
 int32_t api_get_unit_serial_number(ApiHandle unit, char serial[21]) {
     return dispatch(unit, kFamCorvane, kKnownFamilies, [&](int32_t) {
         char v[21];
-        if (readUnitParam(unit, v, sizeof v, 18) != 0) return -1;
+        if (readUnitParam(unit, v, sizeof v, kUnitSerial) != 0) return -1;
         v[20] = '\0';
         std::memcpy(serial, v, sizeof v);
         return 0;
@@ -607,9 +612,9 @@ int32_t api_get_unit_serial_number(ApiHandle unit, char serial[21]) {
 int32_t api_get_unit_pellum_mode(ApiHandle unit, uint8_t* mode) {
     return dispatch(unit, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint8_t p21, p22[2], p23[2];
-        if (readUnitParam(unit, &p21, 1, 21) != 0) return -1;
-        if (readUnitParam(unit, p22, 2, 22) != 0) return -1;
-        if (readUnitParam(unit, p23, 2, 23) != 0) return -1;
+        if (readUnitParam(unit, &p21, 1, kUnitPellumA) != 0) return -1;
+        if (readUnitParam(unit, p22, 2, kUnitPellumB) != 0) return -1;
+        if (readUnitParam(unit, p23, 2, kUnitPellumC) != 0) return -1;
         uint8_t a = p21, b = pellumWord(p22), c = pellumWord(p23);
         if (a == 1 && b == 2 && c == 1)
             *mode = 0;
@@ -625,7 +630,7 @@ int32_t api_get_unit_pellum_mode(ApiHandle unit, uint8_t* mode) {
 
 int32_t api_get_unit_status(ApiHandle unit, uint8_t* status) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        if (f == 3) return tarsis_get_unit_status(unit, status);
+        if (f == kFamilyTarsis) return tarsis_get_unit_status(unit, status);
         uint8_t s;
         if (corvane_get_unit_status(unit, &s) != 0) return -1;
         *status = s;
@@ -635,31 +640,36 @@ int32_t api_get_unit_status(ApiHandle unit, uint8_t* status) {
 
 int32_t api_get_unit_progress(ApiHandle unit, int32_t* percent) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_unit_progress(unit, percent) : corvaneProgress(unit, percent);
+        return f == kFamilyTarsis ? tarsis_get_unit_progress(unit, percent)
+                                  : corvaneProgress(unit, percent);
     });
 }
 
 int32_t api_get_unit_type(ApiHandle unit, uint32_t* type) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_unit_type(unit, type) : corvane_get_unit_type(unit, type);
+        return f == kFamilyTarsis ? tarsis_get_unit_type(unit, type)
+                                  : corvane_get_unit_type(unit, type);
     });
 }
 
 int32_t api_get_unit_capacity(ApiHandle unit, uint32_t blocks[2]) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_unit_capacity(unit, blocks) : corvaneCapacity(unit, blocks);
+        return f == kFamilyTarsis ? tarsis_get_unit_capacity(unit, blocks)
+                                  : corvaneCapacity(unit, blocks);
     });
 }
 
 int32_t api_get_unit_stripe_size(ApiHandle unit, int32_t* kb) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_unit_stripe_size(unit, kb) : corvaneStripeSize(unit, kb);
+        return f == kFamilyTarsis ? tarsis_get_unit_stripe_size(unit, kb)
+                                  : corvaneStripeSize(unit, kb);
     });
 }
 
 int32_t api_get_subunit_list(ApiHandle unit, ApiHandleList128* out) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_get_subunit_list(unit, out) : corvane_get_subunit_list(unit, out);
+        return f == kFamilyTarsis ? tarsis_get_subunit_list(unit, out)
+                                  : corvane_get_subunit_list(unit, out);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "vk_cli/access/api/predicates.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/os/os_seam.h"
@@ -23,22 +24,23 @@ struct SizeRow {
 };
 
 // Parameter sizes by table, indexed by id (0 = not defined).
-const int32_t kCtlInfo[22] = {0, 2, 16, 16, 16, 8, 8, 8, 16, 20, 4, 4, 8, 16, 4, 4, 4, 4, 8, 8, 4, 8};
+const int32_t kCtlInfo[22] = {0, 2, 16, 16, 16, 8, 8, 8, 16, 20, 4,
+                              4, 8, 16, 4,  4,  4, 4, 8, 8,  4,  8};
 const int32_t kDriveSummary[4] = {0, 2, 2, 128};
 const int32_t kUnitSummary[4] = {0, 2, 2, 32};
 const int32_t kEnclosure[10] = {0, 2, 1, 1024, 32, 0, 0, 0, 0, 0};
 const int32_t kDrive[40] = {0, 2, 4, 40, 20, 2, 2, 2, 2, 2, 2, 1, 1, 4, 8, 1, 1, 1, 1, 2,
-                            2, 2, 2, 8, 1, 1, 1, 8, 8, 8, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0};
-const int32_t kUnit[32] = {0, 2, 1, 1, 4, 2, 2, 1, 1, 2, 1, 20, 8, 1, 1, 1,
-                           1, 21, 20, 8, 1, 1, 2, 2, 2, 20, 1, 1, 1, 1, 0, 0};
-const int32_t kSettings[64] = {0, 2, 2, 1, 4,  4, 4, 1, 1, 1, 1,    1,    1024, 8192, 8192, 2,
-                               2, 1, 1, 1, 1,  8, 1, 1, 1, 1, 4,    1,    1,    8,    4,    4,
-                               4, 1, 1, 1, 1,  1, 1, 2, 2, 2, 1,    8,    1,    4,    1,    4,
-                               4, 4, 4, 4, 1,  1, 1, 1, 2, 1, 2,    0,    0,    0,    0,    0};
+                            2, 2, 2, 8,  1,  1, 1, 8, 8, 8, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0};
+const int32_t kUnit[32] = {0, 2,  1,  1, 4, 2, 2, 1, 1, 2,  1, 20, 8, 1, 1, 1,
+                           1, 21, 20, 8, 1, 1, 2, 2, 2, 20, 1, 1,  1, 1, 0, 0};
+const int32_t kSettings[64] = {0, 2, 2, 1, 4, 4, 4, 1, 1, 1, 1, 1, 1024, 8192, 8192, 2,
+                               2, 1, 1, 1, 1, 8, 1, 1, 1, 1, 4, 1, 1,    8,    4,    4,
+                               4, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 8, 1,    4,    1,    4,
+                               4, 4, 4, 4, 1, 1, 1, 1, 2, 1, 2, 0, 0,    0,    0,    0};
 const int32_t kTasks[16] = {0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 1, 2, 8, 1, 1, 2};
 const int32_t kSchedule[8] = {0, 0, 2, 4, 4, 0, 0, 0};
 const int32_t kBattery[27] = {0, 0, 4, 20, 16, 16, 1, 32, 12, 12, 1, 1, 4, 1,
-                              0, 2, 2, 2, 1, 4, 2, 12, 12, 1, 1, 2, 2};
+                              0, 2, 2, 2,  1,  4,  2, 12, 12, 1,  1, 2, 2};
 const int32_t kCounters[7] = {0, 0, 2, 512, 1, 28, 20};
 const int32_t kSettings2[6] = {0, 0, 1, 1, 2, 1};
 const int32_t kPhys[8] = {0, 2, 1, 0, 0, 0, 0, 0};
@@ -46,11 +48,11 @@ const int32_t kPhy[8] = {0, 2, 1, 1, 1, 1, 8, 2};
 const int32_t kCapture[18] = {0, 2, 4, 4, 4, 4, 32832, 4, 4, 4, 4, 4, 4, 4, 8, 4, 8, 8};
 
 const SizeRow kParamSizeTable[] = {
-    {0x402, 1, 22, kCtlInfo},   {2, 1, 4, kDriveSummary},  {3, 1, 4, kUnitSummary},
-    {8, 1, 10, kEnclosure},     {0x200, 128, 40, kDrive},  {0x300, 32, 32, kUnit},
-    {0x403, 1, 64, kSettings},  {0x840C, 1, 16, kTasks},   {0x8410, 7, 8, kSchedule},
-    {0x8006, 1, 27, kBattery},  {9, 1, 7, kCounters},      {10, 1, 6, kSettings2},
-    {1, 1, 8, kPhys},           {0x80, 128, 8, kPhy},      {0x407, 1, 18, kCapture},
+    {0x402, 1, 22, kCtlInfo},  {2, 1, 4, kDriveSummary}, {3, 1, 4, kUnitSummary},
+    {8, 1, 10, kEnclosure},    {0x200, 128, 40, kDrive}, {0x300, 32, 32, kUnit},
+    {0x403, 1, 64, kSettings}, {0x840C, 1, 16, kTasks},  {0x8410, 7, 8, kSchedule},
+    {0x8006, 1, 27, kBattery}, {9, 1, 7, kCounters},     {10, 1, 6, kSettings2},
+    {1, 1, 8, kPhys},          {0x80, 128, 8, kPhy},     {0x407, 1, 18, kCapture},
 };
 
 // A buffer for a command's data, freed on every path.
@@ -63,7 +65,7 @@ struct DataBuffer {
 int32_t paramCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_size,
                      uint32_t buffer_size, uint16_t table, uint16_t id, uint32_t size) {
     DataBuffer data(size_t(size) + 8);
-    if (!data.p) return err_api(7);
+    if (!data.p) return err_api(kApiNoMemory);
     int fd;
     if (os_open_controller(h, &fd) != 0) return -1;
     if (opcode == kOpSetParam) std::memcpy(data.p + 8, inout, std::min(in_size, size));
@@ -127,7 +129,7 @@ int32_t corvane_firmware_command(ApiHandle h, uint8_t region[1024], void* data, 
 
 int32_t corvane_get_param(ApiHandle h, void* buffer, uint32_t buffer_size, uint16_t table,
                           uint16_t id, uint32_t size) {
-    if (size > buffer_size) return err_api(116);
+    if (size > buffer_size) return err_api(kApiBufferTooSmall);
     return paramCommand(kOpGetParam, h, buffer, 0, buffer_size, table, id, size);
 }
 
@@ -151,26 +153,31 @@ int32_t corvane_lock_driver(ApiHandle h, uint32_t timeout_ms) {
     return lockCommand(h, kCtlLock, timeout_ms, 10);
 }
 
-int32_t corvane_unlock_driver(ApiHandle h) { return lockCommand(h, kCtlUnlock, 0, 1); }
+int32_t corvane_unlock_driver(ApiHandle h) {
+    return lockCommand(h, kCtlUnlock, 0, 1);
+}
 
 uint8_t corvane_host_word_count() {
     struct ::utsname u;
     if (sys::os().uname(&u) != 0) return 2;
-    return (std::strcmp(u.machine, "x86_64") == 0 || std::strcmp(u.machine, "ppc64") == 0) ? 3
-                                                                                            : 2;
+    return (std::strcmp(u.machine, "x86_64") == 0 || std::strcmp(u.machine, "ppc64") == 0) ? 3 : 2;
 }
 
 int32_t corvane_port_has_drive(ApiHandle controller, uint8_t port) {
     if (port >= 128) return 0;
     uint8_t status[128];
-    if (corvane_get_param(controller, status, sizeof status, 2, 3, 128) != 0) return 0;
+    if (corvane_get_param(controller, status, sizeof status, table::kDriveSummary,
+                          kParamDriveStatusArray, kDriveStatusArraySize) != 0)
+        return 0;
     return (status[port] & 0x80) ? 1 : 0;
 }
 
 int32_t corvane_port_is_known(ApiHandle controller, uint8_t port) {
     if (port >= 128) return 0;
     uint8_t status[128];
-    if (corvane_get_param(controller, status, sizeof status, 2, 3, 128) != 0) return 0;
+    if (corvane_get_param(controller, status, sizeof status, table::kDriveSummary,
+                          kParamDriveStatusArray, kDriveStatusArraySize) != 0)
+        return 0;
     return status[port] != 0 ? 1 : 0;
 }
 
@@ -178,14 +185,14 @@ int32_t corvane_port_bitmap(const ApiHandleList128* list, ApiHandle* controller,
                             uint8_t bitmap[32]) {
     int32_t count = list->count;
     if (count <= 0) return 1;
-    if (count > 128) return err_api(24);
+    if (count > 128) return err_api(kApiScanBadPort);
     ApiHandle ctl = controllerOf(list->handles[0]);
     std::memset(bitmap, 0, 32);
     for (int32_t i = 0; i < count; ++i) {
         const ApiHandle& p = list->handles[i];
-        if (p.kind() != kHandleDrive || p.controller() != ctl.controller() || p.b[2] >= 128)
-            return err_api(24);
-        bitmap[p.b[2] / 8] |= uint8_t(1u << (p.b[2] % 8));
+        if (p.kind() != kHandleDrive || p.controller() != ctl.controller() || p.port() >= 128)
+            return err_api(kApiScanBadPort);
+        bitmap[p.port() / 8] |= uint8_t(1u << (p.port() % 8));
     }
     *controller = ctl;
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr uint32_t kEmpty = 0xFF;
 
 uint16_t unitTable(ApiHandle h) {
-    return uint16_t(0x300 + h.b[4]);
+    return table::unit(h.unitNumber());
 }
 
 // Passes over the whole subtree below e without descending (used where the
@@ -35,15 +36,16 @@ bool skipSubtree(DescriptorWalk* w, const uint8_t* e) {
 bool matches(ApiHandle target, const DescriptorWalk* w, const uint8_t* e, bool* valid) {
     *valid = true;
     if (target.kind() == kHandleUnit) {
-        if (w->handle.b[1] != target.b[1] || w->handle.b[3] != target.b[3]) return false;
-        uint8_t depth = w->handle.b[3];
+        if (w->handle.controller() != target.controller() || w->handle.depth() != target.depth())
+            return false;
+        uint8_t depth = w->handle.depth();
         for (uint8_t k = 0; k < depth && k < desc::kMaxDepth; ++k)
             if (w->handle.b[4 + k] != target.b[4 + k]) return false;
         return true;
     }
     if (target.kind() == kHandleDrive)
-        return w->handle.b[1] == target.b[1] && e[desc::kChildCount] == 0 &&
-               e[desc::kPort] == target.b[2];
+        return w->handle.controller() == target.controller() && e[desc::kChildCount] == 0 &&
+               e[desc::kPort] == target.port();
     *valid = false;
     return false;
 }
@@ -51,7 +53,7 @@ bool matches(ApiHandle target, const DescriptorWalk* w, const uint8_t* e, bool* 
 }  // namespace
 
 bool unit_handle_child(ApiHandle h, uint8_t index, ApiHandle* out) {
-    uint8_t d = h.b[3];
+    uint8_t d = h.depth();
     if (d < 1 || d >= desc::kMaxDepth) return false;
     h.b[3] = uint8_t(d + 1);
     h.b[4 + d] = index;
@@ -60,7 +62,7 @@ bool unit_handle_child(ApiHandle h, uint8_t index, ApiHandle* out) {
 }
 
 bool unit_handle_parent(ApiHandle h, ApiHandle* out) {
-    uint8_t d = h.b[3];
+    uint8_t d = h.depth();
     if (d < 2 || d > desc::kMaxDepth) return false;
     h.b[3 + d] = 0xFF;
     h.b[3] = uint8_t(d - 1);
@@ -95,7 +97,7 @@ int32_t corvane_walk_search(ApiHandle target, DescriptorWalk* w, const uint8_t**
         *entry = e;
         return 0;
     }
-    if (!valid) return err_api(34);
+    if (!valid) return err_api(kApiUnitIdLookup);
     if (e[desc::kType] == desc::kEndMarker) {
         *found = 1;
         *entry = nullptr;
@@ -103,7 +105,7 @@ int32_t corvane_walk_search(ApiHandle target, DescriptorWalk* w, const uint8_t**
     }
     uint8_t children = e[desc::kChildCount];
     if (children == 0) return -1;
-    if (w->handle.b[3] >= desc::kMaxDepth) {
+    if (w->handle.depth() >= desc::kMaxDepth) {
         // No level left in a handle: nothing below can be named, and the walk
         // must not write past the handle.
         if (!skipSubtree(w, e)) {
@@ -128,7 +130,7 @@ int32_t corvane_walk_search(ApiHandle target, DescriptorWalk* w, const uint8_t**
             *entry = nullptr;
             return -1;
         }
-        uint8_t depth = w->handle.b[3];
+        uint8_t depth = w->handle.depth();
         if (j == 0) {
             w->top = w->top == kEmpty ? 0 : w->top + 1;
             w->stack[w->top] = w->current;
@@ -143,7 +145,7 @@ int32_t corvane_walk_search(ApiHandle target, DescriptorWalk* w, const uint8_t**
     if (*found == 0) {
         w->stack[w->top] = nullptr;
         w->top = w->top == 0 ? kEmpty : w->top - 1;
-        uint8_t depth = w->handle.b[3];
+        uint8_t depth = w->handle.depth();
         if (depth != 1) {
             w->handle.b[3 + depth] = 0xFF;
             w->handle.b[3] = uint8_t(depth - 1);
@@ -155,21 +157,25 @@ int32_t corvane_walk_search(ApiHandle target, DescriptorWalk* w, const uint8_t**
 int32_t corvane_unit_exists(ApiHandle controller, uint8_t unit) {
     if (unit >= 32) return 0;
     uint8_t status[32];
-    if (corvane_get_param(controllerOf(controller), status, sizeof status, 3, 3, 32) != 0) return 0;
+    if (corvane_get_param(controllerOf(controller), status, sizeof status, table::kUnitSummary,
+                          kParamUnitStatusArray, kUnitStatusArraySize) != 0)
+        return 0;
     return int8_t(status[unit]);
 }
 
 int32_t corvane_read_unit_descriptors(ApiHandle unit, uint8_t buffer[desc::kBufferSize]) {
     ApiHandle ctl = controllerOf(unit);
-    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(63);
+    if (corvane_unit_exists(ctl, unit.unitNumber()) == 0) return err_api(kApiNoUnit);
     uint8_t list[desc::kBufferSize];
     std::memset(list, 0xFF, sizeof list);
     uint8_t n16[2], s8[1];
-    if (corvane_get_param(ctl, n16, sizeof n16, unitTable(unit), 9, 2) != 0) return -1;
-    if (corvane_get_param(ctl, s8, sizeof s8, unitTable(unit), 10, 1) != 0) return -1;
+    if (corvane_get_param(ctl, n16, sizeof n16, unitTable(unit), kUnitDescriptorCount, 2) != 0)
+        return -1;
+    if (corvane_get_param(ctl, s8, sizeof s8, unitTable(unit), kUnitDescriptorSize, 1) != 0)
+        return -1;
     uint32_t n = get16(n16), s = s8[0];
     // A list that would not fit with its end marker is refused, not cut.
-    if (n > desc::kMaxEntries || n * s > desc::kBufferSize) return err_api(13);
+    if (n > desc::kMaxEntries || n * s > desc::kBufferSize) return err_api(kApiUnitDescriptor);
     if (corvane_get_param(ctl, list, sizeof list, unitTable(unit), 11, n * s) != 0) return -1;
     std::memset(list + n * desc::kEntrySize, 0xFF, 4);
     // Multi-byte fields are little-endian, as is the host: nothing to convert.
@@ -179,20 +185,22 @@ int32_t corvane_read_unit_descriptors(ApiHandle unit, uint8_t buffer[desc::kBuff
 
 int32_t corvane_get_lun_count(ApiHandle unit, uint8_t* count) {
     ApiHandle ctl = controllerOf(unit);
-    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(63);
-    return corvane_get_param(ctl, count, 1, unitTable(unit), 16, 1);
+    if (corvane_unit_exists(ctl, unit.unitNumber()) == 0) return err_api(kApiNoUnit);
+    return corvane_get_param(ctl, count, 1, unitTable(unit), kUnitVolumeCount, 1);
 }
 
 int32_t corvane_read_lun_descriptors(ApiHandle unit, uint8_t buffer[desc::kLunBufferSize]) {
     ApiHandle ctl = controllerOf(unit);
-    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(63);
+    if (corvane_unit_exists(ctl, unit.unitNumber()) == 0) return err_api(kApiNoUnit);
     uint8_t v8[1], unused[2];
-    if (corvane_get_param(ctl, v8, sizeof v8, unitTable(unit), 16, 1) != 0) return -1;
-    if (corvane_get_param(ctl, unused, sizeof unused, unitTable(unit), 24, 2) != 0) return -1;
+    if (corvane_get_param(ctl, v8, sizeof v8, unitTable(unit), kUnitVolumeCount, 1) != 0) return -1;
+    if (corvane_get_param(ctl, unused, sizeof unused, unitTable(unit), kUnitLunPrelude, 2) != 0)
+        return -1;
     uint32_t v = v8[0];
-    if (v > desc::kLunSlots) return err_api(13);
+    if (v > desc::kLunSlots) return err_api(kApiUnitDescriptor);
     uint8_t list[desc::kLunBufferSize];
-    if (corvane_get_param(ctl, list, sizeof list, unitTable(unit), 25, v * desc::kEntrySize) != 0)
+    if (corvane_get_param(ctl, list, sizeof list, unitTable(unit), kUnitLuns,
+                          v * desc::kEntrySize) != 0)
         return -1;
     std::memcpy(buffer, list, sizeof list);
     return 0;
@@ -201,8 +209,8 @@ int32_t corvane_read_lun_descriptors(ApiHandle unit, uint8_t buffer[desc::kLunBu
 int32_t corvane_find_descriptor(ApiHandle target, const uint8_t buffer[desc::kBufferSize],
                                 const uint8_t** entry) {
     DescriptorWalk w;
-    corvane_walk_init(&w, target.b[1]);
-    corvane_walk_start(&w, buffer, target.b[4]);
+    corvane_walk_init(&w, target.controller());
+    corvane_walk_start(&w, buffer, target.unitNumber());
     int32_t found = 0;
     *entry = nullptr;
     return corvane_walk_search(target, &w, entry, &found);
@@ -210,7 +218,7 @@ int32_t corvane_find_descriptor(ApiHandle target, const uint8_t buffer[desc::kBu
 
 int32_t corvane_descriptor_at_index(ApiHandle group, const uint8_t buffer[desc::kBufferSize],
                                     const uint8_t** entry) {
-    uint8_t index = group.b[2];
+    uint8_t index = group.index();
     if (index > buffer[desc::kGroupCount] || index >= desc::kSlots) {
         *entry = nullptr;
         return -1;
@@ -222,7 +230,7 @@ int32_t corvane_descriptor_at_index(ApiHandle group, const uint8_t buffer[desc::
 int32_t corvane_lun_descriptor_at_index(ApiHandle lun, uint8_t count,
                                         const uint8_t buffer[desc::kLunBufferSize],
                                         const uint8_t** entry) {
-    uint8_t index = lun.b[2];
+    uint8_t index = lun.index();
     if (index >= count || index >= desc::kLunSlots) {
         *entry = nullptr;
         return -1;

@@ -105,7 +105,7 @@ int32_t corvane_subunit_exists(ApiHandle unit, uint8_t index);
 // Unit handle helpers: depth (byte 3) and the handle one level deeper or
 // higher. extend fails (false) at depth 4 or on a handle without a depth.
 inline uint8_t unit_depth(ApiHandle h) {
-    return h.b[3];
+    return h.depth();
 }
 bool unit_handle_child(ApiHandle h, uint8_t index, ApiHandle* out);
 bool unit_handle_parent(ApiHandle h, ApiHandle* out);

@@ -5,19 +5,23 @@
 
 #include "vk_cli/access/api/handles.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/facade.h"
 
 namespace vk {
 
 // Sets of families, one bit per family code.
-constexpr uint32_t fam(int f) { return 1u << f; }
-constexpr uint32_t kFamTarsis = fam(3);
-constexpr uint32_t kFamCorvane = fam(4) | fam(6) | fam(7) | fam(8);
-constexpr uint32_t kFamCorvane9 = kFamCorvane | fam(9);
-constexpr uint32_t kFamErraltHalvane = fam(6) | fam(7) | fam(8);
+constexpr uint32_t fam(ControllerFamily f) {
+    return 1u << f;
+}
+constexpr uint32_t kFamTarsis = fam(kFamilyTarsis);
+constexpr uint32_t kFamErraltHalvane =
+    fam(kFamilyErraltSX) | fam(kFamilyErraltSXBus) | fam(kFamilyHalvane);
+constexpr uint32_t kFamCorvane = fam(kFamilyCorvane) | kFamErraltHalvane;
+constexpr uint32_t kFamCorvane9 = kFamCorvane | fam(kFamilyCorvane9);
 // Families an operation knows without serving them get "Feature not supported".
-constexpr uint32_t kKnownFamilies = fam(3) | fam(4) | fam(6) | fam(7) | fam(8);
-constexpr uint32_t kKnownWith9 = kKnownFamilies | fam(9);
+constexpr uint32_t kKnownFamilies = kFamTarsis | kFamCorvane;
+constexpr uint32_t kKnownWith9 = kKnownFamilies | fam(kFamilyCorvane9);
 
 inline bool familyIn(int32_t family, uint32_t set) {
     return family >= 0 && family < 32 && ((set >> family) & 1u);
@@ -29,7 +33,7 @@ template <class Serve>
 int32_t dispatch(ApiHandle h, uint32_t served, uint32_t known, Serve&& serve) {
     int32_t family = os_get_controller_family(h);
     if (familyIn(family, served)) return serve(family);
-    if (familyIn(family, known)) return err_api(2);
+    if (familyIn(family, known)) return err_api(kApiNotSupported);
     return -1;
 }
 

@@ -19,7 +19,7 @@ int32_t api_get_controller_family(ApiHandle h, int32_t* family) {
 
 int32_t api_get_driver_version(ApiHandle h, char out[128]) {
     int32_t f = os_get_controller_family(h);
-    if (f == 3) return tarsis_get_driver_version(h, out);
+    if (f == kFamilyTarsis) return tarsis_get_driver_version(h, out);
     if (familyIn(f, kFamCorvane9)) {
         uint8_t info[128];
         if (corvane_get_driver_compat_info(h, info) != 0) return -1;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vk_cli/access/errors/api_errors.h"
+
 namespace vk {
 
 // Layers recorded in ApiErrorRecord::flags.

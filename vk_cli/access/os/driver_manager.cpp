@@ -24,7 +24,9 @@ using sys::os;
 
 constexpr const char* kVmPrefix = "vkavm";
 
-void osError(int err) { err_set(kErrOs, 0, err, 0, 0, nullptr, nullptr); }
+void osError(int err) {
+    err_set(kErrOs, 0, err, 0, 0, nullptr, nullptr);
+}
 
 // The word pairs of /proc/devices, read as "%s %s" would read them.
 bool readDevicePairs(std::vector<std::pair<std::string, std::string>>& pairs, int* err) {
@@ -161,7 +163,9 @@ struct Initialiser {
 
 }  // namespace
 
-const char* os_build_arch() { return sizeof(void*) == 8 ? "x86_64" : "x86"; }
+const char* os_build_arch() {
+    return sizeof(void*) == 8 ? "x86_64" : "x86";
+}
 
 bool os_platform_accepts(const char* machine, const char* build_arch) {
     return !(std::strcmp(machine, "x86_64") == 0 && std::strcmp(build_arch, "x86_64") != 0);
@@ -190,7 +194,9 @@ DriverManager& os_mgr() {
     return mgr;
 }
 
-void os_mgr_reinit() { os_mgr_init(&os_mgr()); }
+void os_mgr_reinit() {
+    os_mgr_init(&os_mgr());
+}
 
 void os_mgr_init(DriverManager* mgr) {
     std::memset(mgr, 0, sizeof *mgr);
@@ -206,7 +212,7 @@ void os_mgr_init(DriverManager* mgr) {
     os_mgr_discover_vm_driver(mgr, kVmPrefix, "vn-kxxx_vm40");
     if (mgr->node_count == 0) {
         err_clear();
-        err_set(kErrApi, 1, 0, 0, 0, nullptr, nullptr);
+        err_set(kErrApi, kApiNoController, 0, 0, 0, nullptr, nullptr);
         return;
     }
     os_mgr_detect_families(mgr);
@@ -235,7 +241,7 @@ void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* 
         }
     }
     if (major < 0) {
-        err_set(kErrApi, 1, 0, 0, 0, nullptr, nullptr);
+        err_set(kErrApi, kApiNoController, 0, 0, 0, nullptr, nullptr);
         return;
     }
     for (int n = 0; n < kMaxControllers; ++n) {
@@ -325,7 +331,7 @@ void os_mgr_discover_vm_driver(DriverManager* mgr, const char* prefix, const cha
 }
 
 int32_t os_mgr_get_controller_list(DriverManager* mgr, ApiHandleList16* out) {
-    if (mgr->refused) return err_api(106);
+    if (mgr->refused) return err_api(kApiBinaryArch);
     out->clear();
     int32_t n = 0;
     for (int slot = 0; slot < kMaxControllers; ++slot) {
@@ -410,7 +416,7 @@ int32_t os_mgr_detect_families(DriverManager* mgr) {
     for (int slot = 0; slot < kMaxControllers; ++slot) any |= mgr->nodes[slot][0] != '\0';
     if (!any) {
         mgr->families_known = 0;
-        return err_api(1);
+        return err_api(kApiNoController);
     }
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         if (mgr->nodes[slot][0] == '\0') continue;
@@ -446,16 +452,22 @@ int32_t os_mgr_is_vm_driver(DriverManager* mgr, ApiHandle h) {
     return info[11] == 'v' ? 1 : 0;
 }
 
-int32_t api_get_controller_list(ApiHandleList16* out) { return os_get_controller_list(out); }
+int32_t api_get_controller_list(ApiHandleList16* out) {
+    return os_get_controller_list(out);
+}
 
-const char* api_get_vendor_name() { return "Varnok"; }
+const char* api_get_vendor_name() {
+    return "Varnok";
+}
 
-int32_t os_lookup_unit(const void*, uint8_t*, uint8_t*) { return err_api(2); }
+int32_t os_lookup_unit(const void*, uint8_t*, uint8_t*) {
+    return err_api(kApiNotSupported);
+}
 
 int32_t api_get_unit_from_os_object(const void* os_object, ApiHandle* out) {
     uint8_t ctl = 0xFF, unit = 0xFF;
     if (os_lookup_unit(os_object, &ctl, &unit) != 0) return -1;
-    if (ctl > 16 || unit > 32) return err_api(114);
+    if (ctl > 16 || unit > 32) return err_api(kApiUnitNotFound);
     return api_make_unit_handle(ctl, 0xFF, unit, 0xFF, 0xFF, out);
 }
 

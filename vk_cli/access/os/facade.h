@@ -49,9 +49,8 @@ int32_t os_is_vm_driver(ApiHandle h);
 
 int32_t os_mgr_tarsis_ioctl(int* fd, uint8_t packet[512], void* data, uint32_t length,
                             uint8_t request);
-int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t region[1024],
-                             void* data, uint32_t length, uint8_t unused1 = 0,
-                             uint8_t unused2 = 0);
+int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t region[1024], void* data,
+                             uint32_t length, uint8_t unused1 = 0, uint8_t unused2 = 0);
 inline int32_t os_send_tarsis_command(int* fd, uint8_t packet[512], void* data, uint32_t length,
                                       uint8_t request) {
     return os_mgr_tarsis_ioctl(fd, packet, data, length, request);
@@ -69,7 +68,9 @@ inline void put16(uint8_t* p, uint32_t v) {
 inline void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
-inline uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+inline uint32_t get16(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
 inline uint32_t get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }

@@ -13,8 +13,10 @@ namespace vk::sys {
 namespace {
 
 class LinuxSeam final : public OsSeam {
-public:
-    int open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
+  public:
+    int open(const char* path, int flags, mode_t mode) override {
+        return ::open(path, flags, mode);
+    }
     int close(int fd) override { return ::close(fd); }
     ssize_t read(int fd, void* buf, size_t count) override { return ::read(fd, buf, count); }
     ssize_t write(int fd, const void* buf, size_t count) override {
@@ -45,7 +47,9 @@ public:
     uid_t getuid() override { return ::getuid(); }
     int gethostname(char* name, size_t len) override { return ::gethostname(name, len); }
     time_t time() override { return ::time(nullptr); }
-    bool localtime(time_t t, struct ::tm* out) override { return ::localtime_r(&t, out) != nullptr; }
+    bool localtime(time_t t, struct ::tm* out) override {
+        return ::localtime_r(&t, out) != nullptr;
+    }
     void usleep(unsigned microseconds) override { ::usleep(microseconds); }
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/os_seam.h"
@@ -20,9 +21,11 @@ constexpr size_t kScsiLineMax = 199;
 int32_t lunCount(DriverManager* mgr, ApiHandle controller, ApiHandle unit) {
     int32_t family = os_mgr_get_family(mgr, controller);
     if (family == kFamilyTarsis) return 1;
-    if (family == 4 || family == 6 || family == 7 || family == 8) {
+    if (family == kFamilyCorvane || family == kFamilyErraltSX || family == kFamilyErraltSXBus ||
+        family == kFamilyHalvane) {
         uint8_t count = 0;
-        if (corvane_get_param(controller, &count, 1, uint16_t(0x300 + unit.b[4]), 16, 1) != 0)
+        if (corvane_get_param(controller, &count, 1, table::unit(unit.unitNumber()),
+                              kUnitVolumeCount, 1) != 0)
             return 1;
         return count;
     }
@@ -42,10 +45,10 @@ int32_t notifySysfs(int fd, int host, int target, int32_t luns, uint8_t action) 
             std::snprintf(path, sizeof path, "/sys/bus/scsi/devices/%d:0:%d:%d/delete", host,
                           target, lun);
             int dfd = sys::os().open(path, O_WRONLY);
-            if (dfd < 0) return err_api(69);
+            if (dfd < 0) return err_api(kApiRemoveNode);
             bool ok = writeText(dfd, "1");
             sys::os().close(dfd);
-            if (!ok) return err_api(69);
+            if (!ok) return err_api(kApiRemoveNode);
         }
         return 0;
     }
@@ -55,21 +58,21 @@ int32_t notifySysfs(int fd, int host, int target, int32_t luns, uint8_t action) 
             std::snprintf(text, sizeof text, "0 %d %d", target, lun);
             if (!writeText(fd, text)) {
                 sys::os().close(fd);
-                return err_api(70);
+                return err_api(kApiAddNode);
             }
         }
         sys::os().close(fd);
         return 0;
     }
     sys::os().close(fd);
-    return err_api(21);
+    return err_api(kApiNotifyOs);
 }
 
 int32_t notifyProcfs(DriverManager* mgr, int fd, int host, int target, int32_t luns,
                      uint8_t action) {
     if (action != 0 && action != 1) {
         sys::os().close(fd);
-        return err_api(21);
+        return err_api(kApiNotifyOs);
     }
     for (int32_t lun = 0; lun < luns; ++lun) {
         uint8_t exists = 0;
@@ -86,7 +89,7 @@ int32_t notifyProcfs(DriverManager* mgr, int fd, int host, int target, int32_t l
                       action == 1 ? "add" : "remove", host, target, lun);
         if (!writeText(fd, text)) {
             sys::os().close(fd);
-            return err_api(action == 1 ? 70 : 69);
+            return err_api(action == 1 ? kApiAddNode : kApiRemoveNode);
         }
     }
     sys::os().close(fd);
@@ -111,14 +114,14 @@ int32_t os_mgr_notify_unit_change(DriverManager* mgr, ApiHandle controller, ApiH
                                   uint8_t action) {
     int32_t luns = lunCount(mgr, controller, unit);
     if (luns < 0) return -1;
-    int host = controller.b[1];
-    int target = unit.b[4];
+    int host = controller.controller();
+    int target = unit.unitNumber();
     int fd = sys::os().open("/proc/scsi/scsi", O_WRONLY);
     if (fd >= 0) return notifyProcfs(mgr, fd, host, target, luns, action);
     char path[64];
     std::snprintf(path, sizeof path, "/sys/class/scsi_host/host%d/scan", host);
     fd = sys::os().open(path, O_WRONLY);
-    if (fd < 0) return err_api(21);
+    if (fd < 0) return err_api(kApiNotifyOs);
     return notifySysfs(fd, host, target, luns, action);
 }
 
@@ -126,7 +129,7 @@ int32_t os_mgr_find_scsi_device(DriverManager*, uint8_t host, uint8_t target, ui
                                 uint8_t* exists) {
     *exists = 0;
     std::string content;
-    if (!sys::readFile("/proc/scsi/scsi", content)) return err_api(21);
+    if (!sys::readFile("/proc/scsi/scsi", content)) return err_api(kApiNotifyOs);
     size_t pos = 0;
     while (pos < content.size()) {
         size_t end = content.find('\n', pos);
@@ -141,7 +144,7 @@ int32_t os_mgr_find_scsi_device(DriverManager*, uint8_t host, uint8_t target, ui
         int h, c, t, l;
         if (std::sscanf(line.c_str() + at, "Host: scsi%d Channel: %d Id: %d Lun: %d", &h, &c, &t,
                         &l) != 4)
-            return err_api(21);
+            return err_api(kApiNotifyOs);
         if (h == host && t == target && l == lun) *exists = 1;
     }
     return 0;

@@ -18,7 +18,7 @@
 namespace vk::sys {
 
 class OsSeam {
-public:
+  public:
     virtual ~OsSeam() = default;
 
     virtual int open(const char* path, int flags, mode_t mode = 0) = 0;

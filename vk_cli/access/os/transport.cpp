@@ -27,7 +27,7 @@ constexpr size_t kCorvaneDataOffset = 1536;
 int32_t os_mgr_tarsis_ioctl(int* fd, uint8_t packet[512], void* data, uint32_t length,
                             uint8_t request) {
     IoctlBuffer buf(size_t(length) + kTarsisDataOffset);
-    if (!buf.p) return err_api(7);
+    if (!buf.p) return err_api(kApiNoMemory);
     put32(buf.p, length);
     std::memcpy(buf.p + 512, packet, kTarsisPacketSize);
     if (data) std::memcpy(buf.p + kTarsisDataOffset, data, length);
@@ -54,10 +54,10 @@ int32_t os_mgr_tarsis_ioctl(int* fd, uint8_t packet[512], void* data, uint32_t l
     return result;
 }
 
-int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t region[1024],
-                             void* data, uint32_t length, uint8_t, uint8_t) {
+int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t region[1024], void* data,
+                             uint32_t length, uint8_t, uint8_t) {
     IoctlBuffer buf(size_t(length) + kCorvaneDataOffset);
-    if (!buf.p) return err_api(7);
+    if (!buf.p) return err_api(kApiNoMemory);
     uint8_t* h = buf.p;
     put32(h, header->control_code);
     put32(h + 4, header->driver_status);

@@ -37,12 +37,12 @@ int32_t tarsis_get_driver_version(ApiHandle h, char out[128]) {
         size_t nl = text.find('\n');
         std::string second = nl == std::string::npos ? "" : text.substr(nl + 1);
         if (wordAfter(second, "Driver version:", out)) return 0;
-        return err_api(12);
+        return err_api(kApiDriverNotLoaded);
     }
     std::snprintf(path, sizeof path, "/sys/class/scsi_host/host%d/stats", int(h.controller()));
-    if (!sys::readFile(path, text, 4096)) return err_api(12);
+    if (!sys::readFile(path, text, 4096)) return err_api(kApiDriverNotLoaded);
     if (wordAfter(text, "vn-xxxx Driver version:", out)) return 0;
-    return err_api(12);
+    return err_api(kApiDriverNotLoaded);
 }
 
 }  // namespace vk

@@ -6,7 +6,7 @@ namespace vk {
 
 namespace {
 int32_t notYet() {
-    return err_api(2);
+    return err_api(kApiNotSupported);
 }
 }  // namespace
 
