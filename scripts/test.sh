@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Set-up command 2: installs what is missing, then builds and runs every test
 # twice: a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer one.
+# First it checks that the C++ sources follow the repository's .clang-format.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
 
 status=0
 jobs="$(nproc)"
+
+echo "=== format check ==="
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; then
+    echo "format check failed: run clang-format -i on the files above" >&2
+    status=1
+fi
+
 for preset in default asan; do
     echo "=== $preset build ==="
     if ! scripts/build.sh "$preset"; then

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/shell/unit_type_texts.h"
 
 ActionLog* g_actionLog = nullptr;
 
@@ -102,51 +103,15 @@ const char* ActionLog::yesNo(bool flag) {
 
 int ActionLog::raidTypeText(int type, char* out) {
     if (out == nullptr) return 1;
-    const char* text;
-    switch (type) {
-        case 0:
-            text = "RAID 0";
-            break;
-        case 1:
-        case 2:
-            text = "RAID 1";
-            break;
-        case 5:
-            text = "RAID 5";
-            break;
-        case 6:
-            text = "RAID 10";
-            break;
-        case 7:
-            text = "RAID 6";
-            break;
-        case 8:
-            text = "RAID 50";
-            break;
-        case 11:
-            text = "SINGLE DISK";
-            break;
-        case 12:
-        case 14:
-            text = "DISK";
-            break;
-        case 13:
-            text = "SPARE";
-            break;
-        case 15:
-            text = "JBOD";
-            break;
-        default:
-            text = "UNKNOWN";
-            break;
-    }
-    snprintf(out, kRaidTypeTextSize, "%s", text);
+    const shell_text::UnitTypeRow* row = shell_text::unitTypeRow(type);
+    snprintf(out, kRaidTypeTextSize, "%s", row ? row->log : "UNKNOWN");
     return 0;
 }
 
 int ActionLog::stripeText(int type, int stripeCode, char* out) {
     if (out == nullptr) return 0;
-    bool striped = type == 0 || type == 5 || type == 6 || type == 7 || type == 8;
+    const shell_text::UnitTypeRow* row = shell_text::unitTypeRow(type);
+    bool striped = row != nullptr && row->striped;
     // A code past 64 has no size that fits; it reads as no stripe at all.
     if (striped && stripeCode > 0 && stripeCode <= 64)
         snprintf(out, kStripeTextSize, "%llu",

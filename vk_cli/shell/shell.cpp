@@ -9,9 +9,11 @@
 #include <iostream>
 #include <new>
 
+#include "vk_cli/access/corvane/unit_tree.h"
 #include "vk_cli/access/os/os_seam.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/action_log.h"
+#include "vk_cli/shell/unit_type_texts.h"
 
 Shell* g_shell = nullptr;
 
@@ -136,79 +138,29 @@ int Shell::formatCapacity(uint64_t blocks, char* out) {
 
 int Shell::getLegacyUnitTypeText(unsigned type, char* out) {
     if (out == nullptr) return -1;
-    const char* text;
-    switch (type) {
-        case 0:
-            text = "RAID 0";
-            break;
-        case 1:
-        case 2:
-            text = "RAID 1";
-            break;
-        case 5:
-            text = "RAID 5";
-            break;
-        case 6:
-            text = "RAID 10";
-            break;
-        case 7:
-            text = "RAID 6";
-            break;
-        case 8:
-            text = "RAID 50";
-            break;
-        case 11:
-            text = "Single Disk";
-            break;
-        case 12:
-            text = "CBOD";
-            break;
-        case 13:
-            text = "SPARE";
-            break;
-        case 14:
-            text = "RAID SUBUNIT";
-            break;
-        case 15:
-            text = "JBOD";
-            break;
-        default:
-            text = "UNKNOWN";
-            break;
-    }
-    snprintf(out, kLegacyUnitTypeTextSize, "%s", text);
+    const shell_text::UnitTypeRow* row = shell_text::unitTypeRow(long(type));
+    snprintf(out, kLegacyUnitTypeTextSize, "%s", row ? row->legacy : "UNKNOWN");
     return 0;
 }
 
 int Shell::getLegacyUnitStatusText(unsigned status, char* out) {
     if (out == nullptr) return -1;
-    const char* text;
-    switch (status & 0xFF) {
-        case 0:
-            text = "INOPERABLE";
-            break;
-        case 175:
-            text = "MIGRATING";
-            break;
-        case 223:
-            text = "REBUILDING";
-            break;
-        case 239:
-            text = "DEGRADED";
-            break;
-        case 247:
-            text = "INITIALIZING";
-            break;
-        case 251:
-            text = "VERIFYING";
-            break;
-        case 255:
-            text = "OK";
-            break;
-        default:
-            text = "UNKNOWN MODE";
-            break;
-    }
+    struct Row {
+        uint8_t status;
+        const char* text;
+    };
+    static const Row kRows[] = {
+        {vk::kUnitInoperable, "INOPERABLE"},
+        {vk::kUnitMigrating, "MIGRATING"},
+        {vk::kUnitRebuilding, "REBUILDING"},
+        {vk::kUnitDegraded, "DEGRADED"},
+        {vk::kUnitInitializing, "INITIALIZING"},
+        {vk::kUnitVerifying, "VERIFYING"},
+        {vk::kUnitOk, "OK"},
+    };
+    const char* text = "UNKNOWN MODE";
+    for (const Row& row : kRows)
+        if (row.status == (status & 0xFF)) text = row.text;
     snprintf(out, kLegacyUnitStatusTextSize, "%s", text);
     return 0;
 }

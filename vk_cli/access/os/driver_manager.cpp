@@ -77,6 +77,15 @@ bool ensureNode(const char* path, unsigned major, unsigned minor) {
     return true;
 }
 
+// "/dev/<prefix><n>": the node of a driver's n-th controller.
+struct NodePath {
+    char text[32];
+    NodePath(const char* prefix, int n) {
+        std::snprintf(text, sizeof text, "/dev/%s%d", prefix, n);
+    }
+    operator const char*() const { return text; }
+};
+
 bool nodeOpens(const char* path) {
     int fd = os().open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
@@ -87,13 +96,12 @@ bool nodeOpens(const char* path) {
 // Takes the next openable node from the cursor for a host.
 void assignNode(DriverManager* mgr, const char* prefix, long host, int& cursor, int step) {
     while (cursor >= 0 && cursor < kMaxControllers) {
-        char path[32];
-        std::snprintf(path, sizeof path, "/dev/%s%d", prefix, cursor);
+        const NodePath path(prefix, cursor);
         cursor += step;
         if (!nodeOpens(path)) continue;
         // Hosts past the 16 slots get no controller, but still use up a node.
         if (host >= 0 && host < kMaxControllers) {
-            std::snprintf(mgr->nodes[host], sizeof mgr->nodes[host], "%s", path);
+            std::snprintf(mgr->nodes[host], sizeof mgr->nodes[host], "%s", path.text);
             mgr->node_count++;
         }
         return;
@@ -245,8 +253,7 @@ void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* 
         return;
     }
     for (int n = 0; n < kMaxControllers; ++n) {
-        char path[32];
-        std::snprintf(path, sizeof path, "/dev/%s%d", prefix, n);
+        const NodePath path(prefix, n);
         if (!ensureNode(path, unsigned(major), unsigned(n))) return;
     }
 
@@ -286,8 +293,7 @@ void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* 
 void os_mgr_discover_vm_driver(DriverManager* mgr, const char* prefix, const char* driver) {
     bool linkFound = false;
     for (int n = 0; n < kMaxControllers && !linkFound; ++n) {
-        char path[32];
-        std::snprintf(path, sizeof path, "/dev/%s%d", prefix, n);
+        const NodePath path(prefix, n);
         struct ::stat st;
         if (os().lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) linkFound = true;
     }
@@ -298,12 +304,11 @@ void os_mgr_discover_vm_driver(DriverManager* mgr, const char* prefix, const cha
 
     if (linkFound) {
         for (int n = 0; n < kMaxControllers; ++n) {
-            char path[32];
-            std::snprintf(path, sizeof path, "/dev/%s%d", prefix, n);
+            const NodePath path(prefix, n);
             int fd = openNode(path);
             if (fd < 0) continue;
             os().close(fd);
-            std::snprintf(mgr->nodes[n], sizeof mgr->nodes[n], "%s", path);
+            std::snprintf(mgr->nodes[n], sizeof mgr->nodes[n], "%s", path.text);
             mgr->node_count++;
         }
     }

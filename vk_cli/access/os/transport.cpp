@@ -18,9 +18,25 @@ struct IoctlBuffer {
     ~IoctlBuffer() { std::free(p); }
 };
 
+// Tarsis ioctl buffer: u32 data length at 0, the command packet at 512, data
+// at 1024. The firmware answers in the packet: status at byte 4, flags at 5.
+constexpr size_t kTarsisPacketOffset = 512;
 constexpr size_t kTarsisDataOffset = 1024;
+constexpr size_t kTarsisPacketStatus = 4;
+constexpr size_t kTarsisPacketFlags = 5;
+
+// Corvane ioctl buffer: the 24-byte driver header at 0 (data length at 20),
+// the 1024-byte command region at 512, data at 1536.
+constexpr size_t kCorvaneLengthOffset = 20;
 constexpr size_t kCorvaneRegionOffset = 512;
 constexpr size_t kCorvaneDataOffset = 1536;
+// Within the region: the byte that tells the driver where the firmware
+// command starts, and the firmware's error word and texts.
+constexpr size_t kRegionCommandStart = 124;
+constexpr size_t kRegionErrorWord = 22;
+constexpr size_t kRegionDescription = 26;
+constexpr size_t kRegionTextEnd = 124;  // the texts end where the command start byte sits
+constexpr size_t kCommandStatus = 4;    // completion status byte of the firmware command
 
 }  // namespace
 
@@ -29,15 +45,15 @@ int32_t os_mgr_tarsis_ioctl(int* fd, uint8_t packet[512], void* data, uint32_t l
     IoctlBuffer buf(size_t(length) + kTarsisDataOffset);
     if (!buf.p) return err_api(kApiNoMemory);
     put32(buf.p, length);
-    std::memcpy(buf.p + 512, packet, kTarsisPacketSize);
+    std::memcpy(buf.p + kTarsisPacketOffset, packet, kTarsisPacketSize);
     if (data) std::memcpy(buf.p + kTarsisDataOffset, data, length);
 
     errno = 0;
     int32_t result = sys::os().ioctl(*fd, request, buf.p) == -1 ? -1 : 0;
     int kept = errno;
-    std::memcpy(packet, buf.p + 512, kTarsisPacketSize);
-    uint8_t status = packet[4];
-    uint8_t flags = packet[5];
+    std::memcpy(packet, buf.p + kTarsisPacketOffset, kTarsisPacketSize);
+    uint8_t status = packet[kTarsisPacketStatus];
+    uint8_t flags = packet[kTarsisPacketFlags];
     bool recorded = false;
     if (result != 0 && status == 0) {
         err_clear();
@@ -64,10 +80,10 @@ int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t regio
     put32(h + 8, header->reserved[0]);
     put32(h + 12, header->reserved[1]);
     put32(h + 16, header->reserved[2]);
-    put32(h + 20, length);
+    put32(h + kCorvaneLengthOffset, length);
     uint8_t* r = buf.p + kCorvaneRegionOffset;
     std::memcpy(r, region, kCorvaneRegionSize);
-    r[124] = 128;
+    r[kRegionCommandStart] = kCorvaneCommandOffset;
     if (data) std::memcpy(buf.p + kCorvaneDataOffset, data, length);
 
     int rc = -1;
@@ -93,7 +109,7 @@ int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t regio
     header->reserved[0] = get32(h + 8);
     header->reserved[1] = get32(h + 12);
     header->reserved[2] = get32(h + 16);
-    header->data_length = get32(h + 20);
+    header->data_length = get32(h + kCorvaneLengthOffset);
     uint32_t status = header->driver_status;
     if (status == kDrvNoMoreEvents || status == kDrvAenClobber) return 0;
     if (status != 0) {
@@ -102,21 +118,22 @@ int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t regio
         return -1;
     }
     std::memcpy(region, r, kCorvaneRegionSize);
-    if (region[kCorvaneCommandOffset + 4] != 0) {
-        // Description at 26, then the text that follows its terminator; both
-        // bounded by the region.
+    if (region[kCorvaneCommandOffset + kCommandStatus] != 0) {
+        // The description, then the text that follows its terminator; both
+        // bounded by the end of the texts.
         char detail[98] = {};
         char text[98] = {};
-        const char* d = reinterpret_cast<const char*>(region + 26);
+        const char* d = reinterpret_cast<const char*>(region + kRegionDescription);
         size_t dlen = strnlen(d, 97);
         std::memcpy(detail, d, dlen);
-        if (26 + dlen + 1 < 124) {
+        if (kRegionDescription + dlen + 1 < kRegionTextEnd) {
             const char* t = d + dlen + 1;
-            size_t tlen = strnlen(t, 124 - (26 + dlen + 1));
+            size_t tlen = strnlen(t, kRegionTextEnd - (kRegionDescription + dlen + 1));
             std::memcpy(text, t, std::min(tlen, sizeof text - 1));
         }
         err_clear();
-        err_set(kErrController | kErrCorvane, 0, 0, 0, int32_t(get16(region + 22)), detail, text);
+        err_set(kErrController | kErrCorvane, 0, 0, 0, int32_t(get16(region + kRegionErrorWord)),
+                detail, text);
         return -1;
     }
     if (data) std::memcpy(data, buf.p + kCorvaneDataOffset, length);

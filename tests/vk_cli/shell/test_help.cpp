@@ -1,14 +1,13 @@
 // Topic dispatch and the page calls that object handlers make directly. The
 // full texts of the pages are checked by the help transcripts.
-#include "vk_cli/shell/help.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 
-#include "fake_seam.h"
+#include "shell_seam.h"
 #include "vk_cli/core/vk_exception.h"
+#include "vk_cli/shell/help.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "vk_cli/shell/action_log.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -8,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "fake_seam.h"
+#include "shell_seam.h"
+#include "vk_cli/shell/action_log.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ class ActionLogFile : public ::testing::Test {
     }
 
     TempDir dir;
-    FakeSeam seam;
+    ShellSeam seam;
     std::string path = dir.file("vk_mgmt.log");
 };
 

@@ -18,7 +18,7 @@
 
 #include "vk_cli/access/os/os_seam.h"
 
-class FakeSeam : public vk::sys::OsSeam {
+class ShellSeam : public vk::sys::OsSeam {
   public:
     std::string hostName = "node7.lab";
     int hostNameErrno = 0;
@@ -29,8 +29,8 @@ class FakeSeam : public vk::sys::OsSeam {
     std::vector<std::string> openedPaths;
     int openDescriptors = 0;
 
-    FakeSeam() : real(vk::sys::platformSeam()) { previous = vk::sys::setOsSeam(this); }
-    ~FakeSeam() override { vk::sys::setOsSeam(previous); }
+    ShellSeam() : real(vk::sys::platformSeam()) { previous = vk::sys::setOsSeam(this); }
+    ~ShellSeam() override { vk::sys::setOsSeam(previous); }
 
     int open(const char* path, int flags, mode_t mode) override {
         openedPaths.push_back(path);

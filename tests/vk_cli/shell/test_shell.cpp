@@ -1,5 +1,3 @@
-#include "vk_cli/shell/shell.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,9 +5,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "fake_seam.h"
+#include "shell_seam.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/action_log.h"
+#include "vk_cli/shell/shell.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ TEST(ShellEnvironment, EachVariableIsComparedWholeIgnoringCase) {
         {"VK_CLI_LOG", "no", true, true, true},
         {"VK_CLI_LOG", "old", true, true, true},
     };
-    FakeSeam seam;
+    ShellSeam seam;
     EnvVar clearStyle("VK_CLI_STYLE", nullptr), clearInput("VK_CLI_INPUT_STYLE", nullptr),
         clearLog("VK_CLI_LOG", nullptr);
     for (const EnvCase& c : cases) {
@@ -59,7 +58,7 @@ TEST(ShellEnvironment, EachVariableIsComparedWholeIgnoringCase) {
 
 TEST(ShellEnvironment, LogSwitchedOffCreatesNoFile) {
     TempDir dir;
-    FakeSeam seam;
+    ShellSeam seam;
     seam.logDir = dir.path;
     {
         EnvVar off("VK_CLI_LOG", "off");
@@ -96,7 +95,7 @@ TEST(ShellHostName, FocusAndPromptUseTheShortName) {
         // Only the short form is examined for blanks.
         {"n7.my lab", "n7.my lab", "//n7"},
     };
-    FakeSeam seam;
+    ShellSeam seam;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
         seam.hostName = c.host;
@@ -108,7 +107,7 @@ TEST(ShellHostName, FocusAndPromptUseTheShortName) {
 }
 
 TEST(ShellHostName, FailureCarriesTheSystemErrorText) {
-    FakeSeam seam;
+    ShellSeam seam;
     seam.hostNameErrno = EPERM;
     try {
         Shell shell;
@@ -119,7 +118,7 @@ TEST(ShellHostName, FailureCarriesTheSystemErrorText) {
 }
 
 TEST(ShellHostName, LongNameIsCutNotOverrun) {
-    FakeSeam seam;
+    ShellSeam seam;
     seam.hostName = std::string(300, 'h');
     Shell shell;
     EXPECT_EQ(shell.getHostName(false), std::string(255, 'h'));
@@ -222,7 +221,7 @@ TEST(ShellWords, LowerCasingKeepsTheCaseOfAFirmwareFileName) {
 
 TEST(ShellFixedTexts, LogPathAndOsVersion) {
     EXPECT_EQ(getManagementLogPath(), "/var/log/vk_mgmt.log");
-    FakeSeam seam;
+    ShellSeam seam;
     struct utsname names;
     ASSERT_EQ(::uname(&names), 0);
     EXPECT_EQ(getOsVersion(), std::string("Linux ") + names.release);
@@ -247,7 +246,7 @@ class ShellConfirm : public ::testing::Test {
         return answer;
     }
 
-    FakeSeam seam;
+    ShellSeam seam;
     Shell shell;
 };
 
