@@ -33,6 +33,14 @@ SRL of a Tarsis controller:
   $ vk_access_tool srl 1
   36
 
+With VK_EMU_TRACE set, the emulator names every request it answers, and how,
+on standard error:
+
+  $ VK_EMU_TRACE=1 vk_access_tool get 0 0x403 99 4 2>&1 >/dev/null | grep 'id 99'
+  vk-emu: c0 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 99 -> firmware error 0x10C
+  $ VK_EMU_TRACE=1 vk_access_tool get 0 0x403 7 1 2>&1 >/dev/null | grep 'id 7'
+  vk-emu: c0 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 7 -> ok
+
 A 64-bit host on procfs: hosts take nodes from the top, parameter commands
 count three host words, and a driver that is not loaded gives no controller.
 

@@ -1,0 +1,134 @@
+// The process's one emulated machine: the sandbox, the scenario kept in step
+// with its file, the request path to the controllers and the counters the
+// hooks report. Internal to the emulator; emulator.h is its public face.
+//
+// Its parts live in separate units: session.cpp (sandbox, lock, load and
+// write-back), requests.cpp (ioctls, faults, the request trace, the hooks)
+// and kernel_files.cpp (/dev, /proc and /sys).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emu/vk/emulator.h"
+#include "emu/vk/fault_match.h"
+#include "emu/vk/scenario.h"
+
+namespace vkemu {
+
+class Emulator {
+  public:
+    static Emulator& get();
+
+    // One entry point's hold on the machine: the in-process mutex and the
+    // file lock; a changed scenario file is re-read first, a changed scenario
+    // written back at the end.
+    class Session {
+      public:
+        explicit Session(Emulator& e) : e_(e), guard_(e.mu_) { e_.enter(); }
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+      private:
+        Emulator& e_;
+        std::lock_guard<std::recursive_mutex> guard_;
+    };
+
+    // The in-process lock alone, for the counters.
+    std::unique_lock<std::recursive_mutex> hold() { return std::unique_lock(mu_); }
+
+    // --- Sandbox and scenario (session.cpp) --------------------------------
+
+    void setRoot(const std::string& root, bool isDefault);
+    const std::string& root() const { return root_; }
+    Scenario& sc() { return *sc_; }
+    // Loads the scenario file (seeding the default); on an unusable file keeps
+    // the previous machine (or an empty one) and, when asked, throws.
+    void load(bool throwOnError);
+    // Replaces the scenario with a document; throws ScenarioError when unusable.
+    void replace(Json doc);
+    bool broken() const { return broken_; }
+    void markDirty() { dirty_ = true; }
+
+    // --- Requests (requests.cpp) -------------------------------------------
+
+    int ioctl(Controller& c, unsigned long request, void* arg);
+    // The errno an open of the controller's node fails with, or 0.
+    int openFault(Controller& c);
+
+    // --- Counters (requests.cpp) -------------------------------------------
+
+    void zeroCounters();
+    void noteUsleep(unsigned microseconds);
+    uint64_t ioctlCount() const { return ioctls_; }
+    uint64_t usleepCount() const { return usleeps_; }
+    uint64_t usleepMicroseconds() const { return usleepMicros_; }
+    unsigned long lastRequest() const { return lastRequest_; }
+    const Bytes& lastBuffer() const { return lastBuffer_; }
+    std::vector<RecordedRequest> recentRequests() const { return {recent_.begin(), recent_.end()}; }
+
+  private:
+    Emulator();
+
+    void warn(const std::string& message);
+    void enter();
+    void leave();
+    void persist();
+    void lockFile();
+    void unlockFile();
+    uint64_t readGeneration();
+    void bumpGeneration();
+
+    void record(unsigned long request, const uint8_t* buf, size_t length);
+    int corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
+                     const RequestView& rv);
+    int tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
+                    const RequestView& rv);
+
+    std::recursive_mutex mu_;
+
+    // Sandbox and scenario file.
+    std::string root_, file_, lockPath_;
+    int lockFd_ = -1;
+    // Set in a forked child: an inherited descriptor shares the parent's lock.
+    static inline volatile bool forked_ = false;
+    int depth_ = 0;
+    uint64_t seenGen_ = 0;
+    struct Stamp {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = -1;
+        int64_t mtimeNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::string& path);
+    Stamp seenStamp_;
+    std::unique_ptr<Scenario> sc_;
+    bool dirty_ = false;
+    bool broken_ = false;
+    std::set<std::string> warned_;
+
+    // Requests.
+    bool trace_ = false;  // VK_EMU_TRACE: one line per request on standard error
+    uint64_t ioctls_ = 0, usleeps_ = 0, usleepMicros_ = 0;
+    unsigned long lastRequest_ = 0;
+    Bytes lastBuffer_;
+    std::deque<RecordedRequest> recent_;
+};
+
+using Session = Emulator::Session;
+
+inline Emulator& emu() {
+    return Emulator::get();
+}
+
+// Wall clock in milliseconds since the epoch.
+int64_t wallMs();
+
+}  // namespace vkemu

@@ -1,0 +1,186 @@
+// The request path: an ioctl on a controller's node, through the injected
+// faults, to the driver's and the firmware's handler tables; the counters and
+// the opt-in request trace.
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "emu/vk/fault_match.h"
+#include "emu/vk/handlers.h"
+#include "emu/vk/machine.h"
+
+namespace vkemu {
+
+namespace {
+
+// Longest data part of an ioctl buffer the driver accepts.
+constexpr uint32_t kMaxData = 1u << 20;
+constexpr size_t kRecentRequests = 64;
+
+std::string hex(unsigned long v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "0x%lX", v);
+    return b;
+}
+
+// What the request asked, by the names of the handler tables:
+// "0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 3".
+std::string describe(const Controller& c, unsigned long request, const RequestView& rv) {
+    std::string s = hex(request);
+    bool tarsis = c.gen == Generation::Tarsis;
+    if (!tarsis) {
+        const ControlCode* cc = findControlCode(request);
+        s += cc ? std::string(" ") + cc->name : " (unknown control code)";
+    }
+    if (rv.opcode) {
+        const char* name = nullptr;
+        if (tarsis) {
+            if (const TarsisOpcode* op = findTarsisOpcode(*rv.opcode)) name = op->name;
+        } else if (const CorvaneOpcode* op = findCorvaneOpcode(*rv.opcode)) {
+            name = op->name;
+        }
+        s += " / " + hex(*rv.opcode) + (name ? std::string(" ") + name : " (unknown opcode)");
+    }
+    if (rv.param) s += " table " + hex(rv.table) + " id " + std::to_string(rv.id);
+    return s;
+}
+
+// How the request was answered, read back from the buffer.
+std::string outcome(const Controller& c, const uint8_t* buf, int rc, int err) {
+    if (rc != 0) return std::string("errno ") + std::strerror(err);
+    if (c.gen == Generation::Tarsis) {
+        const uint8_t* pk = buf + TarsisCall::kPacket;
+        uint16_t error = static_cast<uint16_t>(pk[5] << 8 | pk[4]);
+        return error ? "firmware error " + hex(error) : "ok";
+    }
+    if (uint32_t status = getU32(buf + 4)) return "driver status " + hex(status);
+    if (getU32(buf) == 0x108 && buf[CorvaneCall::kCommand + 4] != 0)
+        return "firmware error " + hex(getU16(buf + CorvaneCall::kRegion + 22));
+    return "ok";
+}
+
+}  // namespace
+
+int64_t wallMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int Emulator::ioctl(Controller& c, unsigned long request, void* arg) {
+    ++ioctls_;
+    if (!arg) {
+        errno = EFAULT;
+        return -1;
+    }
+    uint8_t* buf = static_cast<uint8_t*>(arg);
+    bool tarsis = c.gen == Generation::Tarsis;
+    // The request code tells the buffer's layout; refuse unknown ones
+    // before reading past the part every request has.
+    if (tarsis ? (request != 0x1F && request != 0x1C) : !findControlCode(request)) {
+        record(request, buf, 0);
+        if (trace_)
+            std::fprintf(stderr, "vk-emu: c%d %s: unknown request\n", c.host, hex(request).c_str());
+        errno = ENOTTY;
+        return -1;
+    }
+    size_t base = tarsis ? TarsisCall::kData : CorvaneCall::kData;
+    uint32_t length = tarsis ? getU32(buf) : getU32(buf + 20);
+    if (length > kMaxData) {
+        record(request, buf, base);
+        errno = EINVAL;
+        return -1;
+    }
+    record(request, buf, base + length);
+    RequestView rv = viewRequest(c, request, buf, length);
+    int rc;
+    if (auto f = takeFault(*sc_, c, Stage::Ioctl, rv, dirty_)) {
+        errno = f->err;
+        rc = -1;
+    } else {
+        rc = tarsis ? tarsisIoctl(c, request, buf, length, rv)
+                    : corvaneIoctl(c, request, buf, length, rv);
+    }
+    if (trace_) {
+        int err = errno;
+        std::fprintf(stderr, "vk-emu: c%d %s -> %s\n", c.host, describe(c, request, rv).c_str(),
+                     outcome(c, buf, rc, err).c_str());
+        errno = err;
+    }
+    return rc;
+}
+
+int Emulator::openFault(Controller& c) {
+    if (auto f = takeFault(*sc_, c, Stage::Open, RequestView{}, dirty_)) return f->err;
+    return 0;
+}
+
+int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
+                           const RequestView& rv) {
+    if (getU32(buf) != request) {  // header word 0 must name the same control code
+        errno = EINVAL;
+        return -1;
+    }
+    if (auto f = takeFault(*sc_, c, Stage::Driver, rv, dirty_)) {
+        putU32(buf + 4, f->status);
+        return 0;
+    }
+    putU32(buf + 4, 0);
+    CorvaneCall call{{*sc_, c, buf, length, wallMs()}};
+    if (auto f = takeFault(*sc_, c, Stage::Firmware, rv, dirty_)) {
+        call.firmwareError(f->error, f->description, f->text, static_cast<uint8_t>(f->status));
+        return 0;
+    }
+    findControlCode(request)->handler(call);
+    if (call.changed) dirty_ = true;
+    return 0;
+}
+
+int Emulator::tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
+                          const RequestView& rv) {
+    TarsisCall call{{*sc_, c, buf, length, wallMs()}};
+    call.packet()[4] = 0;
+    call.packet()[5] = 0;
+    const TarsisOpcode* op = findTarsisOpcode(call.packet()[0]);
+    if (!op) {
+        call.fail(kTarsisUnsupportedOpcode);
+        return 0;
+    }
+    if (op->request != request) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (auto f = takeFault(*sc_, c, Stage::Firmware, rv, dirty_)) {
+        uint16_t error = f->error;
+        if ((error & 0xFF) == 0) error |= static_cast<uint8_t>(f->status);
+        call.fail(error);
+        return 0;
+    }
+    op->handler(call);
+    if (call.changed) dirty_ = true;
+    return 0;
+}
+
+void Emulator::record(unsigned long request, const uint8_t* buf, size_t length) {
+    lastRequest_ = request;
+    lastBuffer_.assign(buf, buf + length);
+    if (recent_.size() == kRecentRequests) recent_.pop_front();
+    recent_.push_back({request, lastBuffer_});
+}
+
+void Emulator::zeroCounters() {
+    ioctls_ = usleeps_ = usleepMicros_ = 0;
+    lastRequest_ = 0;
+    lastBuffer_.clear();
+    recent_.clear();
+}
+
+void Emulator::noteUsleep(unsigned microseconds) {
+    ++usleeps_;
+    usleepMicros_ += microseconds;
+}
+
+}  // namespace vkemu

@@ -1,0 +1,253 @@
+// The machine's hold on its sandbox: the sandbox directory, the flock around
+// every entry point, re-reading the scenario another process changed, and the
+// atomic write-back of a changed one.
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "emu/vk/machine.h"
+
+namespace vkemu {
+
+namespace {
+
+bool mkdirs(const std::string& path, mode_t mode) {
+    std::string cur;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t j = path.find('/', i + 1);
+        if (j == std::string::npos) j = path.size();
+        cur = path.substr(0, j);
+        if (!cur.empty() && ::mkdir(cur.c_str(), mode) != 0 && errno != EEXIST) return false;
+        i = j;
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    struct ::stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Temporary file beside the target, then rename: readers see the old or the
+// new scenario, never half of one.
+bool writeAtomically(const std::string& path, const std::string& text) {
+    std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string defaultRoot() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    struct ::stat st {};
+    if (xdg && xdg[0] == '/' && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode))
+        return std::string(xdg) + "/vk-emu";
+    return "/tmp/vk-emu-" + std::to_string(::getuid());
+}
+
+bool ownDirectory(const std::string& path) {
+    struct ::stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+}  // namespace
+
+Emulator& Emulator::get() {
+    static Emulator* e = new Emulator();  // never destroyed: usable until exit
+    return *e;
+}
+
+Emulator::Emulator() {
+    ::pthread_atfork(nullptr, nullptr, [] { forked_ = true; });
+    const char* trace = std::getenv("VK_EMU_TRACE");
+    trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
+    const char* env = std::getenv("VK_EMU_ROOT");
+    if (env && env[0] == '/') {
+        setRoot(env, false);
+    } else {
+        if (env && *env) warn("VK_EMU_ROOT must be an absolute path; using the default sandbox");
+        setRoot(defaultRoot(), true);
+    }
+}
+
+Emulator::Session::~Session() {
+    int saved = errno;  // the answer's errno survives the write-back
+    e_.leave();
+    errno = saved;
+}
+
+Emulator::Stamp Emulator::stampOf(const std::string& path) {
+    struct ::stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size,
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void Emulator::setRoot(const std::string& root, bool isDefault) {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    root_ = normalisePath(root);
+    if (!mkdirs(root_, 0700)) warn("cannot create sandbox " + root_ + ": " + std::strerror(errno));
+    if (isDefault && !ownDirectory(root_)) {
+        // Somebody else's directory at the default place: use a fresh one.
+        std::string tmpl = root_ + "-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data())) root_ = buf.data();
+        warn("default sandbox not owned by this user; using " + root_);
+    }
+    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"}) mkdirs(root_ + dir, 0755);
+    file_ = root_ + "/scenario.json";
+    lockPath_ = root_ + "/.scenario.lock";
+    sc_.reset();
+    seenGen_ = 0;
+    seenStamp_ = {};
+    broken_ = false;
+    dirty_ = false;
+}
+
+void Emulator::load(bool throwOnError) {
+    std::string text;
+    std::string error;
+    if (!readWholeFile(file_, text)) {
+        if (errno == ENOENT) {
+            text = Scenario::defaultText();
+            if (writeAtomically(file_, text)) bumpGeneration();
+        } else {
+            error = file_ + ": " + std::strerror(errno);
+        }
+    }
+    if (error.empty()) {
+        try {
+            Scenario s = Scenario::compile(Json::parse(text));
+            sc_ = std::make_unique<Scenario>(std::move(s));
+            broken_ = false;
+        } catch (const Json::exception& e) {
+            error = file_ + ": " + e.what();
+        } catch (const ScenarioError& e) {
+            error = file_ + ": " + e.what();
+        }
+    }
+    seenGen_ = readGeneration();
+    seenStamp_ = stampOf(file_);
+    if (error.empty()) return;
+    if (!sc_) sc_ = std::make_unique<Scenario>(Scenario::compile(Json::object()));
+    broken_ = true;  // never write over a scenario the author must fix
+    warn(error);
+    if (throwOnError) throw ScenarioError(error);
+}
+
+void Emulator::persist() {
+    dirty_ = false;
+    if (broken_ || !sc_) return;
+    if (!writeAtomically(file_, sc_->text())) {
+        warn("cannot write " + file_ + ": " + std::strerror(errno));
+        return;
+    }
+    bumpGeneration();
+    seenStamp_ = stampOf(file_);
+}
+
+void Emulator::replace(Json doc) {
+    Scenario s = Scenario::compile(std::move(doc));
+    sc_ = std::make_unique<Scenario>(std::move(s));
+    broken_ = false;
+    dirty_ = true;
+}
+
+void Emulator::warn(const std::string& message) {
+    if (!warned_.insert(message).second) return;
+    std::fprintf(stderr, "vk-emu: %s\n", message.c_str());
+}
+
+void Emulator::enter() {
+    if (depth_++ > 0) return;
+    lockFile();
+    if (!sc_ || readGeneration() != seenGen_ || stampOf(file_) != seenStamp_) load(false);
+}
+
+void Emulator::leave() {
+    if (--depth_ > 0) return;
+    if (dirty_) persist();
+    unlockFile();
+}
+
+// The lock file also carries a generation counter that every write-back
+// increments, so a change is seen even when size and time stay the same.
+void Emulator::lockFile() {
+    if (lockFd_ >= 0 && forked_) {  // a forked child needs a lock of its own
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    forked_ = false;
+    if (lockFd_ < 0) {
+        lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd_ < 0) warn("cannot open " + lockPath_ + ": " + std::strerror(errno));
+    }
+    if (lockFd_ >= 0)
+        while (::flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+}
+
+void Emulator::unlockFile() {
+    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_UN);
+}
+
+uint64_t Emulator::readGeneration() {
+    uint8_t b[8] = {};
+    if (lockFd_ < 0 || ::pread(lockFd_, b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) return 0;
+    uint64_t g = 0;
+    for (int i = 0; i < 8; ++i) g |= static_cast<uint64_t>(b[i]) << (8 * i);
+    return g;
+}
+
+void Emulator::bumpGeneration() {
+    uint64_t g = readGeneration() + 1;
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(g >> (8 * i));
+    if (lockFd_ >= 0 && ::pwrite(lockFd_, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b))
+        seenGen_ = g;
+}
+
+}  // namespace vkemu
