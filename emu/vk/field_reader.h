@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "emu/vk/scenario.h"
@@ -29,20 +31,30 @@ inline const Json* member(const Json& obj, const char* key) {
     return it == obj.end() || it->is_null() ? nullptr : &*it;
 }
 
-// An integer written as a JSON number or as a text ("0x1F", "31").
-inline int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi) {
-    int64_t n = 0;
+// An integer written as a JSON number or as a text ("0x300", "768"); false
+// for anything else.
+inline bool toInt(const Json& v, int64_t& out) {
     if (v.is_number_integer()) {
-        n = v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
-    } else if (v.is_string() && !v.get_ref<const std::string&>().empty()) {
+        out = v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
+        return true;
+    }
+    if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
+        if (s.empty()) return false;
         errno = 0;
         char* end = nullptr;
-        n = std::strtoll(s.c_str(), &end, 0);
-        if (errno != 0 || *end != '\0') fail(where, "expected an integer");
-    } else {
-        fail(where, "expected an integer");
+        long long n = std::strtoll(s.c_str(), &end, 0);
+        if (errno != 0 || *end != '\0') return false;
+        out = n;
+        return true;
     }
+    return false;
+}
+
+// An integer (as toInt reads it) within lo..hi.
+inline int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi) {
+    int64_t n = 0;
+    if (!toInt(v, n)) fail(where, "expected an integer");
     if (n < lo || n > hi)
         fail(where, "value " + std::to_string(n) + " outside " + std::to_string(lo) + ".." +
                         std::to_string(hi));
@@ -53,6 +65,13 @@ inline int64_t integer(const Json& obj, const char* key, const std::string& wher
                        int64_t lo, int64_t hi) {
     const Json* v = member(obj, key);
     return v ? integer(*v, at(where, key), lo, hi) : def;
+}
+
+inline std::optional<int64_t> optInteger(const Json& obj, const char* key, const std::string& where,
+                                         int64_t lo, int64_t hi) {
+    const Json* v = member(obj, key);
+    if (!v) return std::nullopt;
+    return integer(*v, at(where, key), lo, hi);
 }
 
 inline std::string text(const Json& obj, const char* key, const std::string& where,
@@ -68,6 +87,28 @@ inline bool flag(const Json& obj, const char* key, const std::string& where, boo
     if (!v) return def;
     if (!v->is_boolean()) fail(at(where, key), "expected true or false");
     return v->get<bool>();
+}
+
+inline const Json& objectOrEmpty(const Json& parent, const char* key, const std::string& where) {
+    static const Json empty = Json::object();
+    const Json* v = member(parent, key);
+    if (!v) return empty;
+    if (!v->is_object()) fail(at(where, key), "expected an object");
+    return *v;
+}
+
+inline const Json& arrayOrEmpty(const Json& parent, const char* key, const std::string& where) {
+    static const Json empty = Json::array();
+    const Json* v = member(parent, key);
+    if (!v) return empty;
+    if (!v->is_array()) fail(at(where, key), "expected an array");
+    return *v;
+}
+
+inline std::string hexName(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", v);
+    return buf;
 }
 
 // A value given by name (from `names`, index = value) or by number.
