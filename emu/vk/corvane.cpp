@@ -159,6 +159,14 @@ const CorvaneOpcode kOpcodes[] = {
 
 }  // namespace
 
+std::span<const ControlCode> controlCodes() {
+    return kControlCodes;
+}
+
+std::span<const CorvaneOpcode> corvaneOpcodes() {
+    return kOpcodes;
+}
+
 const ControlCode* findControlCode(uint32_t code) {
     for (const ControlCode& c : kControlCodes)
         if (c.code == code) return &c;

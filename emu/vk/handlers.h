@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "emu/vk/bytes.h"
@@ -55,6 +56,9 @@ struct CorvaneOpcode {
 
 const ControlCode* findControlCode(uint32_t code);
 const CorvaneOpcode* findCorvaneOpcode(uint8_t opcode);
+// The whole tables, for the request trace and the tables' own checks.
+std::span<const ControlCode> controlCodes();
+std::span<const CorvaneOpcode> corvaneOpcodes();
 
 // Tarsis buffer: u32 L at 0, the 512-byte packet at 512 (status at packet
 // byte 4, flags at 5), data at 1024.
@@ -79,6 +83,7 @@ struct TarsisOpcode {
 };
 
 const TarsisOpcode* findTarsisOpcode(uint8_t opcode);
+std::span<const TarsisOpcode> tarsisOpcodes();
 
 // Parameter values the controller derives from the scenario's description of
 // the hardware (identity, drives, units). Writes `size` bytes (zero-padded)

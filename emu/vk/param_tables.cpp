@@ -1,7 +1,7 @@
 #include "emu/vk/param_tables.h"
 
-#include <cstdlib>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 namespace vkemu {
 
@@ -15,7 +15,7 @@ struct SizeRow {
 };
 
 // The firmware's size table, row by row.
-const SizeRow kCorvaneRows[] = {
+constexpr SizeRow kCorvaneRows[] = {
     {0x402, 1, 22,
      "1:2 2:16 3:16 4:16 5:8 6:8 7:8 8:16 9:20 10:4 11:4 12:8 13:16 14:4 15:4 16:4 17:4 18:8 "
      "19:8 20:4 21:8"},
@@ -47,7 +47,7 @@ const SizeRow kCorvaneRows[] = {
 };
 
 // Tables of the older generation (16 ports, 16 units).
-const SizeRow kTarsisRows[] = {
+constexpr SizeRow kTarsisRows[] = {
     {0x402, 1, 11, "2:16 3:16 4:16 5:8 6:8 7:8 8:16 9:20 10:4"},
     {0x403, 1, 4, "3:1"},
     {0x405, 1, 5, "3:1 4:1"},
@@ -58,45 +58,68 @@ const SizeRow kTarsisRows[] = {
     {0x300, 16, 8, "5:2 6:512 7:1"},
 };
 
+// Longest id list of a table.
+constexpr size_t kMaxIds = 64;
+
 struct CompiledRow {
-    uint16_t first, count;
-    std::vector<uint32_t> size;  // by id
+    uint16_t first = 0, count = 0, ids = 0;
+    std::array<uint32_t, kMaxIds> size{};  // by id; 0: not defined
 };
 
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+constexpr uint32_t number(const char*& p) {
+    if (!isDigit(*p)) throw "size table: a number expected";
+    uint32_t n = 0;
+    while (isDigit(*p)) n = n * 10 + static_cast<uint32_t>(*p++ - '0');
+    return n;
+}
+
+// Reads one row's "id:bytes ..." text. Evaluated while compiling: a slip in
+// the table (a malformed pair, an id outside the row, an id twice, a size of
+// 0, rows that overlap) stops the build.
+constexpr CompiledRow compileRow(const SizeRow& row) {
+    if (row.ids > kMaxIds || row.count == 0) throw "size table: bad row shape";
+    CompiledRow c{row.first, row.count, row.ids, {}};
+    for (const char* p = row.sizes; *p;) {
+        uint32_t id = number(p);
+        if (*p++ != ':') throw "size table: ':' expected";
+        uint32_t size = number(p);
+        if (id >= row.ids) throw "size table: id outside its row";
+        if (c.size[id] != 0) throw "size table: id twice";
+        if (size == 0) throw "size table: size 0";
+        c.size[id] = size;
+        if (*p && *p != ' ') throw "size table: ' ' expected";
+        while (*p == ' ') ++p;
+    }
+    return c;
+}
+
 template <size_t N>
-std::vector<CompiledRow> compile(const SizeRow (&rows)[N]) {
-    std::vector<CompiledRow> out;
-    for (const SizeRow& row : rows) {
-        CompiledRow c{row.first, row.count, std::vector<uint32_t>(row.ids, 0)};
-        for (const char* p = row.sizes; *p;) {
-            char* end = nullptr;
-            unsigned long id = std::strtoul(p, &end, 10);
-            unsigned long size = std::strtoul(end + 1, &end, 10);
-            if (id < c.size.size()) c.size[id] = static_cast<uint32_t>(size);
-            p = end;
-            while (*p == ' ') ++p;
-        }
-        out.push_back(std::move(c));
+constexpr std::array<CompiledRow, N> compileRows(const SizeRow (&rows)[N]) {
+    std::array<CompiledRow, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        out[i] = compileRow(rows[i]);
+        for (size_t j = 0; j < i; ++j)
+            if (rows[i].first < rows[j].first + rows[j].count &&
+                rows[j].first < rows[i].first + rows[i].count)
+                throw "size table: rows overlap";
     }
     return out;
 }
 
-uint32_t lookup(const std::vector<CompiledRow>& rows, uint16_t table, uint16_t id) {
+constexpr auto kCorvaneSizes = compileRows(kCorvaneRows);
+constexpr auto kTarsisSizes = compileRows(kTarsisRows);
+
+template <size_t N>
+uint32_t lookup(const std::array<CompiledRow, N>& rows, uint16_t table, uint16_t id) {
     for (const CompiledRow& row : rows) {
         if (table < row.first || table >= row.first + row.count) continue;
-        return id < row.size.size() ? row.size[id] : 0;
+        return id < row.ids ? row.size[id] : 0;
     }
     return 0;
-}
-
-const std::vector<CompiledRow>& corvaneRows() {
-    static const std::vector<CompiledRow> rows = compile(kCorvaneRows);
-    return rows;
-}
-
-const std::vector<CompiledRow>& tarsisRows() {
-    static const std::vector<CompiledRow> rows = compile(kTarsisRows);
-    return rows;
 }
 
 }  // namespace
@@ -108,7 +131,7 @@ uint16_t corvaneCanonicalTable(uint16_t wire) {
 }
 
 uint32_t corvaneParamSize(uint16_t table, uint16_t id) {
-    return lookup(corvaneRows(), table, id);
+    return lookup(kCorvaneSizes, table, id);
 }
 
 bool corvaneParamVariable(uint16_t table, uint16_t id) {
@@ -118,7 +141,7 @@ bool corvaneParamVariable(uint16_t table, uint16_t id) {
 }
 
 uint32_t tarsisParamSize(uint16_t table, uint16_t id) {
-    return lookup(tarsisRows(), table, id);
+    return lookup(kTarsisSizes, table, id);
 }
 
 bool tarsisParamVariable(uint16_t table, uint16_t id) {

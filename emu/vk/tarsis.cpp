@@ -71,6 +71,10 @@ const TarsisOpcode kOpcodes[] = {
 
 }  // namespace
 
+std::span<const TarsisOpcode> tarsisOpcodes() {
+    return kOpcodes;
+}
+
 const TarsisOpcode* findTarsisOpcode(uint8_t opcode) {
     for (const TarsisOpcode& o : kOpcodes)
         if (o.opcode == opcode) return &o;
