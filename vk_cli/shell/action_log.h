@@ -3,6 +3,7 @@
 //   "<ctime text> <name> [<operation text>]"
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "vk_cli/access/api/handles.h"
@@ -43,6 +44,53 @@ class ActionLog {
     // The drive numbers of the list's handles, in list order, separated by
     // single blanks; always 0.
     static int driveListText(const vk::ApiHandleList128& drives, char* out);
+
+    // Logged operations: each makes its one library call, then (log on) a
+    // line naming the operation, its arguments and its outcome, and returns
+    // the call's result unchanged.
+
+    // Controller.
+    int setVerifyMode(vk::ApiHandle c, uint8_t mode);
+    int setRebuildMode(vk::ApiHandle c, uint8_t mode);
+    int setLunSize(vk::ApiHandle c, uint64_t size);
+    int setSpinupsAllowed(vk::ApiHandle c, int count);
+    int setStaggerTime(vk::ApiHandle c, int seconds);
+    int disableBbu(vk::ApiHandle c);
+    int enableBbu(vk::ApiHandle c);
+    int startBbuTest(vk::ApiHandle c);
+    int setSelftestFlags(vk::ApiHandle c, uint16_t* flags);
+    int setSelftestTask(vk::ApiHandle c, int slot, int start);
+    int setVerifyTask(vk::ApiHandle c, int slot, int start, int duration);
+    int setRebuildTask(vk::ApiHandle c, int slot, int start, int duration);
+    int disableVerifySchedule(vk::ApiHandle c);
+    int enableVerifySchedule(vk::ApiHandle c);
+    int disableRebuildSchedule(vk::ApiHandle c);
+    int enableRebuildSchedule(vk::ApiHandle c);
+    int disableMultiLunPolicy(vk::ApiHandle c);
+    int enableMultiLunPolicy(vk::ApiHandle c);
+    int setAutoRebuild(vk::ApiHandle c, uint8_t policy);
+    int setVerifyRate(vk::ApiHandle c, int* rate);
+    int setRebuildRate(vk::ApiHandle c, int* rate);
+    int getControllerLog(vk::ApiHandle c, char* buffer);
+    int getControllerDiagLog(vk::ApiHandle c, char* buffer);
+
+    // Unit.
+    int setUnitName(vk::ApiHandle u, const char* name);
+    int disableUnitQueuing(vk::ApiHandle u);
+    int enableUnitQueuing(vk::ApiHandle u);
+
+    // Drive.
+    int getDriveSmartData(vk::ApiHandle d, uint8_t* buffer);
+
+    // Writes "Controller N Unit List:" and the units, log on or off; 0.
+    int logUnitList(vk::ApiHandle c);
+
+    // Texts of the renderings.
+    static const char* selftestFlagsName(unsigned flags);
+    static std::string autoRebuildWords(unsigned policy);
+    // "Sun.02" style day and hour of a minute of the week; false for the
+    // delete value (any start past the last minute the text can show).
+    static bool scheduleStartText(int start, std::string* dayDot, int* hour);
 
   private:
     std::string name;
