@@ -1,0 +1,186 @@
+// The controller object: one per controller the drivers report, built anew
+// for every command line. It owns the objects of its units, ports and
+// battery, caches a few identity texts for the line, and carries the
+// operations every controller family shares; the family classes fill in
+// what differs.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <string>
+
+#include "vk_cli/access/api/handles.h"
+#include "vk_cli/core/object.h"
+
+class BBU;
+class LogicalDisk;
+class Port;
+
+class Controller : public Object {
+  public:
+    ~Controller() override;
+
+    // The command verbs of /cN arrive with the controller command table.
+    int execute(std::istream& args) override;
+
+    // Event listings, oldest last and oldest first.
+    virtual void showAlarms() = 0;
+    virtual void showAlarmsReverse() = 0;
+    // Task schedules and their settings.
+    virtual int schedRebuild(std::istream& args) = 0;
+    virtual int schedVerify(std::istream& args) = 0;
+    virtual int schedSelftest(std::istream& args) = 0;
+    virtual int showRebuildSchedule() = 0;
+    virtual int showVerifySchedule() = 0;
+    virtual int showSelftestSchedule() = 0;
+    virtual int addScheduleTask(const std::string& when, const std::string& kind, bool flag) = 0;
+    virtual int deleteScheduleTask(int slot, const std::string& kind) = 0;
+    virtual int setRebuild(std::istream& rest, const std::string& word) = 0;
+    virtual int setVerify(std::istream& rest, const std::string& word) = 0;
+    virtual int setSelftest(std::istream& rest, const std::string& word) = 0;
+    // Policy setters.
+    virtual int setIgnoreFuaWrite(std::istream& rest, const std::string& word) = 0;
+    virtual int setForceDriveCacheOn(std::istream& rest, const std::string& word) = 0;
+    virtual int setOnDegrade(const std::string& word) = 0;
+    virtual int setAvMode(const std::string& word) = 0;
+    virtual int updateFirmware(const std::string& file, bool force, bool warning) = 0;
+    virtual int setLbaReorder(std::istream& rest, const std::string& word) = 0;
+    // Policy texts the attribute printer shows; each family answers its own.
+    virtual std::string getIgnoreFuaWrite() = 0;
+    virtual std::string getForceDriveCacheOn() = 0;
+    virtual std::string getOnDegrade() = 0;
+    virtual std::string getAvMode() = 0;
+    virtual std::string getVerifyRate() = 0;
+    virtual std::string getLbaReorder() = 0;
+    virtual void showDiag() = 0;
+
+    // Lower-cases the text in place; returns its length.
+    virtual int toLower(std::string& text);
+
+    // Reports.
+    virtual void showListRow();
+    virtual void showSummary();
+    virtual void showUnitTable();
+
+    // Cached identity texts and counts.
+    virtual int getPortCount();
+    virtual std::string getModel();
+    virtual std::string getDriverVersion();
+    virtual std::string getFirmwareVersion();
+    virtual std::string getBiosVersion();
+    virtual std::string getMonitorVersion();
+    virtual std::string getSerialNumber();
+    virtual std::string getPcbVersion();
+    virtual std::string getPchipVersion();
+    virtual std::string getAchipVersion();
+    virtual int getDriveCount();
+    virtual int getUnitCount();
+    virtual int getNotOptimalUnitCount();
+    virtual int getRebuildRate();
+
+    // Operations most families refuse (code 24); the families that have
+    // them override.
+    virtual void setAutoRebuild(const std::string& word);
+    virtual std::string getAutoRebuild(const std::string& showMessage);
+    virtual void showControllerBus();
+    virtual std::string getCarveSize(const std::string& showMessage);
+    virtual void setCarveSize(const std::string& word);
+    virtual int getMaxConnections();
+    virtual int getUnitLimit();
+    virtual int getMaxUnits();
+    virtual int getMaxDrives();
+    virtual int getMaxActiveUnits();
+    virtual int getMaxDrivesPerUnit();
+    virtual int getPhyCount();
+    virtual int getActiveDriveCount();
+    virtual std::string getSasEnclosureLinkLimit();
+    virtual std::string getSataEnclosureLinkLimit();
+    virtual int getActiveUnitCount();
+    virtual void showModePageControl(std::istream& rest);
+    virtual void setModePageControl(std::istream& rest, const std::string& word);
+    virtual void showAutoExport(std::istream& rest);
+    virtual void setAutoExport(std::istream& rest, const std::string& word);
+    virtual void showForceHaltTimer(std::istream& rest);
+    virtual void setForceHaltTimer(std::istream& rest, const std::string& word);
+    virtual void showForcePeerRead(std::istream& rest);
+    virtual void setForcePeerRead(std::istream& rest, const std::string& word);
+    virtual void showPciReset(std::istream& rest);
+    virtual void setPciReset(std::istream& rest, const std::string& word);
+    virtual void setRebuildBackgroundTask(std::istream& rest, const std::string& word, int rate);
+    virtual void setVerifyBackgroundTask(std::istream& rest, const std::string& word, int rate);
+    virtual void showBackgroundTask(int kind, int item, bool shortForm);
+
+    BBU* getBbu() const { return bbu; }
+    std::string getName() const { return name; }
+    int getFamily() const { return family; }
+    int getNumber() const { return number; }
+    vk::ApiHandle getHandle() const { return handle; }
+    int getBasicVerifySupported() const { return basicVerifySupported; }
+
+    // Lookups by exact name (codes 6 and 9 when absent).
+    LogicalDisk* getUnit(const std::string& unitName);
+    Port* getPort(const std::string& portName);
+    const std::map<std::string, LogicalDisk*>& getUnits() const { return units; }
+
+    [[noreturn]] static void throwApiError();
+    [[noreturn]] static void throwError(int code);
+
+    unsigned getMemorySize();
+    std::string getMemorySizeText();
+
+    // Auto-carving (multi-LUN) policy.
+    int getMultiLunPolicy(char* policy);
+    std::string getAutoCarve(const std::string& option);
+    int setAutoCarve(const std::string& word);
+
+    // Reports (controller_reports.cpp).
+    int showDriveTable();
+    void showAttribute(const std::string& word, bool all);
+    void showAllUnitStatus();
+    bool usesVirtualPorts() const;
+    static std::string getUnitTypeText(unsigned type);
+    static std::string getUnitStatusText(int status);
+    static std::string getDriveStatusText(int status);
+    static std::string formatCapacity(uint64_t blocks);
+
+    // Diagnostic report and old-style listing (controller_diag.cpp).
+    void printDiagHeader();
+    void showDiagReport();
+    void showLegacyInfo();
+    void showLegacyUnitList();
+    void showLegacyPortList();
+
+  protected:
+    // Builds the children from the library; a failure leaves as VK_Exception.
+    Controller(const std::string& name, int number, vk::ApiHandle handle);
+
+    int buildUnits();
+    int buildPorts();
+
+    std::string name;
+    int number;
+    int family = 0;
+    vk::ApiHandle handle;
+    int basicVerifySupported = 0;
+    std::string model;
+    int portCount = 0;
+    unsigned memorySize = 0;
+    std::string driverVersion;
+    std::string firmwareVersion;
+    std::string biosVersion;
+    std::string monitorVersion;
+    std::string serialNumber;
+    std::string pcbVersion;
+    std::string pchipVersion;
+    std::string achipVersion;
+    std::string autoCarveText;
+    BBU* bbu = nullptr;
+    std::map<std::string, LogicalDisk*> units;
+    std::map<std::string, Port*> ports;
+
+  private:
+    using TextCall = int32_t (*)(vk::ApiHandle, char*);
+    std::string cachedText(std::string& cache, TextCall call, size_t size);
+    void releaseChildren();
+};

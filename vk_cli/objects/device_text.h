@@ -1,0 +1,21 @@
+// Texts that come from hardware (models, serial numbers, versions) reach the
+// terminal: a faulty or hostile device must not send control sequences
+// through them.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+// The text up to its first NUL (at most size bytes), every byte outside
+// printable ASCII shown as "?".
+inline std::string deviceText(const char* text, size_t size) {
+    std::string out;
+    if (text == nullptr) return out;
+    size_t length = strnlen(text, size);
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    return out;
+}

@@ -1,0 +1,117 @@
+// The unit object: one unit (logical disk) of a controller, /cN/uM. A found
+// unit reads every property from the controller when it is asked; the
+// classes per RAID type fix the type code and text.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <list>
+#include <string>
+
+#include "vk_cli/access/api/handles.h"
+#include "vk_cli/core/object.h"
+
+class Controller;
+
+class LogicalDisk : public Object {
+  public:
+    ~LogicalDisk() override {}
+
+    // The /cN/uM command verbs arrive with the unit command table.
+    int execute(std::istream& args) override;
+
+    virtual std::string getStripeText();
+    virtual std::string getStripeTextById(vk::ApiHandle id);
+    virtual int getStripeCode(bool useCached);
+    virtual bool getIgnoreEcc(bool useCached);
+    virtual std::string getIgnoreEccText();
+    virtual bool getWriteCache(bool useCached);
+    virtual std::string getCacheText();
+    virtual void showTableRow();
+    virtual void showSummary(bool header);
+    virtual int getGroupSize(bool useCached);
+    virtual int getParityNumber();
+
+    int getType() const { return typeCode; }
+    vk::ApiHandle getHandle() const { return handle; }
+    std::string getId() const { return unitId; }
+    int getNumber() const { return number; }
+    int getMakeOsAware() const { return makeOsAware; }
+    bool isRedundant() const { return redundant; }
+    const std::string& getTypeText() const { return typeText; }
+    std::string getControllerName() const;
+    Controller* getController() const { return controller; }
+
+    std::list<unsigned> getDriveList(bool useCached);
+    bool getAutoVerify(bool useCached);
+    std::string getAutoVerifyText();
+    bool hasStatusMark();
+
+    // Status words and progress texts (logical_disk_status.cpp).
+    std::string getStatusText();
+    std::string getStatusTextById(vk::ApiHandle id);
+    std::string getGroupStatusText();
+    bool isTaskRunning(vk::ApiHandle id);
+    bool isTaskRunning() { return isTaskRunning(handle); }
+    std::string getCompletionText(vk::ApiHandle id);
+    std::string getCompletionText() { return getCompletionText(handle); }
+    void getProgressTexts(std::string& rebuild, std::string& vim);
+    void getGroupProgressTexts(std::string& rebuild, std::string& vim);
+    // The word of a status byte ("OK", "DEGRADED", ...; "UNKNOWN").
+    static std::string statusWord(int status);
+    static bool isTaskStatus(int status);
+    // The combined word of a RAID-6 unit from the statuses of its groups.
+    static std::string combinedGroupWord(const uint8_t* statuses, int count);
+
+    std::string getSizeText() { return getSizeTextById(handle); }
+    std::string getSizeTextById(vk::ApiHandle id);
+    std::string getLunSizeTextById(vk::ApiHandle id);
+
+    // Tables (logical_disk_tables.cpp).
+    void showSummaryHeader();
+    void showSubunitSummary(bool header);
+    void showNestedSummary(bool header);
+    void showVolumeRows();
+    int getUnitTypeById(vk::ApiHandle id);
+
+    // The text followed by blanks up to the width; a longer text is whole.
+    static std::string padRight(const std::string& text, int width);
+    static void toLower(std::string& text);
+    [[noreturn]] static void throwLastApiError();
+    [[noreturn]] static void throwCatalogError(int code);
+
+  protected:
+    // A found unit of the controller.
+    LogicalDisk(Controller* controller, const std::string& id, int number, vk::ApiHandle handle,
+                int typeCode, const char* typeText, bool redundant);
+
+    bool redundant = false;
+    Controller* controller;
+    // Found units act as made with the default: the OS hears of changes.
+    int makeOsAware = 1;
+    int typeCode;
+    std::string typeText;
+    int stripeCode = 0;
+    int groupSize = 0;
+    std::list<unsigned> driveList;
+    std::string unitId;
+    std::string name;
+    int number;
+    vk::ApiHandle handle;
+    bool writeCache = true;
+    int readCacheSetting = 2;
+    bool autoVerify = false;
+    bool ignoreEcc = false;
+    bool noQueuePolicy = false;
+
+  private:
+    // One summary row of eight cells.
+    void printSummaryRow(const std::string& unit, const std::string& type,
+                         const std::string& status, const std::string& rebuild,
+                         const std::string& vim, const std::string& port, const std::string& stripe,
+                         const std::string& size);
+    std::string unitRowStatus();
+    // "p" and the first drive of a handle's drive list; 255 when none.
+    int firstDrive(vk::ApiHandle id);
+    std::string memberStatus(vk::ApiHandle id, int drive);
+};

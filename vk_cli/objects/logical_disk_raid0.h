@@ -1,0 +1,14 @@
+// A found unit of type 0: RAID-0; its summary lists the unit's subunits.
+#pragma once
+
+#include "vk_cli/objects/logical_disk.h"
+
+class LogicalDiskRaid0 : public LogicalDisk {
+  public:
+    static constexpr int kTypeCode = 0;
+
+    LogicalDiskRaid0(Controller* controller, const std::string& id, int number,
+                     vk::ApiHandle handle)
+        : LogicalDisk(controller, id, number, handle, kTypeCode, "RAID-0", false) {}
+    void showSummary(bool header) override { showSubunitSummary(header); }
+};

@@ -1,0 +1,14 @@
+// A found unit of type 2: RAID-1; its summary lists the unit's subunits.
+#pragma once
+
+#include "vk_cli/objects/logical_disk.h"
+
+class LogicalDiskRaid1 : public LogicalDisk {
+  public:
+    static constexpr int kTypeCode = 2;
+
+    LogicalDiskRaid1(Controller* controller, const std::string& id, int number,
+                     vk::ApiHandle handle)
+        : LogicalDisk(controller, id, number, handle, kTypeCode, "RAID-1", true) {}
+    void showSummary(bool header) override { showSubunitSummary(header); }
+};

@@ -1,0 +1,14 @@
+// A found unit of type 5: RAID-5; its summary lists the unit's subunits.
+#pragma once
+
+#include "vk_cli/objects/logical_disk.h"
+
+class LogicalDiskRaid5 : public LogicalDisk {
+  public:
+    static constexpr int kTypeCode = 5;
+
+    LogicalDiskRaid5(Controller* controller, const std::string& id, int number,
+                     vk::ApiHandle handle)
+        : LogicalDisk(controller, id, number, handle, kTypeCode, "RAID-5", true) {}
+    void showSummary(bool header) override { showSubunitSummary(header); }
+};

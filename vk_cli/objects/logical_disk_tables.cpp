@@ -1,0 +1,171 @@
+// The unit's row of the controller's unit table, its own summary tables and
+// the old-style block.
+#include <iostream>
+#include <vector>
+
+#include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/logical_disk.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr int kFamilyHalvane = 8;
+constexpr int kFamilyCorvane = 4;
+constexpr int kTypeRaid50 = 8;
+constexpr int kNoDrive = 255;
+constexpr uint8_t kDriveOk = 255;
+
+// Columns of the controller's unit table row.
+constexpr int kRowWidths[] = {6, 10, 15, 8, 8, 8, 10, 7, 7};
+// Columns of the summary rows.
+enum { kSumUnit = 9, kSumType = 10, kSumStatus = 15, kSumRebuild = 8, kSumVim = 8 };
+enum { kSumPort = 6, kSumStripe = 8, kSumSize = 10 };
+
+std::vector<vk::ApiHandle> readList(int32_t (*call)(vk::ApiHandle, vk::ApiHandleList128*),
+                                    vk::ApiHandle id) {
+    vk::ApiHandleList128 list;
+    list.clear();
+    list.count = 0;
+    if (call(id, &list) != 0) LogicalDisk::throwLastApiError();
+    std::vector<vk::ApiHandle> out;
+    for (int i = 0; i < list.count && i < static_cast<int>(list.capacity); ++i)
+        out.push_back(list.handles[i]);
+    return out;
+}
+
+std::string portText(int drive) {
+    return drive == kNoDrive ? "-" : "p" + std::to_string(drive);
+}
+
+}  // namespace
+
+void LogicalDisk::showTableRow() {
+    std::string rebuild, vim;
+    getProgressTexts(rebuild, vim);
+    const std::string cells[] = {
+        unitId,        typeText,       getStatusText(),    rebuild, vim, getStripeText(),
+        getSizeText(), getCacheText(), getAutoVerifyText()};
+    std::string line;
+    for (int i = 0; i < 9; ++i) line += padRight(cells[i], kRowWidths[i]);
+    std::cout << line << std::endl;
+}
+
+void LogicalDisk::showSummaryHeader() {
+    const char* port = controller->getFamily() == kFamilyHalvane ? "VPort " : "Port  ";
+    std::cout << "\nUnit     UnitType  Status         %RCmpl  %V/I/M  " << port
+              << "Stripe  Size(GB)\n"
+              << std::string(72, '-') << std::endl;
+}
+
+void LogicalDisk::printSummaryRow(const std::string& unit, const std::string& type,
+                                  const std::string& status, const std::string& rebuild,
+                                  const std::string& vim, const std::string& port,
+                                  const std::string& stripe, const std::string& size) {
+    std::cout << padRight(unit, kSumUnit) << padRight(type, kSumType)
+              << padRight(status, kSumStatus) << padRight(rebuild, kSumRebuild)
+              << padRight(vim, kSumVim) << padRight(port, kSumPort) << padRight(stripe, kSumStripe)
+              << padRight(size, kSumSize) << std::endl;
+}
+
+std::string LogicalDisk::unitRowStatus() {
+    std::string status = getStatusText();
+    if (hasStatusMark()) status += "*";
+    return status;
+}
+
+int LogicalDisk::firstDrive(vk::ApiHandle id) {
+    std::vector<vk::ApiHandle> drives = readList(vk::api_get_unit_drive_list, id);
+    if (drives.empty()) return kNoDrive;
+    uint8_t c = 0, drive = kNoDrive;
+    if (vk::api_decode_drive_handle(drives[0], &c, &drive) != 0) throwLastApiError();
+    return drive;
+}
+
+// A member that is OK while its drive is not shows "WARNING".
+std::string LogicalDisk::memberStatus(vk::ApiHandle id, int drive) {
+    std::string status = getStatusTextById(id);
+    if (status != "OK" || drive == kNoDrive) return status;
+    vk::ApiHandle driveHandle;
+    if (vk::api_make_drive_handle(static_cast<uint8_t>(controller->getNumber()),
+                                  static_cast<uint8_t>(drive), &driveHandle) != 0)
+        throwLastApiError();
+    uint8_t driveStatus = 0;
+    if (vk::api_get_drive_status(driveHandle, &driveStatus) != 0) throwLastApiError();
+    return driveStatus == kDriveOk ? status : "WARNING";
+}
+
+int LogicalDisk::getUnitTypeById(vk::ApiHandle id) {
+    uint32_t type = 0xFFFFFFFFu;
+    if (vk::api_get_unit_type(id, &type) != 0) throwLastApiError();
+    return static_cast<int>(type);
+}
+
+void LogicalDisk::showSummary(bool header) {
+    if (header) showSummaryHeader();
+    uint32_t blocks[2] = {0, 0};
+    if (vk::api_get_unit_capacity(handle, blocks) != 0) throwLastApiError();
+    std::string port = portText(firstDrive(handle));
+    std::string status = unitRowStatus();
+    std::string rebuild, vim;
+    getProgressTexts(rebuild, vim);
+    printSummaryRow(unitId, typeText, status, rebuild, vim, port, getStripeText(), getSizeText());
+}
+
+void LogicalDisk::showSubunitSummary(bool header) {
+    if (header) showSummaryHeader();
+    std::string status = unitRowStatus();
+    std::string rebuild, vim;
+    getProgressTexts(rebuild, vim);
+    printSummaryRow(unitId, typeText, status, rebuild, vim, "-", getStripeText(), getSizeText());
+    std::vector<vk::ApiHandle> subunits = readList(vk::api_get_subunit_list, handle);
+    for (size_t i = 0; i < subunits.size(); ++i) {
+        int drive = firstDrive(subunits[i]);
+        std::string subStatus = memberStatus(subunits[i], drive);
+        printSummaryRow(unitId + "-" + std::to_string(i),
+                        Controller::getUnitTypeText(getUnitTypeById(subunits[i])), subStatus,
+                        getCompletionText(subunits[i]), "-", portText(drive), "-",
+                        getSizeTextById(subunits[i]));
+    }
+    showVolumeRows();
+}
+
+void LogicalDisk::showNestedSummary(bool header) {
+    if (header) showSummaryHeader();
+    std::string status = unitRowStatus();
+    std::string rebuild, vim;
+    getProgressTexts(rebuild, vim);
+    bool raid50 = typeCode == kTypeRaid50;
+    printSummaryRow(unitId, typeText, status, rebuild, vim, "-", raid50 ? "-" : getStripeText(),
+                    getSizeText());
+    std::vector<vk::ApiHandle> subunits = readList(vk::api_get_subunit_list, handle);
+    for (size_t i = 0; i < subunits.size(); ++i) {
+        std::string subId = unitId + "-" + std::to_string(i);
+        printSummaryRow(subId, Controller::getUnitTypeText(getUnitTypeById(subunits[i])),
+                        getStatusTextById(subunits[i]), getCompletionText(subunits[i]), "-", "-",
+                        raid50 ? getStripeTextById(subunits[i]) : "-", "-");
+        std::vector<vk::ApiHandle> members = readList(vk::api_get_subunit_list, subunits[i]);
+        for (size_t j = 0; j < members.size(); ++j) {
+            int drive = firstDrive(members[j]);
+            std::string memberText = memberStatus(members[j], drive);
+            printSummaryRow(subId + "-" + std::to_string(j),
+                            Controller::getUnitTypeText(getUnitTypeById(members[j])), memberText,
+                            getCompletionText(members[j]), "-", portText(drive), "-",
+                            getSizeTextById(members[j]));
+        }
+    }
+    showVolumeRows();
+}
+
+void LogicalDisk::showVolumeRows() {
+    if (controller->getFamily() <= kFamilyCorvane) return;
+    std::vector<vk::ApiHandle> volumes = readList(vk::api_get_unit_lun_list, handle);
+    for (size_t k = 0; k < volumes.size(); ++k) {
+        uint32_t blocks[2] = {0, 0};
+        if (vk::api_get_lun_capacity(volumes[k], blocks) != 0) throwLastApiError();
+        // The destination half of a migrating unit has no size of its own yet.
+        std::string size = unitId.compare(0, 2, "du") == 0 ? "N/A" : getLunSizeTextById(volumes[k]);
+        printSummaryRow(unitId + "/v" + std::to_string(k), "Volume", "-", "-", "-", "-", "-", size);
+    }
+}

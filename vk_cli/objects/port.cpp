@@ -1,0 +1,179 @@
+#include "vk_cli/objects/port.h"
+
+#include <iostream>
+
+#include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/device_text.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr uint8_t kDriveAttached = 0x80;  // top bit of the drive status byte
+constexpr uint8_t kDriveOk = 255;
+constexpr uint8_t kNoUnit = 255;
+constexpr uint32_t kTypeDisk = 12;  // a plain member: no unit of its own
+constexpr int32_t kApiInvalidUnitId = 9;
+constexpr int32_t kApiNoUnit = 63;
+constexpr uint8_t kFlagForeignConfig = 0x01;  // drive holds an unknown unit's configuration
+constexpr int kFamilyCorvane = 4;
+
+struct InterfaceText {
+    uint8_t code;
+    const char* driveType;
+    const char* interfaceType;
+};
+const InterfaceText kInterfaces[] = {
+    {0, "None", "N/A"},       {1, "SATA", "Direct"},   {3, "SAS", "Direct"},
+    {5, "SATA", "Enclosure"}, {7, "SAS", "Enclosure"},
+};
+
+// Port form columns.
+enum { kPortName = 7, kPortStatus = 17, kPortUnit = 7, kPortSize = 12, kPortBlocks = 14 };
+
+vk::ApiHandle unitHandleOf(int controller, uint8_t unit) {
+    vk::ApiHandle h = vk::ApiHandle::blank();
+    if (vk::api_make_unit_handle(static_cast<uint8_t>(controller), 255, unit, 255, 255, &h) != 0)
+        Port::throwApiError();
+    return h;
+}
+
+}  // namespace
+
+Port::Port(Controller* owner, const std::string& name, int number, vk::ApiHandle handle)
+    : owner(owner), name(name), number(number), handle(handle) {
+    path = "/" + owner->getName() + "/" + name;
+}
+
+int Port::execute(std::istream&) {
+    throwError(36);  // "Invalid port command syntax."
+}
+
+void Port::throwError(int code) {
+    throw VK_Exception(code);
+}
+
+void Port::throwApiError() {
+    vk::ApiErrorRecord record;
+    vk::api_get_last_error(&record);
+    throw VK_Exception(record.text);
+}
+
+bool Port::isEmpty() {
+    uint8_t status = 0;
+    if (vk::api_get_drive_status(handle, &status) != 0) return true;
+    return status == 0;
+}
+
+std::string Port::getInterfaceText(int which) {
+    uint8_t code = 0xFF;
+    if (vk::api_get_drive_interface(handle, &code) != 0) throwApiError();
+    for (const InterfaceText& t : kInterfaces)
+        if (t.code == code) return which == 0 ? t.driveType : t.interfaceType;
+    return "";
+}
+
+std::string Port::rowUnitText(int* unitStatus) {
+    vk::ApiHandle unitHandle = vk::ApiHandle::blank();
+    vk::api_get_drive_unit(handle, &unitHandle);
+    uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
+    vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2);
+    bool inUnit = unit != kNoUnit;
+    if (inUnit) {
+        uint32_t type = 0;
+        if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
+            int32_t code = vk::err_get_api_code();
+            if (code != kApiInvalidUnitId && code != kApiNoUnit) throwApiError();
+            inUnit = false;
+        } else if (type == kTypeDisk) {
+            inUnit = false;
+        }
+    }
+    uint8_t flags = 0;
+    if (unit == kNoUnit && owner->getFamily() > kFamilyCorvane &&
+        vk::api_get_drive_flags(handle, &flags) != 0)
+        throwApiError();
+    if (flags & kFlagForeignConfig) return "u?";
+    if (!inUnit) return "-";
+    uint8_t status = 0;
+    vk::api_get_unit_status(unitHandle, &status);
+    *unitStatus = status;
+    return "u" + std::to_string(unit);
+}
+
+void Port::showRow(bool header) {
+    bool virtualPorts = owner->usesVirtualPorts();
+    if (header) {
+        if (virtualPorts)
+            std::cout << "\nVPort Status         Unit Size      Type  Phy Encl-Slot    Model\n"
+                      << std::string(78, '-') << std::endl;
+        else
+            std::cout << "\nPort   Status           Unit   Size        Blocks        Serial\n"
+                      << std::string(63, '-') << std::endl;
+    }
+    // The virtual-port row names the drive's phy and enclosure slot; it comes
+    // with the phy and slot queries of the library.
+    if (virtualPorts) return;
+
+    uint8_t status = 0;
+    vk::api_get_drive_status(handle, &status);
+    std::string statusText = Controller::getDriveStatusText(status);
+    if (!(status & kDriveAttached)) {
+        std::cout << Shell::padString(name, kPortName) << Shell::padString(statusText, kPortStatus)
+                  << Shell::padText("-", kPortUnit) << Shell::padText("-", kPortSize)
+                  << Shell::padText("-", kPortBlocks) << "-" << std::endl;
+        return;
+    }
+    int unitStatus = 0;
+    std::string unitText = rowUnitText(&unitStatus);
+    std::cout << Shell::padString(name, kPortName);
+    if (status == kDriveOk && unitText.size() > 1 && unitText != "u?")
+        statusText = Controller::getUnitStatusText(unitStatus);
+    std::cout << Shell::padString(statusText, kPortStatus);
+    uint32_t blocks[2] = {0, 0};
+    vk::api_get_drive_capacity(handle, blocks);
+    uint64_t count = uint64_t(blocks[0]) | uint64_t(blocks[1]) << 32;
+    // A failed serial read shows an empty cell.
+    char serial[32] = {};
+    vk::api_get_drive_serial(handle, serial);
+    std::cout << Shell::padString(unitText, kPortUnit)
+              << Shell::padString(Controller::formatCapacity(count), kPortSize)
+              << Shell::padUInt64(count, kPortBlocks) << deviceText(serial, sizeof serial)
+              << std::endl;
+}
+
+void Port::getUnitInfo(std::string& unitText, std::string& unitStatusText) {
+    unitText = "-";
+    unitStatusText = "Unknown";
+    try {
+        vk::ApiHandle unitHandle = vk::ApiHandle::blank();
+        if (vk::api_get_drive_unit(handle, &unitHandle) != 0) throwApiError();
+        uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
+        if (vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2) != 0) throwApiError();
+        if (unit == kNoUnit) return;
+        uint32_t type = 0;
+        if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
+            int32_t code = vk::err_get_api_code();
+            if (code == kApiInvalidUnitId || code == kApiNoUnit) return;
+            throwApiError();
+        }
+        if (type == kTypeDisk) return;
+        unitText = "u" + std::to_string(unit);
+        uint8_t status = 0;
+        if (vk::api_get_unit_status(unitHandle, &status) == 0)
+            unitStatusText = Controller::getUnitStatusText(status);
+    } catch (const VK_Exception&) {
+        unitText = "-";
+        unitStatusText = "Unknown";
+    }
+}
+
+std::string Port::getUnitName() {
+    if (isEmpty()) throwError(20);
+    std::string unitText, statusText;
+    getUnitInfo(unitText, statusText);
+    return unitText == "-" ? "N/A" : unitText;
+}

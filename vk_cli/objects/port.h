@@ -1,0 +1,47 @@
+// The drive port object /cN/pM: one per port index of a controller, with or
+// without a drive. It keeps no drive data: every value is read when shown.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "vk_cli/access/api/handles.h"
+#include "vk_cli/core/object.h"
+
+class Controller;
+
+class Port : public Object {
+  public:
+    Port(Controller* owner, const std::string& name, int number, vk::ApiHandle handle);
+    ~Port() override {}
+
+    // The /cN/pM command verbs arrive with the port command table.
+    int execute(std::istream& args) override;
+
+    // The port's row of the drive table, after the header when asked.
+    void showRow(bool header);
+    // Drive status 0, or the status query failed.
+    bool isEmpty();
+    void getUnitInfo(std::string& unitText, std::string& unitStatusText);
+    std::string getUnitName();
+    // 0: drive type ("SATA", "SAS", "None"); 1: interface ("Direct", ...).
+    std::string getInterfaceText(int which);
+
+    const std::string& getName() const { return name; }
+    const std::string& getPath() const { return path; }
+    int getNumber() const { return number; }
+    vk::ApiHandle getHandle() const { return handle; }
+
+    [[noreturn]] static void throwError(int code);
+    [[noreturn]] static void throwApiError();
+
+  private:
+    // The unit column of a row: "u<N>", "u?" or "-"; the unit's status byte.
+    std::string rowUnitText(int* unitStatus);
+
+    Controller* owner;
+    std::string name;
+    int number;
+    vk::ApiHandle handle;
+    std::string path;
+};

@@ -1,0 +1,90 @@
+#include "vk_cli/shell/controller_mgr.h"
+
+#include <iostream>
+
+#include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/controller_tarsis.h"
+
+namespace {
+
+constexpr int kFamilyNotCompatible = 4;  // catalog: firmware not compatible
+constexpr int kNoSuchController = 3;
+
+template <class T>
+Controller* makeController(const std::string& name, int number, vk::ApiHandle handle) {
+    return new T(name, number, handle);
+}
+
+[[noreturn]] void throwApiError() {
+    vk::ApiErrorRecord record;
+    vk::api_get_last_error(&record);
+    throw VK_Exception(record.text);
+}
+
+}  // namespace
+
+const std::vector<ControllerMgr::ControllerClass>& ControllerMgr::familyClasses() {
+    // The newer families join this table with their classes; until then
+    // their controllers are refused like any family without a class.
+    static const std::vector<ControllerClass> kClasses = {
+        {ControllerTarsis::kFamily, makeController<ControllerTarsis>},
+    };
+    return kClasses;
+}
+
+ControllerMgr::ControllerMgr() {
+    build(familyClasses());
+}
+
+ControllerMgr::ControllerMgr(const std::vector<ControllerClass>& classes) {
+    build(classes);
+}
+
+void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
+    vk::ApiHandleList16 list;
+    list.clear();
+    list.count = 0;
+    if (vk::api_get_controller_list(&list) != 0) throwApiError();
+    int count = list.count;
+    if (count < 0 || count > static_cast<int>(list.capacity)) count = 0;
+    try {
+        for (int i = 0; i < count; ++i) {
+            const vk::ApiHandle& handle = list.handles[i];
+            try {
+                uint8_t number = 0;
+                if (vk::api_decode_controller_handle(handle, &number) != 0) throwApiError();
+                int32_t family = -1;
+                if (vk::api_get_controller_family(handle, &family) != 0) throwApiError();
+                std::string name = "c" + std::to_string(number);
+                const ControllerClass* kind = nullptr;
+                for (const ControllerClass& c : classes)
+                    if (c.family == family) kind = &c;
+                if (kind == nullptr) throw VK_Exception(kFamilyNotCompatible);
+                Controller* made = kind->make(name, number, handle);
+                Controller*& slot = controllers[name];
+                delete slot;
+                slot = made;
+            } catch (VK_Exception& e) {
+                std::cerr << e.getMessage() << std::endl;
+            }
+        }
+    } catch (...) {
+        for (auto& entry : controllers) delete entry.second;
+        controllers.clear();
+        throw;
+    }
+}
+
+ControllerMgr::~ControllerMgr() {
+    for (auto& entry : controllers) delete entry.second;
+}
+
+Controller* ControllerMgr::getController(const std::string& name) {
+    auto it = controllers.find(name);
+    if (it == controllers.end()) throw VK_Exception(kNoSuchController);
+    return it->second;
+}
