@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "object_world.h"
+
+using namespace objtest;
+
+namespace {
+
+class Registry : public ObjectWorld {};
+
+std::string controllersText(const std::string& families) {
+    return R"({ "controllers": [ )" + families + " ] }";
+}
+
+}  // namespace
+
+TEST_F(Registry, WalksControllersInNameOrderAndRefusesFamily9OnEveryLine) {
+    std::string list;
+    for (int host = 0; host < 12; ++host)
+        list += R"({ "host": )" + std::to_string(host) + R"(, "family": 4 }, )";
+    list += R"({ "host": 12, "family": 9 })";
+    load(controllersText(list));
+    const std::string refusal =
+        "Error: (CLI:004) Firmware not compatible, please make sure you are running "
+        "corresponding firmware & software.\n\n";
+    for (int line = 0; line < 2; ++line) {
+        std::unique_ptr<ControllerMgr> mgr;
+        EXPECT_EQ(stderrOf([&] { mgr = registry(); }), refusal) << "line " << line;
+        std::string walk;
+        for (const auto& entry : mgr->getControllers()) walk += entry.first + " ";
+        EXPECT_EQ(walk, "c0 c1 c10 c11 c2 c3 c4 c5 c6 c7 c8 c9 ");
+        EXPECT_EQ(mgr->getControllerCount(), 12);
+        EXPECT_EQ(errorOf([&] { mgr->getController("c12"); }),
+                  "Error: (CLI:003) Specified controller does not exist.\n");
+    }
+}
+
+TEST_F(Registry, LookupIsExactAndAnEmptyMachineHasNoControllers) {
+    load(controllersText(R"({ "host": 0, "family": 4 })"));
+    auto mgr = registry();
+    EXPECT_EQ(mgr->getController("c0")->getName(), "c0");
+    EXPECT_EQ(errorOf([&] { mgr->getController("C0"); }),
+              "Error: (CLI:003) Specified controller does not exist.\n");
+
+    load(controllersText(""));
+    std::unique_ptr<ControllerMgr> empty;
+    EXPECT_EQ(stderrOf([&] { empty = registry(); }), "");
+    EXPECT_EQ(empty->getControllerCount(), 0);
+}
+
+TEST_F(Registry, AControllerThatCannotBeBuiltIsReportedAndLeftOut) {
+    // c0 cannot tell its port count; c1 is fine.
+    load(controllersText(R"({ "host": 0, "family": 4, "faults": [
+        { "type": "param", "table": "0x403", "id": 3 } ] },
+      { "host": 1, "family": 4 })"));
+    std::unique_ptr<ControllerMgr> mgr;
+    std::string err = stderrOf([&] { mgr = registry(); });
+    // The library's text of the firmware error, then an empty line.
+    EXPECT_EQ(err, " Parameter index does not exist\n\n");
+    EXPECT_EQ(mgr->getControllerCount(), 1);
+    EXPECT_EQ(mgr->getController("c1")->getNumber(), 1);
+}
