@@ -61,6 +61,8 @@ class Controller : public Object {
     // Reports.
     virtual void showListRow();
     virtual void showSummary();
+    // The old-style info of the controller, of one unit, port or attribute.
+    virtual void info(std::istream& args);
     virtual void showUnitTable();
 
     // Cached identity texts and counts.
@@ -136,6 +138,8 @@ class Controller : public Object {
 
     // Reports (controller_reports.cpp).
     int showDriveTable();
+    void showPortInfo(const std::string& portWord, std::istream& rest);
+    void showLegacyPortBlock(const std::string& portWord);
     void showAttribute(const std::string& word, bool all);
     void showAllUnitStatus();
     bool usesVirtualPorts() const;

@@ -1,12 +1,17 @@
 // What a controller prints of itself: its row of the controller list, its
 // summary with the unit, drive and battery tables, its attribute lines, and
 // the texts of unit types, unit states, drive states and capacities.
+#include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "vk_cli/access/api/controller_info.h"
+#include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/device_text.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/objects/port.h"
 #include "vk_cli/shell/shell.h"
@@ -269,4 +274,106 @@ void Controller::showAttribute(const std::string& word, bool all) {
     }
     std::cout << "'" << word << "' is not a valid controller parameter of the show command."
               << std::endl;
+}
+
+namespace {
+
+bool atEnd(std::istream& in) {
+    in >> std::ws;
+    return in.peek() == std::char_traits<char>::eof();
+}
+
+bool newStyle() {
+    return !g_shell || g_shell->isNewStyle();
+}
+
+}  // namespace
+
+void Controller::info(std::istream& args) {
+    if (atEnd(args)) {
+        if (newStyle())
+            showSummary();
+        else
+            showLegacyInfo();
+        return;
+    }
+    std::string word;
+    args >> word;
+    bool numbered = word.size() > 1 && std::isdigit(static_cast<unsigned char>(word[1]));
+    if (word[0] == 'u' && numbered) {
+        getUnit(word)->info(args);
+    } else if (word[0] == 'p' && numbered) {
+        if (word.find_first_not_of("p0123456789") != std::string::npos) throwError(9);
+        showPortInfo(word, args);
+    } else if (word == "diag") {
+        showDiag();
+    } else {
+        if (!atEnd(args)) throwError(12);  // "Invalid argument in info command."
+        showAttribute(word, false);
+    }
+}
+
+void Controller::showPortInfo(const std::string& portWord, std::istream& rest) {
+    if (atEnd(rest)) {
+        if (newStyle())
+            getPort(portWord)->showRow(true);
+        else
+            showLegacyPortBlock(portWord);
+        return;
+    }
+    Port* port = getPort(portWord);
+    struct Row {
+        const char* word;
+        void (Port::*print)();
+    };
+    static const Row kRows[] = {
+        {"status", &Port::showStatus}, {"model", &Port::showModel},
+        {"serial", &Port::showSerial}, {"capacity", &Port::showCapacity},
+        {"smart", &Port::showSmart},   {"firmware", &Port::showFirmware},
+    };
+    std::string word;
+    while (rest >> word) {
+        const Row* row = nullptr;
+        for (const Row& r : kRows)
+            if (word == r.word) row = &r;
+        if (row == nullptr) throwError(12);
+        (port->*row->print)();
+    }
+}
+
+void Controller::showLegacyPortBlock(const std::string& portWord) {
+    // The word is "p" and digits (checked by the caller).
+    long n = std::strtol(portWord.c_str() + 1, nullptr, 10);
+    int32_t count = 0;
+    if (vk::api_get_controller_port_count(handle, &count) != 0) throwApiError();
+    if (n < 0 || n >= count) throwError(9);
+    vk::ApiHandle drive;
+    if (vk::api_make_drive_handle(static_cast<uint8_t>(number), static_cast<uint8_t>(n), &drive) !=
+        0)
+        throwApiError();
+    uint8_t status = 0;
+    if (vk::api_get_drive_status(drive, &status) != 0) throwApiError();
+    if (status == 0) throwError(20);
+    char model[64] = "N/A", serial[32] = "N/A", firmware[32] = "N/A";
+    uint32_t blocks[2] = {0, 0};
+    vk::ApiHandle unit = vk::ApiHandle::blank();
+    if (vk::api_get_drive_model(drive, model) != 0 ||
+        vk::api_get_drive_serial(drive, serial) != 0 ||
+        vk::api_get_drive_firmware_version(drive, firmware) != 0 ||
+        vk::api_get_drive_unit(drive, &unit) != 0 || vk::api_get_drive_capacity(drive, blocks) != 0)
+        throwApiError();
+    uint64_t count64 = uint64_t(blocks[0]) | uint64_t(blocks[1]) << 32;
+    std::cout << "Controller " << number << ", Port " << n << "\n"
+              << "----------------------\n"
+              << "Status:    " << getDriveStatusText(status) << "\n"
+              << "Model:     " << deviceText(model, sizeof model) << "\n"
+              << "Size:      " << formatCapacity(count64) << " (" << count64 << " blocks)\n"
+              << "Serial #:  " << deviceText(serial, sizeof serial) << "\n"
+              << "FW:        " << deviceText(firmware, sizeof firmware) << std::endl;
+    uint8_t c = 0, l3 = 0, unitNumber = 255, l1 = 0, l2 = 0;
+    if (vk::api_decode_unit_handle(unit, &c, &l3, &unitNumber, &l1, &l2) != 0) throwApiError();
+    if (unitNumber == 255)
+        std::cout << "Unit:      NO UNIT" << std::endl;
+    else
+        std::cout << "Unit:      " << int(unitNumber) << std::endl;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <list>
 #include <string>
@@ -29,6 +30,9 @@ class LogicalDisk : public Object {
     virtual std::string getCacheText();
     virtual void showTableRow();
     virtual void showSummary(bool header);
+    // The old-style info of the unit: its summary (or old block), or the
+    // attribute lines of the words given.
+    virtual void info(std::istream& args);
     virtual int getGroupSize(bool useCached);
     virtual int getParityNumber();
 
@@ -73,6 +77,22 @@ class LogicalDisk : public Object {
     void showNestedSummary(bool header);
     void showVolumeRows();
     int getUnitTypeById(vk::ApiHandle id);
+    int showLegacyInfo(vk::ApiHandle id);
+
+    // Attribute lines (logical_disk_attributes.cpp).
+    void showAttribute(const std::string& word);
+    void showStatus();
+    void showRebuildStatus();
+    void showVerifyStatus();
+    void showInitializeStatus();
+    void showVolumeCount();
+    void showName();
+    void showSerial();
+    void showQueuePolicy();
+    void showParityNumber();
+    void showIgnoreEcc();
+    void showAutoVerify();
+    void showWriteCachePolicy();
 
     // The text followed by blanks up to the width; a longer text is whole.
     static std::string padRight(const std::string& text, int width);
@@ -105,6 +125,12 @@ class LogicalDisk : public Object {
     bool noQueuePolicy = false;
 
   private:
+    // "/cN/uM".
+    std::string prefix() const;
+    // Prints prefix and label, then the value; a failure of the value goes to
+    // standard error with an empty line and does not end the command.
+    void reported(const char* label, const std::function<std::string()>& value);
+    void showTaskStatus(bool rebuild);
     // One summary row of eight cells.
     void printSummaryRow(const std::string& unit, const std::string& type,
                          const std::string& status, const std::string& rebuild,

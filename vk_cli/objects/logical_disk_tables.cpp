@@ -169,3 +169,104 @@ void LogicalDisk::showVolumeRows() {
         printSummaryRow(unitId + "/v" + std::to_string(k), "Volume", "-", "-", "-", "-", "-", size);
     }
 }
+
+int LogicalDisk::showLegacyInfo(vk::ApiHandle id) {
+    auto readFlags = [](vk::ApiHandle h) {
+        uint8_t flags = 0;
+        if (vk::api_get_unit_flags(h, &flags) != 0) throwLastApiError();
+        return flags;
+    };
+    auto readStatus = [](vk::ApiHandle h) {
+        uint8_t status = 0;
+        if (vk::api_get_unit_status(h, &status) != 0) throwLastApiError();
+        return status;
+    };
+    auto progressSuffix = [](vk::ApiHandle h) {
+        int32_t percent = 0;
+        if (vk::api_get_unit_progress(h, &percent) != 0) throwLastApiError();
+        return " (" + std::to_string(percent) + "%)";
+    };
+    auto legacyType = [](int type) {
+        char text[Shell::kLegacyUnitTypeTextSize];
+        Shell::getLegacyUnitTypeText(static_cast<unsigned>(type), text);
+        return std::string(text);
+    };
+    auto legacyStatus = [](uint8_t status) {
+        char text[Shell::kLegacyUnitStatusTextSize];
+        Shell::getLegacyUnitStatusText(status, text);
+        return std::string(text);
+    };
+    // A failed drive read leaves the port unknown; the block goes on.
+    auto portOf = [](vk::ApiHandle h) {
+        vk::ApiHandleList128 drives;
+        drives.clear();
+        drives.count = 0;
+        uint8_t c = 0, drive = kNoDrive;
+        if (vk::api_get_unit_drive_list(h, &drives) == 0 && drives.count > 0)
+            vk::api_decode_drive_handle(drives.handles[0], &c, &drive);
+        return std::string(drive == kNoDrive ? "N/A" : std::to_string(drive));
+    };
+
+    if (readFlags(id) == 0) throwCatalogError(6);
+    int type = getUnitTypeById(id);
+    if (type == 12) throwCatalogError(6);
+    uint8_t status = readStatus(id);
+    uint32_t blocks[2] = {0, 0};
+    if (vk::api_get_unit_capacity(id, blocks) != 0) throwLastApiError();
+    uint64_t count = uint64_t(blocks[0]) | uint64_t(blocks[1]) << 32;
+    std::vector<vk::ApiHandle> subunits = readList(vk::api_get_subunit_list, id);
+    std::string stripe = "N/A";
+    if (type == 0 || type == 5 || type == 7 || type == 6 || type == 8) {
+        int32_t kb = 0;
+        if (vk::api_get_unit_stripe_size(id, &kb) != 0) throwLastApiError();
+        if (kb != 0) stripe = std::to_string(kb) + "k";
+    }
+    std::string suffix;
+    if (isTaskStatus(status) && type != 6 && type != 8) suffix = progressSuffix(id);
+
+    char capacity[Shell::kCapacityTextSize];
+    Shell::formatCapacity(count, capacity);
+    std::cout << "Unit /c" << controller->getNumber() << "/u" << number << "\n"
+              << std::string(21, '-') << "\n"
+              << "Status:        " << legacyStatus(status) << suffix << "\n"
+              << "Unit Type:     " << legacyType(type) << "\n"
+              << "Stripe Size:   " << stripe << "\n"
+              << "Size:          " << capacity << " (" << count << " blocks)\n"
+              << "# of subunits: " << subunits.size() << std::endl;
+    if (subunits.empty()) {
+        std::cout << "\tPhysical Port: " << firstDrive(id) << std::endl;
+        return 0;
+    }
+    for (size_t i = 0; i < subunits.size(); ++i) {
+        const vk::ApiHandle& sub = subunits[i];
+        std::cout << std::endl;
+        int subType = getUnitTypeById(sub);
+        readFlags(sub);
+        uint8_t subStatus = readStatus(sub);
+        std::string subSuffix = isTaskStatus(subStatus) ? progressSuffix(sub) : "";
+        std::cout << "\tSubunit " << i << ":    " << legacyType(subType) << ": "
+                  << legacyStatus(subStatus) << subSuffix << std::endl;
+        if (subType == 12 || subType == 14 || subType == 11) {
+            std::cout << "\tPhysical Port: " << portOf(sub) << "\n"
+                      << "\tLogical  Port: " << i << std::endl;
+        } else if (subType == 1 || subType == 2 || subType == 7 || subType == 5) {
+            vk::ApiHandleList128 members;
+            members.clear();
+            members.count = 0;
+            if (vk::api_get_subunit_list(sub, &members) != 0) members.count = 0;
+            for (int j = 0; j < members.count && j < static_cast<int>(members.capacity); ++j) {
+                const vk::ApiHandle& member = members.handles[j];
+                std::string port = portOf(member);
+                std::cout << std::endl;
+                int memberType = getUnitTypeById(member);
+                readFlags(member);
+                uint8_t memberStatus = readStatus(member);
+                std::cout << "\t\tSubunit " << j << ":    " << legacyType(memberType) << ": "
+                          << legacyStatus(memberStatus) << "\n"
+                          << "\t\tPhysical Port: " << port << "\n"
+                          << "\t\tLogical  Port: " << j << std::endl;
+            }
+        }
+    }
+    return 0;
+}

@@ -177,3 +177,19 @@ std::string Port::getUnitName() {
     getUnitInfo(unitText, statusText);
     return unitText == "-" ? "N/A" : unitText;
 }
+
+void Port::showIostatRow(int count) {
+    uint8_t status = 0;
+    if (vk::api_get_drive_status(handle, &status) != 0) throwApiError();
+    std::string statusText = Controller::getDriveStatusText(status);
+    if (!(status & kDriveAttached)) {
+        std::cout << Shell::padString(name, 8) << Shell::padString(statusText, 17)
+                  << Shell::padText("-", 7) << Shell::padText("-", 8) << std::endl;
+        return;
+    }
+    std::string unitText, unitStatus;
+    getUnitInfo(unitText, unitStatus);
+    if (status == kDriveOk && unitText.size() > 1) statusText = unitStatus;
+    std::cout << Shell::padString(name, 8) << Shell::padString(statusText, 17)
+              << Shell::padString(unitText, 7) << Shell::padInt(count, 8) << std::endl;
+}

@@ -2,6 +2,7 @@
 // without a drive. It keeps no drive data: every value is read when shown.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -27,6 +28,31 @@ class Port : public Object {
     // 0: drive type ("SATA", "SAS", "None"); 1: interface ("Direct", ...).
     std::string getInterfaceText(int which);
 
+    // The port's row under the iostat header, with its I/O count.
+    void showIostatRow(int count);
+
+    // Attribute lines (port_attributes.cpp): one word, one or two lines.
+    void showAttribute(const std::string& word);
+    // The words "show all" lists for this family and drive type.
+    void writeAllAttributeNames(std::string& out);
+    void showStatus();
+    void showModel();
+    void showSerial();
+    void showCapacity();
+    void showSmart();
+    void showUnit();
+    void showFirmware();
+    void showDriveInterface();
+    void showDrivePorts();
+    void showConnections();
+    void showWwn();
+    void showReallocatedSectors();
+    void showPowerOnHours();
+    void showTemperature();
+    void showSpindleSpeed();
+    void showQueuing();
+    void showLinkSpeed();
+
     const std::string& getName() const { return name; }
     const std::string& getPath() const { return path; }
     int getNumber() const { return number; }
@@ -36,6 +62,11 @@ class Port : public Object {
     [[noreturn]] static void throwApiError();
 
   private:
+    // The drive status for the printers that read it themselves: a failed
+    // query throws, an empty port is code 20.
+    uint8_t requireDrive();
+    // Printers whose failure is shown in place and does not end the command.
+    void showCount(const char* label, int32_t (*call)(vk::ApiHandle, uint32_t*), const char* unit);
     // The unit column of a row: "u<N>", "u?" or "-"; the unit's status byte.
     std::string rowUnitText(int* unitStatus);
 

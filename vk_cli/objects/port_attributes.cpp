@@ -1,0 +1,276 @@
+// The attribute lines of a drive port: "/cN/pM <label> = <value>".
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/device_text.h"
+#include "vk_cli/objects/port.h"
+#include "vk_cli/shell/action_log.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr int kFamilyCorvane = 4;
+constexpr int kFamilyErraltSXBus = 7;
+constexpr int kFamilyHalvane = 8;
+constexpr int kNotForFamily = 34;  // "Invalid port command of the controller."
+constexpr int kEmptyPort = 20;
+constexpr int kSmartNotForSas = 142;
+constexpr uint32_t kHoursUnknown = 65535;
+constexpr size_t kSmartSize = 512;
+
+// Which families a keyword serves.
+enum Gate { kAny, kAbove5, kOnly8 };
+
+std::string errorMessage() {
+    vk::ApiErrorRecord record;
+    vk::api_get_last_error(&record);
+    return VK_Exception(record.text).getMessage();
+}
+
+bool isSas(uint8_t interfaceCode) {
+    return interfaceCode == 3 || interfaceCode == 7;
+}
+
+const char* linkSpeedText(uint8_t speeds, bool supported) {
+    if (speeds == 1) return "1.5 Gbps";
+    if (speeds == 2) return "3.0 Gbps";
+    if (speeds == 3 && supported) return "1.5 Gbps and 3.0 Gbps";
+    return "unknown";
+}
+
+}  // namespace
+
+uint8_t Port::requireDrive() {
+    uint8_t status = 0;
+    if (vk::api_get_drive_status(handle, &status) != 0) throwApiError();
+    if (status == 0) throwError(kEmptyPort);
+    return status;
+}
+
+void Port::showAttribute(const std::string& word) {
+    struct Row {
+        const char* word;
+        void (Port::*print)();
+        Gate gate;
+        bool noEmptyTest;  // the printer tests the drive itself, or nothing
+    };
+    static const Row kRows[] = {
+        {"status", &Port::showStatus, kAny, true},
+        {"model", &Port::showModel, kAny, true},
+        {"serial", &Port::showSerial, kAny, true},
+        {"capacity", &Port::showCapacity, kAny, true},
+        {"smart", &Port::showSmart, kAny, true},
+        {"unit", &Port::showUnit, kAny, false},
+        {"firmware", &Port::showFirmware, kAny, true},
+        {"drvintf", &Port::showDriveInterface, kAbove5, false},
+        {"ports", &Port::showDrivePorts, kAbove5, false},
+        {"connections", &Port::showConnections, kAbove5, false},
+        {"wwn", &Port::showWwn, kOnly8, true},
+        {"rasect", &Port::showReallocatedSectors, kAbove5, false},
+        {"pohrs", &Port::showPowerOnHours, kAbove5, false},
+        {"temperature", &Port::showTemperature, kAbove5, false},
+        {"spindlespd", &Port::showSpindleSpeed, kAbove5, false},
+        {"ncq", &Port::showQueuing, kAbove5, false},
+        {"lspeed", &Port::showLinkSpeed, kAbove5, false},
+    };
+    int family = owner->getFamily();
+    if (word == "driveinfo") {
+        showAttribute("drvintf");
+        showAttribute("ports");
+        showAttribute("connections");
+        return;
+    }
+    for (const Row& row : kRows) {
+        if (word != row.word) continue;
+        if ((row.gate == kAbove5 && family <= 5) ||
+            (row.gate == kOnly8 && family != kFamilyHalvane))
+            throwError(kNotForFamily);
+        if (!row.noEmptyTest && isEmpty()) throwError(kEmptyPort);
+        (this->*row.print)();
+        return;
+    }
+    std::cout << "'" << word << "' is not a valid port parameter of the show command." << std::endl;
+}
+
+void Port::writeAllAttributeNames(std::string& out) {
+    int family = owner->getFamily();
+    out = "status model firmware serial capacity ";
+    std::string driveType = "SATA";
+    if (family > 5) {
+        if (family > kFamilyErraltSXBus) out += "wwn drvintf ports connections ";
+        if (family > 6) out += "rasect pohrs temperature spindlespd ";
+        // The identify state comes with the enclosure slot queries.
+        out += "lspeed ncq ";
+        driveType = getInterfaceText(0);
+    }
+    out += "unit ";
+    if (driveType == "SATA") out += "smart ";
+}
+
+void Port::showStatus() {
+    uint8_t status = requireDrive();
+    std::cout << path << " Status = " << Controller::getDriveStatusText(status) << std::endl;
+}
+
+void Port::showModel() {
+    requireDrive();
+    char model[64] = "N/A";
+    if (vk::api_get_drive_model(handle, model) != 0) throwApiError();
+    std::cout << path << " Model = " << deviceText(model, sizeof model) << std::endl;
+}
+
+void Port::showSerial() {
+    requireDrive();
+    char serial[32] = "N/A";
+    if (vk::api_get_drive_serial(handle, serial) != 0) throwApiError();
+    std::cout << path << " Serial = " << deviceText(serial, sizeof serial) << std::endl;
+}
+
+void Port::showCapacity() {
+    requireDrive();
+    uint32_t blocks[2] = {0, 0};
+    if (vk::api_get_drive_capacity(handle, blocks) != 0) throwApiError();
+    uint64_t count = uint64_t(blocks[0]) | uint64_t(blocks[1]) << 32;
+    std::cout << path << " Capacity = " << Controller::formatCapacity(count) << " (" << count
+              << " Blocks)" << std::endl;
+}
+
+void Port::showFirmware() {
+    requireDrive();
+    char firmware[32] = {};
+    if (vk::api_get_drive_firmware_version(handle, firmware) != 0) throwApiError();
+    std::cout << path << " Firmware Version = " << deviceText(firmware, sizeof firmware)
+              << std::endl;
+}
+
+void Port::showUnit() {
+    std::cout << path << " Belongs to Unit = " << getUnitName() << std::endl;
+}
+
+void Port::showSmart() {
+    // Families 3 and 4 tell no drive interface; their drives are SATA drives
+    // (as the attribute list of "show all" takes them), and the library
+    // serves their SMART data.
+    if (owner->getFamily() > kFamilyCorvane) {
+        uint8_t code = 0;
+        if (vk::api_get_drive_interface(handle, &code) != 0) throwApiError();
+        if (isSas(code)) throwError(kSmartNotForSas);
+    }
+    std::cout << "\n" << path << " Drive SMART Data:\n" << std::flush;
+    requireDrive();
+    uint8_t data[kSmartSize] = {};
+    if (g_actionLog->getDriveSmartData(handle, data) != 0) throwApiError();
+    std::string text;
+    char cell[4];
+    for (size_t i = 0; i < kSmartSize; ++i) {
+        snprintf(cell, sizeof cell, "%02X ", data[i]);
+        text += cell;
+        if ((i + 1) % 16 == 0) text += "\n";
+    }
+    std::cout << text << "\n" << std::flush;
+}
+
+void Port::showDriveInterface() {
+    std::string type = getInterfaceText(0);
+    std::cout << path << " Drive Type = " << type << std::endl;
+    std::string interface = getInterfaceText(1);
+    std::cout << path << " Interface Type = " << interface << std::endl;
+}
+
+void Port::showCount(const char* label, int32_t (*call)(vk::ApiHandle, uint32_t*),
+                     const char* unit) {
+    std::cout << path << label << std::flush;
+    uint32_t value = 0;
+    if (call(handle, &value) != 0) {
+        // The failure is shown in place; the command goes on.
+        std::cout << "...Error! " << std::endl << errorMessage() << std::endl;
+        return;
+    }
+    std::cout << static_cast<int32_t>(value) << unit << std::endl;
+}
+
+void Port::showDrivePorts() {
+    showCount(" Drive Ports = ", vk::api_get_drive_port_count, "");
+}
+
+void Port::showConnections() {
+    showCount(" Drive Connections = ", vk::api_get_drive_connection_count, "");
+}
+
+void Port::showReallocatedSectors() {
+    showCount(" Reallocated Sectors = ", vk::api_get_drive_reallocated_sectors, "");
+}
+
+void Port::showSpindleSpeed() {
+    showCount(" Spindle Speed = ", vk::api_get_drive_spindle_speed, " RPM");
+}
+
+void Port::showTemperature() {
+    std::cout << path << " Temperature = " << std::flush;
+    int32_t celsius = 0;
+    if (vk::api_get_drive_temperature(handle, &celsius) != 0) {
+        std::cout << "...Error! " << std::endl << errorMessage() << std::endl;
+        return;
+    }
+    if (celsius == -1)
+        std::cout << "Not available" << std::endl;
+    else
+        std::cout << celsius << " deg C" << std::endl;
+}
+
+void Port::showPowerOnHours() {
+    std::cout << path << " Power On Hours = " << std::flush;
+    uint32_t hours = 0;
+    if (vk::api_get_drive_power_on_hours(handle, &hours) != 0) {
+        std::cout << "...Error! " << std::endl;
+        throwApiError();
+    }
+    if (hours == kHoursUnknown)
+        std::cout << "N/A" << std::endl;
+    else
+        std::cout << static_cast<int32_t>(hours) << std::endl;
+}
+
+void Port::showWwn() {
+    std::cout << path << " WWN = " << std::flush;
+    uint8_t wwn[8] = {};
+    if (vk::api_get_drive_wwn(handle, wwn) != 0) {
+        std::cout << "... Error." << std::endl;
+        throwApiError();
+    }
+    char text[17];
+    for (int i = 0; i < 8; ++i) snprintf(text + 2 * i, 3, "%02x", wwn[i]);
+    std::cout << text << std::endl;
+}
+
+void Port::showQueuing() {
+    bool halvane = owner->getFamily() > kFamilyErraltSXBus;
+    const char* supported = halvane ? " Queuing Supported = " : " NCQ Supported = ";
+    const char* enabled = halvane ? " Queuing Enabled = " : " NCQ Enabled = ";
+    uint8_t value = 0;
+    if (vk::api_get_drive_queuing_supported(handle, &value) == 0)
+        std::cout << path << supported << (value ? "Yes" : "No") << std::endl;
+    else
+        std::cout << path << supported << (halvane ? "Error" : "") << errorMessage() << std::endl;
+    value = 0;
+    if (vk::api_get_drive_queuing_enabled(handle, &value) == 0)
+        std::cout << path << enabled << (value ? "Yes" : "No") << std::endl;
+    else
+        std::cout << path << enabled << "Error" << errorMessage() << std::endl;
+}
+
+void Port::showLinkSpeed() {
+    std::cout << path << " Link Speed Supported = " << std::flush;
+    uint8_t speeds = 0;
+    if (vk::api_get_drive_link_speed_supported(handle, &speeds) != 0) throwApiError();
+    std::cout << linkSpeedText(speeds, true) << std::endl;
+    std::cout << path << " Link Speed = " << std::flush;
+    uint8_t speed = 0;
+    if (vk::api_get_drive_link_speed(handle, &speed) != 0) throwApiError();
+    std::cout << linkSpeedText(speed, false) << std::endl;
+}
