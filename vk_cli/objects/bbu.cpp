@@ -6,6 +6,7 @@
 
 #include "vk_cli/access/api/battery.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kFamilyTarsis = 3;
+using vk::kFamilyTarsis;
 constexpr int32_t kReadyYes = 8;
 
 const char* const kStatusTexts[] = {"OK",    "-",     "NoBattery", "Testing", "Charging",

@@ -9,6 +9,7 @@
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/device_text.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kFamilyTarsis = 3;
+using vk::kFamilyTarsis;
 constexpr uint32_t kTypeNone = 0xFFFFFFFFu;  // the library's -1
 constexpr uint32_t kTypeDisk = 12;           // a member entry: no unit object
 constexpr uint8_t kStatusOk = 255;

@@ -11,6 +11,7 @@
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/os_seam.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr const char* kCliVersion = "2.01.09.004";
 constexpr const char* kHostArchitecture = "x86 (32 bit)";
-constexpr int kFamilyTarsis = 3;
+using vk::kFamilyTarsis;
 constexpr uint32_t kTypeNone = 0xFFFFFFFFu;
 constexpr uint32_t kTypeDisk = 12;
 constexpr uint8_t kNoUnit = 255;

@@ -9,6 +9,7 @@
 #include "vk_cli/access/api/controller_info.h"
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kFamilyErraltSX = 7;
+using vk::kFamilyErraltSXBus;
 
 // Columns of the controller list row.
 enum { kCtl = 6, kModel = 13, kPorts = 10, kDrives = 9, kUnits = 8, kNotOpt = 8, kRRate = 8 };
@@ -176,7 +177,8 @@ std::string Controller::formatCapacity(uint64_t blocks) {
 }
 
 bool Controller::usesVirtualPorts() const {
-    return family > kFamilyErraltSX || (family == kFamilyErraltSX && basicVerifySupported == 1);
+    return family > kFamilyErraltSXBus ||
+           (family == kFamilyErraltSXBus && basicVerifySupported == 1);
 }
 
 void Controller::showListRow() {
@@ -240,7 +242,7 @@ void Controller::showAllUnitStatus() {
 
 void Controller::showAttribute(const std::string& word, bool all) {
     if (word == "numports") {
-        if (family <= kFamilyErraltSX) {
+        if (family <= kFamilyErraltSXBus) {
             int count = getPortCount();
             std::cout << "/" << name << " Number of Ports = " << count << std::endl;
         } else {

@@ -7,12 +7,13 @@
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 
 namespace {
 
-constexpr int kFamilyTarsis = 3;
+using vk::kFamilyTarsis;
 constexpr uint8_t kFlagsNoStatusMark = 0x04;  // unit flags bit: clear shows "*"
 constexpr double kBlocksPerGb = 2097152.0;    // 2^21 blocks of 512 bytes
 

@@ -5,6 +5,7 @@
 
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kFamilyTarsis = 3;
+using vk::kFamilyTarsis;
 constexpr int kTypeRaid6 = 7;
 constexpr int kTypeSpare = 13;
 constexpr int kNotSupported = 149;  // "Feature not supported."
@@ -162,7 +163,7 @@ void LogicalDisk::showSerial() {
 }
 
 void LogicalDisk::showQueuePolicy() {
-    if (controller->getFamily() <= 5) throwCatalogError(107);
+    if (controller->getFamily() < vk::kFamilyErraltSX) throwCatalogError(107);
     reported(" Command Queuing Policy = ", [this] {
         if (typeCode == kTypeSpare) return Shell::padText("N/A", 10);
         uint8_t policy = 0xFF;

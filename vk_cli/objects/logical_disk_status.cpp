@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
 
 namespace {
 
-constexpr int kFamilyTarsis = 3;
+using vk::kFamilyTarsis;
 
 // Unit status bytes.
 enum : int {

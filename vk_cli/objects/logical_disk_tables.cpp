@@ -5,14 +5,15 @@
 
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/shell/shell.h"
 
 namespace {
 
-constexpr int kFamilyHalvane = 8;
-constexpr int kFamilyCorvane = 4;
+using vk::kFamilyCorvane;
+using vk::kFamilyHalvane;
 constexpr int kTypeRaid50 = 8;
 constexpr int kNoDrive = 255;
 constexpr uint8_t kDriveOk = 255;

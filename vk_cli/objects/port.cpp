@@ -4,7 +4,9 @@
 
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -16,10 +18,10 @@ constexpr uint8_t kDriveAttached = 0x80;  // top bit of the drive status byte
 constexpr uint8_t kDriveOk = 255;
 constexpr uint8_t kNoUnit = 255;
 constexpr uint32_t kTypeDisk = 12;  // a plain member: no unit of its own
-constexpr int32_t kApiInvalidUnitId = 9;
-constexpr int32_t kApiNoUnit = 63;
+using vk::kApiBadUnitId;
+using vk::kApiNoUnit;
 constexpr uint8_t kFlagForeignConfig = 0x01;  // drive holds an unknown unit's configuration
-constexpr int kFamilyCorvane = 4;
+using vk::kFamilyCorvane;
 
 struct InterfaceText {
     uint8_t code;
@@ -86,7 +88,7 @@ std::string Port::rowUnitText(int* unitStatus) {
         uint32_t type = 0;
         if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
             int32_t code = vk::err_get_api_code();
-            if (code != kApiInvalidUnitId && code != kApiNoUnit) throwApiError();
+            if (code != kApiBadUnitId && code != kApiNoUnit) throwApiError();
             inUnit = false;
         } else if (type == kTypeDisk) {
             inUnit = false;
@@ -157,7 +159,7 @@ void Port::getUnitInfo(std::string& unitText, std::string& unitStatusText) {
         uint32_t type = 0;
         if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
             int32_t code = vk::err_get_api_code();
-            if (code == kApiInvalidUnitId || code == kApiNoUnit) return;
+            if (code == kApiBadUnitId || code == kApiNoUnit) return;
             throwApiError();
         }
         if (type == kTypeDisk) return;

@@ -5,6 +5,7 @@
 
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-constexpr int kFamilyCorvane = 4;
-constexpr int kFamilyErraltSXBus = 7;
-constexpr int kFamilyHalvane = 8;
+using vk::kFamilyCorvane;
+using vk::kFamilyErraltSXBus;
+using vk::kFamilyHalvane;
 constexpr int kNotForFamily = 34;  // "Invalid port command of the controller."
 constexpr int kEmptyPort = 20;
 constexpr int kSmartNotForSas = 142;
@@ -24,7 +25,7 @@ constexpr uint32_t kHoursUnknown = 65535;
 constexpr size_t kSmartSize = 512;
 
 // Which families a keyword serves.
-enum Gate { kAny, kAbove5, kOnly8 };
+enum Gate { kAny, kErraltSXAndUp, kHalvaneOnly };
 
 std::string errorMessage() {
     vk::ApiErrorRecord record;
@@ -67,16 +68,16 @@ void Port::showAttribute(const std::string& word) {
         {"smart", &Port::showSmart, kAny, true},
         {"unit", &Port::showUnit, kAny, false},
         {"firmware", &Port::showFirmware, kAny, true},
-        {"drvintf", &Port::showDriveInterface, kAbove5, false},
-        {"ports", &Port::showDrivePorts, kAbove5, false},
-        {"connections", &Port::showConnections, kAbove5, false},
-        {"wwn", &Port::showWwn, kOnly8, true},
-        {"rasect", &Port::showReallocatedSectors, kAbove5, false},
-        {"pohrs", &Port::showPowerOnHours, kAbove5, false},
-        {"temperature", &Port::showTemperature, kAbove5, false},
-        {"spindlespd", &Port::showSpindleSpeed, kAbove5, false},
-        {"ncq", &Port::showQueuing, kAbove5, false},
-        {"lspeed", &Port::showLinkSpeed, kAbove5, false},
+        {"drvintf", &Port::showDriveInterface, kErraltSXAndUp, false},
+        {"ports", &Port::showDrivePorts, kErraltSXAndUp, false},
+        {"connections", &Port::showConnections, kErraltSXAndUp, false},
+        {"wwn", &Port::showWwn, kHalvaneOnly, true},
+        {"rasect", &Port::showReallocatedSectors, kErraltSXAndUp, false},
+        {"pohrs", &Port::showPowerOnHours, kErraltSXAndUp, false},
+        {"temperature", &Port::showTemperature, kErraltSXAndUp, false},
+        {"spindlespd", &Port::showSpindleSpeed, kErraltSXAndUp, false},
+        {"ncq", &Port::showQueuing, kErraltSXAndUp, false},
+        {"lspeed", &Port::showLinkSpeed, kErraltSXAndUp, false},
     };
     int family = owner->getFamily();
     if (word == "driveinfo") {
@@ -87,8 +88,8 @@ void Port::showAttribute(const std::string& word) {
     }
     for (const Row& row : kRows) {
         if (word != row.word) continue;
-        if ((row.gate == kAbove5 && family <= 5) ||
-            (row.gate == kOnly8 && family != kFamilyHalvane))
+        if ((row.gate == kErraltSXAndUp && family < vk::kFamilyErraltSX) ||
+            (row.gate == kHalvaneOnly && family != kFamilyHalvane))
             throwError(kNotForFamily);
         if (!row.noEmptyTest && isEmpty()) throwError(kEmptyPort);
         (this->*row.print)();
@@ -101,9 +102,9 @@ void Port::writeAllAttributeNames(std::string& out) {
     int family = owner->getFamily();
     out = "status model firmware serial capacity ";
     std::string driveType = "SATA";
-    if (family > 5) {
+    if (family >= vk::kFamilyErraltSX) {
         if (family > kFamilyErraltSXBus) out += "wwn drvintf ports connections ";
-        if (family > 6) out += "rasect pohrs temperature spindlespd ";
+        if (family > vk::kFamilyErraltSX) out += "rasect pohrs temperature spindlespd ";
         // The identify state comes with the enclosure slot queries.
         out += "lspeed ncq ";
         driveType = getInterfaceText(0);
