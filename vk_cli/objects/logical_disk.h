@@ -34,6 +34,7 @@ class LogicalDisk : public Object {
     // attribute lines of the words given.
     virtual void info(std::istream& args);
     virtual int getGroupSize(bool useCached);
+    virtual int showPellumPolicy();
     virtual int getParityNumber();
 
     int getType() const { return typeCode; }
@@ -93,6 +94,9 @@ class LogicalDisk : public Object {
     void showIgnoreEcc();
     void showAutoVerify();
     void showWriteCachePolicy();
+    // "protection", "balance", "performance" or "unknown"; code 109 below
+    // family 6.
+    std::string getPellumPolicyText();
 
     // The text followed by blanks up to the width; a longer text is whole.
     static std::string padRight(const std::string& text, int width);
@@ -131,6 +135,8 @@ class LogicalDisk : public Object {
     // standard error with an empty line and does not end the command.
     void reported(const char* label, const std::function<std::string()>& value);
     void showTaskStatus(bool rebuild);
+    // The keyword table's entry for the (virtual) Pellum line.
+    void showPellumPolicyLine();
     // One summary row of eight cells.
     void printSummaryRow(const std::string& unit, const std::string& type,
                          const std::string& status, const std::string& rebuild,

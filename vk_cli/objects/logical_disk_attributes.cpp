@@ -56,6 +56,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
         {"name", &LogicalDisk::showName},
         {"serial", &LogicalDisk::showSerial},
         {"qpolicy", &LogicalDisk::showQueuePolicy},
+        {"pellum", &LogicalDisk::showPellumPolicyLine},
         {"parity", &LogicalDisk::showParityNumber},
         {"ignoreecc", &LogicalDisk::showIgnoreEcc},
         {"autoverify", &LogicalDisk::showAutoVerify},
@@ -170,6 +171,23 @@ void LogicalDisk::showQueuePolicy() {
         if (vk::api_get_unit_queuing(handle, &policy) != 0) throwLastApiError();
         return Shell::padText(onOffUnknown(policy), 10);
     });
+}
+
+std::string LogicalDisk::getPellumPolicyText() {
+    if (controller->getFamily() < vk::kFamilyErraltSX) throwCatalogError(109);
+    uint8_t mode = 0xFF;
+    if (vk::api_get_unit_pellum_mode(handle, &mode) != 0) throwLastApiError();
+    static const char* const kWords[] = {"protection", "balance", "performance"};  // 0..2
+    return mode < 3 ? kWords[mode] : "unknown";
+}
+
+int LogicalDisk::showPellumPolicy() {
+    reported(" Pellum Policy = ", [this] { return Shell::padString(getPellumPolicyText(), 12); });
+    return 0;
+}
+
+void LogicalDisk::showPellumPolicyLine() {
+    showPellumPolicy();
 }
 
 void LogicalDisk::showParityNumber() {

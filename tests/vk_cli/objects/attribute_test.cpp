@@ -171,9 +171,19 @@ TEST_F(Attributes, UnitLines) {
     EXPECT_EQ(show(c0->getUnit("u1"), {"qpolicy"}, &err),
               "/c0/u1 Command Queuing Policy = N/A       \n");
 
+    EXPECT_EQ(show(c0->getUnit("u0"), {"pellum"}, &err), "/c0/u0 Pellum Policy = balance     \n");
+
     c0 = controller(4);
     EXPECT_EQ(show(c0->getUnit("u0"), {"qpolicy"}, &err), "");
     EXPECT_EQ(err, "Error: (CLI:107) Invalid unit show queuing policy command.\n");
+    // The Pellum refusal is reported in place: the line stays open and the
+    // command goes on.
+    std::string out;
+    std::string errText = stderrOf([&] {
+        out = show(c0->getUnit("u0"), {"pellum", "status"}, &err);
+    });
+    EXPECT_EQ(out, "/c0/u0 Pellum Policy = /c0/u0 status = REBUILDING\n");
+    EXPECT_EQ(errText, "Error: (CLI:109) Invalid unit show pellum policy command.\n\n");
 }
 
 TEST_F(Attributes, OldStyleInfoOfControllerUnitAndPort) {
