@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "vk_cli/access/api/battery.h"
-#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -29,12 +29,6 @@ enum { kLastTest = 13 };
 // The attributes "show all" prints, in order.
 const char* const kAllAttributes[] = {"fw",   "serial", "module",   "ready",   "status",     "volt",
                                       "temp", "cap",    "lasttest", "batinst", "bootloader", "pcb"};
-
-[[noreturn]] void throwApiError() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    throw VK_Exception(record.text);
-}
 
 bool atEnd(std::istream& in) {
     in >> std::ws;
@@ -78,7 +72,7 @@ std::string BBU::levelText(int level) {
 bool BBU::isPresent(bool useCached) {
     if (useCached) return present;
     int32_t value = 0;
-    if (vk::api_get_bbu_present(owner->getHandle(), &value) != 0) throwApiError();
+    if (vk::api_get_bbu_present(owner->getHandle(), &value) != 0) throwLastApiError();
     present = value == 1;
     return present;
 }
@@ -99,14 +93,14 @@ std::string BBU::getOnlineState() {
 std::string BBU::getReadyText() {
     if (owner->getFamily() <= kFamilyTarsis) return "-";
     int32_t ready = 0;
-    if (vk::api_get_bbu_ready(owner->getHandle(), &ready) != 0) throwApiError();
+    if (vk::api_get_bbu_ready(owner->getHandle(), &ready) != 0) throwLastApiError();
     return readyText(ready);
 }
 
 std::string BBU::getStatusText() {
     if (owner->getFamily() <= kFamilyTarsis) return "-";
     int32_t status = -1;
-    if (vk::api_get_bbu_status(owner->getHandle(), &status) != 0) throwApiError();
+    if (vk::api_get_bbu_status(owner->getHandle(), &status) != 0) throwLastApiError();
     return statusText(status);
 }
 
@@ -141,7 +135,7 @@ void BBU::showTable() {
 
 int BBU::getVoltageStatus() {
     int32_t v = -1;
-    if (vk::api_get_bbu_voltage_status(owner->getHandle(), &v) != 0) throwApiError();
+    if (vk::api_get_bbu_voltage_status(owner->getHandle(), &v) != 0) throwLastApiError();
     return v;
 }
 
@@ -155,7 +149,7 @@ std::string BBU::getVoltageText() {
 
 int BBU::getTemperatureStatus() {
     int32_t v = -1;
-    if (vk::api_get_bbu_temperature_status(owner->getHandle(), &v) != 0) throwApiError();
+    if (vk::api_get_bbu_temperature_status(owner->getHandle(), &v) != 0) throwLastApiError();
     return v;
 }
 
@@ -169,13 +163,13 @@ std::string BBU::getTemperatureText() {
 
 int BBU::getTemperature() {
     int32_t celsius = 0;
-    if (vk::api_get_bbu_temperature(owner->getHandle(), &celsius) != 0) throwApiError();
+    if (vk::api_get_bbu_temperature(owner->getHandle(), &celsius) != 0) throwLastApiError();
     return celsius;
 }
 
 int BBU::getBackupCapacity() {
     int32_t hours = 0;
-    if (vk::api_get_bbu_backup_capacity(owner->getHandle(), &hours) != 0) throwApiError();
+    if (vk::api_get_bbu_backup_capacity(owner->getHandle(), &hours) != 0) throwLastApiError();
     return hours;
 }
 
@@ -256,64 +250,65 @@ int BBU::show(std::istream& args) {
     return 0;
 }
 
+namespace {
+
+// The attribute lines: "/cN" + label + value; all labels are 33 wide.
+struct BbuAttribute {
+    const char* word;
+    const char* otherWord;  // a second spelling, or null
+    const char* label;
+    std::string (*value)(BBU&);
+};
+const BbuAttribute kAttributes[] = {
+    {"status", nullptr, "/bbu BBU Status                = ",
+     [](BBU& b) {
+         std::string text = b.getStatusText();
+         if (text.find("Weak") != std::string::npos) return std::string("Weak Battery");
+         if (text.find("Failed") != std::string::npos) return std::string("Failed Battery");
+         return text;
+     }},
+    {"module", nullptr,
+     "/bbu Online State              = ", [](BBU& b) { return b.getOnlineState(); }},
+    {"battery", nullptr, "/bbu Battery Pack              = ",
+     [](BBU& b) { return std::string(b.hasBattery(false) ? "Present" : "Not Present"); }},
+    {"batinst", nullptr,
+     "/bbu Battery Installation Date = ", [](BBU& b) { return b.getInstallDateText(); }},
+    {"lasttest", nullptr,
+     "/bbu Last Capacity Test        = ", [](BBU& b) { return b.getLastCapacityTestText(); }},
+    {"volt", nullptr,
+     "/bbu Battery Voltage           = ", [](BBU& b) { return b.getVoltageText(); }},
+    {"temp", "tempstat",
+     "/bbu Battery Temperature Status= ", [](BBU& b) { return b.getTemperatureText(); }},
+    {"tempval", nullptr, "/bbu Battery Temperature Value = ",
+     [](BBU& b) { return std::to_string(b.getTemperature()) + " deg C"; }},
+    {"cap", "capacity", "/bbu Estimated Backup Capacity = ",
+     [](BBU& b) { return b.getBackupCapacityText() + " Hours"; }},
+    {"serial", nullptr,
+     "/bbu Serial Number             = ", [](BBU& b) { return b.getSerialNumberText(); }},
+    {"fw", nullptr,
+     "/bbu Firmware Version          = ", [](BBU& b) { return b.getFirmwareVersionText(); }},
+    {"bootloader", nullptr,
+     "/bbu Bootloader Version        = ", [](BBU& b) { return b.getBootloaderVersionText(); }},
+    {"pcb", nullptr,
+     "/bbu PCB Revision              = ", [](BBU& b) { return b.getPcbRevisionText(); }},
+    {"ready", nullptr,
+     "/bbu BBU Ready                 = ", [](BBU& b) { return b.getReadyText(); }},
+};
+
+}  // namespace
+
 void BBU::showAttribute(const std::string& word) {
-    std::string label;
-    std::string value;
-    if (word == "status") {
-        label = "/bbu BBU Status                = ";
-        value = getStatusText();
-        if (value.find("Weak") != std::string::npos)
-            value = "Weak Battery";
-        else if (value.find("Failed") != std::string::npos)
-            value = "Failed Battery";
-    } else if (word == "module") {
-        label = "/bbu Online State              = ";
-        value = getOnlineState();
-    } else if (word == "battery") {
-        label = "/bbu Battery Pack              = ";
-        value = hasBattery(false) ? "Present" : "Not Present";
-    } else if (word == "batinst") {
-        label = "/bbu Battery Installation Date = ";
-        value = getInstallDateText();
-    } else if (word == "lasttest") {
-        label = "/bbu Last Capacity Test        = ";
-        value = getLastCapacityTestText();
-    } else if (word == "volt") {
-        label = "/bbu Battery Voltage           = ";
-        value = getVoltageText();
-    } else if (word == "temp" || word == "tempstat") {
-        label = "/bbu Battery Temperature Status= ";
-        value = getTemperatureText();
-    } else if (word == "tempval") {
-        label = "/bbu Battery Temperature Value = ";
-        value = std::to_string(getTemperature()) + " deg C";
-    } else if (word == "cap" || word == "capacity") {
-        label = "/bbu Estimated Backup Capacity = ";
-        value = getBackupCapacityText() + " Hours";
-    } else if (word == "serial") {
-        label = "/bbu Serial Number             = ";
-        value = getSerialNumberText();
-    } else if (word == "fw") {
-        label = "/bbu Firmware Version          = ";
-        value = getFirmwareVersionText();
-    } else if (word == "bootloader") {
-        label = "/bbu Bootloader Version        = ";
-        value = getBootloaderVersionText();
-    } else if (word == "pcb") {
-        label = "/bbu PCB Revision              = ";
-        value = getPcbRevisionText();
-    } else if (word == "ready") {
-        label = "/bbu BBU Ready                 = ";
-        value = getReadyText();
-    } else if (word == "?" || word == "help") {
-        printHelp("show");
-        return;
-    } else {
-        std::cout << "'" << word << "' is not a valid bbu parameter of the show command."
-                  << std::endl;
+    for (const BbuAttribute& a : kAttributes) {
+        if (word != a.word && !(a.otherWord && word == a.otherWord)) continue;
+        std::string value = a.value(*this);
+        std::cout << "/" << owner->getName() << a.label << value << std::endl;
         return;
     }
-    std::cout << "/" << owner->getName() << label << value << std::endl;
+    if (word == "?" || word == "help") {
+        printHelp("show");
+        return;
+    }
+    std::cout << "'" << word << "' is not a valid bbu parameter of the show command." << std::endl;
 }
 
 bool BBU::confirm(const std::string& warning, const std::string& abortText) {
@@ -358,7 +353,7 @@ int BBU::test(std::istream& args) {
                                ctl + " is not issued.\n"))
         return 0;
     std::cout << "Sending battery capacity test message to /" << ctl << "/bbu ... " << std::flush;
-    if (g_actionLog->startBbuTest(owner->getHandle()) != 0) throwApiError();
+    if (g_actionLog->startBbuTest(owner->getHandle()) != 0) throwLastApiError();
     std::cout << "Done.\nThe write cache will be resumed when the test is completed\nwith no error."
               << std::endl;
     return 0;
@@ -381,7 +376,7 @@ int BBU::disable(std::istream& args) {
                  "Command aborted.  The BBU is not disabled on controller /" + ctl + ".\n"))
         return 0;
     std::cout << "Sending disable BBU message to /" << ctl << "/bbu ... " << std::flush;
-    if (g_actionLog->disableBbu(owner->getHandle()) != 0) throwApiError();
+    if (g_actionLog->disableBbu(owner->getHandle()) != 0) throwLastApiError();
     std::cout << "Done." << std::endl;
     std::cout << "Disabling of all unit write caching on controller /" << ctl << " is recommended."
               << std::endl;
@@ -395,7 +390,7 @@ int BBU::enable(std::istream& args) {
         throw VK_Exception(52);
     }
     std::cout << "Sending enable BBU message to /" << owner->getName() << "/bbu ... " << std::flush;
-    if (g_actionLog->enableBbu(owner->getHandle()) != 0) throwApiError();
+    if (g_actionLog->enableBbu(owner->getHandle()) != 0) throwLastApiError();
     std::cout << "Done." << std::endl;
     return 0;
 }

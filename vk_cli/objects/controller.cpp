@@ -8,8 +8,8 @@
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/dispatch/dispatch.h"
-#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/device_text.h"
@@ -109,9 +109,7 @@ int Controller::execute(std::istream&) {
 }
 
 void Controller::throwApiError() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    throw VK_Exception(record.text);
+    ::throwLastApiError();
 }
 
 void Controller::throwError(int code) {
@@ -184,9 +182,7 @@ std::string Controller::cachedText(std::string& cache, TextCall call, size_t siz
     if (call(handle, buffer.data()) == 0) {
         cache = deviceText(buffer.data(), size);
     } else {
-        vk::ApiErrorRecord record;
-        vk::api_get_last_error(&record);
-        std::cout << VK_Exception(record.text).getMessage() << std::endl;
+        std::cout << lastApiError().getMessage() << std::endl;
     }
     return cache;
 }
@@ -236,9 +232,7 @@ int Controller::getPortCount() {
     if (vk::api_get_controller_port_count(handle, &count) == 0) {
         portCount = count;
     } else {
-        vk::ApiErrorRecord record;
-        vk::api_get_last_error(&record);
-        std::cout << VK_Exception(record.text).getMessage() << std::endl;
+        std::cout << lastApiError().getMessage() << std::endl;
     }
     return portCount;
 }

@@ -6,8 +6,8 @@
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
-#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 
@@ -44,9 +44,7 @@ int LogicalDisk::execute(std::istream&) {
 }
 
 void LogicalDisk::throwLastApiError() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    throw VK_Exception(record.text);
+    ::throwLastApiError();
 }
 
 void LogicalDisk::throwCatalogError(int code) {

@@ -7,6 +7,7 @@
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -59,9 +60,7 @@ void Port::throwError(int code) {
 }
 
 void Port::throwApiError() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    throw VK_Exception(record.text);
+    ::throwLastApiError();
 }
 
 bool Port::isEmpty() {

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "vk_cli/access/api/drive_info.h"
-#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -28,9 +28,7 @@ constexpr size_t kSmartSize = 512;
 enum Gate { kAny, kErraltSXAndUp, kHalvaneOnly };
 
 std::string errorMessage() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    return VK_Exception(record.text).getMessage();
+    return lastApiError().getMessage();
 }
 
 bool isSas(uint8_t interfaceCode) {

@@ -145,18 +145,35 @@ int ActionLog::setSelftestFlags(vk::ApiHandle c, uint16_t* flags) {
     return result;
 }
 
+namespace {
+
+// "Set <Task> Task(controller=N, slot=S, start=Day.HH:00[, duration=D]): R",
+// or the delete form, which carries no start, duration or closing parenthesis.
+std::string taskText(const char* task, int controller, int slot, int start, const int* duration,
+                     const char* result) {
+    std::string day;
+    int hour = 0;
+    char text[160];
+    if (!ActionLog::scheduleStartText(start, &day, &hour))
+        snprintf(text, sizeof text, "Set %s Task(controller=%d, slot=%d, start=delete: %s", task,
+                 controller, slot, result);
+    else if (duration)
+        snprintf(text, sizeof text,
+                 "Set %s Task(controller=%d, slot=%d, start=%s%02d:00, duration=%d): %s", task,
+                 controller, slot, day.c_str(), hour, *duration, result);
+    else
+        snprintf(text, sizeof text, "Set %s Task(controller=%d, slot=%d, start=%s%02d:00): %s",
+                 task, controller, slot, day.c_str(), hour, result);
+    return text;
+}
+
+}  // namespace
+
 int ActionLog::setSelftestTask(vk::ApiHandle c, int slot, int start) {
     int result = vk::api_set_controller_selftest_task(c, static_cast<uint16_t>(slot),
                                                       static_cast<uint16_t>(start));
-    if (!enabled) return result;
-    std::string day;
-    int hour = 0;
-    if (scheduleStartText(start, &day, &hour))
-        logf("Set Selftest Task(controller=%d, slot=%d, start=%s%02d:00): %s", controllerNumber(c),
-             slot, day.c_str(), hour, resultText(result));
-    else
-        logf("Set Selftest Task(controller=%d, slot=%d, start=delete: %s", controllerNumber(c),
-             slot, resultText(result));
+    if (enabled)
+        log(taskText("Selftest", controllerNumber(c), slot, start, nullptr, resultText(result)));
     return result;
 }
 
@@ -164,15 +181,8 @@ int ActionLog::setVerifyTask(vk::ApiHandle c, int slot, int start, int duration)
     int result = vk::api_set_controller_verify_task(c, static_cast<uint16_t>(slot),
                                                     static_cast<uint16_t>(start),
                                                     static_cast<uint16_t>(duration));
-    if (!enabled) return result;
-    std::string day;
-    int hour = 0;
-    if (scheduleStartText(start, &day, &hour))
-        logf("Set Verify Task(controller=%d, slot=%d, start=%s%02d:00, duration=%d): %s",
-             controllerNumber(c), slot, day.c_str(), hour, duration, resultText(result));
-    else
-        logf("Set Verify Task(controller=%d, slot=%d, start=delete: %s", controllerNumber(c), slot,
-             resultText(result));
+    if (enabled)
+        log(taskText("Verify", controllerNumber(c), slot, start, &duration, resultText(result)));
     return result;
 }
 
@@ -180,15 +190,8 @@ int ActionLog::setRebuildTask(vk::ApiHandle c, int slot, int start, int duration
     int result = vk::api_set_controller_rebuild_task(c, static_cast<uint16_t>(slot),
                                                      static_cast<uint16_t>(start),
                                                      static_cast<uint16_t>(duration));
-    if (!enabled) return result;
-    std::string day;
-    int hour = 0;
-    if (scheduleStartText(start, &day, &hour))
-        logf("Set Rebuild Task(controller=%d, slot=%d, start=%s%02d:00, duration=%d): %s",
-             controllerNumber(c), slot, day.c_str(), hour, duration, resultText(result));
-    else
-        logf("Set Rebuild Task(controller=%d, slot=%d, start=delete: %s", controllerNumber(c), slot,
-             resultText(result));
+    if (enabled)
+        log(taskText("Rebuild", controllerNumber(c), slot, start, &duration, resultText(result)));
     return result;
 }
 

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "vk_cli/access/dispatch/dispatch.h"
-#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/controller_tarsis.h"
@@ -17,12 +17,6 @@ constexpr int kNoSuchController = 3;
 template <class T>
 Controller* makeController(const std::string& name, int number, vk::ApiHandle handle) {
     return new T(name, number, handle);
-}
-
-[[noreturn]] void throwApiError() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    throw VK_Exception(record.text);
 }
 
 }  // namespace
@@ -48,7 +42,7 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
     vk::ApiHandleList16 list;
     list.clear();
     list.count = 0;
-    if (vk::api_get_controller_list(&list) != 0) throwApiError();
+    if (vk::api_get_controller_list(&list) != 0) throwLastApiError();
     int count = list.count;
     if (count < 0 || count > static_cast<int>(list.capacity)) count = 0;
     try {
@@ -56,9 +50,9 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
             const vk::ApiHandle& handle = list.handles[i];
             try {
                 uint8_t number = 0;
-                if (vk::api_decode_controller_handle(handle, &number) != 0) throwApiError();
+                if (vk::api_decode_controller_handle(handle, &number) != 0) throwLastApiError();
                 int32_t family = -1;
-                if (vk::api_get_controller_family(handle, &family) != 0) throwApiError();
+                if (vk::api_get_controller_family(handle, &family) != 0) throwLastApiError();
                 std::string name = "c" + std::to_string(number);
                 const ControllerClass* kind = nullptr;
                 for (const ControllerClass& c : classes)
