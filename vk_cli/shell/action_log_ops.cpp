@@ -1,6 +1,7 @@
 // The logged operations of the management log: one library call each, then
 // the line that names the operation, its arguments and its outcome.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "vk_cli/access/api/battery.h"
@@ -236,7 +237,11 @@ int ActionLog::getControllerDiagLog(vk::ApiHandle c, char* buffer) {
 }
 
 int ActionLog::setUnitName(vk::ApiHandle u, const char* name) {
-    int result = vk::api_set_unit_name(u, name);
+    // The library takes the whole 21-byte name field: hand it one, so that a
+    // shorter text is never read past its end.
+    char field[21] = {};
+    if (name) strncpy(field, name, sizeof field - 1);
+    int result = vk::api_set_unit_name(u, field);
     if (enabled) {
         int c = 0, n = 0;
         unitNumbers(u, &c, &n);
