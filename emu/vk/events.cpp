@@ -34,8 +34,8 @@ Json eventJson(const Event& e) {
     Json j = {
         {"sequence", e.sequence}, {"time", e.time}, {"code", e.code}, {"severity", e.severity}};
     if (e.severity < 5) j["severity"] = kSeverities[e.severity];
-    if (!e.parameter.empty()) j["parameter"] = e.parameter;
-    if (!e.description.empty()) j["description"] = e.description;
+    if (!e.parameter.empty()) j["parameter"] = bytesJson(e.parameter);
+    if (!e.description.empty()) j["description"] = bytesJson(e.description);
     return j;
 }
 
@@ -61,8 +61,8 @@ std::vector<Event> compileEvents(const Json& controller, const std::string& wher
         e.severity = named(ej, "severity", ew, 3, kSeverities, 255);
         e.byte11 = static_cast<uint8_t>(integer(ej, "byte11", ew, 0, 0, 255));
         e.byte12 = static_cast<uint8_t>(integer(ej, "byte12", ew, 0, 0, 255));
-        e.parameter = text(ej, "parameter", ew);
-        e.description = text(ej, "description", ew);
+        e.parameter = bytesField(ej, "parameter", ew);
+        e.description = bytesField(ej, "description", ew);
         if (e.parameter.find('\0') != std::string::npos ||
             e.description.find('\0') != std::string::npos)
             fail(ew, "texts hold no NUL");

@@ -111,6 +111,60 @@ inline std::string hexName(uint32_t v) {
     return buf;
 }
 
+inline int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a hex text; spaces, ':' and '-' between digits are allowed.
+inline std::string hexBytes(const std::string& hex, const std::string& where) {
+    std::string out;
+    int hi = -1;
+    for (char c : hex) {
+        if (c == ' ' || c == ':' || c == '-') continue;
+        int d = hexDigit(c);
+        if (d < 0) fail(where, "bad hex digit");
+        if (hi < 0) {
+            hi = d;
+        } else {
+            out.push_back(static_cast<char>(hi * 16 + d));
+            hi = -1;
+        }
+    }
+    if (hi >= 0) fail(where, "odd number of hex digits");
+    return out;
+}
+
+// Texts that come from the host or a device hold whatever bytes were sent.
+// One that is a UTF-8 text stays a JSON text; any other is kept as
+// {"hex": "..."}, so that the scenario file carries it byte for byte.
+inline Json bytesJson(const std::string& bytes) {
+    try {
+        (void)Json(bytes).dump();  // the writer's own test of UTF-8
+        return bytes;
+    } catch (const Json::type_error&) {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char b : bytes) {
+            hex += digits[b >> 4];
+            hex += digits[b & 15];
+        }
+        return Json{{"hex", hex}};
+    }
+}
+
+// A text field written as a JSON text or as {"hex": "..."}.
+inline std::string bytesField(const Json& obj, const char* key, const std::string& where) {
+    const Json* v = member(obj, key);
+    if (!v) return {};
+    if (v->is_string()) return v->get<std::string>();
+    if (v->is_object() && v->size() == 1 && v->contains("hex") && (*v)["hex"].is_string())
+        return hexBytes((*v)["hex"].get<std::string>(), at(at(where, key), "hex"));
+    fail(at(where, key), "expected a text or {\"hex\": ...}");
+}
+
 // A value given by name (from `names`, index = value) or by number.
 template <size_t N>
 uint8_t named(const Json& obj, const char* key, const std::string& where, uint8_t def,

@@ -81,13 +81,6 @@ uint8_t statusField(const Json& obj, const std::string& where, const NamedByte (
     return static_cast<uint8_t>(n);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 ParamValue paramValue(const Json& v, const std::string& where) {
     ParamValue p;
     if (v.is_number_integer()) {
@@ -106,20 +99,8 @@ ParamValue paramValue(const Json& v, const std::string& where) {
             p.bytes.push_back(static_cast<uint8_t>(integer(v[i], at(where, i), 0, 255)));
     } else if (v.is_object() && v.size() == 1 && v.contains("hex") && v["hex"].is_string()) {
         p.form = ParamValue::Form::Hex;
-        const std::string& s = v["hex"].get_ref<const std::string&>();
-        int hi = -1;
-        for (char c : s) {
-            if (c == ' ' || c == ':' || c == '-') continue;
-            int d = hexDigit(c);
-            if (d < 0) fail(where, "bad hex digit");
-            if (hi < 0) {
-                hi = d;
-            } else {
-                p.bytes.push_back(static_cast<uint8_t>(hi * 16 + d));
-                hi = -1;
-            }
-        }
-        if (hi >= 0) fail(where, "odd number of hex digits");
+        std::string bytes = hexBytes(v["hex"].get_ref<const std::string&>(), where);
+        p.bytes.assign(bytes.begin(), bytes.end());
     } else {
         fail(where, "expected a number, a text, an array of bytes or {\"hex\": ...}");
     }

@@ -181,7 +181,16 @@ void Emulator::load(bool throwOnError) {
 void Emulator::persist() {
     dirty_ = false;
     if (broken_ || !sc_) return;
-    if (!writeAtomically(file_, sc_->text())) {
+    // Runs from Session's destructor: whatever goes wrong is reported, never
+    // thrown, and the file keeps the last machine that could be written.
+    std::string text;
+    try {
+        text = sc_->text();
+    } catch (const std::exception& e) {
+        warn("cannot write " + file_ + ": " + e.what());
+        return;
+    }
+    if (!writeAtomically(file_, text)) {
         warn("cannot write " + file_ + ": " + std::strerror(errno));
         return;
     }

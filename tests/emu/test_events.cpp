@@ -147,6 +147,18 @@ TEST_F(Events, HostEventJoinsTheQueueAndOutlivesTheProcess) {
     EXPECT_EQ(scenario()["controllers"][0]["events"][4]["posted"]["source"], 128);
 }
 
+// This used to abort the process: the write-back threw on the text from
+// inside a destructor, and the event was lost.
+TEST_F(Events, HostEventTextsThatAreNotUtf8AreKeptByteForByte) {
+    auto post = hostEvent(2, 0x32, "caf\xe9", "\xff\xfe ok");
+    ASSERT_EQ(post.send(0), 0);
+    EXPECT_EQ(post.firmwareStatus(), 0) << post.description();
+    vkemu::resetForTest(root.path());  // the next process reads the file
+    ASSERT_EQ(walk(0, kNewest, 0), 9u);
+    EXPECT_EQ(text(last.data() + 14, 98), "caf\xe9");
+    EXPECT_EQ(text(last.data() + 19, 93), "\xff\xfe ok");
+}
+
 TEST_F(Events, MalformedHostEventsAreRefused) {
     struct Case {
         const char* what;

@@ -2,6 +2,7 @@
 // shared between processes.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,19 @@ std::string fileText(const std::string& path) {
 }
 
 class Scenarios : public EmuTest {};
+
+// This used to abort the process from the write-back in a destructor. Now a
+// change that cannot be written (a node name that is no UTF-8 text) is
+// reported, and the file keeps the last good machine.
+TEST_F(Scenarios, WriteBackThatCannotBeWrittenLeavesTheLastGoodFile) {
+    std::string path = root.path() + "/scenario.json";
+    std::string before = fileText(path);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(vkemu::emuMknod("/dev/vk\xff", S_IFCHR | 0600, makedev(254, 9)), 0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fileText(path), before);
+    EXPECT_NE(err.find("cannot write " + path), std::string::npos) << err;
+}
 
 TEST_F(Scenarios, FreshSandboxIsSeededWithTheDefaultMachine) {
     json seeded = json::parse(fileText(root.path() + "/scenario.json"));

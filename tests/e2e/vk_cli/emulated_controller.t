@@ -103,6 +103,13 @@ one joins the queue.
   $ vk_ctl_tool events-back 0 | head -1
   3 1401710000 0x0055 sev 3: world: hello
 
+A text that is not UTF-8 is kept as the host wrote it, byte for byte, and the
+process that posted it ends normally:
+
+  $ vk_ctl_tool post 1 0 5 $'caf\xe9'
+  $ vk_ctl_tool events-back 1 | head -1 | sed 's/.*: //' | od -An -c
+     c   a   f 351  \n
+
 Port detection switched off for two ports, one of them on again:
 
   $ vk_ctl_tool autodetect 0 off 1 3
