@@ -121,9 +121,9 @@ int info(ApiHandle c) {
     uint32_t memory = 0;
     if (api_get_controller_memory_size(c, &memory) != 0) return fail();
     std::printf("memory: %u\n", memory);
-    std::vector<char> log(32768);
+    std::vector<char> log(kControllerLogSize);
     if (api_get_controller_log(c, log.data()) != 0) return fail();
-    std::printf("log: %s\n", log.data());
+    std::printf("log: %.*s\n", static_cast<int>(strnlen(log.data(), log.size())), log.data());
     return 0;
 }
 

@@ -178,3 +178,12 @@ length the firmware gives in a parameter of its own:
   > JSON
   $ VK_EMU_ROOT="$PWD/logged" vk_ctl_tool info 0 | tail -1
   log: E1 boot ok
+
+A log as long as the whole buffer, without a terminator, comes back with its
+last byte given up for the terminator:
+
+  $ mkdir -p full
+  $ python3 -c 'import json; print(json.dumps({"controllers": [{"host": 0, "family": 4,
+  >     "params": {"0x403": {"15": 32768, "14": "A" * 32768}}}]}))' > full/scenario.json
+  $ VK_EMU_ROOT="$PWD/full" vk_ctl_tool info 0 | tail -1 | tr -d '\n' | wc -c
+  32772

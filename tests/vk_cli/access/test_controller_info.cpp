@@ -118,11 +118,17 @@ TEST_F(ControllerInfo, UnitLimitsOfFamilyEightHaveTheirOwnParameters) {
     }
 }
 
+// A length of the whole buffer used to leave the log without a terminator,
+// and callers read past it: the last byte is always the terminator's.
 TEST_F(ControllerInfo, LogLengthFallsBackAndIsBoundedByTheCallerBuffer) {
     struct Case {
         int length;  // -1: the length parameter cannot be read
         unsigned asked;
-    } cases[] = {{-1, 8192}, {100, 100}, {40000, kControllerLogSize}, {32768, 32768}};
+    } cases[] = {{-1, 8192},
+                 {100, 100},
+                 {40000, kControllerLogSize - 1},
+                 {32768, kControllerLogSize - 1},
+                 {32767, kControllerLogSize - 1}};
     std::vector<char> buffer(kControllerLogSize + 16);
     for (const Case& c : cases) {
         if (c.length < 0)
@@ -135,12 +141,12 @@ TEST_F(ControllerInfo, LogLengthFallsBackAndIsBoundedByTheCallerBuffer) {
         ASSERT_EQ(0, api_get_controller_diag_log(ctl(1), buffer.data())) << c.length;
         EXPECT_EQ(c.asked, fw.ctl[1].readSizes.back());
         EXPECT_EQ('d', buffer[c.asked - 1]);
-        if (c.asked < kControllerLogSize) {
-            EXPECT_EQ(0, buffer[c.asked]);
-        }
+        EXPECT_EQ(0, buffer[c.asked]) << c.length;
+        EXPECT_EQ(0, buffer[kControllerLogSize - 1]) << c.length;
         EXPECT_EQ(0x55, uint8_t(buffer[kControllerLogSize])) << "past the log buffer";
         ASSERT_EQ(0, api_get_controller_log(ctl(1), buffer.data()));
         EXPECT_EQ('c', buffer[c.asked - 1]);
+        EXPECT_EQ(0, buffer[kControllerLogSize - 1]) << c.length;
     }
     // The text read fails: zeroed buffer, -1.
     fw.ctl[1].erase(0x403, 14);

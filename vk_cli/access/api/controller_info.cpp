@@ -72,8 +72,9 @@ int32_t corvaneLog(ApiHandle controller, uint16_t id, char* buffer) {
     uint32_t length = kControllerLogDefaultLength;
     if (corvane_get_param(ctl, lengthBytes, sizeof lengthBytes, 0x403, 15, 2) == 0)
         length = get16(lengthBytes);
-    // The caller's buffer is the bound, whatever length the controller claims.
-    if (length > kControllerLogSize) length = kControllerLogSize;
+    // The caller's buffer is the bound, whatever length the controller claims,
+    // and its last byte is kept for the terminator: a log is always a string.
+    if (length > kControllerLogSize - 1) length = kControllerLogSize - 1;
     std::memset(buffer, 0, kControllerLogSize);
     return corvane_get_param(ctl, buffer, kControllerLogSize, 0x403, id, length);
 }

@@ -32,7 +32,8 @@ int32_t api_get_controller_max_drives_per_unit(ApiHandle controller, int32_t* co
 int32_t api_get_controller_unit_limit(ApiHandle controller, int32_t* count);
 int32_t api_get_controller_drive_limit(ApiHandle controller, int32_t* count);
 
-// Logs fill a caller buffer of kControllerLogSize bytes.
+// Logs fill a caller buffer of kControllerLogSize bytes: at most
+// kControllerLogSize - 1 bytes of log, always terminated.
 int32_t api_get_controller_diag_log(ApiHandle controller, char* buffer);
 int32_t api_get_controller_log(ApiHandle controller, char* buffer);
 
