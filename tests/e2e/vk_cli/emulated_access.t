@@ -78,3 +78,19 @@ A fault from the scenario: the driver stays busy, the transport gives up.
   $ vk_access_tool get 0 0x402 11 4
   (0x09:0x0010): Device or resource busy
   [1]
+
+Another device whose name begins with the driver's, at a lower major, and the
+VM driver's own names: the driver's line of its own name still wins, and no
+controller of the VM driver takes the place of c0.
+
+  $ export VK_EMU_ROOT="$PWD/shadow"
+  $ mkdir -p shadow
+  $ cat > shadow/scenario.json <<'JSON'
+  > { "host": { "char_devices": [ { "major": 250, "name": "vkafake" } ] },
+  >   "controllers": [ { "host": 0, "family": 4 }, { "host": 1, "family": 7 },
+  >                    { "host": 3, "prefix": "vkavm", "family": 7 } ] }
+  > JSON
+  $ vk_access_tool list
+  controllers: 2
+  c0 /dev/vka0 family 4 driver 2.26.08.006
+  c1 /dev/vka1 family 7 driver 2.26.08.006

@@ -62,6 +62,30 @@ TEST(Platform, OldKernelRule) {
     for (const Case& c : cases) EXPECT_EQ(c.old, os_is_old_kernel(c.release)) << c.release;
 }
 
+// A longer name with a lower major used to shadow the driver's own line: the
+// controllers vanished, or the VM driver's controller took the place of c0.
+TEST(Platform, DriverMajorFromProcDevices) {
+    struct Case {
+        const char* devices;
+        const char* prefix;
+        long major;
+    } cases[] = {
+        {"Character devices:\n  1 mem\n254 vka\n", "vka", 254},
+        {"Character devices:\n250 vkafake\n254 vka\n", "vka", 254},
+        {"Character devices:\n240 vkavm0\n241 vkavm1\n254 vka\n", "vka", 254},
+        {"Character devices:\n254 vka\n250 vkafake\n", "vka", 254},
+        {"Character devices:\n250 vkafake\n", "vka", 250},  // no exact name: the prefix rule
+        {"Character devices:\n240 vkavm0\n250 vkafake\n", "vka", 250},
+        {"Character devices:\n240 vkavm0\n", "vka", -1},  // only the VM driver's names
+        {"Character devices:\n240 vkavm0\n", "vkavm", 240},
+        {"Character devices:\n  1 mem\n", "vka", -1},
+        {"Character devices:\n253 vke\n254 vka\n252 vkn\n", "vkn", 252},
+        {"Character devices:\n254 vka\n\nBlock devices:\n  8 vkablock\n", "vka", 254},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.major, os_driver_major(c.devices, c.prefix)) << c.prefix << " in " << c.devices;
+}
+
 TEST_F(Discovery, ProcfsHostsTakeNodesFromTheTop) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0", "1", ".hidden"};
     os_mgr_reinit();

@@ -28,14 +28,10 @@ void osError(int err) {
     err_set(kErrOs, 0, err, 0, 0, nullptr, nullptr);
 }
 
-// The word pairs of /proc/devices, read as "%s %s" would read them.
-bool readDevicePairs(std::vector<std::pair<std::string, std::string>>& pairs, int* err) {
-    std::string text;
-    errno = 0;
-    if (!sys::readFile("/proc/devices", text)) {
-        *err = errno ? errno : ENOENT;
-        return false;
-    }
+using DevicePairs = std::vector<std::pair<std::string, std::string>>;
+
+// The word pairs of a /proc/devices text, read as "%s %s" would read them.
+DevicePairs devicePairs(const std::string& text) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < text.size()) {
@@ -44,7 +40,19 @@ bool readDevicePairs(std::vector<std::pair<std::string, std::string>>& pairs, in
         while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
         if (i > start) words.emplace_back(text.substr(start, i - start));
     }
+    DevicePairs pairs;
     for (size_t w = 0; w + 1 < words.size(); w += 2) pairs.emplace_back(words[w], words[w + 1]);
+    return pairs;
+}
+
+bool readDevicePairs(DevicePairs& pairs, int* err) {
+    std::string text;
+    errno = 0;
+    if (!sys::readFile("/proc/devices", text)) {
+        *err = errno ? errno : ENOENT;
+        return false;
+    }
+    pairs = devicePairs(text);
     return true;
 }
 
@@ -116,6 +124,21 @@ long parseNumber(const std::string& s) {
     return std::strtol(s.c_str(), nullptr, 10);
 }
 
+long driverMajor(const DevicePairs& pairs, const char* prefix) {
+    for (const auto& p : pairs)
+        if (p.second == prefix) return parseNumber(p.first);
+    // No line of the driver's own name: the first that begins with it, but
+    // a longer driver name of the family is another driver's line.
+    const size_t plen = std::strlen(prefix);
+    const bool vm = std::strcmp(prefix, kVmPrefix) == 0;
+    for (const auto& p : pairs) {
+        if (p.second.compare(0, plen, prefix) != 0) continue;
+        if (!vm && p.second.compare(0, std::strlen(kVmPrefix), kVmPrefix) == 0) continue;
+        return parseNumber(p.first);
+    }
+    return -1;
+}
+
 // A VM node name: the prefix followed by one or two digits, below 16.
 long vmSlot(const std::string& name) {
     size_t n = std::strlen(kVmPrefix);
@@ -132,7 +155,7 @@ bool isVmPath(const char* path) {
 
 // Majors that /proc/devices gives the VM driver's names.
 std::vector<unsigned> vmMajors() {
-    std::vector<std::pair<std::string, std::string>> pairs;
+    DevicePairs pairs;
     int err;
     std::vector<unsigned> majors;
     if (!readDevicePairs(pairs, &err)) return majors;
@@ -177,6 +200,10 @@ const char* os_build_arch() {
 
 bool os_platform_accepts(const char* machine, const char* build_arch) {
     return !(std::strcmp(machine, "x86_64") == 0 && std::strcmp(build_arch, "x86_64") != 0);
+}
+
+long os_driver_major(const char* devices, const char* prefix) {
+    return driverMajor(devicePairs(devices), prefix);
 }
 
 bool os_is_old_kernel(const char* release) {
@@ -234,20 +261,13 @@ int32_t os_mgr_check_platform(DriverManager* mgr) {
 }
 
 void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* driver) {
-    std::vector<std::pair<std::string, std::string>> pairs;
+    DevicePairs pairs;
     int err = 0;
     if (!readDevicePairs(pairs, &err)) {
         osError(err);
         return;
     }
-    long major = -1;
-    const size_t plen = std::strlen(prefix);
-    for (auto& p : pairs) {
-        if (p.second.compare(0, plen, prefix) == 0) {
-            major = parseNumber(p.first);
-            break;
-        }
-    }
+    long major = driverMajor(pairs, prefix);
     if (major < 0) {
         err_set(kErrApi, kApiNoController, 0, 0, 0, nullptr, nullptr);
         return;
@@ -313,7 +333,7 @@ void os_mgr_discover_vm_driver(DriverManager* mgr, const char* prefix, const cha
         }
     }
     if (!procDir) return;
-    std::vector<std::pair<std::string, std::string>> pairs;
+    DevicePairs pairs;
     int err = 0;
     if (!readDevicePairs(pairs, &err)) {
         osError(err);

@@ -43,6 +43,11 @@ bool os_platform_accepts(const char* machine, const char* build_arch);
 // Kernel release "a.b.c..." at most 2.6.23, each field compared on its own.
 // Missing fields count as 0.
 bool os_is_old_kernel(const char* release);
+// The character major of a driver in a /proc/devices text: the line whose name
+// is the prefix; only when there is none, the first name that begins with it,
+// but never a name of another driver of the family (the VM driver's "vkavm<n>"
+// begin with "vka"). -1 when no line fits.
+long os_driver_major(const char* devices, const char* prefix);
 
 int32_t os_mgr_check_platform(DriverManager* mgr);
 void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* driver);
