@@ -53,7 +53,53 @@ Json paramJson(const ParamValue& p) {
     return Json{{"hex", s}};
 }
 
+// Levels laid out one value a line; deeper values are written compact.
+constexpr int kLaidOutLevels = 8;
+
+void writeValue(std::string& out, const Json& v, int level) {
+    if (level >= kLaidOutLevels || !v.is_structured() || v.empty()) {
+        out += v.dump();
+        return;
+    }
+    const std::string indent(static_cast<size_t>(2 * (level + 1)), ' ');
+    out += v.is_object() ? "{\n" : "[\n";
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ",\n";
+        first = false;
+        out += indent;
+        if (v.is_object()) {
+            out += Json(it.key()).dump();
+            out += ": ";
+        }
+        writeValue(out, *it, level + 1);
+    }
+    out += "\n";
+    out.append(static_cast<size_t>(2 * level), ' ');
+    out += v.is_object() ? "}" : "]";
+}
+
+// The path of the first value nested deeper than the limit, or false. The
+// walk stops at the limit, so it never recurses deeper than that.
+bool tooDeep(const Json& v, int level, std::string& path) {
+    if (!v.is_structured()) return false;
+    if (level > Scenario::kMaxNesting) return true;
+    size_t i = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+        if (!tooDeep(*it, level + 1, path)) continue;
+        path = (v.is_object() ? "." + it.key() : "[" + std::to_string(i) + "]") + path;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string Scenario::text() const {
+    std::string out;
+    writeValue(out, doc_, 0);
+    return out + "\n";
+}
 
 const char* styleName(Style s) {
     switch (s) {
@@ -93,6 +139,9 @@ Scenario Scenario::compile(Json doc) {
 
 Scenario Scenario::compileChecked(Json doc) {
     if (!doc.is_object()) fail("scenario", "expected a JSON object");
+    std::string deep;
+    if (tooDeep(doc, 1, deep))
+        fail(deep.substr(1), "nested deeper than " + std::to_string(kMaxNesting) + " levels");
     Scenario s;
     s.host = compileHost(doc);
 

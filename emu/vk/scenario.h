@@ -175,7 +175,11 @@ class Scenario {
     static const char* defaultText();
 
     const Json& doc() const { return doc_; }
-    std::string text() const { return doc_.dump(2) + "\n"; }
+    // The document as written back: laid out like dump(2) down to a fixed
+    // depth and compact below it, so its size stays linear in the document's.
+    std::string text() const;
+    // Deepest nesting a scenario may have (the document itself is level 1).
+    static constexpr int kMaxNesting = 32;
 
     Host host;
     std::vector<Driver> drivers;

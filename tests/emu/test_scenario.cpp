@@ -146,6 +146,42 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
     EXPECT_THROW(load("{not json"), vkemu::ScenarioError);
 }
 
+// A field of the author's, n arrays deep around one number.
+std::string nested(int n) {
+    return std::string(size_t(n), '[') + "1" + std::string(size_t(n), ']');
+}
+
+// A deeply nested field the author wrote used to come back about 2 x depth^2
+// bytes long from each write-back (a 20 KB scenario became 200 MB).
+TEST_F(Scenarios, WriteBackGrowsLinearlyWithNesting) {
+    std::string path = root.path() + "/scenario.json";
+    auto written = [&](int depth) {
+        std::string field = "[";
+        for (int i = 0; i < 50; ++i) field += (i ? "," : "") + nested(depth);
+        load(R"({"controllers": [{"host": 0, "family": 7, "notes": )" + field + "]}]}");
+        return fileText(path).size();
+    };
+    size_t shallow = written(8), deep = written(28);
+    // 50 x 20 more levels add 50 x 40 bytes to the compact text; a write-back
+    // may spend a little on layout, but not a line per level.
+    EXPECT_LE(deep - shallow, 2u * 50 * 40) << shallow << " -> " << deep;
+    EXPECT_EQ(json::parse(fileText(path))["controllers"][0]["notes"][49], json::parse(nested(28)));
+}
+
+TEST_F(Scenarios, ScenarioNestedTooDeepIsRefusedWithItsField) {
+    // The document, controllers, the controller and "notes" are four levels;
+    // 32 are allowed.
+    load(R"({"controllers": [{"host": 0, "family": 7, "notes": )" + nested(29) + "}]}");
+    try {
+        load(R"({"controllers": [{"host": 0, "family": 7, "notes": )" + nested(30) + "}]}");
+        ADD_FAILURE() << "accepted";
+    } catch (const vkemu::ScenarioError& e) {
+        std::string what = e.what();
+        EXPECT_EQ(what.rfind("controllers[0].notes[0][0]", 0), 0u) << what;
+        EXPECT_NE(what.find("nested deeper than 32 levels"), std::string::npos) << what;
+    }
+}
+
 TEST_F(Scenarios, BrokenFileIsReportedAndNeverOverwritten) {
     std::string path = root.path() + "/scenario.json";
     std::string broken = R"({"controllers": [{"host": "zero"}]})";
