@@ -35,7 +35,8 @@ std::string textOf(const Json& obj, const char* key, const std::string& where, s
 // Type codes of the descriptor entries.
 enum : uint8_t {
     kRaid0 = 0,
-    kRaid1 = 1,
+    kRaid1Other = 1,  // the other RAID-1 code: only as a raw type code
+    kRaid1 = 2,       // RAID-1 as the controller reports the units it creates
     kRaid5 = 5,
     kRaid6 = 7,
     kSingle = 11,
@@ -169,7 +170,7 @@ struct Builder {
 uint64_t levelCapacity(uint8_t type, uint64_t smallest, size_t n) {
     switch (type) {
         case kRaid1:
-        case 2:
+        case kRaid1Other:
             return smallest;
         case kRaid5:
             return n > 1 ? smallest * (n - 1) : 0;

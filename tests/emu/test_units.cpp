@@ -85,14 +85,15 @@ TEST_F(Units, DescriptorListsFollowTheDescription) {
           {0, 12, 0, 0, ok, 0, 1000, 0, init},
           {0, 12, 0, 1, ok, 0, 1001, 0, init},
           {0, 12, 0, 2, ok, 0, 1002, 0, init}}},
-        // RAID-10: RAID-0 over two RAID-1 mirrors, seven entries.
+        // RAID-10: RAID-0 over two RAID-1 mirrors, seven entries. Mirrors carry
+        // type 2, as the controller reports the units it creates.
         {R"({"unit": 0, "type": "raid10", "ports": [0, 1, 2, 3], "stripe": 16,
              "subunits": [{}, {"status": "rebuilding", "progress": 40, "member": 1}]})",
          {{2, 0, 5, 0, 0xDF, 0, 2002, 0, init},
-          {2, 1, 0, 0, ok, 0, 1000, 0, init},
+          {2, 2, 0, 0, ok, 0, 1000, 0, init},
           {0, 12, 0, 0, ok, 0, 1000, 0, init},
           {0, 12, 0, 1, ok, 0, 1001, 0, init},
-          {2, 1, 0, 1, 0xDF, 0x8000 | 410, 1002, 0, init},
+          {2, 2, 0, 1, 0xDF, 0x8000 | 410, 1002, 0, init},
           {0, 12, 0, 2, ok, 0, 1002, 0, init},
           {0, 12, 0, 3, ok, 0, 1003, 0, init}}},
         // RAID-50: the RAID-5 groups carry the stripe code.
@@ -120,7 +121,12 @@ TEST_F(Units, DescriptorListsFollowTheDescription) {
         {R"({"unit": 0, "type": "spare", "ports": [9]})", {{0, 13, 0, 9, ok, 0, 1009, 0, init}}},
         {R"({"unit": 0, "type": "raid1", "ports": [2, 3], "status": "verifying",
              "progress": 100})",
-         {{2, 1, 0, 0, 0xFB, 0x8000 | 1024, 1002, 0, init},
+         {{2, 2, 0, 0, 0xFB, 0x8000 | 1024, 1002, 0, init},
+          {0, 12, 0, 2, ok, 0, 1002, 0, init},
+          {0, 12, 0, 3, ok, 0, 1003, 0, init}}},
+        // The other RAID-1 code only as a raw type code.
+        {R"({"unit": 0, "type": 1, "ports": [2, 3]})",
+         {{2, 1, 0, 0, ok, 0, 1002, 0, init},
           {0, 12, 0, 2, ok, 0, 1002, 0, init},
           {0, 12, 0, 3, ok, 0, 1003, 0, init}}},
         {R"({"unit": 0, "type": "raid0", "ports": [0, 1], "status": "initializing",
@@ -132,7 +138,7 @@ TEST_F(Units, DescriptorListsFollowTheDescription) {
         {R"({"unit": 0, "type": "raid5", "ports": [0, 1, 2], "progress": 10,
              "source": {"type": "raid1", "ports": [3, 4]}})",
          {{2, 32, 0, 0, 0xAF, 0x8000 | 103, 1003, 0, init},
-          {2, 1, 0, 0, ok, 0, 1003, 0, init},
+          {2, 2, 0, 0, ok, 0, 1003, 0, init},
           {0, 12, 0, 3, ok, 0, 1003, 0, init},
           {0, 12, 0, 4, ok, 0, 1004, 0, init},
           {3, 5, 7, 0, ok, 0, 2000, 0, init},
@@ -240,7 +246,7 @@ TEST_F(Units, DefaultScenarioUnitsAreReal) {
     EXPECT_EQ(text(get(0x300, 17, 21).data(), 21), "data");
     std::vector<Entry> mirror = decode(list(1));
     ASSERT_EQ(mirror.size(), 3u);
-    EXPECT_EQ(mirror[0].type, 1);
+    EXPECT_EQ(mirror[0].type, 2);  // RAID-1 as the controller creates it
     EXPECT_EQ(mirror[1].byte3, 4);
     EXPECT_EQ(mirror[2].byte3, 5);
     EXPECT_EQ(mirror[0].capacity, 976773168u);

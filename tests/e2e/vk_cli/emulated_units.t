@@ -13,7 +13,7 @@ The default scenario: a RAID-5 and a RAID-1 on the family-4 controller.
     u0/1 type 12 status 0xFF blocks 1953525168 drives p1
     u0/2 type 12 status 0xFF blocks 1953525168 drives p2
     u0/3 type 12 status 0xFF blocks 1953525168 drives p3
-  u1 type 1 status 0xFF progress 0 paused blocks 976773168 drives p4 p5
+  u1 type 2 status 0xFF progress 0 paused blocks 976773168 drives p4 p5
     name "system" serial "L3200A06180101386030"
     u1/0 type 12 status 0xFF blocks 976773168 drives p4
     u1/1 type 12 status 0xFF blocks 976773168 drives p5
@@ -55,15 +55,15 @@ drive of its own.
   $ vk_unit_tool units 0
   u0 type 6 status 0xDF progress 70 running blocks 2000 stripe 64K drives p0 p1 p2 p3
     name "mirror-set" serial "VK100000000007D0"
-    u0/0 type 1 status 0xFF progress 0 paused blocks 1000 drives p0 p1
-    u0/1 type 1 status 0xDF progress 40 running blocks 1000 drives p2 p3
+    u0/0 type 2 status 0xFF progress 0 paused blocks 1000 drives p0 p1
+    u0/1 type 2 status 0xDF progress 40 running blocks 1000 drives p2 p3
   drives in units: 4
 
 Paths: (0, 1) is the second mirror, (0, 1, 0) the disk on port 2; a path
 past the children names nothing.
 
   $ vk_unit_tool unit 0 0 1
-  u0/1 type 1 status 0xDF progress 40 running blocks 1000 drives p2 p3
+  u0/1 type 2 status 0xDF progress 40 running blocks 1000 drives p2 p3
   $ vk_unit_tool unit 0 0 1 0
   u0/1/0 type 12 status 0xEF blocks 1000 drives p2
   $ vk_unit_tool unit 0 0 2
@@ -144,7 +144,7 @@ not read past: 99 descriptor entries, 66 LUNs.
   [1]
   $ sed -i 's/"9": 99/"9": 3, "16": 66/' raid10/scenario.json
   $ vk_unit_tool unit 0 0
-  u0 type 1 status 0xFF progress 0 paused blocks 1953525168 drives p0 p1
+  u0 type 2 status 0xFF progress 0 paused blocks 1953525168 drives p0 p1
   $ vk_unit_tool luns 0 0
   (0x0B:0x000D): Retrieving unit descriptor
   [1]
