@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/os/driver_manager.h"
@@ -17,15 +18,15 @@ constexpr uint32_t kTarsisCorvane9 = kFamTarsis | kFamCorvane9;
 using TarsisText = int32_t (*)(ApiHandle, char*);
 
 struct TextSource {
-    uint16_t id;      // table 0x402
+    uint16_t id;      // of the controller information table
     uint32_t wire;    // bytes the controller sends
     uint32_t buffer;  // bytes handed to the caller
 };
 
 int32_t corvaneText(ApiHandle controller, const TextSource& src, char* text) {
     char local[64] = {};
-    if (corvane_get_param(controllerOf(controller), local, src.buffer, 0x402, src.id, src.wire) !=
-        0)
+    if (corvane_get_param(controllerOf(controller), local, src.buffer, table::kControllerInfo,
+                          src.id, src.wire) != 0)
         return -1;
     os_trim_whitespace(local);
     std::memcpy(text, local, src.buffer);
@@ -61,7 +62,8 @@ int32_t corvaneCount(ApiHandle controller, uint16_t table, uint16_t id, uint32_t
 int32_t limit(ApiHandle controller, uint16_t id, int32_t* count) {
     return dispatch(controller, kTarsisCorvane, kKnownFamilies, [&](int32_t family) {
         if (family == kFamilyTarsis) return tarsis_get_controller_port_count(controller, count);
-        if (family == kFamilyHalvane) return corvaneCount(controller, 0x403, id, 2, count);
+        if (family == kFamilyHalvane)
+            return corvaneCount(controller, table::kControllerSettings, id, 2, count);
         return corvane_get_port_count(controller, count);
     });
 }
@@ -70,13 +72,15 @@ int32_t corvaneLog(ApiHandle controller, uint16_t id, char* buffer) {
     ApiHandle ctl = controllerOf(controller);
     uint8_t lengthBytes[2] = {};
     uint32_t length = kControllerLogDefaultLength;
-    if (corvane_get_param(ctl, lengthBytes, sizeof lengthBytes, 0x403, 15, 2) == 0)
+    if (corvane_get_param(ctl, lengthBytes, sizeof lengthBytes, table::kControllerSettings,
+                          kSettingsLogLength, 2) == 0)
         length = get16(lengthBytes);
     // The caller's buffer is the bound, whatever length the controller claims,
     // and its last byte is kept for the terminator: a log is always a string.
     if (length > kControllerLogSize - 1) length = kControllerLogSize - 1;
     std::memset(buffer, 0, kControllerLogSize);
-    return corvane_get_param(ctl, buffer, kControllerLogSize, 0x403, id, length);
+    return corvane_get_param(ctl, buffer, kControllerLogSize, table::kControllerSettings, id,
+                             length);
 }
 
 int32_t mediaScan(ApiHandle controller, int32_t (*tarsis)(ApiHandle)) {
@@ -87,7 +91,7 @@ int32_t mediaScan(ApiHandle controller, int32_t (*tarsis)(ApiHandle)) {
 }  // namespace
 
 int32_t corvane_get_port_count(ApiHandle controller, int32_t* count) {
-    return corvaneCount(controller, 0x403, 3, 1, count);
+    return corvaneCount(controller, table::kControllerSettings, kParamPortCount, 1, count);
 }
 
 int32_t api_get_controller_model(ApiHandle c, char* text) {
@@ -133,37 +137,38 @@ int32_t api_get_controller_port_count(ApiHandle c, int32_t* count) {
 int32_t api_get_controller_drive_count(ApiHandle c, int32_t* count) {
     return dispatch(c, kTarsisCorvane, kKnownFamilies, [&](int32_t family) {
         if (family == kFamilyTarsis) return tarsis_get_controller_drive_count(c, count);
-        return corvaneCount(c, 2, 2, 2, count);
+        return corvaneCount(c, table::kDriveSummary, kParamDriveCount, 2, count);
     });
 }
 
 int32_t api_get_controller_unit_count(ApiHandle c, int32_t* count) {
     return dispatch(c, kTarsisCorvane, kKnownFamilies, [&](int32_t family) {
         if (family == kFamilyTarsis) return tarsis_get_controller_unit_count(c, count);
-        return corvaneCount(c, 3, 2, 2, count);
+        return corvaneCount(c, table::kUnitSummary, kParamUnitCount, 2, count);
     });
 }
 
 int32_t api_get_controller_memory_size(ApiHandle c, uint32_t* bytes) {
     return dispatch(c, kTarsisCorvane9, kKnownWith9, [&](int32_t family) {
         if (family == kFamilyTarsis) return tarsis_get_controller_memory_size(c, bytes);
-        return corvaneNumber(c, 0x402, 10, 4, bytes);
+        return corvaneNumber(c, table::kControllerInfo, kInfoMemorySize, 4, bytes);
     });
 }
 
 int32_t api_get_controller_bus_info(ApiHandle c, uint32_t* bus) {
-    return dispatch(c, kFamErraltHalvane | fam(kFamilyCorvane9), kKnownWith9,
-                    [&](int32_t) { return corvaneNumber(c, 0x403, 26, 4, bus); });
+    return dispatch(c, kFamErraltHalvane | fam(kFamilyCorvane9), kKnownWith9, [&](int32_t) {
+        return corvaneNumber(c, table::kControllerSettings, kSettingsBusWord, 4, bus);
+    });
 }
 
 int32_t api_get_controller_max_units(ApiHandle c, int32_t* count) {
-    return limit(c, 39, count);
+    return limit(c, kSettingsMaxUnits, count);
 }
 int32_t api_get_controller_max_active_units(ApiHandle c, int32_t* count) {
-    return limit(c, 41, count);
+    return limit(c, kSettingsMaxActiveUnits, count);
 }
 int32_t api_get_controller_max_drives_per_unit(ApiHandle c, int32_t* count) {
-    return limit(c, 40, count);
+    return limit(c, kSettingsMaxDrivesPerUnit, count);
 }
 int32_t api_get_controller_unit_limit(ApiHandle c, int32_t* count) {
     return api_get_controller_max_units(c, count);
@@ -175,13 +180,13 @@ int32_t api_get_controller_drive_limit(ApiHandle c, int32_t* count) {
 int32_t api_get_controller_diag_log(ApiHandle c, char* buffer) {
     return dispatch(c, kTarsisCorvane9, kKnownWith9, [&](int32_t family) {
         if (family == kFamilyTarsis) return tarsis_get_controller_diag_log(c, buffer);
-        return corvaneLog(c, 13, buffer);
+        return corvaneLog(c, kSettingsDiagLog, buffer);
     });
 }
 
 int32_t api_get_controller_log(ApiHandle c, char* buffer) {
     return dispatch(c, kFamCorvane9, kKnownWith9,
-                    [&](int32_t) { return corvaneLog(c, 14, buffer); });
+                    [&](int32_t) { return corvaneLog(c, kSettingsLog, buffer); });
 }
 
 int32_t api_commit_controller(ApiHandle c) {

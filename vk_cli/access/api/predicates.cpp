@@ -1,5 +1,6 @@
 #include "vk_cli/access/api/predicates.h"
 
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 
@@ -18,7 +19,9 @@ int32_t above(ApiHandle h, uint32_t threshold, int32_t* supported) {
 
 int32_t corvane_get_firmware_srl(ApiHandle controller, uint32_t* srl) {
     uint8_t v[4];
-    if (corvane_get_param(controller, v, sizeof v, 0x402, 11, 4) != 0) return -1;
+    if (corvane_get_param(controller, v, sizeof v, table::kControllerInfo, kInfoFirmwareSrl, 4) !=
+        0)
+        return -1;
     *srl = get32(v);
     return 0;
 }

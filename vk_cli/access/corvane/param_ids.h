@@ -31,8 +31,28 @@ constexpr uint32_t kDriveStatusArraySize = 128;
 constexpr uint16_t kParamUnitStatusArray = 3;
 constexpr uint32_t kUnitStatusArraySize = 32;
 
-// Table 0x403.
-constexpr uint16_t kParamPortCount = 3;  // 1 byte
+// Tables 2 and 3: how many drives and units there are (2 bytes each).
+constexpr uint16_t kParamDriveCount = 2;
+constexpr uint16_t kParamUnitCount = 2;
+
+// Table 0x402: controller information.
+enum ControllerInfoParam : uint16_t {
+    kInfoMemorySize = 10,    // u32 bytes
+    kInfoFirmwareSrl = 11,   // u32
+    kInfoArchitecture = 14,  // u32 architecture id; the family follows from it
+};
+
+// Table 0x403: controller settings.
+enum ControllerSettingsParam : uint16_t {
+    kParamPortCount = 3,             // 1 byte
+    kSettingsDiagLog = 13,           // the diagnostic log text
+    kSettingsLog = 14,               // the controller log text
+    kSettingsLogLength = 15,         // u16 length of the logs
+    kSettingsBusWord = 26,           // u32
+    kSettingsMaxUnits = 39,          // u16, family 8
+    kSettingsMaxDrivesPerUnit = 40,  // u16, family 8
+    kSettingsMaxActiveUnits = 41,    // u16, family 8
+};
 
 // Drive table (0x200 + port).
 enum DriveParam : uint16_t {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
@@ -409,7 +410,7 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
     if (letter != 'a' && letter != 'n') return 0;
     ApiHandle ctl = controllerOf(h);
     uint8_t idBytes[4] = {0, 0, 0, 0};
-    corvane_get_param(ctl, idBytes, 4, 0x402, 14, 4);
+    corvane_get_param(ctl, idBytes, 4, table::kControllerInfo, kInfoArchitecture, 4);
     int64_t v = int64_t(get32(idBytes)) - 4;
     switch (v) {
         case 0:
@@ -419,7 +420,7 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
         case 2:
         case 3: {
             uint8_t bus[4] = {0, 0, 0, 0};
-            corvane_get_param(ctl, bus, 4, 0x403, 26, 4);
+            corvane_get_param(ctl, bus, 4, table::kControllerSettings, kSettingsBusWord, 4);
             *family = (get32(bus) & 0x300) ? kFamilyErraltSXBus : kFamilyErraltSX;
             break;
         }
