@@ -6,15 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "emu/vk/field_reader.h"
 #include "emu/vk/units.h"
 
 namespace vkemu {
 
-namespace {
+using namespace fields;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw ScenarioError(where + ": " + what);
-}
+namespace {
 
 const std::pair<const char*, uint8_t> kInterfaces[] = {
     {"none", 0}, {"sata", 1}, {"sas", 3}, {"sata-enclosure", 5}, {"sas-enclosure", 7}};
@@ -63,19 +62,19 @@ std::vector<Attribute> attributes(const Drive& d) {
 
 void compileDrive(const Json& j, const std::string& where, const Controller& c, Drive& d) {
     if (c.gen != Generation::Corvane) return;
-    d.temperature = static_cast<int16_t>(jsonIntField(j, "temperature", where, 30, -128, 127));
-    d.reallocated = static_cast<uint16_t>(jsonIntField(j, "reallocated", where, 0, 0, 0xFFFF));
-    d.powerOnHours = static_cast<uint16_t>(jsonIntField(j, "hours", where, 1000, 0, 0xFFFF));
-    d.rpm = static_cast<uint16_t>(jsonIntField(j, "rpm", where, 7200, 0, 0xFFFF));
-    d.linkSupported = static_cast<uint8_t>(jsonIntField(j, "link_speeds", where, 3, 0, 3));
-    d.link = static_cast<uint8_t>(jsonIntField(j, "link_speed", where, 2, 0, 2));
+    d.temperature = static_cast<int16_t>(integer(j, "temperature", where, 30, -128, 127));
+    d.reallocated = static_cast<uint16_t>(integer(j, "reallocated", where, 0, 0, 0xFFFF));
+    d.powerOnHours = static_cast<uint16_t>(integer(j, "hours", where, 1000, 0, 0xFFFF));
+    d.rpm = static_cast<uint16_t>(integer(j, "rpm", where, 7200, 0, 0xFFFF));
+    d.linkSupported = static_cast<uint8_t>(integer(j, "link_speeds", where, 3, 0, 3));
+    d.link = static_cast<uint8_t>(integer(j, "link_speed", where, 2, 0, 2));
     uint8_t iface = 1;
     if (auto it = j.find("interface"); it != j.end() && !it->is_null()) {
         bool named = false;
         if (it->is_string())
             for (const auto& [name, code] : kInterfaces)
                 if (it->get_ref<const std::string&>() == name) iface = code, named = true;
-        if (!named) iface = static_cast<uint8_t>(jsonIntField(j, "interface", where, 1, 0, 255));
+        if (!named) iface = static_cast<uint8_t>(integer(j, "interface", where, 1, 0, 255));
     }
     // A stable WWN per drive unless given: NAA 5, a made-up company id, the
     // serial number's hash.
@@ -90,20 +89,20 @@ void compileDrive(const Json& j, const std::string& where, const Controller& c, 
             v = static_cast<int64_t>(
                 std::strtoull(it->get_ref<const std::string&>().c_str(), &end, 16));
             if (errno || *end) fail(where + ".wwn", "expected 16 hex digits");
-        } else if (!jsonInt(*it, v)) {
+        } else if (!toInt(*it, v)) {
             fail(where + ".wwn", "expected 16 hex digits");
         }
         wwn = static_cast<uint64_t>(v);
     }
     d.wwn = wwn;
-    d.flags = static_cast<uint8_t>(jsonIntField(j, "flags", where, 0, 0, 255));
+    d.flags = static_cast<uint8_t>(integer(j, "flags", where, 0, 0, 255));
     if (auto it = j.find("queuing"); it != j.end() && !it->is_null()) {
         if (!it->is_boolean()) fail(where + ".queuing", "expected true or false");
         d.queuing = it->get<bool>();
     }
     d.interface = iface;
-    d.drivePorts = static_cast<uint8_t>(jsonIntField(j, "drive_ports", where, 1, 0, 255));
-    d.connections = static_cast<uint8_t>(jsonIntField(j, "connections", where, 1, 0, 255));
+    d.drivePorts = static_cast<uint8_t>(integer(j, "drive_ports", where, 1, 0, 255));
+    d.connections = static_cast<uint8_t>(integer(j, "connections", where, 1, 0, 255));
 }
 
 bool driveParam(const Drive& d, uint16_t id, uint8_t* out, size_t size) {

@@ -5,32 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/vk/field_reader.h"
+
 namespace vkemu {
 
+using namespace fields;
+
 namespace {
-
-[[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw ScenarioError(where + ": " + what);
-}
-
-const Json* field(const Json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it == obj.end() || it->is_null() ? nullptr : &*it;
-}
-
-bool boolOf(const Json& obj, const char* key, const std::string& where, bool def) {
-    const Json* v = field(obj, key);
-    if (!v) return def;
-    if (!v->is_boolean()) fail(where + "." + key, "expected true or false");
-    return v->get<bool>();
-}
-
-std::string textOf(const Json& obj, const char* key, const std::string& where, std::string def) {
-    const Json* v = field(obj, key);
-    if (!v) return def;
-    if (!v->is_string()) fail(where + "." + key, "expected a text");
-    return v->get<std::string>();
-}
 
 // Type codes of the descriptor entries.
 enum : uint8_t {
@@ -65,24 +46,24 @@ const std::pair<const char*, uint8_t> kStatus[] = {
 };
 
 uint8_t statusOf(const Json& obj, const std::string& where, uint8_t def) {
-    const Json* v = field(obj, "status");
+    const Json* v = member(obj, "status");
     if (!v) return def;
     if (v->is_string())
         for (const auto& [name, code] : kStatus)
             if (v->get_ref<const std::string&>() == name) return code;
     int64_t n = 0;
-    if (!jsonInt(*v, n) || n < 0 || n > 255) fail(where + ".status", "unknown status");
+    if (!toInt(*v, n) || n < 0 || n > 255) fail(where + ".status", "unknown status");
     return static_cast<uint8_t>(n);
 }
 
 uint8_t typeOf(const Json& obj, const std::string& where, size_t members) {
-    const Json* v = field(obj, "type");
+    const Json* v = member(obj, "type");
     if (!v) return members == 1 ? kSingle : kRaid0;
     if (v->is_string())
         for (const TypeName& t : kTypes)
             if (v->get_ref<const std::string&>() == t.name) return t.code;
     int64_t n = 0;
-    if (!jsonInt(*v, n) || n < 0 || n > 255)
+    if (!toInt(*v, n) || n < 0 || n > 255)
         fail(where + ".type",
              "expected raid0, raid1, raid5, raid6, raid10, raid50, single, disk, spare, jbod or a "
              "type code");
@@ -101,15 +82,15 @@ struct State {
 State stateOf(const Json& obj, const std::string& where, uint8_t defStatus) {
     State s;
     s.status = statusOf(obj, where, defStatus);
-    s.member = static_cast<uint8_t>(jsonIntField(obj, "member", where, 0, 0, 255));
+    s.member = static_cast<uint8_t>(integer(obj, "member", where, 0, 0, 255));
     // Percent p as 1024ths that read back as p: v = ceil(p * 1024 / 100).
-    int64_t p = jsonIntField(obj, "progress", where, 0, 0, 100);
+    int64_t p = integer(obj, "progress", where, 0, 0, 100);
     uint16_t v = static_cast<uint16_t>((p * 1024 + 99) / 100);
     // A background task runs while the unit verifies, initializes, rebuilds or migrates.
     bool task = s.status == 0xFB || s.status == 0xF7 || s.status == 0xDF || s.status == 0xAF;
-    bool running = boolOf(obj, "running", where, task);
+    bool running = flag(obj, "running", where, task);
     s.progress = static_cast<uint16_t>(v | (running ? 0x8000 : 0));
-    s.initialized = boolOf(obj, "initialized", where, s.status != 0xF7);
+    s.initialized = flag(obj, "initialized", where, s.status != 0xF7);
     return s;
 }
 
@@ -193,13 +174,13 @@ struct Layout {
 
 std::vector<int> portsOf(const Json& obj, const std::string& where, const Controller& c) {
     std::vector<int> out;
-    const Json* ps = field(obj, "ports");
+    const Json* ps = member(obj, "ports");
     if (!ps) return out;
     if (!ps->is_array()) fail(where + ".ports", "expected an array");
     for (size_t i = 0; i < ps->size(); ++i) {
         int64_t p = 0;
         std::string w = where + ".ports[" + std::to_string(i) + "]";
-        if (!jsonInt((*ps)[i], p) || p < 0 || p > 127) fail(w, "expected a port 0..127");
+        if (!toInt((*ps)[i], p) || p < 0 || p > 127) fail(w, "expected a port 0..127");
         if (c.driveAt[static_cast<size_t>(p)] < 0) fail(w, "no drive on port " + std::to_string(p));
         out.push_back(static_cast<int>(p));
     }
@@ -214,13 +195,12 @@ Layout layoutOf(const Json& j, const std::string& where, const Controller& c,
     l.type = typeOf(j, where, l.ports.size());
     bool striped = l.type == kRaid0 || l.type == kRaid5 || l.type == kRaid6 || l.type == kRaid10 ||
                    l.type == kRaid50;
-    int64_t kb = jsonIntField(j, "stripe", where, striped ? 64 : 0, 0, 1 << 20);
+    int64_t kb = integer(j, "stripe", where, striped ? 64 : 0, 0, 1 << 20);
     l.stripe = kb ? stripeCode(kb) : 0;
     l.state = stateOf(j, where, defStatus);
-    const Json* subs = field(j, l.type == kRaid6 ? "groups" : "subunits");
+    const Json* subs = member(j, l.type == kRaid6 ? "groups" : "subunits");
     if (l.type == kRaid10 || l.type == kRaid50) {
-        l.group =
-            static_cast<size_t>(jsonIntField(j, "group", where, l.type == kRaid10 ? 2 : 3, 2, 32));
+        l.group = static_cast<size_t>(integer(j, "group", where, l.type == kRaid10 ? 2 : 3, 2, 32));
         if (l.ports.size() % l.group || l.ports.size() < 2 * l.group)
             fail(where + ".ports",
                  "expected at least two groups of " + std::to_string(l.group) + " drives");
@@ -231,7 +211,7 @@ Layout layoutOf(const Json& j, const std::string& where, const Controller& c,
             l.subs.push_back(
                 subs ? stateOf((*subs)[i], where + ".subunits[" + std::to_string(i) + "]", 0xFF)
                      : State{});
-        if (subs && !field(j, "status")) l.state.status = combined(l.subs);
+        if (subs && !member(j, "status")) l.state.status = combined(l.subs);
     } else if (l.type == kRaid6) {
         if (subs && !subs->is_array()) fail(where + ".groups", "expected an array");
         size_t n = subs ? subs->size() : 1;
@@ -255,7 +235,7 @@ Layout layoutOf(const Json& j, const std::string& where, const Controller& c,
         l.capacity = levelCapacity(l.type, smallest, l.ports.size());
     }
     l.capacity = static_cast<uint64_t>(
-        jsonIntField(j, "capacity", where, static_cast<int64_t>(l.capacity), 0, INT64_MAX));
+        integer(j, "capacity", where, static_cast<int64_t>(l.capacity), 0, INT64_MAX));
     return l;
 }
 
@@ -313,40 +293,13 @@ void putText(Unit& u, uint16_t id, size_t size, const std::string& t) {
 
 }  // namespace
 
-bool jsonInt(const Json& v, int64_t& out) {
-    if (v.is_number_integer()) {
-        out = v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
-        return true;
-    }
-    if (!v.is_string() || v.get_ref<const std::string&>().empty()) return false;
-    const std::string& s = v.get_ref<const std::string&>();
-    errno = 0;
-    char* end = nullptr;
-    long long n = std::strtoll(s.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0') return false;
-    out = n;
-    return true;
-}
-
-int64_t jsonIntField(const Json& obj, const char* key, const std::string& where, int64_t def,
-                     int64_t lo, int64_t hi) {
-    const Json* v = field(obj, key);
-    if (!v) return def;
-    int64_t n = 0;
-    if (!jsonInt(*v, n)) fail(where + "." + key, "expected an integer");
-    if (n < lo || n > hi)
-        fail(where + "." + key, "value " + std::to_string(n) + " outside " + std::to_string(lo) +
-                                    ".." + std::to_string(hi));
-    return n;
-}
-
 void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u) {
     // Without drives there is no tree to derive: the unit keeps its status only.
     if (c.gen != Generation::Corvane || u.ports.empty()) return;
     Builder b{c, {}};
     Layout dest = layoutOf(j, where, c, u.ports, u.status);
     uint64_t capacity = dest.capacity, target = 0;
-    if (const Json* src = field(j, "source")) {
+    if (const Json* src = member(j, "source")) {
         // A unit being migrated: sub-unit 0 is the source, 1 the destination.
         std::string sw = where + ".source";
         if (!src->is_object()) fail(sw, "expected an object");
@@ -358,7 +311,7 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
             d.unit = u.number;
         }
         Layout source = layoutOf(*src, sw, c, ports, 0xFF);
-        State top = stateOf(j, where, field(j, "status") ? u.status : 0xAF);
+        State top = stateOf(j, where, member(j, "status") ? u.status : 0xAF);
         u.status = top.status;
         dest.state = State{};
         b.entry(2, kMigrating, 0, top.member, top, source.capacity);
@@ -371,23 +324,23 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
         u.status = dest.state.status;
     }
     size_t entries = b.list.size() / 20;
-    put(u, 3, 1, static_cast<uint64_t>(jsonIntField(j, "flags", where, 0x05, 1, 255)));
+    put(u, 3, 1, static_cast<uint64_t>(integer(j, "flags", where, 0x05, 1, 255)));
     put(u, 9, 2, entries);
     put(u, 10, 1, 20);
     u.values[11] = std::move(b.list);
     put(u, 12, 8, capacity);
-    put(u, 13, 1, boolOf(j, "write_cache", where, true) ? 0x04 : 0);
-    put(u, 14, 1, boolOf(j, "auto_verify", where, false));
-    put(u, 15, 1, boolOf(j, "ignore_ecc", where, false));
-    putText(u, 17, 21, textOf(j, "name", where, ""));
+    put(u, 13, 1, flag(j, "write_cache", where, true) ? 0x04 : 0);
+    put(u, 14, 1, flag(j, "auto_verify", where, false));
+    put(u, 15, 1, flag(j, "ignore_ecc", where, false));
+    putText(u, 17, 21, fields::text(j, "name", where, ""));
     char serial[24];
     std::snprintf(serial, sizeof serial, "%.12s%02d%06X", c.serial.c_str(), u.number,
                   static_cast<unsigned>(capacity & 0xFFFFFF));
-    putText(u, 18, 20, textOf(j, "serial", where, serial));
+    putText(u, 18, 20, fields::text(j, "serial", where, serial));
     put(u, 19, 8, target);
-    put(u, 20, 1, boolOf(j, "queuing", where, true));
+    put(u, 20, 1, flag(j, "queuing", where, true));
     // Storage mode as the three parameters 21, 22 and 23.
-    std::string mode = textOf(j, "mode", where, "balance");
+    std::string mode = fields::text(j, "mode", where, "balance");
     if (mode == "protection") {
         put(u, 21, 1, 1), put(u, 22, 2, 0x0100), put(u, 23, 2, 1);
     } else if (mode == "balance") {
@@ -400,7 +353,7 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
     put(u, 24, 2, 0);
     // LUNs: given, or one LUN over the whole unit.
     Bytes luns;
-    const Json* lj = field(j, "luns");
+    const Json* lj = member(j, "luns");
     if (lj && !lj->is_array()) fail(where + ".luns", "expected an array");
     size_t n = lj ? lj->size() : 1;
     if (n > 255) fail(where + ".luns", "more than 255 LUNs");
@@ -412,10 +365,10 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
         luns.resize(luns.size() + 20, 0);
         uint8_t* e = luns.data() + luns.size() - 20;
         e[1] = 0x80;
-        e[2] = static_cast<uint8_t>(jsonIntField(l, "lun", lw, static_cast<int64_t>(i), 0, 255));
-        uint64_t start = static_cast<uint64_t>(jsonIntField(l, "start", lw, 0, 0, INT64_MAX));
+        e[2] = static_cast<uint8_t>(integer(l, "lun", lw, static_cast<int64_t>(i), 0, 255));
+        uint64_t start = static_cast<uint64_t>(integer(l, "start", lw, 0, 0, INT64_MAX));
         uint64_t cap = static_cast<uint64_t>(
-            jsonIntField(l, "capacity", lw, static_cast<int64_t>(capacity), 0, INT64_MAX));
+            integer(l, "capacity", lw, static_cast<int64_t>(capacity), 0, INT64_MAX));
         putU32(e + 4, static_cast<uint32_t>(start));
         putU32(e + 8, static_cast<uint32_t>(start >> 32));
         putU32(e + 12, static_cast<uint32_t>(cap));

@@ -21,10 +21,4 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
 // true when the unit exists and derives the id.
 bool unitParam(const Controller& c, int unit, uint16_t id, uint8_t* out, size_t size);
 
-// Integers given as JSON numbers or as text ("0x40").
-bool jsonInt(const Json& v, int64_t& out);
-// The integer member `key` of obj within lo..hi, `def` when absent.
-int64_t jsonIntField(const Json& obj, const char* key, const std::string& where, int64_t def,
-                     int64_t lo, int64_t hi);
-
 }  // namespace vkemu
