@@ -1,0 +1,91 @@
+// The real OS seam: plain system calls, and the three requests whose records
+// carry an address, which only a 32-bit process may send.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ubocli/os/os_seam.h"
+#include "ubocli/os/wire/orv_driver.h"
+
+namespace {
+
+using ubo::sys::os;
+
+TEST(LinuxSeam, AddressRecordsAreRefusedOnA64BitHost) {
+    if (sizeof(void*) == 4) GTEST_SKIP() << "a 32-bit host sends them";
+    uint8_t fib[512];
+    uint8_t block[64 + 52] = {};
+    int token = 0;
+    // A descriptor that does not exist: the refusal comes before any use of it.
+    errno = 0;
+    EXPECT_EQ(os().getNextAdapterFib(-1, 1, 0, fib), -1);
+    EXPECT_EQ(errno, EOPNOTSUPP);
+    errno = 0;
+    EXPECT_EQ(os().sendRawSrb(-1, block, nullptr, 0), -1);
+    EXPECT_EQ(errno, EOPNOTSUPP);
+    errno = 0;
+    EXPECT_EQ(os().deleteDisk(-1, 3, &token), -1);
+    EXPECT_EQ(errno, EOPNOTSUPP);
+    // Everything else goes to the system.
+    uint8_t rec[48] = {};
+    errno = 0;
+    EXPECT_EQ(os().ioctl(-1, ORVCTL_QUERY_DISK, rec), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
+TEST(LinuxSeam, FilesLocksAndDirectories) {
+    std::string dir =
+        std::filesystem::temp_directory_path().string() + "/ubo-seam-" + std::to_string(::getpid());
+    std::filesystem::create_directory(dir);
+    std::string path = dir + "/lock";
+    int fd = os().open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(os().write(fd, "abc", 3), 3);
+    EXPECT_EQ(os().lseek(fd, 0, SEEK_SET), 0);
+    char buf[4] = {};
+    EXPECT_EQ(os().read(fd, buf, 3), 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(os().ftruncate(fd, 1), 0);
+    struct ::flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_len = 1;
+    EXPECT_EQ(os().fcntlLock(fd, F_SETLK, &fl), 0);
+    EXPECT_EQ(os().flock(fd, LOCK_EX | LOCK_NB), 0);
+    struct ::stat st {};
+    EXPECT_EQ(os().fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_size, 1);
+    os().close(fd);
+    std::vector<ubo::sys::DirEntry> entries;
+    ASSERT_EQ(os().readDir(dir.c_str(), entries), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "lock");
+    EXPECT_NE(entries[0].ino, 0u);
+    EXPECT_EQ(os().unlink(path.c_str()), 0);
+    std::filesystem::remove(dir);
+}
+
+TEST(LinuxSeam, ClockAndSleep) {
+    ubo::sys::SystemTime t;
+    os().systemTime(t);
+    EXPECT_NEAR(static_cast<double>(t.seconds), static_cast<double>(::time(nullptr)), 2);
+    EXPECT_LT(t.milliseconds, 1000u);
+    uint64_t before = os().monotonicMs();
+    auto start = std::chrono::steady_clock::now();
+    os().sleepMs(60);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+    EXPECT_GE(os().monotonicMs() - before, 60u);
+    struct ::tm tm {};
+    EXPECT_TRUE(os().localtime(0, &tm));
+    char host[256];
+    EXPECT_EQ(os().gethostname(host, sizeof host), 0);
+    EXPECT_EQ(os().getuid(), ::getuid());
+}
+
+}  // namespace
