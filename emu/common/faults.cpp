@@ -1,0 +1,63 @@
+#include "emu/common/faults.h"
+
+#include <cstring>
+
+namespace emucommon {
+
+namespace {
+
+bool typeIn(const Json& entry, std::initializer_list<const char*> types) {
+    const Json* t = member(entry, "type");
+    if (!t || !t->is_string()) return false;
+    for (const char* name : types)
+        if (t->get_ref<const std::string&>() == name) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> types,
+                              const FaultQuery& query, bool& changed) {
+    if (!faults.is_array()) return std::nullopt;
+    for (Json& entry : faults) {
+        if (!typeIn(entry, types)) continue;
+        if (const Json* c = member(entry, "code")) {
+            if (!query.code || integer(*c, "code", 0, 0xFFFFFFFF) != *query.code) continue;
+        }
+        const Json* count = member(entry, "count");
+        if (count && integer(*count, "count", 0, INT64_MAX) == 0) continue;  // spent
+        if (int64_t skip = integer(entry, "skip", "skip", 0, 0, INT64_MAX); skip > 0) {
+            entry["skip"] = skip - 1;
+            changed = true;
+            continue;
+        }
+        Json fired = entry;
+        if (count) {
+            entry["count"] = integer(*count, "count", 0, INT64_MAX) - 1;
+            changed = true;
+        }
+        return fired;
+    }
+    return std::nullopt;
+}
+
+void checkFaults(const Json& faults, const std::string& where,
+                 std::initializer_list<const char*> types) {
+    if (!faults.is_array()) fail(where, "expected an array");
+    for (size_t i = 0; i < faults.size(); ++i) {
+        std::string w = at(where, i);
+        const Json& f = faults[i];
+        if (!f.is_object()) fail(w, "expected an object");
+        if (!typeIn(f, types)) {
+            std::string known;
+            for (const char* t : types) known += std::string(known.empty() ? "" : ", ") + t;
+            fail(at(w, "type"), "expected one of " + known);
+        }
+        integer(f, "code", w, 0, 0, 0xFFFFFFFF);
+        integer(f, "count", w, 0, 0, INT64_MAX);
+        integer(f, "skip", w, 0, 0, INT64_MAX);
+        errnoField(f, "errno", w, 0);
+    }
+}
+
+}  // namespace emucommon

@@ -1,0 +1,31 @@
+// Fault injection from a scenario: a list of entries, each naming a `type`
+// and optional filters; a request takes the first entry of a type its stage
+// knows. `count` (firings left; absent: every time) and `skip` (matching
+// requests let through first) are counted down in the scenario document
+// itself, so they carry across processes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+#include "emu/common/json_fields.h"
+
+namespace emucommon {
+
+// What a request offers for matching: its request code, when it has one.
+struct FaultQuery {
+    std::optional<uint32_t> code;
+};
+
+// The entry that fires for this request (as it stood before it was counted),
+// or none. `changed` is set when a count or skip was spent.
+std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> types,
+                              const FaultQuery& query, bool& changed);
+
+// Checks the fields every entry has: `type` among `types`, `code`, `count`
+// and `skip` numbers, `errno` a number or name.
+void checkFaults(const Json& faults, const std::string& where,
+                 std::initializer_list<const char*> types);
+
+}  // namespace emucommon

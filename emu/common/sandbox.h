@@ -1,0 +1,70 @@
+// The sandbox: a directory that stands for "/" to an emulated program, and
+// the scenario file in it, shared by every process that uses the sandbox.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace emucommon {
+
+// Lexically normalised absolute path: no "//", "." or ".." components, no
+// trailing "/" (".." at the root stays at the root).
+std::string normalisePath(const std::string& path);
+// True when `path` is `top` or lies below it.
+bool underTree(const std::string& path, const char* top);
+
+bool mkdirs(const std::string& path, mode_t mode);
+bool readWholeFile(const std::string& path, std::string& out);
+// Temporary file beside the target, then rename: readers see the old or the
+// new text, never half of one.
+bool writeAtomically(const std::string& path, const std::string& text);
+
+// The sandbox root: the absolute path in environment variable `envVar`, or
+// the per-user default ($XDG_RUNTIME_DIR/<name>, else /tmp/<name>-<uid>; a
+// directory there that belongs to someone else is not used). Creates it with
+// var/log, var/lock, tmp and etc inside.
+std::string setUpSandbox(const char* envVar, const std::string& name,
+                         const std::function<void(const std::string&)>& warn);
+
+// <root>/scenario.json and the lock beside it (<root>/.scenario.lock, whose
+// first 8 bytes count the write-backs, so that a change by another process
+// is seen even when size and time stay the same).
+class ScenarioFile {
+  public:
+    void setRoot(const std::string& root);
+    const std::string& path() const { return file_; }
+
+    // Takes / releases the flock (a forked child takes a lock of its own).
+    void lock(const std::function<void(const std::string&)>& warn);
+    void unlock();
+    // Whether the file changed since it was last read or written here.
+    bool changedSinceSeen();
+    // Reads the file and remembers it as seen.
+    bool read(std::string& text);
+    // Writes it back atomically and counts the write-back.
+    bool write(const std::string& text);
+    void markSeen();
+
+  private:
+    struct Stamp {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = -1;
+        int64_t mtimeNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::string& path);
+    uint64_t readGeneration();
+    void bumpGeneration();
+
+    std::string file_, lockPath_;
+    int lockFd_ = -1;
+    pid_t lockPid_ = 0;
+    uint64_t seenGen_ = 0;
+    Stamp seenStamp_;
+};
+
+}  // namespace emucommon

@@ -1,0 +1,69 @@
+// The emulator's process-wide state, shared by its entry points.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "emu/common/sandbox.h"
+#include "emu/ubo/emulator.h"
+#include "emu/ubo/scenario.h"
+
+namespace uboemu {
+
+class Core {
+  public:
+    static Core& get();
+
+    // One entry point's hold on the machine: the mutex and the file lock; a
+    // changed scenario file is re-read first, a changed scenario written back
+    // at the end. Nests within one thread.
+    class Session {
+      public:
+        explicit Session(Core& c);
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        Scenario& sc() { return c_.sc(); }
+
+      private:
+        Core& c_;
+        std::lock_guard<std::recursive_mutex> guard_;
+    };
+
+    Scenario& sc() { return *sc_; }
+    const std::string& root() const { return root_; }
+    void markDirty() { dirty_ = true; }
+    void setRoot(const std::string& root);
+    void load(bool throwOnError);
+    void replace(Json doc);
+    void warn(const std::string& message);
+    void record(int host, uint32_t code, const void* bytes, size_t size);
+    void zeroCounters();
+    int64_t nowMs();
+
+    std::recursive_mutex mu;
+    uint64_t requests = 0, sleeps = 0, sleptMs = 0, syncs = 0;
+    int64_t offsetMs = 0;  // the virtual clock's lead over the real one
+    std::deque<RecordedRequest> recent;
+    bool trace = false;  // UBO_EMU_TRACE: every request on standard error
+
+  private:
+    Core();
+    void enter();
+    void leave();
+    void persist();
+
+    std::string root_;
+    emucommon::ScenarioFile file_;
+    std::unique_ptr<Scenario> sc_;
+    bool broken_ = false;  // an unusable scenario file is never written over
+    bool dirty_ = false;
+    int depth_ = 0;
+    std::set<std::string> warned_;
+};
+
+}  // namespace uboemu

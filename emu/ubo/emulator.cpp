@@ -1,0 +1,236 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "emu/ubo/core.h"
+
+namespace uboemu {
+
+namespace {
+constexpr size_t kRecentRequests = 64;
+}
+
+Core& Core::get() {
+    static Core* c = new Core();  // never destroyed: usable until exit
+    return *c;
+}
+
+Core::Core() {
+    const char* t = std::getenv("UBO_EMU_TRACE");
+    trace = t && *t && std::strcmp(t, "0") != 0;
+    setRoot(emucommon::setUpSandbox("UBO_EMU_ROOT", "ubo-emu",
+                                    [this](const std::string& m) { warn(m); }));
+}
+
+Core::Session::Session(Core& c) : c_(c), guard_(c.mu) {
+    c_.enter();
+}
+
+Core::Session::~Session() {
+    int saved = errno;  // the answer's errno survives the write-back
+    c_.leave();
+    errno = saved;
+}
+
+void Core::setRoot(const std::string& root) {
+    std::lock_guard<std::recursive_mutex> g(mu);
+    root_ = root;
+    emucommon::mkdirs(root_, 0700);
+    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
+        emucommon::mkdirs(root_ + dir, 0755);
+    file_.setRoot(root_);
+    sc_.reset();
+    broken_ = dirty_ = false;
+}
+
+void Core::warn(const std::string& message) {
+    if (!warned_.insert(message).second) return;
+    std::fprintf(stderr, "ubo-emu: %s\n", message.c_str());
+}
+
+void Core::enter() {
+    if (depth_++ > 0) return;
+    file_.lock([this](const std::string& m) { warn(m); });
+    if (!sc_ || file_.changedSinceSeen()) load(false);
+}
+
+void Core::leave() {
+    if (--depth_ > 0) return;
+    if (dirty_) persist();
+    file_.unlock();
+}
+
+void Core::load(bool throwOnError) {
+    std::string text, error;
+    if (!file_.read(text)) {
+        if (errno == ENOENT) {
+            text = Scenario::defaultText();
+            if (!file_.write(text))
+                warn("cannot write " + file_.path() + ": " + std::strerror(errno));
+        } else {
+            error = file_.path() + ": " + std::strerror(errno);
+        }
+    }
+    if (error.empty()) {
+        try {
+            sc_ = std::make_unique<Scenario>(Scenario::compile(Json::parse(text)));
+            broken_ = false;
+        } catch (const Json::exception& e) {
+            error = file_.path() + ": " + e.what();
+        } catch (const ScenarioError& e) {
+            error = file_.path() + ": " + e.what();
+        }
+    }
+    if (error.empty()) return;
+    if (!sc_) sc_ = std::make_unique<Scenario>(Scenario::compile(Json::object()));
+    broken_ = true;
+    warn(error);
+    if (throwOnError) throw ScenarioError(error);
+}
+
+void Core::persist() {
+    dirty_ = false;
+    if (broken_ || !sc_) return;
+    if (!file_.write(sc_->text()))
+        warn("cannot write " + file_.path() + ": " + std::strerror(errno));
+}
+
+void Core::replace(Json doc) {
+    sc_ = std::make_unique<Scenario>(Scenario::compile(std::move(doc)));
+    broken_ = false;
+    dirty_ = true;
+}
+
+void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
+    ++requests;
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    if (recent.size() == kRecentRequests) recent.pop_front();
+    recent.push_back({host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{}});
+}
+
+void Core::zeroCounters() {
+    requests = sleeps = sleptMs = syncs = 0;
+    offsetMs = 0;
+    recent.clear();
+}
+
+int64_t Core::nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    int64_t real = static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    if (sc_ && sc_->host().fixedTime) real = *sc_->host().fixedTime * 1000;
+    return real + offsetMs;
+}
+
+// --- Public entry points -------------------------------------------------
+
+std::string sandboxRoot() {
+    return Core::get().root();
+}
+
+std::string normalisePath(const std::string& path) {
+    return emucommon::normalisePath(path);
+}
+
+HostInfo hostInfo() {
+    Core& c = Core::get();
+    Core::Session s(c);
+    const Host& h = s.sc().host();
+    return {h.hostname, h.uid, h.utcOffset, h.fixedTime};
+}
+
+void noteSleep(uint32_t milliseconds) {
+    Core& c = Core::get();
+    {
+        std::lock_guard<std::recursive_mutex> g(c.mu);
+        ++c.sleeps;
+        c.sleptMs += milliseconds;
+        c.offsetMs += milliseconds;
+    }
+    // Other threads of the program still run in real time: give them a turn.
+    timespec ts{0, static_cast<long>(milliseconds < 1 ? milliseconds : 1) * 1000000};
+    nanosleep(&ts, nullptr);
+}
+
+int64_t emuNowMs() {
+    Core& c = Core::get();
+    Core::Session s(c);
+    return c.nowMs();
+}
+
+void noteSync() {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    ++c.syncs;
+}
+
+uint64_t syncCount() {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    return c.syncs;
+}
+
+int64_t virtualOffsetMs() {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    return c.offsetMs;
+}
+
+void resetForTest(const std::string& root) {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    c.setRoot(emucommon::normalisePath(root));
+    c.zeroCounters();
+    Core::Session s(c);
+    c.load(true);
+}
+
+void loadScenarioText(const std::string& json) {
+    Core& c = Core::get();
+    Core::Session s(c);
+    Json doc;
+    try {
+        doc = Json::parse(json);
+    } catch (const Json::exception& e) {
+        throw ScenarioError(std::string("scenario: ") + e.what());
+    }
+    c.replace(std::move(doc));
+}
+
+std::string scenarioText() {
+    Core& c = Core::get();
+    Core::Session s(c);
+    return s.sc().text();
+}
+
+std::string defaultScenarioText() {
+    return Scenario::defaultText();
+}
+
+uint64_t requestCount() {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    return c.requests;
+}
+
+std::vector<RecordedRequest> recentRequests() {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    return {c.recent.begin(), c.recent.end()};
+}
+
+uint64_t sleepCount() {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    return c.sleeps;
+}
+
+uint64_t sleptMilliseconds() {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    return c.sleptMs;
+}
+
+}  // namespace uboemu

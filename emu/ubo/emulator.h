@@ -1,0 +1,104 @@
+// The family-B adapters and their driver, played from the far side of the
+// driver boundary, for the emulated OS seam of ubocli.
+//
+// One emulator per process, set up on first use: the sandbox root is
+// $UBO_EMU_ROOT (unset: $XDG_RUNTIME_DIR/ubo-emu, or /tmp/ubo-emu-<uid>), the
+// machine is <root>/scenario.json (seeded with the built-in default scenario
+// when absent). Every entry point holds the emulator's mutex and an flock on
+// <root>/.scenario.lock, re-reads the scenario when another process changed
+// it, and writes it back atomically when the request changed state. Entry
+// points may be called from any thread.
+//
+// Calls follow the C library's conventions: -1 with errno on failure.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace uboemu {
+
+// What opening an emulated path yields.
+struct OpenResult {
+    enum class Kind { Device, Text };
+    Kind kind = Kind::Text;
+    int host = -1;        // Device: the SCSI host of the adapter behind the node
+    std::string text;     // Text: the file's contents at open time
+    struct ::stat st {};  // what fstat reports
+};
+
+struct HostInfo {
+    std::string hostname;
+    uint32_t uid = 0;
+    long utcOffset = 0;
+    std::optional<int64_t> fixedTime;
+};
+
+// One request as the caller sent it.
+struct RecordedRequest {
+    int host = -1;
+    uint32_t code = 0;
+    std::vector<uint8_t> record;  // the record's bytes before the answer
+};
+
+// True for the paths the emulator answers: /proc, /sys and /dev except the
+// standard devices (/dev/null, /dev/zero, /dev/tty, /dev/pts/...). `path` is
+// absolute and normalised.
+bool routedPath(const std::string& path);
+std::string normalisePath(const std::string& path);
+
+// --- Used by the emulated OS seam ----------------------------------------
+
+std::string sandboxRoot();
+int emuStat(const std::string& path, struct ::stat* st, bool followLinks);
+int emuOpen(const std::string& path, int flags, OpenResult& out);
+int emuMknod(const std::string& path, mode_t mode, dev_t dev);
+int emuUnlink(const std::string& path);
+int emuReadDir(const std::string& path, std::vector<std::string>& names);
+// One write(2) to an emulated kernel file opened for writing.
+ssize_t emuWrite(const std::string& path, const void* buf, size_t count);
+
+// Requests to the adapter at SCSI host `host`.
+int emuIoctl(int host, uint32_t request, void* arg);
+int emuIoctlValue(int host, uint32_t request, unsigned long value);
+int emuGetNextAdapterFib(int host, uint32_t channel, uint32_t wait, void* fib);
+int emuSendRawSrb(int host, void* block, void* data, uint32_t dataLength);
+int emuDeleteDisk(int host, uint32_t container, const void* token);
+
+HostInfo hostInfo();
+// The emulated host's clock in milliseconds since the epoch: the scenario's
+// fixed time or the real clock, plus the virtual clock's lead.
+int64_t emuNowMs();
+void noteSync();
+
+// The virtual clock: every sleep moves the emulated host's clocks forward by
+// its length (and yields for at most a millisecond of real time), so that
+// long waits run fast and still see time pass.
+void noteSleep(uint32_t milliseconds);
+int64_t virtualOffsetMs();
+
+// --- Test and tool hooks ---------------------------------------------------
+
+// Starts over from `root`: re-reads <root>/scenario.json, seeding the default
+// scenario when it is absent, and zeroes the counters, the request log and
+// the virtual clock. Throws emucommon::ScenarioError on an unusable file.
+void resetForTest(const std::string& root);
+// Replaces the scenario with this JSON text and writes it to the sandbox.
+// Throws emucommon::ScenarioError (the previous scenario stays) when unusable.
+void loadScenarioText(const std::string& json);
+std::string scenarioText();
+std::string defaultScenarioText();
+
+// Requests that reached an adapter since the reset (also those answered
+// with a fault), and the last 64 of them, oldest first.
+uint64_t requestCount();
+std::vector<RecordedRequest> recentRequests();
+uint64_t sleepCount();
+uint64_t sleptMilliseconds();
+uint64_t syncCount();
+
+}  // namespace uboemu

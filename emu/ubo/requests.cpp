@@ -1,0 +1,106 @@
+// Requests to an adapter: fault injection, then the handler of the request
+// table, under the emulator's session.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "emu/ubo/core.h"
+#include "emu/ubo/handlers.h"
+
+namespace uboemu {
+
+namespace {
+
+constexpr uint32_t kFibBytes = 512;
+
+int fail(int e) {
+    errno = e;
+    return -1;
+}
+
+// Runs one request: `prepare` fills the argument fields of the Request and
+// returns the bytes to record.
+template <typename Prepare>
+int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
+    Core& core = Core::get();
+    Core::Session s(core);
+    const Adapter* a = s.sc().adapterAtHost(host);
+    if (!a) return fail(ENODEV);  // the adapter went away behind an open node
+    const Handler* h = findHandler(code);
+    if (h && h->kind != kind) h = nullptr;
+    Request req{s.sc(), *a, code, core.nowMs()};
+    if (h) req.size = h->recordSize;
+    std::pair<const void*, size_t> bytes = prepare(req);
+    core.record(host, code, bytes.first, bytes.second);
+
+    bool changed = false;
+    std::optional<Json> fault = s.sc().takeFault(*a, {"errno"}, {code}, changed);
+    if (changed) core.markDirty();
+    int rc = 0;
+    if (fault) {
+        rc = fail(emucommon::errnoField(*fault, "errno", "fault", EIO));
+    } else if (!h) {
+        rc = fail(ENOTTY);  // a request this driver does not know
+    } else {
+        rc = h->fn(req);
+        if (req.changed) {
+            s.sc().recompile();
+            core.markDirty();
+        }
+    }
+    if (core.trace)
+        std::fprintf(stderr, "ubo-emu: host %d 0x%X %s -> %s\n", host, code, h ? h->name : "?",
+                     rc == 0 ? "ok" : std::strerror(errno));
+    return rc;
+}
+
+}  // namespace
+
+int emuIoctl(int host, uint32_t request, void* arg) {
+    return dispatch(host, request, ArgKind::Record, [&](Request& r) {
+        r.record = static_cast<uint8_t*>(arg);
+        return std::pair<const void*, size_t>(arg, arg ? r.size : 0);
+    });
+}
+
+int emuIoctlValue(int host, uint32_t request, unsigned long value) {
+    return dispatch(host, request, ArgKind::Value, [&](Request& r) {
+        r.value = value;
+        return std::pair<const void*, size_t>(&value, sizeof value);
+    });
+}
+
+int emuGetNextAdapterFib(int host, uint32_t channel, uint32_t wait, void* fib) {
+    uint32_t rec[2] = {channel, wait};
+    return dispatch(host, kGetNextAdapterFib, ArgKind::NextAdapterFib, [&](Request& r) {
+        r.channel = channel;
+        r.wait = wait;
+        r.record = static_cast<uint8_t*>(fib);
+        r.size = kFibBytes;
+        return std::pair<const void*, size_t>(rec, sizeof rec);
+    });
+}
+
+int emuSendRawSrb(int host, void* block, void* data, uint32_t dataLength) {
+    return dispatch(host, kSendRawSrb, ArgKind::RawSrb, [&](Request& r) {
+        r.record = static_cast<uint8_t*>(block);
+        r.data = static_cast<uint8_t*>(data);
+        r.dataLength = dataLength;
+        // The request's own size (56 or 64) is its word at byte 24.
+        uint32_t count = 0;
+        if (block) std::memcpy(&count, r.record + 24, sizeof count);
+        r.size = count;
+        return std::pair<const void*, size_t>(block, block && count <= 64 ? count : 0);
+    });
+}
+
+int emuDeleteDisk(int host, uint32_t container, const void* token) {
+    uint32_t rec[2] = {0, container};
+    return dispatch(host, kDeleteDisk, ArgKind::DeleteDisk, [&](Request& r) {
+        r.container = container;
+        r.token = token;
+        return std::pair<const void*, size_t>(rec, sizeof rec);
+    });
+}
+
+}  // namespace uboemu

@@ -1,0 +1,163 @@
+#include "emu/ubo/scenario.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace uboemu {
+
+using namespace emucommon;
+
+namespace {
+
+constexpr int kMaxAdapters = 16;  // the library reaches slots 0 to 15
+
+Node nodeFrom(const Json& nj, const std::string& w) {
+    if (!nj.is_object()) fail(w, "expected an object");
+    Node n;
+    static const std::pair<const char*, Node::Type> kTypes[] = {
+        {"char", Node::Type::Char},
+        {"block", Node::Type::Block},
+        {"regular", Node::Type::Regular},
+        {"directory", Node::Type::Directory},
+        {"symlink", Node::Type::Symlink}};
+    std::string type = text(nj, "type", w, "char");
+    auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
+                           [&](const auto& t) { return type == t.first; });
+    if (it == std::end(kTypes))
+        fail(at(w, "type"), "expected char, block, regular, directory or symlink");
+    n.type = it->second;
+    n.major = static_cast<uint32_t>(integer(nj, "major", w, 0, 0, 4095));
+    n.minor = static_cast<uint32_t>(integer(nj, "minor", w, 0, 0, 1048575));
+    uint32_t def = n.type == Node::Type::Directory ? 0755
+                   : n.type == Node::Type::Symlink ? 0777
+                                                   : 0600;
+    n.mode = mode(nj, "mode", w, def);
+    n.target = text(nj, "target", w);
+    if (n.type == Node::Type::Symlink && n.target.empty()) fail(at(w, "target"), "missing");
+    return n;
+}
+
+Json nodeJson(const Node& n) {
+    static const char* const kNames[] = {"char", "block", "regular", "directory", "symlink"};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "0%o", n.mode);
+    Json j = {{"type", kNames[static_cast<int>(n.type)]}, {"mode", mode}};
+    if (n.type == Node::Type::Char || n.type == Node::Type::Block) {
+        j["major"] = n.major;
+        j["minor"] = n.minor;
+    }
+    if (n.type == Node::Type::Symlink) j["target"] = n.target;
+    return j;
+}
+
+}  // namespace
+
+Scenario Scenario::compile(Json doc) {
+    if (!doc.is_object()) fail("scenario", "expected a JSON object");
+    Scenario s;
+    const Json& h = objectOrEmpty(doc, "host", "scenario");
+    s.host_.hostname = emucommon::text(h, "hostname", "host", "ubohost");
+    if (s.host_.hostname.size() > 64) fail("host.hostname", "at most 64 characters");
+    s.host_.uid = static_cast<uint32_t>(integer(h, "uid", "host", 0, 0, 0xFFFFFFFE));
+    s.host_.utcOffset = static_cast<long>(integer(h, "utc_offset", "host", 0, -86400, 86400));
+    if (member(h, "time")) s.host_.fixedTime = integer(h, "time", "host", 0, 0, INT64_MAX / 2);
+
+    const Json& ubo = objectOrEmpty(doc, "ubo", "scenario");
+    const Json& d = objectOrEmpty(ubo, "driver", "ubo");
+    s.driver_.name = emucommon::text(d, "name", "ubo.driver", "qazraid");
+    if (s.driver_.name.empty() || s.driver_.name.find('/') != std::string::npos)
+        fail("ubo.driver.name", "expected a file name");
+    s.driver_.major = static_cast<uint32_t>(integer(d, "major", "ubo.driver", 251, 1, 4095));
+    s.driver_.loaded = flag(d, "loaded", "ubo.driver", true);
+
+    const Json& as = arrayOrEmpty(ubo, "adapters", "ubo");
+    if (as.size() > kMaxAdapters) fail("ubo.adapters", "at most 16 adapters");
+    std::set<int> hosts;
+    for (size_t i = 0; i < as.size(); ++i) {
+        std::string w = at(std::string("ubo.adapters"), i);
+        if (!as[i].is_object()) fail(w, "expected an object");
+        Adapter a;
+        a.index = i;
+        int def = s.adapters_.empty() ? 0 : s.adapters_.back().host + 1;
+        a.host = static_cast<int>(integer(as[i], "host", w, def, 0, 1 << 20));
+        if (!hosts.insert(a.host).second) fail(at(w, "host"), "used twice");
+        if (const Json* f = member(as[i], "faults"))
+            checkFaults(*f, at(w, "faults"), {UBOEMU_FAULT_TYPES});
+        s.adapters_.push_back(a);
+    }
+    const Json& cds = arrayOrEmpty(ubo, "char_devices", "ubo");
+    for (size_t i = 0; i < cds.size(); ++i) {
+        std::string w = at(std::string("ubo.char_devices"), i);
+        CharDevice c;
+        c.major = static_cast<uint32_t>(integer(cds[i], "major", w, 0, 1, 4095));
+        c.name = emucommon::text(cds[i], "name", w);
+        if (c.name.empty() || c.name.find('\n') != std::string::npos)
+            fail(at(w, "name"), "missing");
+        s.charDevices_.push_back(c);
+    }
+
+    const Json& devs = objectOrEmpty(doc, "devices", "scenario");
+    for (const auto& [path, nj] : devs.items()) {
+        std::string w = "devices." + path;
+        if (path.size() <= 5 || path.compare(0, 5, "/dev/") != 0 ||
+            path.find('/', 5) != std::string::npos || path.size() > 255)
+            fail(w, "nodes are named /dev/<name>");
+        s.nodes_[path] = nodeFrom(nj, w);
+    }
+    s.doc_ = std::move(doc);
+    return s;
+}
+
+const Adapter* Scenario::adapterAtHost(int host) const {
+    for (const Adapter& a : adapters_)
+        if (a.host == host) return &a;
+    return nullptr;
+}
+
+int Scenario::lowestHost() const {
+    int low = -1;
+    for (const Adapter& a : adapters_)
+        if (low < 0 || a.host < low) low = a.host;
+    return low;
+}
+
+const Adapter* Scenario::adapterForMinor(uint32_t minor) const {
+    int low = lowestHost();
+    if (low < 0 || minor >= kMaxAdapters) return nullptr;
+    return adapterAtHost(low + static_cast<int>(minor));
+}
+
+Json& Scenario::adapterDoc(const Adapter& a) {
+    return doc_["ubo"]["adapters"][a.index];
+}
+
+void Scenario::recompile() {
+    Scenario s = compile(doc_);  // on a failure the machine stays as it was
+    *this = std::move(s);
+}
+
+std::string Scenario::text() const {
+    return doc_.dump(2) + "\n";
+}
+
+void Scenario::setNode(const std::string& path, const Node& n) {
+    doc_["devices"][path] = nodeJson(n);
+    nodes_[path] = n;
+}
+
+void Scenario::removeNode(const std::string& path) {
+    auto it = doc_.find("devices");
+    if (it != doc_.end() && it->is_object()) it->erase(path);
+    nodes_.erase(path);
+}
+
+std::optional<Json> Scenario::takeFault(const Adapter& a, std::initializer_list<const char*> types,
+                                        const FaultQuery& q, bool& changed) {
+    Json& ad = adapterDoc(a);
+    auto it = ad.find("faults");
+    if (it == ad.end()) return std::nullopt;
+    return emucommon::takeFault(*it, types, q, changed);
+}
+
+}  // namespace uboemu

@@ -1,0 +1,99 @@
+// The family-B machine as the scenario describes it: the host, the driver
+// and its adapters, and the /dev node table. The JSON document stays the
+// truth: changes edit it and compile it again, so every field the emulator
+// does not own is written back exactly as the author wrote it.
+//
+// Layout (all parts optional):
+//   "host":    {"hostname", "uid", "time", "utc_offset"}   shared with family A
+//   "devices": {"/dev/<name>": {"type", "major", "minor", "mode", "target"}}
+//   "ubo":     {"driver": {...}, "adapters": [...], "char_devices": [...]}
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "emu/common/faults.h"
+#include "emu/common/json_fields.h"
+
+namespace uboemu {
+
+using emucommon::Json;
+using emucommon::ScenarioError;
+
+struct Host {
+    std::string hostname;
+    uint32_t uid = 0;
+    long utcOffset = 0;                // seconds east of UTC
+    std::optional<int64_t> fixedTime;  // none: the real clock
+};
+
+// The family-B driver: one character major for all its adapters.
+struct Driver {
+    std::string name;  // its /proc/devices and /proc/scsi name
+    uint32_t major = 0;
+    bool loaded = true;
+};
+
+struct Adapter {
+    int host = 0;      // SCSI host number
+    size_t index = 0;  // position in ubo.adapters
+};
+
+struct Node {
+    enum class Type { Char, Block, Regular, Directory, Symlink };
+    Type type = Type::Char;
+    uint32_t major = 0, minor = 0, mode = 0600;
+    std::string target;  // symlink
+};
+
+// Extra /proc/devices lines.
+struct CharDevice {
+    uint32_t major = 0;
+    std::string name;
+};
+
+// The fault types an adapter's "faults" list may hold.
+#define UBOEMU_FAULT_TYPES "errno", "open"
+
+class Scenario {
+  public:
+    // Throws ScenarioError when the document cannot be used.
+    static Scenario compile(Json doc);
+    static std::string defaultText();
+
+    const Host& host() const { return host_; }
+    const Driver& driver() const { return driver_; }
+    const std::vector<Adapter>& adapters() const { return adapters_; }
+    const std::vector<CharDevice>& charDevices() const { return charDevices_; }
+    const std::map<std::string, Node>& nodes() const { return nodes_; }
+    // The adapter that device minor `minor` reaches: the one at SCSI host
+    // lowest + minor, as the library counts its nodes.
+    const Adapter* adapterForMinor(uint32_t minor) const;
+    const Adapter* adapterAtHost(int host) const;
+    int lowestHost() const;
+
+    // The adapter's part of the document (its fields as the author wrote
+    // them); after a change call recompile().
+    Json& adapterDoc(const Adapter& a);
+    void recompile();
+    std::string text() const;
+
+    void setNode(const std::string& path, const Node& n);
+    void removeNode(const std::string& path);
+    // The fault of the adapter's list that fires for this request.
+    std::optional<Json> takeFault(const Adapter& a, std::initializer_list<const char*> types,
+                                  const emucommon::FaultQuery& q, bool& changed);
+
+  private:
+    Json doc_;
+    Host host_;
+    Driver driver_;
+    std::vector<Adapter> adapters_;
+    std::vector<CharDevice> charDevices_;
+    std::map<std::string, Node> nodes_;
+};
+
+}  // namespace uboemu

@@ -1,0 +1,124 @@
+// The family-B emulator's sandbox and its scenario file.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "emu/common/json_fields.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "ubocli/os/os_seam.h"
+
+namespace {
+
+using ubotest::readHostFile;
+using ubotest::SandboxTest;
+using ubotest::TempDir;
+namespace fs = std::filesystem;
+
+TEST_F(SandboxTest, FreshSandboxIsSeededWithTheDefaultMachine) {
+    EXPECT_EQ(readHostFile(inSandbox("/scenario.json")), uboemu::defaultScenarioText());
+    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
+        EXPECT_TRUE(fs::is_directory(inSandbox(dir))) << dir;
+    std::string devices;
+    ASSERT_TRUE(ubo::sys::readFile("/proc/devices", devices));
+    EXPECT_NE(devices.find("\n251 qazraid\n"), std::string::npos);
+}
+
+TEST_F(SandboxTest, OtherPathsLandInTheSandbox) {
+    int fd = ubo::sys::os().open("/var/lock/.ubo0lock", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ubo::sys::os().write(fd, "x", 1), 1);
+    ubo::sys::os().close(fd);
+    EXPECT_EQ(readHostFile(inSandbox("/var/lock/.ubo0lock")), "x");
+    struct ::stat st {};
+    EXPECT_EQ(ubo::sys::os().stat("/../var/lock/.ubo0lock", &st), 0);  // stays below the root
+    EXPECT_EQ(st.st_size, 1);
+}
+
+TEST_F(SandboxTest, ChangesPersistAcrossProcesses) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int rc = ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0));
+        ::_exit(rc == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct ::stat st {};
+    ASSERT_EQ(ubo::sys::os().stat("/dev/ubo0", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(major(st.st_rdev), 251u);
+    EXPECT_NE(readHostFile(inSandbox("/scenario.json")).find("/dev/ubo0"), std::string::npos);
+}
+
+TEST_F(SandboxTest, FieldsTheEmulatorDoesNotOwnAreWrittenBackAsWritten) {
+    load(R"({"comment": "kept", "ubo": {"adapters": [{"host": 3, "containers": [{"n": 1}]}]}})");
+    ASSERT_EQ(ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0)), 0);
+    auto doc = emucommon::Json::parse(readHostFile(inSandbox("/scenario.json")));
+    EXPECT_EQ(doc["comment"], "kept");
+    EXPECT_EQ(doc["ubo"]["adapters"][0]["containers"][0]["n"], 1);
+    EXPECT_EQ(doc["devices"]["/dev/ubo0"]["major"], 251);
+}
+
+TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"ubo": {"adapters": [{"host": 1}, {"host": 1}]}})",
+         "ubo.adapters[1].host: used twice"},
+        {R"({"ubo": {"driver": {"major": "x"}}})", "ubo.driver.major: expected an integer"},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "melt"}]}]}})",
+         "ubo.adapters[0].faults[0].type: expected one of errno, open"},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "errno": "EWHAT"}]}]}})",
+         "unknown errno name"},
+        {R"({"devices": {"/dev/x/y": {}}})", "nodes are named /dev/<name>"},
+        {"[1, 2", "parse error"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        { std::ofstream(dir.path() + "/scenario.json") << c.json; }
+        try {
+            uboemu::resetForTest(dir.path());
+            ADD_FAILURE() << c.json;
+        } catch (const emucommon::ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+        ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0));
+        EXPECT_EQ(readHostFile(dir.path() + "/scenario.json"), c.json);
+    }
+}
+
+TEST_F(SandboxTest, HostFactsAndTheVirtualClock) {
+    load(R"({"host": {"hostname": "ArrayHost", "uid": 500, "time": 1000000000}})");
+    auto& os = ubo::sys::os();
+    char name[64];
+    ASSERT_EQ(os.gethostname(name, sizeof name), 0);
+    EXPECT_STREQ(name, "ArrayHost");
+    EXPECT_EQ(os.gethostname(name, 5), -1);
+    EXPECT_EQ(os.getuid(), 500u);
+
+    ubo::sys::SystemTime t;
+    os.systemTime(t);
+    EXPECT_EQ(t.seconds, 1000000000);
+    uint64_t mono = os.monotonicMs();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2400; ++i) os.sleepMs(50);  // a two-minute poll
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    os.systemTime(t);
+    EXPECT_EQ(t.seconds, 1000000120);
+    EXPECT_GE(os.monotonicMs() - mono, 120000u);
+    EXPECT_EQ(uboemu::sleepCount(), 2400u);
+    EXPECT_EQ(uboemu::sleptMilliseconds(), 120000u);
+    os.sync();
+    os.sync();
+    EXPECT_EQ(uboemu::syncCount(), 2u);
+}
+
+}  // namespace
