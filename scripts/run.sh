@@ -5,8 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh default
+status=0
 if [ -x build/default/vk_cli/vk_cli-emu ]; then
-    exec build/default/vk_cli/vk_cli-emu show
+    build/default/vk_cli/vk_cli-emu show || status=$?
 else
     echo "Built. vk_cli-emu does not exist yet: the command shell is still to come."
 fi
+if [ ! -x build/default/ubocli/ubocli-emu ]; then
+    echo "Built. ubocli-emu does not exist yet: its command interpreter is still to come."
+fi
+exit "$status"
