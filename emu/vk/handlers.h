@@ -64,6 +64,7 @@ std::span<const CorvaneOpcode> corvaneOpcodes();
 // byte 4, flags at 5), data at 1024.
 struct TarsisCall : Call {
     static constexpr size_t kPacket = 512, kData = 1024;
+    uint8_t flagsIn = 0;  // packet byte 5 as the host sent it (an argument of some commands)
     uint8_t* packet() const { return buf + kPacket; }
     uint8_t* data() const { return buf + kData; }
     // Firmware failure given as flags x 256 + status.

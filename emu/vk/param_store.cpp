@@ -5,6 +5,7 @@
 #include "emu/vk/drives.h"
 #include "emu/vk/handlers.h"
 #include "emu/vk/param_tables.h"
+#include "emu/vk/tarsis_units.h"
 #include "emu/vk/units.h"
 
 namespace vkemu {
@@ -142,6 +143,12 @@ bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t
     if (table >= 0x200 && table < 0x200 + ports) return drive(c, table - 0x200, id, out, size);
     if (c.gen == Generation::Corvane && table >= 0x300 && table < 0x320)
         return unitParam(c, table - 0x300, id, out, size);
+    if (c.gen == Generation::Tarsis && table >= 0x300 && table < 0x310)
+        return tarsisUnitParam(c, table - 0x300, id, out, size);
+    if (c.gen == Generation::Tarsis && table == 0x405 && (id == 3 || id == 4)) {
+        putUint(out, size, id == 3 ? 16 : 25);  // task rate 3 until the host sets another
+        return true;
+    }
     return false;
 }
 

@@ -142,6 +142,7 @@ int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, u
 int Emulator::tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
                           const RequestView& rv) {
     TarsisCall call{{*sc_, c, buf, length, wallMs()}};
+    call.flagsIn = call.packet()[5];
     call.packet()[4] = 0;
     call.packet()[5] = 0;
     const TarsisOpcode* op = findTarsisOpcode(call.packet()[0]);

@@ -13,6 +13,7 @@
 #include "emu/vk/port_scan.h"
 #include "emu/vk/scenario_sections.h"
 #include "emu/vk/schedules.h"
+#include "emu/vk/tarsis_units.h"
 #include "emu/vk/units.h"
 
 namespace vkemu {
@@ -309,6 +310,11 @@ void compileUnits(const Json& cj, const std::string& w, int portLimit, Controlle
         if (u.number < 0) fail(at(uw, "unit"), "missing");
         if (!unitsSeen.insert(u.number).second) fail(at(uw, "unit"), "unit number used twice");
         u.status = statusField(units[k], uw, kUnitStatus);
+        if (c.gen == Generation::Tarsis) {
+            compileTarsisUnit(units[k], uw, c, u);
+            c.units.push_back(std::move(u));
+            continue;
+        }
         const Json& ports = arrayOrEmpty(units[k], "ports", uw);
         for (size_t p = 0; p < ports.size(); ++p) {
             int port =

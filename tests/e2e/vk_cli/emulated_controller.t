@@ -168,7 +168,19 @@ length the firmware gives in a parameter of its own:
   units: 2
   memory: 134217728
   log: 
+
+The family-3 controller answers from its own parameter tables; it keeps no
+controller log:
+
   $ vk_ctl_tool info 2
+  model: TR-3004
+  serial: T0100503012
+  firmware: FT3 1.05.00.034
+  bios: BT3 1.02.00.011
+  ports: 4
+  drives: 4
+  units: 0
+  memory: 2097152
   error: (0x0B:0x0002): Feature not supported
   [1]
   $ mkdir -p logged

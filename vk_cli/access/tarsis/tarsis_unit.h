@@ -1,5 +1,6 @@
-// Tarsis side of the unit and drive getters and of ATA pass-through. Not yet
-// served: each records "Feature not supported" for now.
+// Units and drives of the older controllers (family 3): the unit getters
+// read the unit status bytes and the 12-byte unit records; the lifecycle
+// operations build create-unit descriptors and send the unit commands.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +9,38 @@
 
 namespace vk {
 
+// Mapped unit statuses.
+enum : uint8_t {
+    kTarsisStatusOk = 0xFF,
+    kTarsisStatusVerifying = 0xFB,
+    kTarsisStatusInitializing = 0xF7,
+    kTarsisStatusDegraded = 0xEF,
+    kTarsisStatusRebuilding = 0xDF,
+    kTarsisStatusOther = 0x11,
+};
+
+// Raw unit status byte to the status the rest of the system shows.
+uint8_t tarsis_map_unit_status(uint8_t raw);
+
 // Units.
+int32_t tarsis_unit_exists(ApiHandle controller, uint8_t unit);  // 1 or 0
+int32_t tarsis_get_unit_raw_status(ApiHandle unit, uint8_t* raw);
 int32_t tarsis_get_unit_list(ApiHandle controller, ApiHandleList128* out);
 int32_t tarsis_get_unit_flags(ApiHandle unit, uint8_t* flags);
 int32_t tarsis_get_unit_write_cache(ApiHandle unit, uint8_t* enabled);
+int32_t tarsis_enable_unit_write_cache(ApiHandle unit);
+int32_t tarsis_disable_unit_write_cache(ApiHandle unit);
+int32_t tarsis_flush_unit(ApiHandle unit);
 int32_t tarsis_get_unit_status(ApiHandle unit, uint8_t* status);
 int32_t tarsis_get_unit_progress(ApiHandle unit, int32_t* percent);
 int32_t tarsis_get_unit_type(ApiHandle unit, uint32_t* type);
 int32_t tarsis_get_unit_capacity(ApiHandle unit, uint32_t blocks[2]);
 int32_t tarsis_get_unit_stripe_size(ApiHandle unit, int32_t* kb);
 int32_t tarsis_get_subunit_list(ApiHandle unit, ApiHandleList128* out);
+int32_t tarsis_get_subunit_count(ApiHandle unit, int32_t* count);
 
 // Drives and ports.
+int32_t tarsis_drive_present(ApiHandle controller, uint8_t port, bool* present);
 int32_t tarsis_get_drive_list(ApiHandle controller, ApiHandleList128* out);
 int32_t tarsis_get_port_list(ApiHandle controller, ApiHandleList128* out);
 int32_t tarsis_get_drive_unit(ApiHandle drive, ApiHandle* out);
@@ -31,11 +52,46 @@ int32_t tarsis_get_drive_serial(ApiHandle drive, char out[32]);
 int32_t tarsis_get_drive_firmware_version(ApiHandle drive, char out[32]);
 int32_t tarsis_get_drive_smart_data(ApiHandle drive, uint8_t out[512]);
 int32_t tarsis_get_drive_identify_data(ApiHandle drive, uint8_t out[512]);
+int32_t tarsis_add_drive(ApiHandle port, ApiHandle* drive);
+int32_t tarsis_remove_drive(ApiHandle drive);
+// Scans the ports that hold no usable drive, imports what it finds; always 0.
+int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
+                                 ApiHandleList128* units, ApiHandleList128* drives);
 
-// ATA pass-through (the Tarsis packet carries no time-out).
+// ATA pass-through (the packet carries no time-out). data_size is the size
+// of the caller's buffer: a transfer larger than it is refused with API
+// error 122 before anything is sent.
 int32_t tarsis_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t parameter_word,
                                uint16_t* features, uint16_t* sector_count, uint16_t* lba_low,
                                uint16_t* lba_mid, uint16_t* lba_high, uint8_t* device,
                                uint8_t* command, void* data, uint32_t data_size);
+
+// Unit creation. The checks return 1 when the value passes, else 0 after
+// recording their API error.
+int32_t tarsis_check_unit_type(uint32_t type);
+int32_t tarsis_check_drive_count(uint32_t type, int32_t count);
+int32_t tarsis_check_stripe(uint32_t type, uint32_t stripe);
+
+// A create-unit descriptor built from the drives' capacities and ports.
+struct TarsisCreateDescriptor {
+    uint8_t data[512];
+    uint32_t data_length;        // 204, 312 or 512 bytes sent
+    uint16_t descriptor_length;  // bytes that describe the unit
+};
+int32_t tarsis_build_create_descriptor(uint32_t type, uint32_t stripe, const uint64_t* capacities,
+                                       const uint8_t* ports, uint32_t count,
+                                       TarsisCreateDescriptor* out);
+
+int32_t tarsis_create_unit(const ApiHandleList128* drives, uint32_t type, uint32_t stripe,
+                           uint8_t make_os_aware, ApiHandle* unit);
+int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware,
+                           ApiHandleList128* units);
+// mode 128 deletes the unit, 0 exports it.
+int32_t tarsis_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode);
+// task 0 starts a verify, 1 stops it.
+int32_t tarsis_unit_verify(ApiHandle unit, int32_t task);
+int32_t tarsis_rebuild_unit(ApiHandle unit, ApiHandle drive, uint8_t ignore_ecc);
+int32_t tarsis_pause_unit_rebuild(ApiHandle unit);
+int32_t tarsis_resume_unit_rebuild(ApiHandle unit);
 
 }  // namespace vk
