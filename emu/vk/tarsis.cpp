@@ -81,8 +81,11 @@ void setParam(TarsisCall& call) {
 // port in the high byte); 0 when the queue is empty.
 void readEvent(TarsisCall& call) {
     if (call.length != 2) return call.fail(kTarsisSizeMismatch);
-    Json& q = call.sc.docOf(call.ctl)["aens"];
+    Json& cj = call.sc.docOf(call.ctl);
     uint16_t word = 0;
+    auto it = cj.find("aens");
+    if (it == cj.end()) return putU16(call.data(), word);
+    Json& q = *it;
     if (q.is_array() && !q.empty()) {
         const Json& w = q[0];
         if (w.is_number_integer()) word = static_cast<uint16_t>(w.get<int64_t>());
@@ -92,7 +95,7 @@ void readEvent(TarsisCall& call) {
         q.erase(0);
         call.changed = true;
     }
-    if (q.is_array() && q.empty()) call.sc.docOf(call.ctl).erase("aens");
+    if (q.is_array() && q.empty()) cj.erase("aens");
     putU16(call.data(), word);
 }
 

@@ -59,9 +59,10 @@ const char* typeName(uint8_t config) {
 }
 
 Json* docEntry(Scenario& sc, const Controller& c, int number) {
-    Json& units = sc.docOf(c)["units"];
-    if (!units.is_array()) return nullptr;
-    for (Json& e : units) {
+    Json& cj = sc.docOf(c);
+    auto it = cj.find("units");
+    if (it == cj.end() || !it->is_array()) return nullptr;
+    for (Json& e : *it) {
         const Json* n = member(e, "unit");
         int64_t v = -1;
         if (n && n->is_number_integer()) v = n->get<int64_t>();

@@ -106,3 +106,238 @@ TEST_F(TarsisWire, RequestNumberMustMatchTheOpcode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Tarsis controller of four 1,000,000-block drives at host 0.
+const char* kFour = R"({"controllers": [{"host": 0, "family": 3, "ports": 4, "drives": [
+    {"port": 0, "capacity": 1000000}, {"port": 1, "capacity": 1000000},
+    {"port": 2, "capacity": 1000000}, {"port": 3, "capacity": 1000000}],
+  "units": [UNITS]}]})";
+
+std::string four(const std::string& units = "") {
+    std::string s = kFour;
+    s.replace(s.find("UNITS"), 5, units);
+    return s;
+}
+
+// A plain command (packet size 2) with its unit and the two byte arguments.
+Tarsis plain(uint8_t opcode, uint8_t unit, uint8_t arg6 = 0, uint8_t arg7 = 0) {
+    Tarsis t(0x1F, opcode, 0);
+    t.b[513] = 2;
+    t.b[515] = unit;
+    t.b[518] = arg6;
+    t.b[519] = arg7;
+    return t;
+}
+
+Buf descriptorOf(int unit) {
+    auto len = tarsisParam(0x52, static_cast<uint16_t>(0x300 + unit), 5, 2);
+    EXPECT_EQ(len.send(0), 0);
+    uint16_t n = static_cast<uint16_t>(u16(len.data() + 4) - 3);
+    Tarsis get(0x1F, 0x52, 4u + n);
+    get.b[513] = 4;
+    put16(&get.b[518], 1);
+    put16(get.data(), static_cast<uint16_t>(0x300 + unit));
+    get.data()[2] = 6;
+    get.data()[3] = static_cast<uint8_t>(n);
+    EXPECT_EQ(get.send(0), 0);
+    EXPECT_EQ(get.error(), 0);
+    return Buf(get.data() + 4, get.data() + 4 + n);
+}
+
+}  // namespace
+
+TEST_F(TarsisWire, CreateUnitAnswersItsNumberAndKeepsTheRecords) {
+    load(four(R"({"unit": 0, "type": "raid1", "ports": [0, 1]})"));
+    Tarsis create(0x1F, 0x54, 204);
+    create.b[513] = 4;
+    put16(&create.b[518], 36);
+    uint8_t* d = create.data();
+    d[0] = 2, d[1] = 0, d[2] = 7;
+    put32(d + 8, 1995776);
+    for (int i = 0; i < 2; ++i) {
+        d[12 + 12 * i + 1] = 12;
+        d[12 + 12 * i + 2] = static_cast<uint8_t>(2 + i);
+        d[12 + 12 * i + 3] = static_cast<uint8_t>(i);
+        put32(d + 12 + 12 * i + 8, 997888);
+    }
+    ASSERT_EQ(create.send(0), 0);
+    ASSERT_EQ(create.error(), 0);
+    EXPECT_EQ(create.b[515], 1);  // the lowest free unit
+    Buf desc = descriptorOf(1);
+    ASSERT_EQ(desc.size(), 36u);
+    EXPECT_EQ(Buf(desc.begin(), desc.begin() + 3), (Buf{2, 0, 7}));
+    EXPECT_EQ(desc[12 + 12 + 2], 3);
+    EXPECT_EQ(u32(&desc[12 + 8]), 997888u);
+    auto units = scenario()["controllers"][0]["units"];
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[1]["type"], "raid0");
+    EXPECT_EQ(units[1]["ports"], nlohmann::json::parse("[2, 3]"));
+    EXPECT_EQ(units[1]["stripe"], 64);
+}
+
+TEST_F(TarsisWire, CreateUnitRefusesBadDescriptors) {
+    struct Case {
+        const char* what;
+        void (*spoil)(uint8_t* d, Tarsis& t);
+        uint16_t error;
+    } cases[] = {
+        {"a drive already in a unit", [](uint8_t* d, Tarsis&) { d[12 + 2] = 0; }, 0x31C4},
+        {"the same drive twice", [](uint8_t* d, Tarsis&) { d[24 + 2] = 2; }, 0x31C4},
+        {"a port without a drive", [](uint8_t* d, Tarsis&) { d[24 + 2] = 9; }, 0x31C4},
+        {"configuration 7", [](uint8_t* d, Tarsis&) { d[1] = 7; }, 0x31DB},
+        {"stripe 3", [](uint8_t* d, Tarsis&) { d[2] = 3; }, 0x31C4},
+        {"more than the drives hold", [](uint8_t* d, Tarsis&) { put32(d + 8, 1996032); }, 0x31C4},
+        {"length not the records'", [](uint8_t*, Tarsis& t) { put16(&t.b[518], 40); }, 0x31C4},
+        {"length beyond the data", [](uint8_t*, Tarsis& t) { put16(&t.b[518], 300); }, 0x10C1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(four(R"({"unit": 0, "type": "single", "ports": [0]})"));
+        Tarsis create(0x1F, 0x54, 204);
+        create.b[513] = 4;
+        put16(&create.b[518], 36);
+        uint8_t* d = create.data();
+        d[0] = 2, d[1] = 0, d[2] = 7;
+        put32(d + 8, 1995776);
+        for (int i = 0; i < 2; ++i) {
+            d[12 + 12 * i + 1] = 12;
+            d[12 + 12 * i + 2] = static_cast<uint8_t>(2 + i);
+        }
+        c.spoil(d, create);
+        ASSERT_EQ(create.send(0), 0);
+        EXPECT_EQ(create.error(), c.error);
+        EXPECT_EQ(scenario()["controllers"][0]["units"].size(), 1u);
+    }
+}
+
+TEST_F(TarsisWire, UnitCommandsNeedAUnitAndTheirPacketSize) {
+    load(four(R"({"unit": 0, "type": "raid5", "ports": [0, 1, 2]})"));
+    const uint8_t unitOpcodes[] = {0x05, 0x09, 0x0E, 0x15, 0x17};
+    for (uint8_t op : unitOpcodes) {
+        SCOPED_TRACE(int(op));
+        auto missing = plain(op, 3, 0, 0x80);
+        ASSERT_EQ(missing.send(0), 0);
+        EXPECT_EQ(missing.error(), 0x00CB);
+        auto wrongSize = plain(op, 0);
+        wrongSize.b[513] = 3;
+        ASSERT_EQ(wrongSize.send(0), 0);
+        EXPECT_EQ(wrongSize.error(), 0x10C1);
+    }
+    auto flush = plain(0x0E, 0);
+    ASSERT_EQ(flush.send(0), 0);
+    EXPECT_EQ(flush.error(), 0);
+}
+
+TEST_F(TarsisWire, RemovedMemberDegradesTheUnitUntilARebuildStarts) {
+    load(four(R"({"unit": 0, "type": "raid5", "ports": [0, 1, 2]})"));
+    auto remove = plain(0x0A, 0, 0, 1);
+    ASSERT_EQ(remove.send(0), 0);
+    ASSERT_EQ(remove.error(), 0);
+    auto unit = scenario()["controllers"][0]["units"][0];
+    EXPECT_EQ(unit["ports"], nlohmann::json::parse("[0, null, 2]"));
+    EXPECT_EQ(unit["status"], 0xEF);
+    Buf desc = descriptorOf(0);
+    EXPECT_EQ(u16(&desc[3]), 0x0002);  // member 1 needs rebuilding
+    EXPECT_EQ(desc[24 + 2], 0xFF);     // its drive has gone
+    EXPECT_EQ(scenario()["controllers"][0]["drives"][1]["status"], 0);
+
+    auto start = plain(0x17, 0, 2 << 6 | 4);  // nothing prepared yet is fine: a member is missing
+    ASSERT_EQ(start.send(0), 0);
+    EXPECT_EQ(start.error(), 0);
+    EXPECT_EQ(scenario()["controllers"][0]["units"][0]["status"], 0xDF);
+    EXPECT_EQ(scenario()["controllers"][0]["aens"], nlohmann::json::parse("[11]"));
+}
+
+TEST_F(TarsisWire, EventWordsComeOutInOrderUntilTheQueueIsEmpty) {
+    std::string s = four();
+    s.replace(s.find("\"units\""), 0, R"("aens": [773, "0x0102"], )");
+    load(s);
+    for (uint16_t want : {0x0305, 0x0102, 0, 0}) {
+        Tarsis aen(0x1C, 0x5C, 2);
+        ASSERT_EQ(aen.send(0), 0);
+        EXPECT_EQ(u16(aen.data()), want);
+    }
+    EXPECT_FALSE(scenario()["controllers"][0].contains("aens"));
+}
+
+TEST_F(TarsisWire, ProgressIsThatOfTheUnitInByteThree) {
+    load(four(R"({"unit": 2, "type": "raid1", "ports": [0, 1], "status": "rebuilding",
+                 "progress": [41]})"));
+    auto get = tarsisParam(0x52, 0x406, 2, 16);
+    get.b[515] = 2;
+    ASSERT_EQ(get.send(0), 0);
+    EXPECT_EQ(u16(get.data() + 4), 410);
+    auto other = tarsisParam(0x52, 0x406, 2, 16);
+    ASSERT_EQ(other.send(0), 0);
+    EXPECT_EQ(u16(other.data() + 4), 0);
+}
+
+TEST_F(TarsisWire, AtaPassThroughAnswersForPresentDrives) {
+    load(four());
+    struct Case {
+        uint8_t port, command, features;
+        uint16_t error;
+    } cases[] = {
+        {1, 0xEC, 0, 0},       // IDENTIFY DEVICE
+        {1, 0xB0, 0xD0, 0},    // SMART READ DATA
+        {1, 0x25, 0, 0x04C7},  // a read: aborted
+        {7, 0xEC, 0, 0x41C4},  // no drive
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.command));
+        Tarsis ata(0x1F, 0xB1, 512);
+        ata.b[513] = 7;
+        ata.b[514] = 0xFF;
+        ata.b[515] = c.port;
+        put16(&ata.b[518], 13);
+        ata.b[520] = c.features;
+        put16(&ata.b[522], 1);
+        put16(&ata.b[526], 0x4F);
+        put16(&ata.b[528], 0xC2);
+        ata.b[531] = c.command;
+        ASSERT_EQ(ata.send(0), 0);
+        EXPECT_EQ(ata.error(), c.error);
+        if (c.error == 0) {
+            uint8_t sum = 0;
+            for (int i = 0; i < 512; ++i) sum = static_cast<uint8_t>(sum + ata.data()[i]);
+            EXPECT_EQ(sum, 0);
+        }
+    }
+}
+
+TEST_F(TarsisWire, MediaScanTakesItsFlagsByte) {
+    load(four());
+    auto start = plain(0x18, 0, 1);
+    start.b[517] = 4;
+    ASSERT_EQ(start.send(0), 0);
+    EXPECT_EQ(start.error(), 0);
+    EXPECT_EQ(scenario()["controllers"][0]["media_scan"], true);
+    auto noFlags = plain(0x18, 0, 0);
+    ASSERT_EQ(noFlags.send(0), 0);
+    EXPECT_EQ(noFlags.error(), 0x10C1);
+}
+
+TEST_F(TarsisWire, ScenarioUnitsAreChecked) {
+    struct Case {
+        const char* units;
+        const char* message;
+    } cases[] = {
+        {R"({"unit": 0, "type": "raid10", "ports": [0, 1, 2]})", "pairs of ports"},
+        {R"({"unit": 0, "type": "single", "ports": [0, 1]})", "one port"},
+        {R"({"unit": 0, "type": "raid0", "ports": [0, 9]})", "no drive on port 9"},
+        {R"({"unit": 0, "type": "raid0", "ports": [0, 16]})", "outside 0..15"},
+        {R"({"unit": 0, "type": "raid0", "ports": [0, 1], "stripe": 48})", "power of two"},
+        {R"({"unit": 16, "ports": [0]})", "outside 0..15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        try {
+            load(four(c.units));
+            ADD_FAILURE() << "accepted";
+        } catch (const vkemu::ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
