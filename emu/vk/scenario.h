@@ -103,12 +103,12 @@ struct Drive {
 // What an older (Tarsis) controller keeps of a unit beyond its status and
 // ports: its 12-byte unit records are derived from it (emu/vk/tarsis_units.cpp).
 struct TarsisUnit {
-    uint8_t config = 0;       // 0 RAID-0, 2 RAID-1, 5 RAID-5, 6 RAID-10, 12, 13, 14, 15
-    uint8_t stripe = 0;       // stripe code: 2^code blocks
-    uint32_t capacity = 0;    // blocks of the unit record
-    uint16_t rebuild = 0;     // members that need rebuilding (RAID-10: bit 2 x mirror + drive)
-    std::vector<uint8_t> mirrors;           // RAID-10: raw status of each mirror
-    std::array<uint16_t, 8> progress{};     // tenths of a percent, by sub-unit
+    uint8_t config = 0;            // 0 RAID-0, 2 RAID-1, 5 RAID-5, 6 RAID-10, 12, 13, 14, 15
+    uint8_t stripe = 0;            // stripe code: 2^code blocks
+    uint32_t capacity = 0;         // blocks of the unit record
+    uint16_t rebuild = 0;          // members that need rebuilding (RAID-10: bit 2 x mirror + drive)
+    std::vector<uint8_t> mirrors;  // RAID-10: raw status of each mirror
+    std::array<uint16_t, 8> progress{};  // tenths of a percent, by sub-unit
     bool writeCache = true;
 };
 

@@ -73,9 +73,9 @@ TEST_F(TarsisUnits, ProgressOfMembersAndMirrors) {
         ApiHandle h;
         int32_t rc, percent;
     } cases[] = {
-        {unit(0), 0, 70},  // (100 + 40) / 2
-        {unit(1), 0, 37},        {unit(0, 1), 0, 40},     // a mirror
-        {unit(1, 1), -1, 17},    // a member drive keeps no progress
+        {unit(0), 0, 70},                               // (100 + 40) / 2
+        {unit(1), 0, 37},        {unit(0, 1), 0, 40},   // a mirror
+        {unit(1, 1), -1, 17},                           // a member drive keeps no progress
         {unit(1, 2, 0), -1, 13}, {unit(1, 8), -1, 13},  // no such member
     };
     for (const Case& c : cases) {

@@ -26,7 +26,7 @@ constexpr int32_t kPageParameterWord = 13;
 int32_t driveText(ApiHandle drive, uint8_t id, uint32_t wire, char* out, uint32_t width) {
     std::memset(out, 0, width);
     char local[64] = {};
-    if (tarsis_get_param(controllerOf(drive), uint16_t(kTarsisTableDrive + drive.b[2]), id, wire,
+    if (tarsis_get_param(controllerOf(drive), uint16_t(kTarsisTableDrive + drive.port()), id, wire,
                          local) != 0)
         return -1;
     os_trim_whitespace(local);
@@ -44,13 +44,13 @@ int32_t readPage(ApiHandle drive, uint8_t out[512], uint16_t features, uint16_t 
 
 int32_t portStatus(ApiHandle controller, uint8_t port, uint8_t* status) {
     ApiHandle h;
-    if (api_make_drive_handle(controller.b[1], port, &h) != 0) return -1;
+    if (api_make_drive_handle(controller.controller(), port, &h) != 0) return -1;
     return tarsis_get_drive_status(h, status);
 }
 
 bool listed(const ApiHandleList128& list, uint8_t port) {
     for (int32_t i = 0; i < list.count; ++i)
-        if (list.handles[i].b[2] == port) return true;
+        if (list.handles[i].port() == port) return true;
     return false;
 }
 
@@ -64,7 +64,8 @@ int32_t tarsis_get_drive_list(ApiHandle controller, ApiHandleList128* out) {
         bool present = false;
         if (tarsis_drive_present(controllerOf(controller), port, &present) != 0) return -1;
         ApiHandle h;
-        if (present && api_make_drive_handle(controller.b[1], port, &h) == 0) list.append(h, n);
+        if (present && api_make_drive_handle(controller.controller(), port, &h) == 0)
+            list.append(h, n);
     }
     list.count = n;
     *out = list;
@@ -80,14 +81,15 @@ int32_t tarsis_get_port_list(ApiHandle controller, ApiHandleList128* out) {
     int32_t n = 0;
     for (uint32_t port = 0; port < count; ++port) {
         ApiHandle h;
-        if (api_make_port_handle(controller.b[1], uint8_t(port), &h) == 0) out->append(h, n);
+        if (api_make_port_handle(controller.controller(), uint8_t(port), &h) == 0)
+            out->append(h, n);
     }
     out->count = n;
     return 0;
 }
 
 int32_t tarsis_get_drive_status(ApiHandle drive, uint8_t* status) {
-    if (drive.b[2] == 0xFF) {  // no port: nothing to ask
+    if (drive.port() == 0xFF) {  // no port: nothing to ask
         *status = 0;
         return 0;
     }
@@ -95,14 +97,14 @@ int32_t tarsis_get_drive_status(ApiHandle drive, uint8_t* status) {
     if (tarsis_get_param(controllerOf(drive), kTarsisTableDrives, kTarsisIdStatusBytes,
                          sizeof bytes, bytes) != 0)
         return -1;
-    *status = drive.b[2] < kTarsisPorts ? bytes[drive.b[2]] : 0;
+    *status = drive.port() < kTarsisPorts ? bytes[drive.port()] : 0;
     return 0;
 }
 
 int32_t tarsis_get_drive_capacity(ApiHandle drive, uint32_t blocks[2]) {
     blocks[0] = blocks[1] = 0;
     uint8_t v[4] = {};
-    if (tarsis_get_param(controllerOf(drive), uint16_t(kTarsisTableDrive + drive.b[2]),
+    if (tarsis_get_param(controllerOf(drive), uint16_t(kTarsisTableDrive + drive.port()),
                          kTarsisIdDriveCapacity, sizeof v, v) != 0)
         return -1;
     blocks[0] = get32(v);
@@ -140,7 +142,7 @@ int32_t tarsis_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t parame
     TarsisCommandPacket p = tarsis_packet(withData ? kTarsisOpAtaData : kTarsisOpAtaNoData,
                                           withData ? kTarsisSizeAtaData : kTarsisSizeAtaNoData);
     p.byte2 = 0xFF;
-    p.unit = drive.b[2];
+    p.unit = drive.port();
     p.flags = uint8_t(protocol & 3);
     tarsis_set_count(p, withData ? uint16_t(parameter_word) : kAtaNoDataCount);
     uint8_t* r = p.rest;  // task file from packet byte 8
@@ -164,22 +166,22 @@ int32_t tarsis_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t parame
 
 int32_t tarsis_add_drive(ApiHandle port, ApiHandle* drive) {
     bool present = false;
-    if (tarsis_drive_present(controllerOf(port), port.b[2], &present) != 0) return -1;
+    if (tarsis_drive_present(controllerOf(port), port.port(), &present) != 0) return -1;
     if (present) return err_api(kApiPortInUse);
     if (tarsis_scan_port(port) != 0) return -1;
-    return api_make_drive_handle(port.b[1], port.b[2], drive);
+    return api_make_drive_handle(port.controller(), port.port(), drive);
 }
 
 int32_t tarsis_remove_drive(ApiHandle drive) {
     ApiHandle ctl = controllerOf(drive);
-    uint8_t port = drive.b[2];
+    uint8_t port = drive.port();
     bool present = false;
     if (tarsis_drive_present(ctl, port, &present) != 0) return -1;
     if (!present) return err_api(kApiRemovePortEmpty);
     ApiHandle unit = ApiHandle::blank();
     if (tarsis_get_drive_unit(drive, &unit) != 0) return -1;
-    if (unit.b[4] == kTarsisNoUnit) return tarsis_remove_port(ctl, port);
-    uint8_t depth = unit.b[3];
+    if (unit.unitNumber() == kTarsisNoUnit) return tarsis_remove_port(ctl, port);
+    uint8_t depth = unit.depth();
     uint32_t type;
     if (tarsis_get_unit_type(unit, &type) != 0) return -1;
     if (depth >= 2) {
@@ -217,7 +219,7 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     kept.clear();
     int32_t nKept = 0;
     for (int32_t i = 0; i < ports.count; ++i) {
-        uint8_t port = ports.handles[i].b[2];
+        uint8_t port = ports.handles[i].port();
         uint8_t status;
         if (portStatus(ctl, port, &status) != 0 || status != 0) continue;
         ApiHandle drive;
@@ -248,13 +250,13 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
         ApiHandleList128 members;
         if (tarsis_get_unit_drive_list(units->handles[i], &members) != 0) continue;
         for (int32_t j = 0; j < members.count; ++j)
-            if (members.handles[j].b[2] != 0xFF) inUnits.append(members.handles[j], nIn);
+            if (members.handles[j].port() != 0xFF) inUnits.append(members.handles[j], nIn);
     }
     inUnits.count = nIn;
     drives->clear();
     int32_t nFree = 0;
     for (int32_t i = 0; i < nKept; ++i)
-        if (!listed(inUnits, kept.handles[i].b[2])) drives->append(kept.handles[i], nFree);
+        if (!listed(inUnits, kept.handles[i].port())) drives->append(kept.handles[i], nFree);
     drives->count = nFree;
     return 0;
 }

@@ -49,7 +49,7 @@ int32_t exchangeParam(ApiHandle controller, uint8_t opcode, uint16_t table, uint
 // The record a handle of depth 2 or 3 names inside a descriptor, bounded by
 // the member counts and the length the controller gave.
 int32_t findRecord(ApiHandle unit, TarsisDescriptor* d) {
-    uint8_t depth = unit.b[3];
+    uint8_t depth = unit.depth();
     const uint8_t* b = d->bytes;
     uint8_t config = b[1];
     uint8_t count = b[0];
@@ -124,7 +124,7 @@ int32_t tarsis_load_descriptor(ApiHandle unit, TarsisDescriptor* d) {
     std::memset(d->bytes, 0, sizeof d->bytes);
     d->length = d->offset = d->size = 0;
     ApiHandle ctl = controllerOf(unit);
-    uint8_t number = unit.b[4];
+    uint8_t number = unit.unitNumber();
     ApiHandle whole = unit;
     whole.b[3] = 1;
     uint8_t status = 0;
@@ -179,15 +179,15 @@ int32_t tarsis_scan_port(ApiHandle port) {
     uint8_t count = 0;
     if (tarsis_get_param(ctl, kTarsisTableController, kTarsisIdPortCount, 1, &count) != 0)
         return -1;
-    if (port.b[2] >= count) return err_api(kApiScanBadPort);
+    if (port.port() >= count) return err_api(kApiScanBadPort);
     TarsisCommandPacket p = tarsis_packet(kTarsisOpScanPort, kTarsisSizeArgument);
-    put32(p.rest, 1u << port.b[2]);
+    put32(p.rest, 1u << port.port());
     return tarsis_send(ctl, p, nullptr, 0);
 }
 
 int32_t tarsis_send_remove_unit(ApiHandle unit, uint8_t mode) {
     TarsisCommandPacket p = tarsis_packet(kTarsisOpRemoveUnit, kTarsisSizePlain);
-    p.unit = unit.b[4];
+    p.unit = unit.unitNumber();
     p.arg7 = mode;
     return tarsis_send(unit, p, nullptr, 0);
 }
@@ -200,7 +200,7 @@ int32_t tarsis_send_create_unit(ApiHandle controller, uint32_t data_length,
     uint8_t data[kTarsisDescriptorMax] = {};
     std::memcpy(data, descriptor, data_length);
     if (tarsis_send(controller, p, data, data_length) != 0) return -1;
-    return api_make_unit_handle(controller.b[1], 0xFF, p.unit, 0xFF, 0xFF, unit);
+    return api_make_unit_handle(controller.controller(), 0xFF, p.unit, 0xFF, 0xFF, unit);
 }
 
 int32_t tarsis_import_drives(ApiHandle controller, uint32_t port_bitmap) {

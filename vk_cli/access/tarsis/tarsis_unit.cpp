@@ -63,7 +63,7 @@ int32_t refuseCachelessUnit(ApiHandle unit) {
 
 int32_t setWriteCache(ApiHandle unit, uint8_t on) {
     if (refuseCachelessUnit(unit) != 0) return -1;
-    return tarsis_set_param(controllerOf(unit), uint16_t(kTarsisTableUnit + unit.b[4]),
+    return tarsis_set_param(controllerOf(unit), uint16_t(kTarsisTableUnit + unit.unitNumber()),
                             kTarsisIdWriteCache, 1, &on);
 }
 
@@ -72,9 +72,9 @@ int32_t setWriteCache(ApiHandle unit, uint8_t on) {
 int32_t memberProgress(ApiHandle unit, int32_t* percent) {
     uint8_t values[2 * kProgressValues] = {};
     uint32_t index;
-    if (unit.b[3] == 1) {
+    if (unit.depth() == 1) {
         index = 0;
-    } else if (unit.b[3] == 2 && unit.b[5] < kProgressValues) {
+    } else if (unit.depth() == 2 && unit.b[5] < kProgressValues) {
         index = unit.b[5];
     } else {
         // Deeper handles, and sub-units past the eight values the controller
@@ -82,7 +82,7 @@ int32_t memberProgress(ApiHandle unit, int32_t* percent) {
         return err_api(kApiPercentComplete);
     }
     if (tarsis_get_param(controllerOf(unit), kTarsisTableProgress, kTarsisIdProgress, sizeof values,
-                         values, unit.b[4]) != 0)
+                         values, unit.unitNumber()) != 0)
         return -1;
     *percent = int32_t(get16(values + 2 * index) / 10);
     return 0;
@@ -132,11 +132,11 @@ uint8_t tarsis_map_unit_status(uint8_t raw) {
 }
 
 int32_t tarsis_get_unit_raw_status(ApiHandle unit, uint8_t* raw) {
-    uint8_t depth = unit.b[3];
+    uint8_t depth = unit.depth();
     if (depth == 1) {
         uint8_t bytes[kTarsisStatusBytes];
         if (statusBytes(unit, kTarsisTableUnits, bytes) != 0) return -1;
-        *raw = unit.b[4] < kTarsisUnits ? bytes[unit.b[4]] : 0;
+        *raw = unit.unitNumber() < kTarsisUnits ? bytes[unit.unitNumber()] : 0;
         return 0;
     }
     ApiHandle whole = unit;
@@ -170,7 +170,7 @@ int32_t tarsis_get_unit_status(ApiHandle unit, uint8_t* status) {
 
 int32_t tarsis_unit_exists(ApiHandle controller, uint8_t unit) {
     uint8_t status = 0;
-    if (tarsis_get_unit_status(unitHandle(controller.b[1], unit), &status) != 0) return 0;
+    if (tarsis_get_unit_status(unitHandle(controller.controller(), unit), &status) != 0) return 0;
     return status != 0 ? 1 : 0;
 }
 
@@ -178,7 +178,8 @@ int32_t tarsis_get_unit_list(ApiHandle controller, ApiHandleList128* out) {
     out->clear();
     int32_t n = 0;
     for (uint8_t u = 0; u < kTarsisUnits; ++u)
-        if (tarsis_unit_exists(controller, u)) out->append(unitHandle(controller.b[1], u), n);
+        if (tarsis_unit_exists(controller, u))
+            out->append(unitHandle(controller.controller(), u), n);
     out->count = n;
     return 0;
 }
@@ -211,11 +212,12 @@ int32_t tarsis_get_subunit_list(ApiHandle unit, ApiHandleList128* out) {
     uint32_t count = d.record()[0];
     out->clear();
     int32_t n = 0;
-    if (count > 0 && unit.b[3] != 1 && unit.b[3] != 2) return err_api(kApiNoSubunits);
+    if (count > 0 && unit.depth() != 1 && unit.depth() != 2) return err_api(kApiNoSubunits);
     // Sub-unit numbers are path bytes of a handle, which hold 0..31.
     for (uint32_t i = 0; i < count && i < 32; ++i) {
-        ApiHandle h = unit.b[3] == 1 ? unitHandle(unit.b[1], unit.b[4], uint8_t(i))
-                                     : unitHandle(unit.b[1], unit.b[4], unit.b[5], uint8_t(i));
+        ApiHandle h = unit.depth() == 1
+                          ? unitHandle(unit.controller(), unit.unitNumber(), uint8_t(i))
+                          : unitHandle(unit.controller(), unit.unitNumber(), unit.b[5], uint8_t(i));
         out->append(h, n);
     }
     out->count = n;
@@ -245,7 +247,7 @@ int32_t tarsis_get_unit_stripe_size(ApiHandle unit, int32_t* kb) {
 
 int32_t tarsis_get_unit_write_cache(ApiHandle unit, uint8_t* enabled) {
     if (refuseCachelessUnit(unit) != 0) return -1;
-    return tarsis_get_param(controllerOf(unit), uint16_t(kTarsisTableUnit + unit.b[4]),
+    return tarsis_get_param(controllerOf(unit), uint16_t(kTarsisTableUnit + unit.unitNumber()),
                             kTarsisIdWriteCache, 1, enabled);
 }
 
@@ -260,7 +262,7 @@ int32_t tarsis_disable_unit_write_cache(ApiHandle unit) {
 int32_t tarsis_flush_unit(ApiHandle unit) {
     if (refuseCachelessUnit(unit) != 0) return -1;
     TarsisCommandPacket p = tarsis_packet(kTarsisOpFlushUnit, kTarsisSizePlain);
-    p.unit = unit.b[4];
+    p.unit = unit.unitNumber();
     return tarsis_send(unit, p, nullptr, 0);
 }
 
@@ -274,12 +276,13 @@ int32_t tarsis_get_unit_progress(ApiHandle unit, int32_t* percent) {
 }
 
 int32_t tarsis_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
-    if (!tarsis_unit_exists(controllerOf(unit), unit.b[4])) return err_api(kApiDriveListNoUnit);
+    if (!tarsis_unit_exists(controllerOf(unit), unit.unitNumber()))
+        return err_api(kApiDriveListNoUnit);
     TarsisDescriptor d;
     if (tarsis_load_descriptor(unit, &d) != 0) return -1;
     const uint8_t* r = d.record();
     uint8_t config = r[1];
-    uint8_t ctl = unit.b[1];
+    uint8_t ctl = unit.controller();
     ApiHandleList128 list;
     list.clear();
     int32_t n = 0;
@@ -315,7 +318,7 @@ int32_t tarsis_drive_present(ApiHandle controller, uint8_t port, bool* present) 
 
 int32_t tarsis_get_drive_unit(ApiHandle drive, ApiHandle* out) {
     out->b[0] = kHandleUnit;
-    uint8_t port = drive.b[2];
+    uint8_t port = drive.port();
     ApiHandle ctl = controllerOf(drive);
     bool present = false;
     if (tarsis_drive_present(ctl, port, &present) != 0) return -1;
@@ -328,19 +331,19 @@ int32_t tarsis_get_drive_unit(ApiHandle drive, ApiHandle* out) {
         return 0;
     }
     TarsisDescriptor d;
-    if (tarsis_load_descriptor(unitHandle(drive.b[1], u), &d) != 0) return -1;
+    if (tarsis_load_descriptor(unitHandle(drive.controller(), u), &d) != 0) return -1;
     uint8_t config = d.bytes[1];
     auto holds = [&](uint32_t at) {
         return at + kTarsisRecordSize <= d.length && d.bytes[at + 2] == port;
     };
     if (config == kTarsisJbod || config == kTarsisSingle || config == kTarsisSpare) {
-        *out = unitHandle(drive.b[1], u);
+        *out = unitHandle(drive.controller(), u);
         return 0;
     }
     if (isStriped(config)) {
         for (uint32_t n = 0; n < d.bytes[0]; ++n) {
             if (holds(kTarsisRecordSize * (n + 1))) {
-                *out = unitHandle(drive.b[1], u, uint8_t(n));
+                *out = unitHandle(drive.controller(), u, uint8_t(n));
                 return 0;
             }
         }
@@ -352,7 +355,7 @@ int32_t tarsis_get_drive_unit(ApiHandle drive, ApiHandle* out) {
             if (mirror + kTarsisRecordSize > d.length) break;
             for (uint32_t j = 0; j < d.bytes[mirror]; ++j) {
                 if (holds(mirror + kTarsisRecordSize * (j + 1))) {
-                    *out = unitHandle(drive.b[1], u, uint8_t(i), uint8_t(j));
+                    *out = unitHandle(drive.controller(), u, uint8_t(i), uint8_t(j));
                     return 0;
                 }
             }

@@ -43,17 +43,17 @@ bool osVisible(uint32_t type, uint8_t flags) {
 // Per-drive checks of a create; a single-drive unit on a drive is deleted.
 int32_t claimDrive(const ApiHandleList128& drives, int32_t i) {
     const ApiHandle& d = drives.handles[i];
-    if (d.b[1] != drives.handles[0].b[1]) return err_api(kApiMixedControllers);
+    if (d.controller() != drives.handles[0].controller()) return err_api(kApiMixedControllers);
     for (int32_t j = 0; j < drives.count; ++j)
-        if (j != i && drives.handles[j].b[2] == d.b[2]) return err_api(kApiDuplicateDrive);
+        if (j != i && drives.handles[j].port() == d.port()) return err_api(kApiDuplicateDrive);
     uint8_t status = 0;
     if (tarsis_get_drive_status(d, &status) != 0) return -1;
     if (status != kTarsisPortStatusReady) return err_api(kApiCreatePortEmpty);
     ApiHandle unit = ApiHandle::blank();
     if (tarsis_get_drive_unit(d, &unit) != 0) return -1;
-    if (unit.b[4] == kTarsisNoUnit) return 0;
+    if (unit.unitNumber() == kTarsisNoUnit) return 0;
     uint32_t type;
-    if (unit.b[3] == 1 && tarsis_get_unit_type(unit, &type) == 0 && type == kTarsisSingle) {
+    if (unit.depth() == 1 && tarsis_get_unit_type(unit, &type) == 0 && type == kTarsisSingle) {
         tarsis_remove_unit(unit, 0, kTarsisDeleteUnit);  // its result does not matter
         return 0;
     }
@@ -110,7 +110,7 @@ int32_t smallestMember(ApiHandle unit, uint64_t* smallest) {
     if (tarsis_get_unit_drive_list(unit, &drives) != 0) return -1;
     *smallest = std::numeric_limits<uint64_t>::max();
     for (int32_t i = 0; i < drives.count; ++i) {
-        if (drives.handles[i].b[2] == 0xFF) continue;
+        if (drives.handles[i].port() == 0xFF) continue;
         ApiHandle holder = ApiHandle::blank();
         if (tarsis_get_drive_unit(drives.handles[i], &holder) != 0) return -1;
         uint32_t blocks[2];
@@ -125,7 +125,7 @@ int32_t rebuildTask(ApiHandle unit, uint8_t task) {
     uint8_t status;
     if (tarsis_get_unit_status(unit, &status) != 0) return -1;
     if (status != kTarsisStatusRebuilding) return err_api(kApiNotRebuildingUnit);
-    return tarsis_unit_task(controllerOf(unit), unit.b[4], task, kModeResume, 0);
+    return tarsis_unit_task(controllerOf(unit), unit.unitNumber(), task, kModeResume, 0);
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ int32_t tarsis_create_unit(const ApiHandleList128* drives, uint32_t type, uint32
         uint32_t blocks[2];
         if (tarsis_get_drive_capacity(drives->handles[i], blocks) != 0) return -1;
         capacities[i] = uint64_t(blocks[1]) << 32 | blocks[0];
-        ports[i] = drives->handles[i].b[2];
+        ports[i] = drives->handles[i].port();
     }
     TarsisCreateDescriptor d;
     if (tarsis_build_create_descriptor(type, stripe, capacities, ports, n, &d) != 0) return -1;
@@ -293,17 +293,19 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
     tarsis_get_unit_list(ctl, &before);
     for (int32_t i = 0; i < n; ++i) {
         const ApiHandle& d = drives->handles[i];
-        if (d.b[1] != drives->handles[0].b[1]) return err_api(kApiImportMixedControllers);
+        if (d.controller() != drives->handles[0].controller())
+            return err_api(kApiImportMixedControllers);
         for (int32_t j = 0; j < n; ++j)
-            if (j != i && drives->handles[j].b[2] == d.b[2]) return err_api(kApiImportDuplicate);
+            if (j != i && drives->handles[j].port() == d.port())
+                return err_api(kApiImportDuplicate);
         uint8_t status = 0;
         if (tarsis_get_drive_status(d, &status) != 0) return -1;
         if (!(status & 0x80)) return err_api(kApiImportPortEmpty);
         if (!(status & 0x01)) return err_api(kApiImportDriveError);
         ApiHandle holder = ApiHandle::blank();
         if (tarsis_get_drive_unit(d, &holder) != 0) return -1;
-        if (holder.b[4] != kTarsisNoUnit) return err_api(kApiDriveInUse);
-        if (tarsis_import_drives(ctl, 1u << d.b[2]) != 0) return -1;
+        if (holder.unitNumber() != kTarsisNoUnit) return err_api(kApiDriveInUse);
+        if (tarsis_import_drives(ctl, 1u << d.port()) != 0) return -1;
     }
     ApiHandleList128 after;
     tarsis_get_unit_list(ctl, &after);
@@ -313,7 +315,7 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
     for (int32_t i = 0; i < after.count; ++i) {
         bool old = false;
         for (int32_t j = 0; j < before.count; ++j)
-            old = old || before.handles[j].b[4] == after.handles[i].b[4];
+            old = old || before.handles[j].unitNumber() == after.handles[i].unitNumber();
         if (old) continue;
         found.append(after.handles[i], nFound);
         uint8_t flags;
@@ -328,7 +330,7 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
 
 int32_t tarsis_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
     ApiHandle ctl = controllerOf(unit);
-    if (!tarsis_unit_exists(ctl, unit.b[4])) return err_api(kApiNoUnitToDelete);
+    if (!tarsis_unit_exists(ctl, unit.unitNumber())) return err_api(kApiNoUnitToDelete);
     uint32_t type;
     uint8_t flags;
     if (tarsis_get_unit_type(unit, &type) != 0) return -1;
@@ -355,11 +357,12 @@ int32_t tarsis_unit_verify(ApiHandle unit, int32_t task) {
         return err_api(kApiVerifyMode);
     }
     TarsisCommandPacket p = tarsis_packet(kTarsisOpVerify, kTarsisSizePlain);
-    p.unit = unit.b[4];
+    p.unit = unit.unitNumber();
     p.arg7 = action;
     if (tarsis_send(unit, p, nullptr, 0) != 0) return -1;
     if (task != 0) return 0;
-    return tarsis_unit_task(controllerOf(unit), unit.b[4], kTarsisTaskRebuild, kModeResume, 0);
+    return tarsis_unit_task(controllerOf(unit), unit.unitNumber(), kTarsisTaskRebuild, kModeResume,
+                            0);
 }
 
 int32_t tarsis_rebuild_unit(ApiHandle unit, ApiHandle drive, uint8_t ignore_ecc) {
@@ -372,7 +375,7 @@ int32_t tarsis_rebuild_unit(ApiHandle unit, ApiHandle drive, uint8_t ignore_ecc)
 
     ApiHandle replacement = ApiHandle::blank();
     if (tarsis_get_drive_unit(drive, &replacement) != 0) return -1;
-    if (replacement.b[4] == kTarsisNoUnit) {
+    if (replacement.unitNumber() == kTarsisNoUnit) {
         ApiHandleList128 one;
         one.clear();
         one.handles[0] = drive;
@@ -381,7 +384,7 @@ int32_t tarsis_rebuild_unit(ApiHandle unit, ApiHandle drive, uint8_t ignore_ecc)
     } else {
         uint32_t type;
         if (tarsis_get_unit_type(replacement, &type) != 0) return -1;
-        if (replacement.b[3] != 1 || (type != kTarsisSingle && type != kTarsisSpare))
+        if (replacement.depth() != 1 || (type != kTarsisSingle && type != kTarsisSpare))
             return err_api(kApiReplacementConfig);
     }
     uint64_t smallest;
@@ -392,8 +395,9 @@ int32_t tarsis_rebuild_unit(ApiHandle unit, ApiHandle drive, uint8_t ignore_ecc)
     if (capacity < kReservedBlocks || capacity - kReservedBlocks < smallest)
         return err_api(kApiReplacementSmall);
     ApiHandle ctl = controllerOf(unit);
-    if (tarsis_replace_unit_member(ctl, unit.b[4], position, replacement.b[4]) != 0) return -1;
-    return tarsis_unit_task(ctl, unit.b[4], kTarsisTaskRebuild,
+    if (tarsis_replace_unit_member(ctl, unit.unitNumber(), position, replacement.unitNumber()) != 0)
+        return -1;
+    return tarsis_unit_task(ctl, unit.unitNumber(), kTarsisTaskRebuild,
                             ignore_ecc ? kModeStartIgnoreEcc : kModeStart, subunit);
 }
 
