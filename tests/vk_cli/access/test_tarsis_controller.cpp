@@ -9,6 +9,7 @@
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/tarsis/tarsis_controller.h"
 #include "vk_cli/access/tarsis/tarsis_unit.h"
+#include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
 using namespace vk;
 using vktest::tarsisScenario;

@@ -6,6 +6,7 @@
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/tarsis/tarsis_packet.h"
 #include "vk_cli/access/tarsis/tarsis_unit.h"
+#include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
 using namespace vk;
 using vktest::tarsisScenario;

@@ -9,6 +9,7 @@
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/tarsis/tarsis_packet.h"
 #include "vk_cli/access/tarsis/tarsis_unit.h"
+#include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
 namespace vk {
 

@@ -1,6 +1,5 @@
-// Units and drives of the older controllers (family 3): the unit getters
-// read the unit status bytes and the 12-byte unit records; the lifecycle
-// operations build create-unit descriptors and send the unit commands.
+// Units and drives of the older controllers (family 3), read from the unit
+// status bytes, the port status bytes and the 12-byte unit records.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +27,6 @@ int32_t tarsis_get_unit_raw_status(ApiHandle unit, uint8_t* raw);
 int32_t tarsis_get_unit_list(ApiHandle controller, ApiHandleList128* out);
 int32_t tarsis_get_unit_flags(ApiHandle unit, uint8_t* flags);
 int32_t tarsis_get_unit_write_cache(ApiHandle unit, uint8_t* enabled);
-int32_t tarsis_enable_unit_write_cache(ApiHandle unit);
-int32_t tarsis_disable_unit_write_cache(ApiHandle unit);
-int32_t tarsis_flush_unit(ApiHandle unit);
 int32_t tarsis_get_unit_status(ApiHandle unit, uint8_t* status);
 int32_t tarsis_get_unit_progress(ApiHandle unit, int32_t* percent);
 int32_t tarsis_get_unit_type(ApiHandle unit, uint32_t* type);
@@ -52,11 +48,6 @@ int32_t tarsis_get_drive_serial(ApiHandle drive, char out[32]);
 int32_t tarsis_get_drive_firmware_version(ApiHandle drive, char out[32]);
 int32_t tarsis_get_drive_smart_data(ApiHandle drive, uint8_t out[512]);
 int32_t tarsis_get_drive_identify_data(ApiHandle drive, uint8_t out[512]);
-int32_t tarsis_add_drive(ApiHandle port, ApiHandle* drive);
-int32_t tarsis_remove_drive(ApiHandle drive);
-// Scans the ports that hold no usable drive, imports what it finds; always 0.
-int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
-                                 ApiHandleList128* units, ApiHandleList128* drives);
 
 // ATA pass-through (the packet carries no time-out). data_size is the size
 // of the caller's buffer: a transfer larger than it is refused with API
@@ -65,33 +56,5 @@ int32_t tarsis_ata_passthrough(ApiHandle drive, int32_t protocol, int32_t parame
                                uint16_t* features, uint16_t* sector_count, uint16_t* lba_low,
                                uint16_t* lba_mid, uint16_t* lba_high, uint8_t* device,
                                uint8_t* command, void* data, uint32_t data_size);
-
-// Unit creation. The checks return 1 when the value passes, else 0 after
-// recording their API error.
-int32_t tarsis_check_unit_type(uint32_t type);
-int32_t tarsis_check_drive_count(uint32_t type, int32_t count);
-int32_t tarsis_check_stripe(uint32_t type, uint32_t stripe);
-
-// A create-unit descriptor built from the drives' capacities and ports.
-struct TarsisCreateDescriptor {
-    uint8_t data[512];
-    uint32_t data_length;        // 204, 312 or 512 bytes sent
-    uint16_t descriptor_length;  // bytes that describe the unit
-};
-int32_t tarsis_build_create_descriptor(uint32_t type, uint32_t stripe, const uint64_t* capacities,
-                                       const uint8_t* ports, uint32_t count,
-                                       TarsisCreateDescriptor* out);
-
-int32_t tarsis_create_unit(const ApiHandleList128* drives, uint32_t type, uint32_t stripe,
-                           uint8_t make_os_aware, ApiHandle* unit);
-int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware,
-                           ApiHandleList128* units);
-// mode 128 deletes the unit, 0 exports it.
-int32_t tarsis_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode);
-// task 0 starts a verify, 1 stops it.
-int32_t tarsis_unit_verify(ApiHandle unit, int32_t task);
-int32_t tarsis_rebuild_unit(ApiHandle unit, ApiHandle drive, uint8_t ignore_ecc);
-int32_t tarsis_pause_unit_rebuild(ApiHandle unit);
-int32_t tarsis_resume_unit_rebuild(ApiHandle unit);
 
 }  // namespace vk

@@ -1,5 +1,7 @@
 // Unit lifecycle of the older controllers: create, import, delete and export,
 // verify and rebuild.
+#include "vk_cli/access/tarsis/tarsis_unit_ops.h"
+
 #include <cstring>
 #include <limits>
 
@@ -245,8 +247,9 @@ int32_t tarsis_build_create_descriptor(uint32_t type, uint32_t s, const uint64_t
     return err_api(kApiBadConfiguration);
 }
 
-int32_t tarsis_create_unit(const ApiHandleList128* drives, uint32_t type, uint32_t stripe,
+int32_t tarsis_create_unit(const ApiHandleList128* drives, int32_t type_code, int32_t stripe_code,
                            uint8_t make_os_aware, ApiHandle* unit) {
+    uint32_t type = uint32_t(type_code), stripe = uint32_t(stripe_code);
     if (!tarsis_check_unit_type(type)) return -1;
     if (!tarsis_check_drive_count(type, drives->count)) return -1;
     if (!tarsis_check_stripe(type, stripe)) return -1;
