@@ -146,10 +146,8 @@ Buf descriptorOf(int unit) {
     return Buf(get.data() + 4, get.data() + 4 + n);
 }
 
-}  // namespace
-
-TEST_F(TarsisWire, CreateUnitAnswersItsNumberAndKeepsTheRecords) {
-    load(four(R"({"unit": 0, "type": "raid1", "ports": [0, 1]})"));
+// Create unit (0x54): a RAID-0 of the drives on ports 2 and 3, stripe code 7.
+Tarsis raid0OnPorts2And3() {
     Tarsis create(0x1F, 0x54, 204);
     create.b[513] = 4;
     put16(&create.b[518], 36);
@@ -162,6 +160,14 @@ TEST_F(TarsisWire, CreateUnitAnswersItsNumberAndKeepsTheRecords) {
         d[12 + 12 * i + 3] = static_cast<uint8_t>(i);
         put32(d + 12 + 12 * i + 8, 997888);
     }
+    return create;
+}
+
+}  // namespace
+
+TEST_F(TarsisWire, CreateUnitAnswersItsNumberAndKeepsTheRecords) {
+    load(four(R"({"unit": 0, "type": "raid1", "ports": [0, 1]})"));
+    Tarsis create = raid0OnPorts2And3();
     ASSERT_EQ(create.send(0), 0);
     ASSERT_EQ(create.error(), 0);
     EXPECT_EQ(create.b[515], 1);  // the lowest free unit
@@ -195,17 +201,8 @@ TEST_F(TarsisWire, CreateUnitRefusesBadDescriptors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load(four(R"({"unit": 0, "type": "single", "ports": [0]})"));
-        Tarsis create(0x1F, 0x54, 204);
-        create.b[513] = 4;
-        put16(&create.b[518], 36);
-        uint8_t* d = create.data();
-        d[0] = 2, d[1] = 0, d[2] = 7;
-        put32(d + 8, 1995776);
-        for (int i = 0; i < 2; ++i) {
-            d[12 + 12 * i + 1] = 12;
-            d[12 + 12 * i + 2] = static_cast<uint8_t>(2 + i);
-        }
-        c.spoil(d, create);
+        Tarsis create = raid0OnPorts2And3();
+        c.spoil(create.data(), create);
         ASSERT_EQ(create.send(0), 0);
         EXPECT_EQ(create.error(), c.error);
         EXPECT_EQ(scenario()["controllers"][0]["units"].size(), 1u);
