@@ -91,6 +91,7 @@ int32_t memberProgress(ApiHandle unit, int32_t* percent) {
 
 int32_t mirroredProgress(ApiHandle unit, int32_t* percent) {
     ApiHandleList128 mirrors;
+    mirrors.count = 0;
     tarsis_get_subunit_list(unit, &mirrors);  // as the controller gives it, whatever the result
     int32_t n = mirrors.count > 0 ? mirrors.count : 0;
     int32_t sum = 0;
