@@ -1,0 +1,196 @@
+// Enclosure discovery: the 16 positions of a controller probed with INQUIRY,
+// and the record of each SES enclosure built from its configuration page.
+#include <cstring>
+
+#include "vk_cli/access/corvane/params.h"
+#include "vk_cli/access/enclosure/enclosure.h"
+#include "vk_cli/access/errors/error_record.h"
+
+namespace vk {
+
+namespace {
+
+constexpr int32_t kInquiryBuffer = 2048;
+constexpr char kSafteVendor[] = "Ostrane ";
+constexpr char kSafteSignature[] = "SAF-TE";
+constexpr char kAmiVendor[] = "AMI     ";
+
+// Enclosure descriptor of the configuration page, from its offset 8.
+constexpr size_t kDescriptorAt = 8;
+constexpr size_t kDescriptorFields = 40;  // bytes 0-39 are read
+
+struct SlotRow {
+    uint8_t type;
+    bool sumCounts;  // false: the count of the last header
+};
+
+const SlotRow kSlotRows[] = {
+    {kSesDevice, true},        {kSesCooling, true},   {kSesTempSensor, true},
+    {kSesPowerSupply, false},  {kSesDoorLock, true},  {kSesAlarm, true},
+    {kSesEnclosure, true},     {kSesVoltageSensor, true}, {kSesExpander, true},
+};
+
+EnclosureRecord gCache[kEnclosureRecords];
+
+bool inquiryAnswers(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
+    return encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0 &&
+           (buf[0] & 0x1F) == kEnclosureServicesDevice;
+}
+
+}  // namespace
+
+int encl_type_slot(uint8_t type) {
+    if (type == kSesArrayDevice) return 0;
+    for (int i = 0; i < kTrackedTypes; ++i)
+        if (kSlotRows[i].type == type) return i;
+    return -1;
+}
+
+EnclosureRecord* encl_cache() { return gCache; }
+
+EnclosureRecord* encl_record_of(EnclosureRecord* cache, ApiHandle h) {
+    uint8_t position = uint8_t(h.b[4] - kEnclosureTargetBase);
+    if (h.b[1] >= 16 || position >= kEnclosurePositions) return nullptr;
+    return &cache[h.b[1] * kEnclosurePositions + position];
+}
+
+int32_t encl_probe_position(EnclosureRecord* cache, ApiHandle controller, uint8_t position,
+                            uint8_t protocol, uint8_t lun_mode, int32_t* lun_count) {
+    *lun_count = 0;
+    ApiHandle h = controller;
+    h.b[4] = uint8_t(position + kEnclosureTargetBase);
+    h.b[6] = lun_mode;
+    h.b[7] = protocol;
+    uint8_t buf[kInquiryBuffer];
+    if (protocol == kProtocolSafte) {
+        if (encl_inquiry(cache, h, buf, kInquiryBuffer, 0) != 0) return 0;
+        return std::memcmp(buf + 8, kSafteVendor, 8) == 0 ||
+               std::memcmp(buf + 44, kSafteSignature, 6) == 0;
+    }
+    if (protocol != kProtocolSes) return 0;
+    if (lun_mode == kLunModeMulti) {
+        int32_t n = 0;
+        while (n < kMaxSubEnclosures && inquiryAnswers(cache, h, uint8_t(n), buf)) ++n;
+        *lun_count = n;
+        return n > 0;
+    }
+    if (lun_mode == kLunModeSingle) return inquiryAnswers(cache, h, 0, buf) ? 1 : 0;
+    return 0;
+}
+
+int32_t encl_parse_configuration(EnclosureRecord* cache, ApiHandle h, SubEnclosureRecord* sub) {
+    uint8_t page[kPageBufferSize];
+    if (encl_ses_read_page(cache, h, 1, page, kPageBufferSize) != 0) return -1;
+    int32_t size = encl_page_size(page);
+    const uint8_t* d = page + kDescriptorAt;
+    // The descriptor's fields and every type header it announces must lie
+    // inside the page as read.
+    size_t headersAt = kDescriptorAt + 4 + d[3];
+    if (kDescriptorAt + kDescriptorFields > size_t(size) ||
+        headersAt + 4 * size_t(d[2]) > size_t(size))
+        return err_api(126);
+    std::memcpy(sub->logicalId, d + 4, 8);
+    std::memcpy(sub->vendor, d + 12, 8);
+    std::memcpy(sub->product, d + 20, 16);
+    std::memcpy(sub->revision, d + 36, 4);
+    sub->typeHeaderCount = d[2];
+    uint32_t position = 0;
+    for (uint32_t i = 0; i < sub->typeHeaderCount; ++i) {
+        const uint8_t* t = page + headersAt + 4 * i;
+        int slot = encl_type_slot(t[0]);
+        // A device-slot header without elements is passed over entirely.
+        bool ignored = slot == 0 && t[1] == 0;
+        if (slot >= 0 && !ignored) {
+            if (kSlotRows[slot].sumCounts)
+                sub->count[slot] = uint8_t(sub->count[slot] + t[1]);
+            else
+                sub->count[slot] = t[1];
+            sub->firstIndex[slot] = position;
+        }
+        position += t[1] + 1u;
+    }
+    return 0;
+}
+
+int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t lun_count) {
+    EnclosureRecord* r = encl_record_of(cache, *enclosure);
+    if (r == nullptr) return 0;
+    std::memset(r, 0, sizeof *r);
+    ApiHandle h = *enclosure;
+    uint8_t lunMode = h.b[6];
+    int32_t subs = 0;
+    if (lunMode == kLunModeMulti) {
+        if (lun_count > kMaxSubEnclosures) lun_count = kMaxSubEnclosures;
+        for (int32_t i = 0; i < lun_count; ++i) {
+            h.b[5] = uint8_t(i);
+            SubEnclosureRecord& s = r->sub[i];
+            s.target = h.b[4];
+            s.lun = uint8_t(i);
+            if (encl_parse_configuration(cache, h, &s) != 0) {
+                std::memset(s.count, 0, sizeof s.count);
+                std::memset(s.firstIndex, 0, sizeof s.firstIndex);
+            }
+            if (std::memcmp(s.vendor, kAmiVendor, 8) == 0) {
+                uint8_t buf[kInquiryBuffer];
+                if (encl_inquiry(cache, h, buf, kInquiryBuffer, uint8_t(i)) == 0)
+                    std::memcpy(s.inquiryRevision, buf + 37, 4);
+            }
+        }
+        subs = lun_count;
+    } else if (lunMode == kLunModeSingle) {
+        h.b[5] = 0;
+        r->sub[0].target = h.b[4];
+        r->sub[0].lun = 0;
+        if (encl_parse_configuration(cache, h, &r->sub[0]) != 0) {
+            std::memset(r, 0, sizeof *r);
+            return 0;
+        }
+        subs = 1;
+    } else {
+        return 0;
+    }
+    r->index = uint32_t(h.b[1] * kEnclosurePositions + (h.b[4] - kEnclosureTargetBase));
+    r->subCount = uint8_t(subs);
+    r->protocol = h.b[7];
+    r->lunMode = lunMode;
+    r->flags = 1;
+    *enclosure = h;
+    return 1;
+}
+
+int32_t encl_list_enclosures(EnclosureRecord* cache, ApiHandle controller, ApiHandleList16* out) {
+    ApiHandleList16 list;
+    list.clear();
+    int32_t n = 0;
+    ApiHandle ctl = controllerOf(controller);
+    uint8_t protocol = 0;
+    if (corvane_get_param(ctl, &protocol, 1, kEnclosureTable, kParamEnclosureProtocol, 1) != 0)
+        return -1;
+    uint8_t modes[32];
+    if (corvane_get_param(ctl, modes, sizeof modes, kEnclosureTable, kParamLunModes, 32) != 0)
+        std::memset(modes, 0, sizeof modes);
+    for (uint8_t p = 0; p < kEnclosurePositions; ++p) {
+        int32_t luns = 0;
+        if (!encl_probe_position(cache, ctl, p, protocol, modes[p], &luns)) continue;
+        ApiHandle h = ApiHandle::blank();
+        h.b[0] = kHandleEnclosure;
+        h.b[1] = ctl.b[1];
+        h.b[4] = uint8_t(p + kEnclosureTargetBase);
+        h.b[6] = modes[p];
+        h.b[7] = protocol;
+        encl_build_record(cache, &h, luns);
+        list.append(h, n);
+    }
+    list.count = n;
+    *out = list;
+    return 0;
+}
+
+int32_t encl_count_enclosures(EnclosureRecord* cache, ApiHandle controller, int32_t* count) {
+    ApiHandleList16 list;
+    if (encl_list_enclosures(cache, controller, &list) != 0) return -1;
+    *count = list.count;
+    return 0;
+}
+
+}  // namespace vk
