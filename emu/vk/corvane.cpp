@@ -155,6 +155,7 @@ const CorvaneOpcode kOpcodes[] = {
     {0x11, "drive command pass-through without data", noDataPassThrough},
     {0xB1, "ATA pass-through with data", ataPassThrough},
     {0xF1, "SCSI pass-through with data", scsiPassThrough},
+    {0x10, "enclosure SCSI pass-through", enclosureScsi},
 };
 
 }  // namespace

@@ -53,6 +53,16 @@ const char* Scenario::defaultText() {
         { "unit": 0, "type": "raid5", "ports": [0, 1, 2, 3], "stripe": 64, "status": "ok", "name": "data" },
         { "unit": 1, "type": "raid1", "ports": [4, 5], "status": "ok", "name": "system" }
       ],
+      "enclosures": [
+        { "position": 2, "protocol": "saf-te", "product": "EB-800 SAF-TE", "revision": "0107",
+          "fans": [ {}, {} ],
+          "supplies": [ {}, {} ],
+          "slots": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 3 },
+                     { "port": 4 }, { "port": 5 }, { "port": 6 }, { "port": 7 } ],
+          "doors": [ { "locked": true } ],
+          "sensors": [ { "celsius": 27 }, { "celsius": 31 } ],
+          "alarms": [ {} ] }
+      ],
       "battery": {
         "present": true,
         "model": "BB-100",
@@ -116,6 +126,17 @@ const char* Scenario::defaultText() {
         { "port": 1, "model": "VKD-A2000", "serial": "A2C0000302", "firmware": "FW3.10", "capacity": 3907029168 },
         { "port": 2, "model": "VKD-A2000", "serial": "A2C0000303", "firmware": "FW3.10", "capacity": 3907029168 },
         { "port": 3, "model": "VKD-A2000", "serial": "A2C0000304", "firmware": "FW3.10", "capacity": 3907029168 }
+      ],
+      "enclosures": [
+        { "position": 0, "protocol": "ses", "vendor": "VKSES", "product": "EB-1600 Backplane",
+          "revision": "0210", "logical_id": "0x5000c50012345600", "serial": "EB16000042",
+          "help": "EB-1600: 8 drive slots, 2 power supplies, 3 fans, 2 temperature sensors.",
+          "slots": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 3 },
+                     {}, {}, {}, {} ],
+          "supplies": [ {}, {} ],
+          "fans": [ { "rpm": 5280 }, { "rpm": 5310 }, { "rpm": 5250 } ],
+          "sensors": [ { "celsius": 29 }, { "celsius": 34 } ],
+          "alarms": [ {} ] }
       ]
     },
     {

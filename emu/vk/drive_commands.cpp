@@ -207,6 +207,10 @@ void scsi(CorvaneCall& call, bool withData) {
 
 }  // namespace
 
+void scsiCheckCondition(CorvaneCall& call, uint8_t key, uint8_t asc, uint8_t ascq) {
+    checkCondition(call, key, asc, ascq);
+}
+
 void noDataPassThrough(CorvaneCall& call) {
     if (call.command()[1] == kScsiWords) return scsi(call, false);
     ata(call, false);

@@ -33,4 +33,8 @@ void noDataPassThrough(CorvaneCall& call);
 void ataPassThrough(CorvaneCall& call);
 void scsiPassThrough(CorvaneCall& call);
 
+// A SCSI command that ends in CHECK CONDITION: fixed-format sense data with
+// this key, ASC and ASCQ in the command header.
+void scsiCheckCondition(CorvaneCall& call, uint8_t key, uint8_t asc, uint8_t ascq);
+
 }  // namespace vkemu

@@ -139,7 +139,10 @@ bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t
         return batteryParam(c.battery, id, out, size);
     if (c.gen == Generation::Corvane && (table == 0x840C || (table >= 0x8410 && table <= 0x8416)))
         return scheduleParam(c.schedule, table, id, out, size);
+    if (c.gen == Generation::Corvane && table == 8) return enclosureParam(c, id, out, size);
     int ports = c.gen == Generation::Tarsis ? 16 : 128;
+    if (c.gen == Generation::Corvane && table >= 0x200 && table < 0x280 && (id == 30 || id == 31))
+        if (driveSlotParam(c, table - 0x200, id, out, size)) return true;
     if (table >= 0x200 && table < 0x200 + ports) return drive(c, table - 0x200, id, out, size);
     if (c.gen == Generation::Corvane && table >= 0x300 && table < 0x320)
         return unitParam(c, table - 0x300, id, out, size);

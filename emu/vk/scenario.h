@@ -19,6 +19,7 @@
 
 #include "emu/vk/battery.h"
 #include "emu/vk/bytes.h"
+#include "emu/vk/enclosures/enclosures.h"
 #include "emu/vk/events.h"
 #include "emu/vk/os_scsi.h"
 #include "emu/vk/schedules.h"
@@ -170,6 +171,7 @@ struct Controller {
     Battery battery;                 // emu/vk/battery.cpp
     Schedule schedule;               // emu/vk/schedules.cpp
     std::vector<int> autoDetectOff;  // ports not detected automatically, sorted (port_scan.cpp)
+    std::vector<Enclosure> enclosures;  // emu/vk/enclosures
 };
 
 struct Node {

@@ -380,6 +380,7 @@ Controller compileController(const Json& cj, size_t index, const std::vector<Dri
     c.battery = compileBattery(cj, w);
     c.schedule = compileSchedule(cj, w);
     c.autoDetectOff = compileAutoDetect(cj, w, c.ports);
+    c.enclosures = compileEnclosures(cj, w);
     compileLock(cj, w, c);
     const Json& faults = arrayOrEmpty(cj, "faults", w);
     for (size_t k = 0; k < faults.size(); ++k) compileFault(c, faults[k], at(at(w, "faults"), k));

@@ -67,7 +67,7 @@ TEST_F(Scenarios, WriteBackKeepsEveryFieldAndForm) {
         "host": 0, "family": 8, "bus": "0x2200",
         "params": {"0x403": {"10": 1, "0x1A": 512}, "0x8006": {"3": "BBU-SERIAL", "64": [1, 2]},
                    "9": {"5": {"hex": "00ff"}}},
-        "enclosures": [{"slots": 8, "later": {"kept": true}}],
+        "expanders": [{"phys": 8, "later": {"kept": true}}],
         "drives": [{"port": 0, "smart": "later issues"}]
       }]})";
     load(text);
