@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/vk_cli/support/enclosure_rig.h"
 #include "vk_cli/access/api/enclosure_elements.h"
 
@@ -52,16 +54,19 @@ TEST(EnclosureInfo, SafteEnclosureHasNoIdentification) {
     uint32_t status = 0;
     struct Case {
         const char* what;
-        int32_t rc;
+        std::function<int32_t()> call;
     } cases[] = {
-        {"logical id", api_get_enclosure_logical_id(e, id)},
-        {"serial", api_get_enclosure_serial_number(e, id)},
-        {"help", api_get_enclosure_help_text(e, text, &length)},
-        {"identify", api_set_enclosure_identify(e, 1)},
-        {"identify read", api_get_enclosure_identify(e, &ident)},
+        {"logical id", [&] { return api_get_enclosure_logical_id(e, id); }},
+        {"serial", [&] { return api_get_enclosure_serial_number(e, id); }},
+        {"help", [&] { return api_get_enclosure_help_text(e, text, &length); }},
+        {"identify", [&] { return api_set_enclosure_identify(e, 1); }},
+        {"identify read", [&] { return api_get_enclosure_identify(e, &ident); }},
     };
-    for (const Case& c : cases) EXPECT_EQ(-1, c.rc) << c.what;
-    EXPECT_EQ(2, EnclosureRig::apiCode());
+    for (const Case& c : cases) {
+        err_api(45);
+        EXPECT_EQ(-1, c.call()) << c.what;
+        EXPECT_EQ(2, EnclosureRig::apiCode()) << c.what;
+    }
     EXPECT_EQ(0, api_get_enclosure_status(e, &status));
     EXPECT_EQ(1u, status);
 }
