@@ -33,7 +33,7 @@ EnclosureElement element(const Json& j, const std::string& w, const std::string&
     e.fail = flag(j, "fail", w, false);
     uint8_t code = kSesOk;
     if (key == "slots") {
-        e.port = static_cast<int>(integer(j, "port", w, -1, -1, 127));
+        e.port = static_cast<int>(integer(j, "port", w, -1, -1, 254));  // SAF-TE: any SCSI id
         code = e.port >= 0 ? kSesOk : kSesNotInstalled;
         e.readyToInsert = flag(j, "ready_to_insert", w, e.port < 0);
         e.removing = flag(j, "removing", w, false);

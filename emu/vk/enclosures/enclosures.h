@@ -84,7 +84,6 @@ struct Enclosure {
     bool safteSignature = true;  // "SAF-TE" at INQUIRY bytes 44-49
     bool fahrenheit = false;
     uint8_t globalFlags[3] = {};
-    uint32_t generation = 0;  // SES generation code, counts control writes
 
     // The group of an element type in a sub-enclosure, or null.
     ElementGroup* group(size_t sub, const char* key);

@@ -24,17 +24,17 @@ void putPadded(uint8_t* p, size_t n, const std::string& s) {
     std::memcpy(p, s.data(), std::min(n, s.size()));
 }
 
-Bytes header(uint8_t page, const Enclosure& e) {
+// The generation code (bytes 4-7) counts configuration changes: none here.
+Bytes header(uint8_t page) {
     Bytes b(kHeader, 0);
     b[0] = page;
-    putBE(&b[4], 4, e.generation);
     return b;
 }
 
 void finish(Bytes& b) { putBE(&b[2], 2, b.size() - 4); }
 
-Bytes configuration(const Enclosure& e, const SubEnclosure& s, size_t sub) {
-    Bytes b = header(1, e);
+Bytes configuration(const SubEnclosure& s, size_t sub) {
+    Bytes b = header(1);
     Bytes d(4 + kDescriptorLength, 0);
     d[0] = 0x11;  // one enclosure services process, this one
     d[1] = static_cast<uint8_t>(sub);
@@ -98,8 +98,8 @@ void statusElement(uint8_t type, const EnclosureElement& x, uint8_t* p) {
     }
 }
 
-Bytes status(const Enclosure& e, const SubEnclosure& s) {
-    Bytes b = header(2, e);
+Bytes status(const SubEnclosure& s) {
+    Bytes b = header(2);
     for (const ElementGroup& g : s.groups) {
         b.insert(b.end(), 4, 0);  // the type's overall element
         for (const EnclosureElement& x : g.elements) {
@@ -188,10 +188,10 @@ Bytes sesPage(const Enclosure& e, size_t sub, uint8_t page) {
                 b = supported(e);
                 break;
             case 1:
-                b = configuration(e, s, sub);
+                b = configuration(s, sub);
                 break;
             case 2:
-                b = status(e, s);
+                b = status(s);
                 break;
             case 3:
                 if (e.help.empty()) return {};
@@ -211,7 +211,7 @@ bool sesControl(Scenario& sc, Controller& c, size_t enclosure, size_t sub, const
                 size_t length) {
     Enclosure& e = c.enclosures[enclosure];
     SubEnclosure& s = e.subs[sub];
-    Bytes current = status(e, s);
+    Bytes current = status(s);
     // The control page has the status page's length; its elements line up.
     if (length < current.size() || data[0] != 2 ||
         (static_cast<size_t>(data[2]) << 8 | data[3]) + 4 != current.size())
@@ -219,7 +219,6 @@ bool sesControl(Scenario& sc, Controller& c, size_t enclosure, size_t sub, const
     nlohmann::json& encDoc = sc.docOf(c)["enclosures"][enclosure];
     nlohmann::json& subDoc = encDoc.contains("subenclosures") ? encDoc["subenclosures"][sub] : encDoc;
     size_t at = kHeader;
-    bool changed = false;
     for (ElementGroup& g : s.groups) {
         at += 4;  // overall element: nothing to control here
         for (size_t i = 0; i < g.elements.size(); ++i, at += 4) {
@@ -227,10 +226,9 @@ bool sesControl(Scenario& sc, Controller& c, size_t enclosure, size_t sub, const
             if (!(ctl[0] & 0x80) || g.key.empty()) continue;  // not SELECTed
             nlohmann::json& doc = g.key == "enclosure" ? subDoc["enclosure"] : subDoc[g.key][i];
             if (doc.is_boolean()) doc = nlohmann::json::object();
-            changed |= apply(g.type, ctl, g.elements[i], doc);
+            apply(g.type, ctl, g.elements[i], doc);
         }
     }
-    if (changed) ++e.generation;
     return true;
 }
 
