@@ -25,7 +25,7 @@ template <class Fn>
 int32_t installed(ApiHandle alarm, Fn&& fn) {
     uint8_t e[4];
     if (alarmElement(alarm, e) != 0) return -1;
-    if (code(e) == kNotInstalled) return err_api(99);
+    if (code(e) == kNotInstalled) return err_api(kApiNoAlarm);
     fn(e);
     return 0;
 }
@@ -42,7 +42,7 @@ int32_t audibility(ApiHandle alarm, uint8_t audible) {
             ApiHandle enclosure;
             api_get_element_enclosure(alarm, &enclosure);
             if (api_get_alarm_count(enclosure, &count) != 0) return -1;
-            if (alarm.b[2] >= count) return err_api(99);
+            if (alarm.b[2] >= count) return err_api(kApiNoAlarm);
             return encl_safte_set_audible(encl_cache(), alarm, audible != 0);
         });
 }
@@ -96,7 +96,7 @@ int32_t api_get_alarm_status(ApiHandle alarm, uint32_t* status) {
         [&] {
             SafteConfig cfg;
             if (encl_safte_config(alarm, &cfg) != 0) return -1;
-            if (alarm.b[2] >= cfg.alarm) return err_api(99);
+            if (alarm.b[2] >= cfg.alarm) return err_api(kApiNoAlarm);
             uint8_t buf[kPageBufferSize];
             if (encl_safte_status(alarm, buf) != 0) return -1;
             *status = buf[cfg.fans + cfg.supplies + cfg.slots + 1 + alarm.b[2]];

@@ -21,9 +21,9 @@ int32_t fanElement(ApiHandle fan, uint8_t e[4]) {
 
 // Refusals of operations no fan offers: kind, family, nothing sent.
 int32_t refuseFan(ApiHandle fan) {
-    if (fan.kind() != kHandleFan) return err_api(93);
+    if (fan.kind() != kHandleFan) return err_api(kApiBadFanId);
     int32_t family = os_get_controller_family(fan);
-    return familyIn(family, kKnownFamilies) ? err_api(2) : -1;
+    return familyIn(family, kKnownFamilies) ? err_api(kApiNotSupported) : -1;
 }
 
 // SAF-TE: the element's status byte at `offset(cfg) + index`, after checking
@@ -88,7 +88,7 @@ int32_t api_get_fan_speed_step(ApiHandle fan, uint8_t* step) {
         [&] {
             uint8_t e[4];
             if (fanElement(fan, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(97);
+            if (code(e) == kNotInstalled) return err_api(kApiNoFan);
             *step = e[3] & 0x07;
             return 0;
         },
@@ -101,9 +101,9 @@ int32_t api_get_fan_rpm(ApiHandle fan, int32_t* rpm) {
         [&] {
             uint8_t e[4];
             if (fanElement(fan, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(97);
+            if (code(e) == kNotInstalled) return err_api(kApiNoFan);
             // Running without a reported speed: the enclosure gives codes only.
-            if (speed(e) == 0 && (e[3] & 0x07) != 0 && code(e) == 1) return err_api(2);
+            if (speed(e) == 0 && (e[3] & 0x07) != 0 && code(e) == 1) return err_api(kApiNotSupported);
             *rpm = speed(e) * 10;
             return 0;
         },
@@ -143,7 +143,7 @@ int32_t fanWalk(const ApiHandleList16& fans, Fn&& fn) {
 }  // namespace
 
 int32_t api_get_fan_status_list(ApiHandleList16 fans, uint8_t* status, uint32_t capacity) {
-    if (status == nullptr || capacity < uint32_t(std::max(fans.count, 0))) return err_api(122);
+    if (status == nullptr || capacity < uint32_t(std::max(fans.count, 0))) return err_api(kApiBadArgument);
     uint8_t out[kListMax];
     std::memset(out, 0x80, sizeof out);
     if (fanWalk(fans, [&](int32_t i, const uint8_t* e) { out[i] = ses_fan_status(e); }) != 0)
@@ -157,7 +157,7 @@ int32_t api_get_fan_speed_list(ApiHandleList16 fans, uint8_t* steps, uint32_t st
     uint32_t n = uint32_t(std::max(fans.count, 0));
     if ((steps == nullptr && rpms == nullptr) || (steps && step_capacity < n) ||
         (rpms && rpm_capacity < 4 * n))
-        return err_api(122);
+        return err_api(kApiBadArgument);
     uint8_t stepOut[kListMax];
     int32_t rpmOut[kListMax] = {};
     std::memset(stepOut, 0x80, sizeof stepOut);
@@ -173,7 +173,7 @@ int32_t api_get_fan_speed_list(ApiHandleList16 fans, uint8_t* steps, uint32_t st
 }
 
 int32_t api_get_fan_identify_list(ApiHandleList16 fans, uint8_t* identify, uint32_t capacity) {
-    if (identify == nullptr || capacity < uint32_t(std::max(fans.count, 0))) return err_api(122);
+    if (identify == nullptr || capacity < uint32_t(std::max(fans.count, 0))) return err_api(kApiBadArgument);
     uint8_t out[kListMax] = {};
     if (fanWalk(fans, [&](int32_t i, const uint8_t* e) { out[i] = e[1] >> 7; }) != 0) return -1;
     std::memcpy(identify, out, std::min<uint32_t>(capacity, kListMax));
@@ -221,9 +221,9 @@ int32_t api_get_door_status(ApiHandle door, int32_t* status) {
 }
 
 // The enclosure is never asked to lock, unlock or identify a door.
-int32_t api_lock_door(ApiHandle) { return err_api(2); }
-int32_t api_unlock_door(ApiHandle) { return err_api(2); }
-int32_t api_set_door_identify(ApiHandle, uint8_t) { return err_api(2); }
-int32_t api_get_door_identify(ApiHandle, uint8_t*) { return err_api(2); }
+int32_t api_lock_door(ApiHandle) { return err_api(kApiNotSupported); }
+int32_t api_unlock_door(ApiHandle) { return err_api(kApiNotSupported); }
+int32_t api_set_door_identify(ApiHandle, uint8_t) { return err_api(kApiNotSupported); }
+int32_t api_get_door_identify(ApiHandle, uint8_t*) { return err_api(kApiNotSupported); }
 
 }  // namespace vk

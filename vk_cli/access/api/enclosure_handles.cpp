@@ -5,6 +5,7 @@
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/enclosure/enclosure.h"
+#include "vk_cli/access/errors/api_errors.h"
 
 namespace vk {
 
@@ -19,12 +20,12 @@ struct ElementKind {
     int32_t error;
     uint8_t sesType;
 };
-constexpr ElementKind kFan{kHandleFan, 15, 93, kSesCooling};
-constexpr ElementKind kSupply{kHandlePowerSupply, 15, 117, kSesPowerSupply};
-constexpr ElementKind kDoor{kHandleDoorLock, 15, 94, kSesDoorLock};
-constexpr ElementKind kAlarm{kHandleAlarm, 15, 95, kSesAlarm};
-constexpr ElementKind kSlot{kHandleSlot, 127, 96, kSesArrayDevice};
-constexpr ElementKind kSensor{kHandleTempSensor, 31, 110, kSesTempSensor};
+constexpr ElementKind kFan{kHandleFan, 15, kApiBadFanId, kSesCooling};
+constexpr ElementKind kSupply{kHandlePowerSupply, 15, kApiBadSupplyId, kSesPowerSupply};
+constexpr ElementKind kDoor{kHandleDoorLock, 15, kApiBadDoorId, kSesDoorLock};
+constexpr ElementKind kAlarm{kHandleAlarm, 15, kApiBadAlarmId, kSesAlarm};
+constexpr ElementKind kSlot{kHandleSlot, 127, kApiBadSlotId, kSesArrayDevice};
+constexpr ElementKind kSensor{kHandleTempSensor, 31, kApiBadSensorId, kSesTempSensor};
 const ElementKind kKinds[] = {kFan, kSupply, kDoor, kAlarm, kSlot, kSensor};
 
 const ElementKind* kindOf(uint8_t kind) {
@@ -35,7 +36,7 @@ const ElementKind* kindOf(uint8_t kind) {
 
 int32_t makeElement(const ElementKind& k, ApiHandle enclosure, uint8_t index, ApiHandle* out) {
     uint8_t position = uint8_t(enclosure.b[4] - kEnclosureTargetBase);
-    if (enclosure.b[1] > 15 || position > 15) return err_api(92);
+    if (enclosure.b[1] > 15 || position > 15) return err_api(kApiBadEnclosureId);
     if (index > k.maxIndex && index != kNone) return err_api(k.error);
     ApiHandle h = enclosure;
     h.b[0] = k.kind;
@@ -74,7 +75,7 @@ int32_t decode(const ElementKind& k, ApiHandle h, uint8_t* index, uint8_t* eleme
 }  // namespace
 
 int32_t api_make_enclosure_handle(uint8_t controller, uint8_t enclosure, ApiHandle* out) {
-    if (controller > 15 || (enclosure > 15 && enclosure != kNone)) return err_api(92);
+    if (controller > 15 || (enclosure > 15 && enclosure != kNone)) return err_api(kApiBadEnclosureId);
     ApiHandle h = ApiHandle::blank();
     h.b[0] = kHandleEnclosure;
     h.b[1] = controller;
@@ -143,11 +144,11 @@ int32_t disp_resolve_element_index(ApiHandle* h) {
 int32_t encl_resolve_element_index(ApiHandle* h) {
     if (h->b[7] != kProtocolSes) return 0;
     EnclosureRecord* r = encl_record_of(encl_cache(), *h);
-    if (r == nullptr || !r->valid()) return err_api(130);
+    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
     if (r->subCount <= 1) return 0;
     const ElementKind* k = kindOf(h->b[0]);
     int slot = k ? encl_type_slot(k->sesType) : -1;
-    if (slot < 0) return err_api(127);
+    if (slot < 0) return err_api(kApiNoElement);
     uint32_t index = h->b[2], total = 0;
     int i = 0;
     for (; i < r->subCount && i < kMaxSubEnclosures; ++i) {
@@ -161,13 +162,13 @@ int32_t encl_resolve_element_index(ApiHandle* h) {
 }
 
 int32_t api_get_enclosure_index(ApiHandle h, uint8_t* index) {
-    if (h.b[0] != kHandleEnclosure) return err_api(92);
+    if (h.b[0] != kHandleEnclosure) return err_api(kApiBadEnclosureId);
     *index = globalIndex(h);
     return 0;
 }
 
 int32_t api_decode_enclosure_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure) {
-    if (h.b[0] != kHandleEnclosure) return err_api(92);
+    if (h.b[0] != kHandleEnclosure) return err_api(kApiBadEnclosureId);
     if (h.b[4] == kNone) {
         *controller = *enclosure = kNone;
         return 0;

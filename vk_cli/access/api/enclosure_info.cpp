@@ -6,6 +6,7 @@
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/enclosure/enclosure.h"
+#include "vk_cli/access/errors/api_errors.h"
 
 namespace vk {
 
@@ -27,12 +28,12 @@ bool isSes(ApiHandle h) { return h.b[7] == kProtocolSes; }
 // Kind check, then the enclosure rule, then the protocol's branch.
 template <class Ses, class Safte>
 int32_t onEnclosure(ApiHandle h, Ses&& ses, Safte&& safte) {
-    if (h.kind() != kHandleEnclosure) return err_api(92);
+    if (h.kind() != kHandleEnclosure) return err_api(kApiBadEnclosureId);
     return dispatch(h, kFamErraltHalvane, kKnownFamilies,
                     [&](int32_t) { return isSes(h) ? ses() : safte(); });
 }
 
-int32_t unsupported() { return err_api(2); }
+int32_t unsupported() { return err_api(kApiNotSupported); }
 
 // A field of sub-enclosure 0 with its NUL.
 int32_t recordText(ApiHandle h, char* out, size_t n,
@@ -41,7 +42,7 @@ int32_t recordText(ApiHandle h, char* out, size_t n,
         h,
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), h);
-            if (r == nullptr || !r->valid()) return err_api(130);
+            if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
             std::memcpy(out, field(r->sub[0]), n);
             out[n] = '\0';
             return 0;
@@ -76,7 +77,7 @@ int32_t api_get_enclosure_logical_id(ApiHandle h, uint8_t out[8]) {
         h,
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), h);
-            if (r == nullptr || !r->valid()) return err_api(130);
+            if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
             std::memcpy(out, r->sub[0].logicalId, 8);
             return 0;
         },
@@ -105,12 +106,12 @@ int32_t api_get_enclosure_help_text(ApiHandle h, char* out, int32_t* length) {
             if (encl_ses_read_page(encl_cache(), h, 0x00, page, kPageBufferSize) != 0) return -1;
             // The page's own length is bounded by the read (encl_ses_read_page).
             int32_t n = encl_page_size(page) - 4;
-            if (std::memchr(page + 4, 0x03, size_t(n)) == nullptr) return err_api(2);
+            if (std::memchr(page + 4, 0x03, size_t(n)) == nullptr) return err_api(kApiNotSupported);
             if (encl_ses_read_page(encl_cache(), h, 0x03, page, kPageBufferSize) != 0) return -1;
             int32_t e = encl_page_size(page) - 4;
             if (*length < e) {
                 *length = e;
-                return err_api(116);
+                return err_api(kApiBufferTooSmall);
             }
             std::memcpy(out, page + 4, size_t(e));
             *length = e;
@@ -126,7 +127,7 @@ int32_t api_get_enclosure_status(ApiHandle h, uint32_t* status) {
             *status = kStatusUnknown;
             uint8_t e[4];
             if (encl_read_element_status(encl_cache(), h, kSesEnclosure, e) != 0)
-                return err_get_api_code() == 127 ? 0 : -1;
+                return err_get_api_code() == kApiNoElement ? 0 : -1;
             uint32_t code = e[0] & 0x0F;
             if (code != kStatusNotInstalled) {
                 if (e[2] & 0x02)
@@ -169,7 +170,7 @@ int32_t api_is_identify_supported(ApiHandle h, int32_t* answer) {
         case kHandleTempSensor:
             break;
         default:
-            return err_api(119);
+            return err_api(kApiBadElementId);
     }
     return dispatch(h, kFamErraltHalvane, kKnownFamilies, [&](int32_t) -> int32_t {
         switch (h.kind()) {

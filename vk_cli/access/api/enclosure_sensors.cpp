@@ -42,9 +42,9 @@ uint8_t ses_sensor_status(const uint8_t e[4]) {
 
 int32_t ses_sensor_temperature(const uint8_t e[4], int32_t* celsius) {
     uint8_t c = code(e);
-    if (c == 0 || c >= 6) return err_api(125);
-    if (c == kNotInstalled) return err_api(111);
-    if (e[2] == 0) return err_api(121);
+    if (c == 0 || c >= 6) return err_api(kApiSensorStatusUnknown);
+    if (c == kNotInstalled) return err_api(kApiNoSensor);
+    if (e[2] == 0) return err_api(kApiBadTemperature);
     *celsius = int32_t(e[2]) - kSesOffset;
     return 0;
 }
@@ -93,7 +93,7 @@ int32_t api_get_temp_sensor_limit_flags(ApiHandle sensor, uint8_t* flags) {
         [&] {
             uint8_t e[4];
             if (sensorElement(sensor, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(111);
+            if (code(e) == kNotInstalled) return err_api(kApiNoSensor);
             *flags = e[3] & 0x0F;
             return 0;
         },
@@ -111,7 +111,7 @@ int32_t api_get_temp_sensor_temperature(ApiHandle sensor, int32_t* celsius) {
         [&] {
             SafteConfig cfg;
             if (encl_safte_config(sensor, &cfg) != 0) return -1;
-            if (sensor.b[2] >= cfg.sensors) return err_api(111);
+            if (sensor.b[2] >= cfg.sensors) return err_api(kApiNoSensor);
             uint8_t buf[kPageBufferSize];
             if (encl_safte_status(sensor, buf) != 0) return -1;
             uint8_t b = buf[cfg.fans + cfg.supplies + cfg.slots + 2 + sensor.b[2]];
@@ -142,7 +142,7 @@ int32_t api_get_temp_sensor_status_list(ApiHandleList32 sensors, uint8_t* status
                                         uint32_t limit_size) {
     uint32_t n = listed(sensors);
     if (status == nullptr || limits == nullptr || status_size < n || limit_size < n)
-        return err_api(122);
+        return err_api(kApiBadArgument);
     uint8_t st[kListMax], lim[kListMax] = {};
     std::memset(st, 128, sizeof st);
     int32_t rc = sensorWalk(sensors, [&](int32_t i, const uint8_t* e) {
@@ -157,7 +157,7 @@ int32_t api_get_temp_sensor_status_list(ApiHandleList32 sensors, uint8_t* status
 
 int32_t api_get_temp_sensor_temperature_list(ApiHandleList32 sensors, int32_t* celsius,
                                              uint32_t size) {
-    if (celsius == nullptr || size < 4 * listed(sensors)) return err_api(122);
+    if (celsius == nullptr || size < 4 * listed(sensors)) return err_api(kApiBadArgument);
     int32_t out[kListMax] = {};
     bool failed = false;
     int32_t rc = sensorWalk(sensors, [&](int32_t i, const uint8_t* e) {
@@ -171,7 +171,7 @@ int32_t api_get_temp_sensor_temperature_list(ApiHandleList32 sensors, int32_t* c
 
 int32_t api_get_temp_sensor_identify_list(ApiHandleList32 sensors, uint8_t* identify,
                                           uint32_t size) {
-    if (identify == nullptr || size < listed(sensors)) return err_api(122);
+    if (identify == nullptr || size < listed(sensors)) return err_api(kApiBadArgument);
     uint8_t out[kListMax] = {};
     if (sensorWalk(sensors, [&](int32_t i, const uint8_t* e) { out[i] = e[1] >> 7; }) != 0)
         return -1;

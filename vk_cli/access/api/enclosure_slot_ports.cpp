@@ -28,20 +28,20 @@ int32_t driveByte(ApiHandle ctl, uint8_t port, uint16_t id, uint8_t* out) {
 int32_t checkPort(ApiHandle ctl, uint8_t port) {
     int32_t ports = 0;
     if (corvane_get_port_count(ctl, &ports) != 0) return -1;
-    if (port == kNone || port >= ports || port >= kPorts) return err_api(11);
+    if (port == kNone || port >= ports || port >= kPorts) return err_api(kApiBadPortId);
     return 0;
 }
 
 // SES: the drive's own parameters name its enclosure and slot.
 int32_t sesPortSlot(ApiHandle ctl, uint8_t port, uint8_t protocol, ApiHandle* out) {
-    if (!corvane_port_has_drive(ctl, port)) return err_api(101);
+    if (!corvane_port_has_drive(ctl, port)) return err_api(kApiPortNotInSlot);
     uint8_t controller;
-    if (api_decode_controller_handle(ctl, &controller) != 0 || controller > 15) return err_api(11);
+    if (api_decode_controller_handle(ctl, &controller) != 0 || controller > 15) return err_api(kApiBadPortId);
     uint8_t e, s;
     if (driveByte(ctl, port, kParamDriveEnclosure, &e) != 0) return -1;
-    if (e == kNone || e > 15) return err_api(101);
+    if (e == kNone || e > 15) return err_api(kApiPortNotInSlot);
     if (driveByte(ctl, port, kParamDriveSlot, &s) != 0) return -1;
-    if (s == kNone || s >= 128) return err_api(101);
+    if (s == kNone || s >= 128) return err_api(kApiPortNotInSlot);
     EnclosureRecord* cache = encl_cache();
     EnclosureRecord& r = cache[controller * kEnclosurePositions + e];
     ApiHandle enclosure;
@@ -51,7 +51,7 @@ int32_t sesPortSlot(ApiHandle ctl, uint8_t port, uint8_t protocol, ApiHandle* ou
         if (corvane_get_param(ctl, modes, sizeof modes, kEnclosureTable, kParamLunModes, 32) != 0)
             std::memset(modes, 0, sizeof modes);
         int32_t luns = 0;
-        if (!encl_probe_position(cache, ctl, e, protocol, modes[e], &luns)) return err_api(101);
+        if (!encl_probe_position(cache, ctl, e, protocol, modes[e], &luns)) return err_api(kApiPortNotInSlot);
         if (api_make_enclosure_handle(controller, e, &enclosure) != 0) return -1;
         enclosure.b[7] = protocol;
         enclosure.b[6] = modes[e];
@@ -115,7 +115,7 @@ int32_t api_get_port_slot(ApiHandle port, ApiHandle* slot) {
 
 int32_t api_get_slot_port(ApiHandle slot, ApiHandle* port) {
     return mappingRule(slot, [&] {
-        if (slot.b[2] == kNone || (slot.b[2] & 0x80)) return err_api(100);
+        if (slot.b[2] == kNone || (slot.b[2] & 0x80)) return err_api(kApiNoSlot);
         ApiHandle ctl = controllerOf(slot);
         if (encl_is_ses(slot)) {
             *port = ApiHandle::blank();
@@ -131,11 +131,11 @@ int32_t api_get_slot_port(ApiHandle slot, ApiHandle* port) {
                 if (s == kNone || s >= 128 || s != slot.b[2]) continue;
                 return api_make_port_handle(slot.b[1], uint8_t(p), port);
             }
-            return err_api(101);
+            return err_api(kApiPortNotInSlot);
         }
         SafteConfig cfg;
         if (encl_safte_config(slot, &cfg) != 0) return -1;
-        if (slot.b[2] >= cfg.slots) return err_api(100);
+        if (slot.b[2] >= cfg.slots) return err_api(kApiNoSlot);
         uint8_t buf[kPageBufferSize];
         if (encl_safte_status(slot, buf) != 0) return -1;
         return api_make_port_handle(slot.b[1], buf[cfg.fans + cfg.supplies + slot.b[2]], port);
@@ -146,18 +146,18 @@ namespace {
 
 template <class Fn>
 int32_t throughSlot(ApiHandle port, Fn&& fn) {
-    if (port.kind() != kHandleDrive) return err_api(11);
+    if (port.kind() != kHandleDrive) return err_api(kApiBadPortId);
     return dispatch(port, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         ApiHandle slot;
         if (api_get_port_slot(port, &slot) != 0) return -1;
-        if (slot.b[2] == kNone) return err_api(101);
+        if (slot.b[2] == kNone) return err_api(kApiPortNotInSlot);
         return fn(slot);
     });
 }
 
 template <class Fn>
 int32_t eachUnitPort(ApiHandle unit, Fn&& fn) {
-    if (unit.kind() != kHandleUnit) return err_api(9);
+    if (unit.kind() != kHandleUnit) return err_api(kApiBadUnitId);
     return dispatch(unit, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         ApiHandleList128 drives;
         if (api_get_unit_drive_list(unit, &drives) != 0) return -1;

@@ -23,9 +23,9 @@ enum : uint8_t {
 // elements straight from the record.
 int32_t slotElement(ApiHandle slot, uint8_t* page, int32_t* at) {
     EnclosureRecord* r = encl_record_of(encl_cache(), slot);
-    if (r == nullptr || !r->valid()) return err_api(130);
+    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
     // A sub-enclosure byte the record does not hold names no slot.
-    if (slot.b[5] >= r->subCount) return err_api(127);
+    if (slot.b[5] >= r->subCount) return err_api(kApiNoElement);
     const SubEnclosureRecord& s = r->sub[slot.b[5]];
     if (encl_ses_read_page(encl_cache(), slot, 2, page, kPageBufferSize) != 0) return -1;
     *at = encl_element_offset(page, int32_t(s.firstIndex[0]), s.count[0],
@@ -37,7 +37,7 @@ int32_t slotElement(ApiHandle slot, uint8_t* page, int32_t* at) {
 // the device slot status buffer.
 int32_t safteSlots(ApiHandle slot, SafteConfig* cfg, uint8_t* buf) {
     if (encl_safte_config(slot, cfg) != 0) return -1;
-    if (slot.b[2] >= cfg->slots) return err_api(100);
+    if (slot.b[2] >= cfg->slots) return err_api(kApiNoSlot);
     return encl_safte_read_buffer(encl_cache(), slot, kSafteSlotStatus, buf, kPageBufferSize);
 }
 
@@ -84,7 +84,7 @@ int32_t api_get_slot_count(ApiHandle enclosure, int32_t* count) {
         enclosure,
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), enclosure);
-            if (r == nullptr || !r->valid()) return err_api(130);
+            if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
             int32_t n = 0;
             for (int i = 0; i < r->subCount && i < kMaxSubEnclosures; ++i) n += r->sub[i].count[0];
             *count = n;
@@ -118,7 +118,7 @@ int32_t api_get_slot_status(ApiHandle slot, uint32_t* flags) {
 }
 
 int32_t api_get_slot_status_list(ApiHandleList128 slots, uint32_t* flags, uint32_t size) {
-    if (flags == nullptr || size < 4 * uint32_t(std::max(slots.count, 0))) return err_api(122);
+    if (flags == nullptr || size < 4 * uint32_t(std::max(slots.count, 0))) return err_api(kApiBadArgument);
     uint32_t out[kListMax] = {};
     if (slotWalk(slots, [&](int32_t i, const uint8_t* e) { out[i] = ses_slot_flags(e); }) != 0)
         return -1;
@@ -176,7 +176,7 @@ int32_t api_set_slot_identify(ApiHandle slot, int32_t on) {
 }
 
 int32_t api_get_slot_identify_list(ApiHandleList128 slots, uint8_t* identify, uint32_t size) {
-    if (identify == nullptr || size < uint32_t(std::max(slots.count, 0))) return err_api(122);
+    if (identify == nullptr || size < uint32_t(std::max(slots.count, 0))) return err_api(kApiBadArgument);
     uint8_t out[kListMax] = {};
     if (slotWalk(slots, [&](int32_t i, const uint8_t* e) { out[i] = (e[2] >> 1) & 1; }) != 0)
         return -1;

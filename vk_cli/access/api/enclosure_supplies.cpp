@@ -44,7 +44,7 @@ int32_t switchSupply(ApiHandle supply, bool on) {
             if (at < 0) return -1;
             uint8_t e[4];
             std::memcpy(e, page + at, 4);
-            if (code(e) == kNotInstalled) return err_api(118);
+            if (code(e) == kNotInstalled) return err_api(kApiNoSupply);
             e[0] = uint8_t((e[0] & 0xCF) | 0x80);
             e[3] = uint8_t((e[3] & ~kRequestedOn) | (on ? kRequestedOn : 0));
             std::memset(page + 8, 0, kPageBufferSize - 8);
@@ -54,7 +54,7 @@ int32_t switchSupply(ApiHandle supply, bool on) {
             uint8_t s[4];
             if (supplyElement(supply, s) != 0) return -1;
             bool requested = s[3] & kRequestedOn, off = s[3] & kOff;
-            if (requested != on || off == on) return err_api(2);
+            if (requested != on || off == on) return err_api(kApiNotSupported);
             return 0;
         },
         encl_unsupported);
@@ -109,7 +109,7 @@ int32_t api_get_power_supply_fault(ApiHandle supply, uint8_t* out) {
         [&] {
             uint8_t e[4];
             if (supplyElement(supply, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(118);
+            if (code(e) == kNotInstalled) return err_api(kApiNoSupply);
             *out = fault(e);
             return 0;
         },
@@ -124,8 +124,8 @@ int32_t api_get_power_supply_identify(ApiHandle supply, uint8_t* identify) {
 }
 
 int32_t api_set_power_supply_identify(ApiHandle supply, int32_t) {
-    if (supply.kind() != kHandlePowerSupply) return err_api(117);
-    return familyIn(os_get_controller_family(supply), kKnownFamilies) ? err_api(2) : -1;
+    if (supply.kind() != kHandlePowerSupply) return err_api(kApiBadSupplyId);
+    return familyIn(os_get_controller_family(supply), kKnownFamilies) ? err_api(kApiNotSupported) : -1;
 }
 
 int32_t api_set_power_supply_on(ApiHandle supply) { return switchSupply(supply, true); }
@@ -143,7 +143,7 @@ int32_t api_get_power_supply_status_list(ApiHandleList16 supplies, uint8_t* stat
                                          uint32_t fault_size) {
     uint32_t n = uint32_t(std::max(supplies.count, 0));
     if (status == nullptr || faults == nullptr || status_size < n || fault_size < n)
-        return err_api(122);
+        return err_api(kApiBadArgument);
     uint8_t st[kListMax], fl[kListMax] = {};
     std::memset(st, 128, sizeof st);
     int32_t rc = supplyWalk(supplies, [&](int32_t i, const uint8_t* e) {
@@ -158,7 +158,7 @@ int32_t api_get_power_supply_status_list(ApiHandleList16 supplies, uint8_t* stat
 
 int32_t api_get_power_supply_identify_list(ApiHandleList16 supplies, uint8_t* identify,
                                            uint32_t size) {
-    if (identify == nullptr || size < uint32_t(std::max(supplies.count, 0))) return err_api(122);
+    if (identify == nullptr || size < uint32_t(std::max(supplies.count, 0))) return err_api(kApiBadArgument);
     uint8_t out[kListMax] = {};
     if (supplyWalk(supplies, [&](int32_t i, const uint8_t* e) { out[i] = e[1] >> 7; }) != 0)
         return -1;

@@ -7,6 +7,7 @@
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/enclosure/enclosure.h"
+#include "vk_cli/access/errors/api_errors.h"
 
 namespace vk {
 
@@ -59,12 +60,13 @@ int32_t api_get_all_enclosure_list(ApiHandleList16* out) {
     int32_t n = 0;
     for (int32_t i = 0; i < controllers.count && i < 16; ++i) {
         ApiHandle c = controllers.handles[i];
-        if (os_get_controller_family(c) <= 5) continue;
+        // Enclosure services begin with the family after 5.
+        if (os_get_controller_family(c) < kFamilyErraltSX) continue;
         ApiHandleList16 one;
         if (api_get_enclosure_list(c, &one) != 0) return -1;
         for (int32_t k = 0; k < one.count; ++k)
             // Controllers together may hold more enclosures than the list.
-            if (!all.append(one.handles[k], n)) return err_api(116);
+            if (!all.append(one.handles[k], n)) return err_api(kApiBufferTooSmall);
     }
     all.count = n;
     *out = all;
@@ -117,11 +119,11 @@ int32_t api_send_enclosure_scsi_command(ApiHandle enclosure, const uint8_t* cdb,
                                         int32_t cdb_length, uint8_t* status, uint8_t* sense,
                                         int32_t sense_length, void* data, int32_t length) {
     if (cdb == nullptr || cdb_length <= 0 || cdb_length > 16 || (data == nullptr && length > 0))
-        return err_api(122);
+        return err_api(kApiBadArgument);
     if (std::memchr(kEnclosureOpcodes, cdb[0], sizeof kEnclosureOpcodes) == nullptr)
-        return err_api(123);
-    if (enclosure.kind() != kHandleEnclosure) return err_api(92);
-    return dispatch(enclosure, fam(8), kKnownFamilies, [&](int32_t) {
+        return err_api(kApiScsiNotSupported);
+    if (enclosure.kind() != kHandleEnclosure) return err_api(kApiBadEnclosureId);
+    return dispatch(enclosure, fam(kFamilyHalvane), kKnownFamilies, [&](int32_t) {
         return encl_scsi_command_sense(encl_cache(), enclosure, cdb, cdb_length, status, sense,
                                        sense_length, data, length, 0);
     });

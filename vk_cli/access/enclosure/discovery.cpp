@@ -88,7 +88,7 @@ int32_t encl_parse_configuration(EnclosureRecord* cache, ApiHandle h, SubEnclosu
     size_t headersAt = kDescriptorAt + 4 + d[3];
     if (kDescriptorAt + kDescriptorFields > size_t(size) ||
         headersAt + 4 * size_t(d[2]) > size_t(size))
-        return err_api(126);
+        return err_api(kApiWrongPage);
     std::memcpy(sub->logicalId, d + 4, 8);
     std::memcpy(sub->vendor, d + 12, 8);
     std::memcpy(sub->product, d + 20, 16);

@@ -9,6 +9,7 @@
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/enclosure/enclosure.h"
+#include "vk_cli/access/errors/api_errors.h"
 
 namespace vk {
 
@@ -21,15 +22,17 @@ struct ElementRule {
     uint8_t sesType;
 };
 
-constexpr ElementRule kFanRule{kHandleFan, 93, 15, 97, kSesCooling};
-constexpr ElementRule kDoorRule{kHandleDoorLock, 94, 15, 98, kSesDoorLock};
-constexpr ElementRule kAlarmRule{kHandleAlarm, 95, 15, 99, kSesAlarm};
-constexpr ElementRule kSlotRule{kHandleSlot, 96, 127, 100, kSesArrayDevice};
-constexpr ElementRule kSensorRule{kHandleTempSensor, 110, 31, 111, kSesTempSensor};
-constexpr ElementRule kSupplyRule{kHandlePowerSupply, 117, 15, 118, kSesPowerSupply};
+constexpr ElementRule kFanRule{kHandleFan, kApiBadFanId, 15, kApiNoFan, kSesCooling};
+constexpr ElementRule kDoorRule{kHandleDoorLock, kApiBadDoorId, 15, kApiNoDoor, kSesDoorLock};
+constexpr ElementRule kAlarmRule{kHandleAlarm, kApiBadAlarmId, 15, kApiNoAlarm, kSesAlarm};
+constexpr ElementRule kSlotRule{kHandleSlot, kApiBadSlotId, 127, kApiNoSlot, kSesArrayDevice};
+constexpr ElementRule kSensorRule{kHandleTempSensor, kApiBadSensorId, 31, kApiNoSensor,
+                                  kSesTempSensor};
+constexpr ElementRule kSupplyRule{kHandlePowerSupply, kApiBadSupplyId, 15, kApiNoSupply,
+                                  kSesPowerSupply};
 
 inline bool encl_is_ses(ApiHandle h) { return h.b[7] == kProtocolSes; }
-inline int32_t encl_unsupported() { return err_api(2); }
+inline int32_t encl_unsupported() { return err_api(kApiNotSupported); }
 
 inline bool encl_index_ok(const ElementRule& r, ApiHandle h) {
     return h.b[2] != 0xFF && h.b[2] <= r.maxIndex;
@@ -48,7 +51,7 @@ int32_t encl_on_element(const ElementRule& r, ApiHandle h, Ses&& ses, Safte&& sa
 // Kind 4, family, then the protocol's branch.
 template <class Ses, class Safte>
 int32_t encl_on_enclosure(ApiHandle h, Ses&& ses, Safte&& safte) {
-    if (h.kind() != kHandleEnclosure) return err_api(92);
+    if (h.kind() != kHandleEnclosure) return err_api(kApiBadEnclosureId);
     return dispatch(h, kFamErraltHalvane, kKnownFamilies,
                     [&](int32_t) { return encl_is_ses(h) ? ses() : safte(); });
 }
@@ -59,11 +62,11 @@ int32_t encl_on_enclosure(ApiHandle h, Ses&& ses, Safte&& safte) {
 // only) come next.
 template <size_t N, class Walk>
 int32_t encl_bulk(const ElementRule& r, const ApiHandleList<N>& list, Walk&& walk) {
-    if (list.count < 0 || size_t(list.count) > N) return err_api(122);
+    if (list.count < 0 || size_t(list.count) > N) return err_api(kApiBadArgument);
     ApiHandle first = list.handles[0];
     return dispatch(first, kFamErraltHalvane, kKnownFamilies, [&](int32_t) -> int32_t {
         if (!encl_index_ok(r, first)) return err_api(r.missingError);
-        if (!encl_is_ses(first)) return err_api(2);
+        if (!encl_is_ses(first)) return err_api(kApiNotSupported);
         return walk();
     });
 }
@@ -84,7 +87,7 @@ int32_t encl_make_list(ApiHandle enclosure, ApiHandleList<N>* out, Count&& count
         // The builders refuse an index the list has no room for, long before
         // the index would wrap.
         if (make(enclosure, uint8_t(i), &h) != 0) return -1;
-        if (!list.append(h, n)) return err_api(122);
+        if (!list.append(h, n)) return err_api(kApiBadArgument);
     }
     list.count = n;
     *out = list;

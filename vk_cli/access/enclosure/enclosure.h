@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vk_cli/access/api/handles.h"
+#include "vk_cli/access/errors/api_errors.h"
 
 namespace vk {
 

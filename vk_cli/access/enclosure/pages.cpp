@@ -52,26 +52,26 @@ int32_t sendPage(EnclosureRecord* cache, ApiHandle h, uint8_t* page) {
 
 int32_t encl_element_offset(const uint8_t* page, int32_t first, int32_t count, int32_t e) {
     int64_t at = int64_t(kElementsAt) + 4 * (int64_t(first) + 1 + e);
-    if (e < 0 || e >= count || at + 4 > encl_page_size(page)) return err_api(127);
+    if (e < 0 || e >= count || at + 4 > encl_page_size(page)) return err_api(kApiNoElement);
     return int32_t(at);
 }
 
 int32_t encl_find_element_type(EnclosureRecord* cache, ApiHandle h, uint8_t type, int32_t* first,
                                int32_t* count) {
     EnclosureRecord* r = encl_record_of(cache, h);
-    if (r == nullptr || !r->valid()) return err_api(130);
+    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
     int slot = encl_type_slot(type);
-    if (slot < 0) return err_api(127);
+    if (slot < 0) return err_api(kApiNoElement);
     // A sub-enclosure at or beyond subCount has no elements.
     if (h.b[5] >= r->subCount) {
         *first = 0;
         *count = 0;
-        return err_api(127);
+        return err_api(kApiNoElement);
     }
     const SubEnclosureRecord& s = r->sub[h.b[5]];
     *first = int32_t(s.firstIndex[slot]);
     *count = s.count[slot];
-    return *count == 0 ? err_api(127) : 0;
+    return *count == 0 ? err_api(kApiNoElement) : 0;
 }
 
 int32_t encl_read_element_status(EnclosureRecord* cache, ApiHandle h, uint8_t type,
@@ -85,9 +85,9 @@ int32_t encl_read_element_status(EnclosureRecord* cache, ApiHandle h, uint8_t ty
 
 int32_t encl_count_elements(EnclosureRecord* cache, ApiHandle h, uint8_t type, int32_t* count) {
     EnclosureRecord* r = encl_record_of(cache, h);
-    if (r == nullptr || !r->valid()) return err_api(130);
+    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
     int slot = encl_type_slot(type);
-    if (slot < 0) return err_api(127);
+    if (slot < 0) return err_api(kApiNoElement);
     int32_t n = 0;
     for (int i = 0; i < r->subCount && i < kMaxSubEnclosures; ++i) n += r->sub[i].count[slot];
     // These enclosures repeat their door locks and alarms on every LUN.
@@ -132,7 +132,7 @@ int32_t encl_write_alarm_control(EnclosureRecord* cache, ApiHandle h, uint8_t ma
     if (locate(cache, h, kSesAlarm, page, &at) != 0) return -1;
     uint8_t e[4];
     std::memcpy(e, page + at, 4);
-    if ((e[0] & 0x0F) == 5) return err_api(99);
+    if ((e[0] & 0x0F) == 5) return err_api(kApiNoAlarm);
     e[0] = uint8_t((e[0] & 0xCF) | kSelect);
     for (const AlarmBit& a : kAlarmBits)
         if (mask & a.mask) e[a.byte] = uint8_t((e[a.byte] & ~a.bit) | (control[a.byte] & a.bit));
@@ -144,8 +144,8 @@ int32_t encl_write_alarm_control(EnclosureRecord* cache, ApiHandle h, uint8_t ma
     if (locate(cache, h, kSesAlarm, page, &at) != 0) return -1;
     const uint8_t* s = page + at;
     for (const AlarmBit& a : kAlarmBits)
-        if ((mask & a.mask) && (s[a.byte] & a.bit) != (control[a.byte] & a.bit)) return err_api(2);
-    if ((mask & kAlarmTone) && (s[3] & tone) != tone) return err_api(132);
+        if ((mask & a.mask) && (s[a.byte] & a.bit) != (control[a.byte] & a.bit)) return err_api(kApiNotSupported);
+    if ((mask & kAlarmTone) && (s[3] & tone) != tone) return err_api(kApiToneNotSupported);
     return 0;
 }
 

@@ -134,7 +134,7 @@ int32_t encl_ses_read_page(EnclosureRecord* cache, ApiHandle h, uint8_t page, ui
     if (encl_scsi_command(cache, h, cdb, buffer, length, h.b[5]) != 0) return -1;
     // Every later step trusts the page length: one that claims more than was
     // read is as wrong as another page.
-    if (buffer[0] != page || encl_page_size(buffer) > length) return err_api(126);
+    if (buffer[0] != page || encl_page_size(buffer) > length) return err_api(kApiWrongPage);
     return 0;
 }
 
