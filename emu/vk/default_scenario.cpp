@@ -128,7 +128,7 @@ const char* Scenario::defaultText() {
         { "port": 3, "model": "VKD-A2000", "serial": "A2C0000304", "firmware": "FW3.10", "capacity": 3907029168 }
       ],
       "enclosures": [
-        { "position": 0, "protocol": "ses", "vendor": "VKSES", "product": "EB-1600 Backplane",
+        { "position": 0, "protocol": "ses", "vendor": "VKSES", "product": "EB-1600",
           "revision": "0210", "logical_id": "0x5000c50012345600", "serial": "EB16000042",
           "help": "EB-1600: 8 drive slots, 2 power supplies, 3 fans, 2 temperature sensors.",
           "slots": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 3 },

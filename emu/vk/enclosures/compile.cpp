@@ -62,6 +62,7 @@ EnclosureElement element(const Json& j, const std::string& w, const std::string&
         e.warning = flag(j, "warning", w, false);
         e.fail = flag(j, "failure", w, false);
     }
+    if (e.fail && code == kSesOk) code = kSesCritical;
     e.code = named(j, "state", w, code, kCodes, 15);
     return e;
 }
