@@ -167,10 +167,10 @@ struct Controller {
     std::vector<Unit> units;
     std::vector<Fault> faults;  // same order as the document's "faults"
     DriverLock lock;
-    std::vector<Event> events;       // the event queue, oldest first (emu/vk/events.cpp)
-    Battery battery;                 // emu/vk/battery.cpp
-    Schedule schedule;               // emu/vk/schedules.cpp
-    std::vector<int> autoDetectOff;  // ports not detected automatically, sorted (port_scan.cpp)
+    std::vector<Event> events;          // the event queue, oldest first (emu/vk/events.cpp)
+    Battery battery;                    // emu/vk/battery.cpp
+    Schedule schedule;                  // emu/vk/schedules.cpp
+    std::vector<int> autoDetectOff;     // ports not detected automatically, sorted (port_scan.cpp)
     std::vector<Enclosure> enclosures;  // emu/vk/enclosures
 };
 

@@ -47,8 +47,7 @@ TEST_F(Enclosures, SafteBuffersFromTheDescription) {
     Corvane cfg = readBuffer(3, 0);
     ASSERT_EQ(0, cfg.send(0));
     ASSERT_EQ(0, cfg.firmwareStatus());
-    EXPECT_EQ((emutest::Buf{2, 1, 3, 1, 1, 1, 0x00, 0}),
-              emutest::Buf(cfg.data(), cfg.data() + 8));
+    EXPECT_EQ((emutest::Buf{2, 1, 3, 1, 1, 1, 0x00, 0}), emutest::Buf(cfg.data(), cfg.data() + 8));
     Corvane status = readBuffer(3, 1);
     ASSERT_EQ(0, status.send(0));
     // fans, supply, slot ids, door, speaker, temperature + 10 in Fahrenheit
@@ -81,8 +80,8 @@ TEST_F(Enclosures, Addressing) {
     struct Case {
         uint8_t target, lun;
         bool answers;
-    } cases[] = {{66, 0, true}, {66, 1, true}, {66, 2, false}, {64, 2, false}, {65, 0, false},
-                 {3, 0, false}};
+    } cases[] = {{66, 0, true},  {66, 1, true},  {66, 2, false},
+                 {64, 2, false}, {65, 0, false}, {3, 0, false}};
     for (const Case& c : cases) {
         Corvane inq = scsi(c.target, c.lun, {0x12, 0, 0, 0, 0xFF}, 255);
         ASSERT_EQ(0, inq.send(0));

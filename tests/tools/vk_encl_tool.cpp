@@ -23,7 +23,9 @@ int fail() {
     return 1;
 }
 
-unsigned long num(const char* s) { return std::strtoul(s, nullptr, 0); }
+unsigned long num(const char* s) {
+    return std::strtoul(s, nullptr, 0);
+}
 
 int usage() {
     std::fprintf(stderr,
@@ -52,7 +54,9 @@ bool find(uint8_t ctl, uint8_t pos, ApiHandle* out) {
     return false;
 }
 
-const char* onOff(int v) { return v ? "on" : "off"; }
+const char* onOff(int v) {
+    return v ? "on" : "off";
+}
 
 int list(uint8_t ctl) {
     ApiHandle c;
@@ -88,11 +92,11 @@ int show(ApiHandle e) {
         uint32_t f = 0;
         uint8_t id = 0;
         ApiHandle port;
-        if (api_get_slot_status(slots.handles[i], &f) || api_get_slot_identify(slots.handles[i], &id))
+        if (api_get_slot_status(slots.handles[i], &f) ||
+            api_get_slot_identify(slots.handles[i], &id))
             return fail();
         int p = api_get_slot_port(slots.handles[i], &port) == 0 ? port.b[2] : -1;
-        std::printf("slot%d flags 0x%X identify %s port %d\n", i, f, onOff(id),
-                    p == 0xFF ? -1 : p);
+        std::printf("slot%d flags 0x%X identify %s port %d\n", i, f, onOff(id), p == 0xFF ? -1 : p);
     }
     for (int i = 0; i < fans.count; ++i) {
         uint8_t s = 0;
@@ -134,7 +138,8 @@ int page(ApiHandle e, uint8_t code, uint8_t lun) {
     e.b[5] = lun;
     if (encl_ses_read_page(encl_cache(), e, code, buf, kPageBufferSize) != 0) return fail();
     int32_t n = encl_page_size(buf);
-    for (int32_t i = 0; i < n; ++i) std::printf("%02x%s", buf[i], (i % 16 == 15 || i + 1 == n) ? "\n" : " ");
+    for (int32_t i = 0; i < n; ++i)
+        std::printf("%02x%s", buf[i], (i % 16 == 15 || i + 1 == n) ? "\n" : " ");
     return 0;
 }
 
@@ -157,7 +162,8 @@ int main(int argc, char** argv) {
     ApiHandle e;
     if (!find(ctl, uint8_t(num(argv[3])), &e)) return fail();
     if (cmd == "show") return show(e);
-    if (cmd == "page" && argc >= 5) return page(e, uint8_t(num(argv[4])), argc > 5 ? uint8_t(num(argv[5])) : 0);
+    if (cmd == "page" && argc >= 5)
+        return page(e, uint8_t(num(argv[4])), argc > 5 ? uint8_t(num(argv[5])) : 0);
     if (argc < 6) return usage();
     uint8_t index = uint8_t(num(argv[4]));
     std::string what = argv[5];
@@ -169,9 +175,9 @@ int main(int argc, char** argv) {
     }
     if (cmd == "alarm") {
         if (api_make_alarm_handle(e, index, &h) != 0) return fail();
-        int32_t rc = what == "mute"     ? api_mute_alarm(h)
-                     : what == "unmute" ? api_unmute_alarm(h)
-                     : what == "off"    ? api_set_alarm_off(h)
+        int32_t rc = what == "mute"             ? api_mute_alarm(h)
+                     : what == "unmute"         ? api_unmute_alarm(h)
+                     : what == "off"            ? api_set_alarm_off(h)
                      : what == "on" && argc > 6 ? api_set_alarm_on(h, int32_t(num(argv[6])))
                                                 : -2;
         if (rc == -2) return usage();

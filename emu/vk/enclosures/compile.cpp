@@ -10,16 +10,17 @@ namespace {
 
 using namespace fields;
 
-const char* const kCodes[] = {"unsupported",   "ok",      "critical",     "noncritical",
-                              "unrecoverable", "not-installed", "unknown", "not-available"};
+const char* const kCodes[] = {
+    "unsupported",   "ok",      "critical",     "noncritical", "unrecoverable",
+    "not-installed", "unknown", "not-available"};
 
 // The element lists of a sub-enclosure, in configuration page order.
 struct ListRow {
     const char* key;
     uint8_t type;
 };
-const ListRow kLists[] = {{"slots", 23},   {"supplies", 2}, {"fans", 3},
-                          {"sensors", 4},  {"doors", 5},    {"alarms", 6}};
+const ListRow kLists[] = {{"slots", 23},  {"supplies", 2}, {"fans", 3},
+                          {"sensors", 4}, {"doors", 5},    {"alarms", 6}};
 
 uint8_t byteField(const Json& j, const char* key, const std::string& w, int64_t def,
                   int64_t hi = 255) {
@@ -124,7 +125,8 @@ SubEnclosure subEnclosure(const Json& j, const std::string& w, const SubEnclosur
         ElementGroup g;
         g.type = std::string(r.key) == "slots" ? slotType : r.type;
         g.key = r.key;
-        for (size_t i = 0; i < list->size(); ++i) g.elements.push_back(element((*list)[i], at(lw, i), r.key));
+        for (size_t i = 0; i < list->size(); ++i)
+            g.elements.push_back(element((*list)[i], at(lw, i), r.key));
         if (g.elements.size() > 255) fail(lw, "at most 255 elements of a type");
         if (!g.elements.empty()) s.groups.push_back(g);
     }

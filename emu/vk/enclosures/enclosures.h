@@ -37,22 +37,22 @@ enum : uint8_t {
 struct EnclosureElement {
     uint8_t code = kSesOk;
     bool ident = false;
-    bool fail = false;         // FAIL (fans, supplies, alarms)
-    bool off = false;          // fans: OFF; supplies: switched off
-    bool ignoresControl = false;  // supplies: on/off requests have no effect
-    bool warning = false;      // enclosure: WARNING INDICATION
-    bool unlocked = false;     // door locks
+    bool fail = false;                   // FAIL (fans, supplies, alarms)
+    bool off = false;                    // fans: OFF; supplies: switched off
+    bool ignoresControl = false;         // supplies: on/off requests have no effect
+    bool warning = false;                // enclosure: WARNING INDICATION
+    bool unlocked = false;               // door locks
     bool muted = false, remind = false;  // alarms
-    uint8_t tone = 0;          // alarms: tone urgency bits sounding (bits 0-3)
-    uint8_t tones = 0x0F;      // alarms: tone bits the alarm can sound
-    uint8_t faults = 0;        // supplies: 4 over-voltage, 2 under-voltage, 1 over-current
-    uint8_t limits = 0;        // sensors: 8 OT failure, 4 OT warning, 2 UT failure, 1 UT warning
-    int celsius = 25;          // sensors
-    int rpm = 0;               // fans
-    uint8_t speedCode = 0;     // fans
-    int port = -1;             // slots: the port of the drive in the slot
+    uint8_t tone = 0;                    // alarms: tone urgency bits sounding (bits 0-3)
+    uint8_t tones = 0x0F;                // alarms: tone bits the alarm can sound
+    uint8_t faults = 0;     // supplies: 4 over-voltage, 2 under-voltage, 1 over-current
+    uint8_t limits = 0;     // sensors: 8 OT failure, 4 OT warning, 2 UT failure, 1 UT warning
+    int celsius = 25;       // sensors
+    int rpm = 0;            // fans
+    uint8_t speedCode = 0;  // fans
+    int port = -1;          // slots: the port of the drive in the slot
     bool readyToInsert = false, removing = false;  // slots
-    std::optional<uint32_t> safteWord;  // slots: SAF-TE slot status word as given
+    std::optional<uint32_t> safteWord;             // slots: SAF-TE slot status word as given
 };
 
 // Element types in the order the configuration page lists them.
@@ -73,8 +73,8 @@ struct SubEnclosure {
 struct Enclosure {
     enum class Protocol { Ses, Safte };
     Protocol protocol = Protocol::Ses;
-    int position = 0;      // 0..15
-    uint8_t lunMode = 0;   // table 8 parameter 4 byte of the position
+    int position = 0;     // 0..15
+    uint8_t lunMode = 0;  // table 8 parameter 4 byte of the position
     std::string serial, help;
     std::vector<SubEnclosure> subs;  // SES: LUN 0, 1, ...; SAF-TE: one
     // Lies: another page code or page length than the page built.
@@ -107,7 +107,6 @@ std::vector<uint8_t> safteBuffer(const Enclosure& e, uint8_t id);
 // Control writes: false when the data is refused.
 bool sesControl(Scenario& sc, Controller& c, size_t enclosure, size_t sub, const uint8_t* data,
                 size_t length);
-bool safteWrite(Scenario& sc, Controller& c, size_t enclosure, const uint8_t* data,
-                size_t length);
+bool safteWrite(Scenario& sc, Controller& c, size_t enclosure, const uint8_t* data, size_t length);
 
 }  // namespace vkemu

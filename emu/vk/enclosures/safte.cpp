@@ -88,7 +88,8 @@ Bytes safteBuffer(const Enclosure& e, uint8_t id) {
             Bytes b;
             for (const auto& x : fans) b.push_back(fanByte(x));
             for (const auto& x : supplies) b.push_back(supplyByte(x));
-            for (const auto& x : slots) b.push_back(x.port >= 0 ? static_cast<uint8_t>(x.port) : 0xFF);
+            for (const auto& x : slots)
+                b.push_back(x.port >= 0 ? static_cast<uint8_t>(x.port) : 0xFF);
             b.push_back(doors.empty() ? 0x80 : doorByte(doors[0]));
             b.push_back(e.globalFlags[0] & 1);  // speaker
             for (const auto& x : sensors) b.push_back(temperatureByte(e, x));
@@ -109,8 +110,7 @@ Bytes safteBuffer(const Enclosure& e, uint8_t id) {
     return {};
 }
 
-bool safteWrite(Scenario& sc, Controller& c, size_t enclosure, const uint8_t* data,
-                size_t length) {
+bool safteWrite(Scenario& sc, Controller& c, size_t enclosure, const uint8_t* data, size_t length) {
     Enclosure& e = c.enclosures[enclosure];
     nlohmann::json& doc = sc.docOf(c)["enclosures"][enclosure];
     if (length >= 4 && data[0] == kWriteGlobalFlags) {

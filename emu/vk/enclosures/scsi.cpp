@@ -32,7 +32,9 @@ enum : uint8_t {
     kReadBuffer = 0x3C,
 };
 
-void illegal(CorvaneCall& call, uint8_t asc = 0x24) { scsiCheckCondition(call, 0x05, asc, 0x00); }
+void illegal(CorvaneCall& call, uint8_t asc = 0x24) {
+    scsiCheckCondition(call, 0x05, asc, 0x00);
+}
 
 uint32_t be(const uint8_t* p, size_t n) {
     uint32_t v = 0;

@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kHeader = 8;        // page code, flags, length, generation code
+constexpr size_t kHeader = 8;              // page code, flags, length, generation code
 constexpr uint8_t kDescriptorLength = 36;  // enclosure descriptor bytes 4-39
 
 void putBE(uint8_t* p, size_t n, uint64_t v) {
@@ -31,7 +31,9 @@ Bytes header(uint8_t page) {
     return b;
 }
 
-void finish(Bytes& b) { putBE(&b[2], 2, b.size() - 4); }
+void finish(Bytes& b) {
+    putBE(&b[2], 2, b.size() - 4);
+}
 
 Bytes configuration(const SubEnclosure& s, size_t sub) {
     Bytes b = header(1);
@@ -46,8 +48,8 @@ Bytes configuration(const SubEnclosure& s, size_t sub) {
     putPadded(&d[36], 4, s.revision);
     b.insert(b.end(), d.begin(), d.end());
     for (const ElementGroup& g : s.groups) {
-        uint8_t t[4] = {g.type, static_cast<uint8_t>(g.elements.size()),
-                        static_cast<uint8_t>(sub), 0};
+        uint8_t t[4] = {g.type, static_cast<uint8_t>(g.elements.size()), static_cast<uint8_t>(sub),
+                        0};
         b.insert(b.end(), t, t + 4);
     }
     finish(b);
@@ -217,7 +219,8 @@ bool sesControl(Scenario& sc, Controller& c, size_t enclosure, size_t sub, const
         (static_cast<size_t>(data[2]) << 8 | data[3]) + 4 != current.size())
         return false;
     nlohmann::json& encDoc = sc.docOf(c)["enclosures"][enclosure];
-    nlohmann::json& subDoc = encDoc.contains("subenclosures") ? encDoc["subenclosures"][sub] : encDoc;
+    nlohmann::json& subDoc =
+        encDoc.contains("subenclosures") ? encDoc["subenclosures"][sub] : encDoc;
     size_t at = kHeader;
     for (ElementGroup& g : s.groups) {
         at += 4;  // overall element: nothing to control here

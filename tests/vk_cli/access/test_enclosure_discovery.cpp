@@ -91,8 +91,8 @@ TEST(EnclosureDiscovery, SesLunModes) {
         {"mode 0", R"({"position": 3, "lun_mode": 0, "fans": [{}]})", false, 0, 0},
         {"mode 1, LUN 0 of another type",
          std::string(R"({"position": 3, "lun_mode": 1, )") + lun0NotEnclosure + "}", false, 0, 0},
-        {"mode 2, LUN 0 of another type",
-         R"({"position": 3, "device_type": 3, "fans": [{}]})", false, 0, 0},
+        {"mode 2, LUN 0 of another type", R"({"position": 3, "device_type": 3, "fans": [{}]})",
+         false, 0, 0},
     };
     for (const Case& c : cases) {
         EnclosureRig rig({{0, 7, "[" + c.enclosure + "]"}});
@@ -197,8 +197,8 @@ TEST(EnclosureDiscovery, LyingPagesFailWithReturnDataError) {
     } cases[] = {
         {"configuration longer than read", R"("page_length": {"1": 4000})", false},
         {"configuration of another page", R"("page_code": {"1": 2})", false},
-        {"type headers past the page", R"("raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"})",
-         false},
+        {"type headers past the page",
+         R"("raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"})", false},
         {"status page longer than read", R"("page_length": {"2": 2045})", true},
         {"status of another page", R"("page_code": {"2": 1})", true},
         {"help text longer than read", R"("page_length": {"3": 65535})", true},
@@ -236,8 +236,9 @@ TEST(EnclosureDiscovery, PassThroughAddressing) {
         uint8_t cdbLun;
     } cases[] = {{"ses", 70, 0x0000, 0}, {"saf-te", 64, 0x6000, 6 << 5}};
     for (const Case& c : cases) {
-        EnclosureRig rig({{0, 7, std::string(R"([{"position": 6, "protocol": ")") + c.protocol +
-                                     R"(", "fans": [{}]}])"}});
+        EnclosureRig rig({{0, 7,
+                           std::string(R"([{"position": 6, "protocol": ")") + c.protocol +
+                               R"(", "fans": [{}]}])"}});
         ApiHandle h = EnclosureRig::enclosure(0, 6);
         ASSERT_EQ(70, h.b[4]);
         uint8_t cdb[16] = {0x12, 0, 0, 0, 36};
@@ -305,15 +306,15 @@ TEST(EnclosureDiscovery, EnclosureScsiCommandChecks) {
         EXPECT_EQ(c.api, EnclosureRig::apiCode()) << c.what;
         EXPECT_EQ(before, vkemu::ioctlCount()) << c.what << ": nothing sent";
     }
-    ASSERT_EQ(0, api_send_enclosure_scsi_command(e, cdb, 6, &status, sense, sizeof sense, data,
-                                                 36));
+    ASSERT_EQ(0,
+              api_send_enclosure_scsi_command(e, cdb, 6, &status, sense, sizeof sense, data, 36));
     EXPECT_EQ(0, status);
     EXPECT_EQ(0x0D, data[0]);
     // A CHECK CONDITION hands back the status and the sense data.
     uint8_t page55[16] = {0x1C, 0x01, 0x55, 0x00, 0x40};
     std::memset(sense, 0, sizeof sense);
-    EXPECT_EQ(-1, api_send_enclosure_scsi_command(e, page55, 6, &status, sense, sizeof sense,
-                                                  data, 64));
+    EXPECT_EQ(
+        -1, api_send_enclosure_scsi_command(e, page55, 6, &status, sense, sizeof sense, data, 64));
     EXPECT_NE(0, status);
     EXPECT_EQ(0x70, sense[0]);
     EXPECT_EQ(0x05, sense[2]);

@@ -35,10 +35,8 @@ TEST(EnclosureFans, StatusDecoding) {
     } cases[] = {
         {{0x01, 0, 0, 0x50}, 1},  // FAIL and OFF: FAIL first
         {{0x05, 0, 0, 0x50}, 2},  // not installed, whatever byte 3 holds
-        {{0x01, 0, 0, 0x10}, 3},
-        {{0x01, 0, 0, 0x00}, 0},
-        {{0x03, 0, 0, 0x00}, 0x80},
-        {{0x06, 0, 0, 0x00}, 0x80},
+        {{0x01, 0, 0, 0x10}, 3},    {{0x01, 0, 0, 0x00}, 0},
+        {{0x03, 0, 0, 0x00}, 0x80}, {{0x06, 0, 0, 0x00}, 0x80},
     };
     for (const Case& c : cases) EXPECT_EQ(c.status, ses_fan_status(c.e)) << int(c.e[0]);
 }
@@ -46,8 +44,8 @@ TEST(EnclosureFans, StatusDecoding) {
 TEST(EnclosureFans, ListsAndCounts) {
     std::string seventeen = "{}";
     for (int i = 1; i < 17; ++i) seventeen += ", {}";
-    EnclosureRig rig({{0, 7, ses(R"("fans": [{}, {}, {}])")},
-                      {1, 7, ses(R"("fans": [)" + seventeen + "]")}});
+    EnclosureRig rig(
+        {{0, 7, ses(R"("fans": [{}, {}, {}])")}, {1, 7, ses(R"("fans": [)" + seventeen + "]")}});
     ApiHandle e = EnclosureRig::enclosure(0, 0);
     ApiHandleList16 l;
     ASSERT_EQ(0, api_get_fan_list(e, &l));
@@ -164,10 +162,10 @@ TEST(EnclosureFans, SettersAreRefused) {
 }
 
 TEST(EnclosureFans, BulkReads) {
-    EnclosureRig rig({{0, 7,
-                       ses(R"("fans": [{"rpm": 1000, "speed_code": 1}, {"state": "not-installed"},
+    EnclosureRig rig(
+        {{0, 7, ses(R"("fans": [{"rpm": 1000, "speed_code": 1}, {"state": "not-installed"},
                                        {"rpm": 3000, "speed_code": 4, "ident": true}])")},
-                      {1, 7, R"([{"position": 0, "protocol": "saf-te", "fans": [{}]}])"}});
+         {1, 7, R"([{"position": 0, "protocol": "saf-te", "fans": [{}]}])"}});
     ApiHandleList16 l;
     ASSERT_EQ(0, api_get_fan_list(EnclosureRig::enclosure(0, 0), &l));
     uint8_t steps[16], ident[16], status[16];
@@ -222,7 +220,8 @@ TEST(EnclosureFans, BulkReads) {
 
 TEST(EnclosureDoors, StatusAndRefusals) {
     EnclosureRig rig(
-        {{0, 7, ses(R"("doors": [{}, {"locked": false}, {"state": "not-installed"}, {"state": "critical"}])")},
+        {{0, 7,
+          ses(R"("doors": [{}, {"locked": false}, {"state": "not-installed"}, {"state": "critical"}])")},
          {1, 7,
           R"([{"position": 0, "protocol": "saf-te", "fans": [{}, {}, {}, {}], "supplies": [{}, {}],
                "slots": [{"port": 8}, {"port": 9}, {"port": 10}, {"port": 11}, {"port": 12},
@@ -306,11 +305,13 @@ TEST(EnclosureAlarms, MuteReadsBack) {
 }
 
 TEST(EnclosureAlarms, Tones) {
-    EnclosureRig rig({{0, 7, ses(R"("alarms": [{"tone": 1, "tones": 3}, {"state": "not-installed"}])")}});
+    EnclosureRig rig(
+        {{0, 7, ses(R"("alarms": [{"tone": 1, "tones": 3}, {"state": "not-installed"}])")}});
     ApiHandle e = EnclosureRig::enclosure(0, 0);
     ApiHandle alarm = alarmOf(e, 0);
     auto tone = [] {
-        return int(EnclosureRig::scenario()["controllers"][0]["enclosures"][0]["alarms"][0]["tone"]);
+        return int(
+            EnclosureRig::scenario()["controllers"][0]["enclosures"][0]["alarms"][0]["tone"]);
     };
     uint8_t state = 9;
     ASSERT_EQ(0, api_set_alarm_on(alarm, 2));
@@ -325,10 +326,10 @@ TEST(EnclosureAlarms, Tones) {
     EXPECT_EQ(0, state);
     ApiHandle missing = alarmOf(e, 1);
     uint8_t mute;
-    const std::function<int32_t()> calls[] = {
-        [&] { return api_mute_alarm(missing); }, [&] { return api_set_alarm_on(missing, 1); },
-        [&] { return api_get_alarm_mute(missing, &mute); },
-        [&] { return api_get_alarm_state(missing, &state); }};
+    const std::function<int32_t()> calls[] = {[&] { return api_mute_alarm(missing); },
+                                              [&] { return api_set_alarm_on(missing, 1); },
+                                              [&] { return api_get_alarm_mute(missing, &mute); },
+                                              [&] { return api_get_alarm_state(missing, &state); }};
     for (const auto& call : calls) {
         err_api(45);
         EXPECT_EQ(-1, call());
@@ -341,8 +342,8 @@ TEST(EnclosureAlarms, Tones) {
 }
 
 TEST(EnclosureAlarms, SafteAudibilityUnderTheDriverLock) {
-    EnclosureRig rig({{0, 7,
-                       R"([{"position": 3, "protocol": "saf-te", "alarms": [{}], "fans": [{}]}])"}});
+    EnclosureRig rig(
+        {{0, 7, R"([{"position": 3, "protocol": "saf-te", "alarms": [{}], "fans": [{}]}])"}});
     ApiHandle alarm = alarmOf(EnclosureRig::enclosure(0, 3), 0);
     uint32_t status = 9;
     ASSERT_EQ(0, api_mute_alarm(alarm));
@@ -369,9 +370,9 @@ TEST(EnclosureAlarms, RepeatedAlarmsCountedOnceOnSomeEnclosures) {
         int32_t alarms, doors, fans;
     } cases[] = {{"AMI", 1, 1, 3}, {"OTHER", 2, 2, 3}};
     for (const Case& c : cases) {
-        EnclosureRig rig({{0, 7,
-                           std::string(R"([{"position": 0, "vendor": ")") + c.vendor + "\", " +
-                               subs + "}]"}});
+        EnclosureRig rig(
+            {{0, 7,
+              std::string(R"([{"position": 0, "vendor": ")") + c.vendor + "\", " + subs + "}]"}});
         ApiHandle e = EnclosureRig::enclosure(0, 0);
         int32_t n = 0;
         EXPECT_EQ(0, api_get_alarm_count(e, &n));

@@ -112,9 +112,8 @@ TEST(EnclosureHandles, EnclosureHandleAndDecoders) {
 }
 
 TEST(EnclosureHandles, SesIndexPlacedInItsSubEnclosure) {
-    EnclosureRig rig(
-        {{1, 7,
-          R"([{"position": 0, "subenclosures": [{"fans": [{}, {}, {}, {}]},
+    EnclosureRig rig({{1, 7,
+                       R"([{"position": 0, "subenclosures": [{"fans": [{}, {}, {}, {}]},
                                                 {"fans": [{}, {}, {}, {}, {}, {}]}]}])"}});
     ApiHandle e = EnclosureRig::enclosure(1, 0);
     struct Case {

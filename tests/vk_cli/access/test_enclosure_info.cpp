@@ -135,7 +135,8 @@ TEST(EnclosureInfo, Status) {
     };
     for (const Case& c : cases) {
         EnclosureRig rig(
-            {{0, 8, std::string(R"([{"position": 0, "fans": [{}], "enclosure": )") + c.element + "}]"}});
+            {{0, 8,
+              std::string(R"([{"position": 0, "fans": [{}], "enclosure": )") + c.element + "}]"}});
         uint32_t status = 0;
         EXPECT_EQ(0, api_get_enclosure_status(EnclosureRig::enclosure(0, 0), &status)) << c.element;
         EXPECT_EQ(c.status, status) << c.element;

@@ -37,12 +37,9 @@ TEST(EnclosureSensors, Decodings) {
         int32_t rc, celsius, api;
     } cases[] = {
         {{0x01, 0, 45, 0x04}, 0, 0, 25, 0},  // OK with a limit bit still OK
-        {{0x03, 0, 45, 0x00}, 128, 0, 25, 0},
-        {{0x03, 0, 45, 0x01}, 1, 0, 25, 0},
-        {{0x02, 0, 10, 0x00}, 1, 0, -10, 0},
-        {{0x01, 0, 0, 0x00}, 0, -1, 0, 121},
-        {{0x05, 0, 45, 0x0F}, 2, -1, 0, 111},
-        {{0x00, 0, 45, 0x00}, 128, -1, 0, 125},
+        {{0x03, 0, 45, 0x00}, 128, 0, 25, 0},   {{0x03, 0, 45, 0x01}, 1, 0, 25, 0},
+        {{0x02, 0, 10, 0x00}, 1, 0, -10, 0},    {{0x01, 0, 0, 0x00}, 0, -1, 0, 121},
+        {{0x05, 0, 45, 0x0F}, 2, -1, 0, 111},   {{0x00, 0, 45, 0x00}, 128, -1, 0, 125},
         {{0x06, 0, 45, 0x00}, 128, -1, 0, 125},
     };
     for (const Case& c : cases) {
@@ -224,8 +221,8 @@ TEST(EnclosureSupplies, IdentifyIsNeverSet) {
 }
 
 TEST(EnclosureSupplies, SafteSupplies) {
-    EnclosureRig rig({{0, 7,
-                       R"([{"position": 0, "protocol": "saf-te", "supplies": [{"fail": true}, {}]}])"}});
+    EnclosureRig rig(
+        {{0, 7, R"([{"position": 0, "protocol": "saf-te", "supplies": [{"fail": true}, {}]}])"}});
     ApiHandle e = EnclosureRig::enclosure(0, 0);
     int32_t n = 0;
     uint8_t status = 9, fault;

@@ -26,8 +26,8 @@ ApiHandle port(uint8_t c, uint8_t p) {
 std::string slots(int n, int withDrives = 0) {
     std::string s;
     for (int i = 0; i < n; ++i)
-        s += (i ? ", " : "") + (i < withDrives ? R"({"port": )" + std::to_string(i) + "}"
-                                               : std::string("{}"));
+        s += (i ? ", " : "") +
+             (i < withDrives ? R"({"port": )" + std::to_string(i) + "}" : std::string("{}"));
     return s;
 }
 

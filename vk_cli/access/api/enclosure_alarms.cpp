@@ -14,7 +14,9 @@ enum : uint8_t {
     kMaskTone = 0x8,
 };
 
-uint8_t code(const uint8_t e[4]) { return e[0] & 0x0F; }
+uint8_t code(const uint8_t e[4]) {
+    return e[0] & 0x0F;
+}
 
 int32_t alarmElement(ApiHandle alarm, uint8_t e[4]) {
     return encl_read_element_status(encl_cache(), alarm, kSesAlarm, e);
@@ -118,8 +120,12 @@ int32_t api_get_alarm_identify(ApiHandle alarm, uint8_t* identify) {
         encl_unsupported);
 }
 
-int32_t api_mute_alarm(ApiHandle alarm) { return audibility(alarm, 0); }
-int32_t api_unmute_alarm(ApiHandle alarm) { return audibility(alarm, 1); }
+int32_t api_mute_alarm(ApiHandle alarm) {
+    return audibility(alarm, 0);
+}
+int32_t api_unmute_alarm(ApiHandle alarm) {
+    return audibility(alarm, 1);
+}
 
 int32_t api_get_alarm_mute(ApiHandle alarm, uint8_t* mute) {
     return encl_on_element(
@@ -128,15 +134,18 @@ int32_t api_get_alarm_mute(ApiHandle alarm, uint8_t* mute) {
         encl_unsupported);
 }
 
-int32_t api_set_alarm_on(ApiHandle alarm, int32_t t) { return tone(alarm, uint8_t(t & 0x0F)); }
-int32_t api_set_alarm_off(ApiHandle alarm) { return tone(alarm, 0); }
+int32_t api_set_alarm_on(ApiHandle alarm, int32_t t) {
+    return tone(alarm, uint8_t(t & 0x0F));
+}
+int32_t api_set_alarm_off(ApiHandle alarm) {
+    return tone(alarm, 0);
+}
 
 int32_t api_get_alarm_state(ApiHandle alarm, uint8_t* state) {
     return encl_on_element(
         kAlarmRule, alarm,
         [&] {
-            return installed(alarm,
-                             [&](const uint8_t* e) { *state = (e[3] & 0x0F) != 0 ? 1 : 0; });
+            return installed(alarm, [&](const uint8_t* e) { *state = (e[3] & 0x0F) != 0 ? 1 : 0; });
         },
         encl_unsupported);
 }

@@ -78,8 +78,7 @@ int32_t api_get_temp_sensor_temperature(ApiHandle sensor, int32_t* celsius);
 int32_t api_set_temp_sensor_identify(ApiHandle sensor, int32_t on);
 int32_t api_get_temp_sensor_identify(ApiHandle sensor, uint8_t* identify);
 int32_t api_get_temp_sensor_status_list(ApiHandleList32 sensors, uint8_t* status,
-                                        uint32_t status_size, uint8_t* limits,
-                                        uint32_t limit_size);
+                                        uint32_t status_size, uint8_t* limits, uint32_t limit_size);
 int32_t api_get_temp_sensor_temperature_list(ApiHandleList32 sensors, int32_t* celsius,
                                              uint32_t size);
 int32_t api_get_temp_sensor_identify_list(ApiHandleList32 sensors, uint8_t* identify,

@@ -12,8 +12,12 @@ namespace {
 constexpr uint8_t kNotInstalled = 5;
 constexpr int kListMax = 16;
 
-uint8_t code(const uint8_t e[4]) { return e[0] & 0x0F; }
-int32_t speed(const uint8_t e[4]) { return (e[1] & 0x07) * 256 + e[2]; }
+uint8_t code(const uint8_t e[4]) {
+    return e[0] & 0x0F;
+}
+int32_t speed(const uint8_t e[4]) {
+    return (e[1] & 0x07) * 256 + e[2];
+}
 
 int32_t fanElement(ApiHandle fan, uint8_t e[4]) {
     return encl_read_element_status(encl_cache(), fan, kSesCooling, e);
@@ -103,7 +107,8 @@ int32_t api_get_fan_rpm(ApiHandle fan, int32_t* rpm) {
             if (fanElement(fan, e) != 0) return -1;
             if (code(e) == kNotInstalled) return err_api(kApiNoFan);
             // Running without a reported speed: the enclosure gives codes only.
-            if (speed(e) == 0 && (e[3] & 0x07) != 0 && code(e) == 1) return err_api(kApiNotSupported);
+            if (speed(e) == 0 && (e[3] & 0x07) != 0 && code(e) == 1)
+                return err_api(kApiNotSupported);
             *rpm = speed(e) * 10;
             return 0;
         },
@@ -124,10 +129,18 @@ int32_t api_get_fan_power_state(ApiHandle fan, int32_t* state) {
     return 0;
 }
 
-int32_t api_set_fan_speed_step(ApiHandle fan, uint8_t) { return refuseFan(fan); }
-int32_t api_set_fan_identify(ApiHandle fan, uint8_t) { return refuseFan(fan); }
-int32_t api_set_fan_on(ApiHandle fan) { return refuseFan(fan); }
-int32_t api_set_fan_off(ApiHandle fan) { return refuseFan(fan); }
+int32_t api_set_fan_speed_step(ApiHandle fan, uint8_t) {
+    return refuseFan(fan);
+}
+int32_t api_set_fan_identify(ApiHandle fan, uint8_t) {
+    return refuseFan(fan);
+}
+int32_t api_set_fan_on(ApiHandle fan) {
+    return refuseFan(fan);
+}
+int32_t api_set_fan_off(ApiHandle fan) {
+    return refuseFan(fan);
+}
 
 namespace {
 
@@ -143,7 +156,8 @@ int32_t fanWalk(const ApiHandleList16& fans, Fn&& fn) {
 }  // namespace
 
 int32_t api_get_fan_status_list(ApiHandleList16 fans, uint8_t* status, uint32_t capacity) {
-    if (status == nullptr || capacity < uint32_t(std::max(fans.count, 0))) return err_api(kApiBadArgument);
+    if (status == nullptr || capacity < uint32_t(std::max(fans.count, 0)))
+        return err_api(kApiBadArgument);
     uint8_t out[kListMax];
     std::memset(out, 0x80, sizeof out);
     if (fanWalk(fans, [&](int32_t i, const uint8_t* e) { out[i] = ses_fan_status(e); }) != 0)
@@ -173,7 +187,8 @@ int32_t api_get_fan_speed_list(ApiHandleList16 fans, uint8_t* steps, uint32_t st
 }
 
 int32_t api_get_fan_identify_list(ApiHandleList16 fans, uint8_t* identify, uint32_t capacity) {
-    if (identify == nullptr || capacity < uint32_t(std::max(fans.count, 0))) return err_api(kApiBadArgument);
+    if (identify == nullptr || capacity < uint32_t(std::max(fans.count, 0)))
+        return err_api(kApiBadArgument);
     uint8_t out[kListMax] = {};
     if (fanWalk(fans, [&](int32_t i, const uint8_t* e) { out[i] = e[1] >> 7; }) != 0) return -1;
     std::memcpy(identify, out, std::min<uint32_t>(capacity, kListMax));
@@ -221,9 +236,17 @@ int32_t api_get_door_status(ApiHandle door, int32_t* status) {
 }
 
 // The enclosure is never asked to lock, unlock or identify a door.
-int32_t api_lock_door(ApiHandle) { return err_api(kApiNotSupported); }
-int32_t api_unlock_door(ApiHandle) { return err_api(kApiNotSupported); }
-int32_t api_set_door_identify(ApiHandle, uint8_t) { return err_api(kApiNotSupported); }
-int32_t api_get_door_identify(ApiHandle, uint8_t*) { return err_api(kApiNotSupported); }
+int32_t api_lock_door(ApiHandle) {
+    return err_api(kApiNotSupported);
+}
+int32_t api_unlock_door(ApiHandle) {
+    return err_api(kApiNotSupported);
+}
+int32_t api_set_door_identify(ApiHandle, uint8_t) {
+    return err_api(kApiNotSupported);
+}
+int32_t api_get_door_identify(ApiHandle, uint8_t*) {
+    return err_api(kApiNotSupported);
+}
 
 }  // namespace vk

@@ -75,7 +75,8 @@ int32_t decode(const ElementKind& k, ApiHandle h, uint8_t* index, uint8_t* eleme
 }  // namespace
 
 int32_t api_make_enclosure_handle(uint8_t controller, uint8_t enclosure, ApiHandle* out) {
-    if (controller > 15 || (enclosure > 15 && enclosure != kNone)) return err_api(kApiBadEnclosureId);
+    if (controller > 15 || (enclosure > 15 && enclosure != kNone))
+        return err_api(kApiBadEnclosureId);
     ApiHandle h = ApiHandle::blank();
     h.b[0] = kHandleEnclosure;
     h.b[1] = controller;
@@ -178,7 +179,9 @@ int32_t api_decode_enclosure_handle(ApiHandle h, uint8_t* controller, uint8_t* e
     return 0;
 }
 
-int32_t api_decode_fan_handle(ApiHandle h, uint8_t* x, uint8_t* e) { return decode(kFan, h, x, e); }
+int32_t api_decode_fan_handle(ApiHandle h, uint8_t* x, uint8_t* e) {
+    return decode(kFan, h, x, e);
+}
 int32_t api_decode_power_supply_handle(ApiHandle h, uint8_t* x, uint8_t* e) {
     return decode(kSupply, h, x, e);
 }

@@ -23,7 +23,9 @@ enum : uint32_t {
     kStatusUnknown = 6,
 };
 
-bool isSes(ApiHandle h) { return h.b[7] == kProtocolSes; }
+bool isSes(ApiHandle h) {
+    return h.b[7] == kProtocolSes;
+}
 
 // Kind check, then the enclosure rule, then the protocol's branch.
 template <class Ses, class Safte>
@@ -33,7 +35,9 @@ int32_t onEnclosure(ApiHandle h, Ses&& ses, Safte&& safte) {
                     [&](int32_t) { return isSes(h) ? ses() : safte(); });
 }
 
-int32_t unsupported() { return err_api(kApiNotSupported); }
+int32_t unsupported() {
+    return err_api(kApiNotSupported);
+}
 
 // A field of sub-enclosure 0 with its NUL.
 int32_t recordText(ApiHandle h, char* out, size_t n,

@@ -14,7 +14,9 @@ constexpr uint8_t kNotInstalled = 5;
 constexpr int kSesOffset = 20;    // SES reports the temperature + 20
 constexpr int kSafteOffset = 10;  // SAF-TE, + 10
 
-uint8_t code(const uint8_t e[4]) { return e[0] & 0x0F; }
+uint8_t code(const uint8_t e[4]) {
+    return e[0] & 0x0F;
+}
 
 int32_t sensorElement(ApiHandle s, uint8_t e[4]) {
     return encl_read_element_status(encl_cache(), s, kSesTempSensor, e);
@@ -29,7 +31,9 @@ int32_t sensorWalk(const ApiHandleList32& sensors, Fn&& fn) {
     });
 }
 
-uint32_t listed(const ApiHandleList32& l) { return uint32_t(std::max(l.count, 0)); }
+uint32_t listed(const ApiHandleList32& l) {
+    return uint32_t(std::max(l.count, 0));
+}
 
 }  // namespace
 

@@ -36,7 +36,8 @@ int32_t checkPort(ApiHandle ctl, uint8_t port) {
 int32_t sesPortSlot(ApiHandle ctl, uint8_t port, uint8_t protocol, ApiHandle* out) {
     if (!corvane_port_has_drive(ctl, port)) return err_api(kApiPortNotInSlot);
     uint8_t controller;
-    if (api_decode_controller_handle(ctl, &controller) != 0 || controller > 15) return err_api(kApiBadPortId);
+    if (api_decode_controller_handle(ctl, &controller) != 0 || controller > 15)
+        return err_api(kApiBadPortId);
     uint8_t e, s;
     if (driveByte(ctl, port, kParamDriveEnclosure, &e) != 0) return -1;
     if (e == kNone || e > 15) return err_api(kApiPortNotInSlot);
@@ -51,7 +52,8 @@ int32_t sesPortSlot(ApiHandle ctl, uint8_t port, uint8_t protocol, ApiHandle* ou
         if (corvane_get_param(ctl, modes, sizeof modes, kEnclosureTable, kParamLunModes, 32) != 0)
             std::memset(modes, 0, sizeof modes);
         int32_t luns = 0;
-        if (!encl_probe_position(cache, ctl, e, protocol, modes[e], &luns)) return err_api(kApiPortNotInSlot);
+        if (!encl_probe_position(cache, ctl, e, protocol, modes[e], &luns))
+            return err_api(kApiPortNotInSlot);
         if (api_make_enclosure_handle(controller, e, &enclosure) != 0) return -1;
         enclosure.b[7] = protocol;
         enclosure.b[6] = modes[e];
@@ -105,8 +107,7 @@ int32_t api_get_port_slot(ApiHandle port, ApiHandle* slot) {
         ApiHandle ctl = controllerOf(port);
         if (checkPort(ctl, port.b[2]) != 0) return -1;
         uint8_t protocol = 0;
-        if (corvane_get_param(ctl, &protocol, 1, kEnclosureTable, kParamEnclosureProtocol, 1) !=
-            0)
+        if (corvane_get_param(ctl, &protocol, 1, kEnclosureTable, kParamEnclosureProtocol, 1) != 0)
             return -1;
         if (protocol == kProtocolSes) return sesPortSlot(ctl, port.b[2], protocol, slot);
         return saftePortSlot(port, slot);

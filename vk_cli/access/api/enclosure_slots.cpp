@@ -28,8 +28,8 @@ int32_t slotElement(ApiHandle slot, uint8_t* page, int32_t* at) {
     if (slot.b[5] >= r->subCount) return err_api(kApiNoElement);
     const SubEnclosureRecord& s = r->sub[slot.b[5]];
     if (encl_ses_read_page(encl_cache(), slot, 2, page, kPageBufferSize) != 0) return -1;
-    *at = encl_element_offset(page, int32_t(s.firstIndex[0]), s.count[0],
-                              encl_element_number(slot));
+    *at =
+        encl_element_offset(page, int32_t(s.firstIndex[0]), s.count[0], encl_element_number(slot));
     return *at < 0 ? -1 : 0;
 }
 
@@ -57,8 +57,7 @@ template <class Fn>
 int32_t slotWalk(const ApiHandleList128& slots, Fn&& fn) {
     return encl_bulk(kSlotRule, slots, [&] {
         uint8_t page[kPageBufferSize];
-        return encl_walk_list(encl_cache(), slots.handles, slots.count, kSesArrayDevice, page,
-                              fn);
+        return encl_walk_list(encl_cache(), slots.handles, slots.count, kSesArrayDevice, page, fn);
     });
 }
 
@@ -118,7 +117,8 @@ int32_t api_get_slot_status(ApiHandle slot, uint32_t* flags) {
 }
 
 int32_t api_get_slot_status_list(ApiHandleList128 slots, uint32_t* flags, uint32_t size) {
-    if (flags == nullptr || size < 4 * uint32_t(std::max(slots.count, 0))) return err_api(kApiBadArgument);
+    if (flags == nullptr || size < 4 * uint32_t(std::max(slots.count, 0)))
+        return err_api(kApiBadArgument);
     uint32_t out[kListMax] = {};
     if (slotWalk(slots, [&](int32_t i, const uint8_t* e) { out[i] = ses_slot_flags(e); }) != 0)
         return -1;
@@ -176,7 +176,8 @@ int32_t api_set_slot_identify(ApiHandle slot, int32_t on) {
 }
 
 int32_t api_get_slot_identify_list(ApiHandleList128 slots, uint8_t* identify, uint32_t size) {
-    if (identify == nullptr || size < uint32_t(std::max(slots.count, 0))) return err_api(kApiBadArgument);
+    if (identify == nullptr || size < uint32_t(std::max(slots.count, 0)))
+        return err_api(kApiBadArgument);
     uint8_t out[kListMax] = {};
     if (slotWalk(slots, [&](int32_t i, const uint8_t* e) { out[i] = (e[2] >> 1) & 1; }) != 0)
         return -1;

@@ -13,8 +13,12 @@ constexpr int kListMax = 16;
 constexpr uint8_t kNotInstalled = 5;
 constexpr uint8_t kRequestedOn = 0x20, kOff = 0x10;
 
-uint8_t code(const uint8_t e[4]) { return e[0] & 0x0F; }
-uint8_t fault(const uint8_t e[4]) { return (e[2] >> 1) & 7; }
+uint8_t code(const uint8_t e[4]) {
+    return e[0] & 0x0F;
+}
+uint8_t fault(const uint8_t e[4]) {
+    return (e[2] >> 1) & 7;
+}
 
 int32_t supplyElement(ApiHandle s, uint8_t e[4]) {
     return encl_read_element_status(encl_cache(), s, kSesPowerSupply, e);
@@ -24,8 +28,8 @@ template <class Fn>
 int32_t supplyWalk(const ApiHandleList16& supplies, Fn&& fn) {
     return encl_bulk(kSupplyRule, supplies, [&] {
         uint8_t page[kPageBufferSize];
-        return encl_walk_list(encl_cache(), supplies.handles, supplies.count, kSesPowerSupply,
-                              page, fn);
+        return encl_walk_list(encl_cache(), supplies.handles, supplies.count, kSesPowerSupply, page,
+                              fn);
     });
 }
 
@@ -125,11 +129,16 @@ int32_t api_get_power_supply_identify(ApiHandle supply, uint8_t* identify) {
 
 int32_t api_set_power_supply_identify(ApiHandle supply, int32_t) {
     if (supply.kind() != kHandlePowerSupply) return err_api(kApiBadSupplyId);
-    return familyIn(os_get_controller_family(supply), kKnownFamilies) ? err_api(kApiNotSupported) : -1;
+    return familyIn(os_get_controller_family(supply), kKnownFamilies) ? err_api(kApiNotSupported)
+                                                                      : -1;
 }
 
-int32_t api_set_power_supply_on(ApiHandle supply) { return switchSupply(supply, true); }
-int32_t api_set_power_supply_off(ApiHandle supply) { return switchSupply(supply, false); }
+int32_t api_set_power_supply_on(ApiHandle supply) {
+    return switchSupply(supply, true);
+}
+int32_t api_set_power_supply_off(ApiHandle supply) {
+    return switchSupply(supply, false);
+}
 
 int32_t api_get_power_supply_power_state(ApiHandle supply, int32_t* state) {
     uint8_t status;
@@ -158,7 +167,8 @@ int32_t api_get_power_supply_status_list(ApiHandleList16 supplies, uint8_t* stat
 
 int32_t api_get_power_supply_identify_list(ApiHandleList16 supplies, uint8_t* identify,
                                            uint32_t size) {
-    if (identify == nullptr || size < uint32_t(std::max(supplies.count, 0))) return err_api(kApiBadArgument);
+    if (identify == nullptr || size < uint32_t(std::max(supplies.count, 0)))
+        return err_api(kApiBadArgument);
     uint8_t out[kListMax] = {};
     if (supplyWalk(supplies, [&](int32_t i, const uint8_t* e) { out[i] = e[1] >> 7; }) != 0)
         return -1;

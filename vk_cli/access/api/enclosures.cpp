@@ -115,9 +115,9 @@ int32_t api_send_scsi_command(ApiHandle h, uint8_t cdb[16], void* data, int32_t 
     });
 }
 
-int32_t api_send_enclosure_scsi_command(ApiHandle enclosure, const uint8_t* cdb,
-                                        int32_t cdb_length, uint8_t* status, uint8_t* sense,
-                                        int32_t sense_length, void* data, int32_t length) {
+int32_t api_send_enclosure_scsi_command(ApiHandle enclosure, const uint8_t* cdb, int32_t cdb_length,
+                                        uint8_t* status, uint8_t* sense, int32_t sense_length,
+                                        void* data, int32_t length) {
     if (cdb == nullptr || cdb_length <= 0 || cdb_length > 16 || (data == nullptr && length > 0))
         return err_api(kApiBadArgument);
     if (std::memchr(kEnclosureOpcodes, cdb[0], sizeof kEnclosureOpcodes) == nullptr)

@@ -20,9 +20,9 @@ int32_t api_set_enclosure_protocol(ApiHandle h, const uint8_t* protocol);
 int32_t api_get_enclosure_param_block(ApiHandle h, uint8_t block[1024]);
 int32_t api_set_enclosure_param_block(ApiHandle h, const uint8_t block[1024]);
 int32_t api_send_scsi_command(ApiHandle h, uint8_t cdb[16], void* data, int32_t length);
-int32_t api_send_enclosure_scsi_command(ApiHandle enclosure, const uint8_t* cdb,
-                                        int32_t cdb_length, uint8_t* status, uint8_t* sense,
-                                        int32_t sense_length, void* data, int32_t length);
+int32_t api_send_enclosure_scsi_command(ApiHandle enclosure, const uint8_t* cdb, int32_t cdb_length,
+                                        uint8_t* status, uint8_t* sense, int32_t sense_length,
+                                        void* data, int32_t length);
 
 // Handles.
 int32_t api_make_enclosure_handle(uint8_t controller, uint8_t enclosure, ApiHandle* out);
@@ -36,12 +36,10 @@ int32_t api_get_element_enclosure(ApiHandle element, ApiHandle* out);
 int32_t api_split_fan_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure, uint8_t* index);
 int32_t api_split_power_supply_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure,
                                       uint8_t* index);
-int32_t api_split_door_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure,
-                              uint8_t* index);
+int32_t api_split_door_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure, uint8_t* index);
 int32_t api_split_alarm_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure,
                                uint8_t* index);
-int32_t api_split_slot_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure,
-                              uint8_t* index);
+int32_t api_split_slot_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure, uint8_t* index);
 int32_t api_split_temp_sensor_handle(ApiHandle h, uint8_t* controller, uint8_t* enclosure,
                                      uint8_t* index);
 // Places an SES element handle's index within its sub-enclosure (bytes 3, 5).

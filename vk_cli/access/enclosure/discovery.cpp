@@ -25,9 +25,9 @@ struct SlotRow {
 };
 
 const SlotRow kSlotRows[] = {
-    {kSesDevice, true},        {kSesCooling, true},   {kSesTempSensor, true},
-    {kSesPowerSupply, false},  {kSesDoorLock, true},  {kSesAlarm, true},
-    {kSesEnclosure, true},     {kSesVoltageSensor, true}, {kSesExpander, true},
+    {kSesDevice, true},       {kSesCooling, true},       {kSesTempSensor, true},
+    {kSesPowerSupply, false}, {kSesDoorLock, true},      {kSesAlarm, true},
+    {kSesEnclosure, true},    {kSesVoltageSensor, true}, {kSesExpander, true},
 };
 
 EnclosureRecord gCache[kEnclosureRecords];
@@ -46,7 +46,9 @@ int encl_type_slot(uint8_t type) {
     return -1;
 }
 
-EnclosureRecord* encl_cache() { return gCache; }
+EnclosureRecord* encl_cache() {
+    return gCache;
+}
 
 EnclosureRecord* encl_record_of(EnclosureRecord* cache, ApiHandle h) {
     uint8_t position = uint8_t(h.b[4] - kEnclosureTargetBase);

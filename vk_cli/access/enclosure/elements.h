@@ -31,8 +31,12 @@ constexpr ElementRule kSensorRule{kHandleTempSensor, kApiBadSensorId, 31, kApiNo
 constexpr ElementRule kSupplyRule{kHandlePowerSupply, kApiBadSupplyId, 15, kApiNoSupply,
                                   kSesPowerSupply};
 
-inline bool encl_is_ses(ApiHandle h) { return h.b[7] == kProtocolSes; }
-inline int32_t encl_unsupported() { return err_api(kApiNotSupported); }
+inline bool encl_is_ses(ApiHandle h) {
+    return h.b[7] == kProtocolSes;
+}
+inline int32_t encl_unsupported() {
+    return err_api(kApiNotSupported);
+}
 
 inline bool encl_index_ok(const ElementRule& r, ApiHandle h) {
     return h.b[2] != 0xFF && h.b[2] <= r.maxIndex;

@@ -118,7 +118,9 @@ int32_t encl_count_enclosures(EnclosureRecord* cache, ApiHandle controller, int3
 int32_t encl_find_element_type(EnclosureRecord* cache, ApiHandle h, uint8_t type, int32_t* first,
                                int32_t* count);
 // Element number of an element handle within its sub-enclosure.
-inline uint8_t encl_element_number(ApiHandle h) { return h.b[5] != 0 ? h.b[3] : h.b[2]; }
+inline uint8_t encl_element_number(ApiHandle h) {
+    return h.b[5] != 0 ? h.b[3] : h.b[2];
+}
 // Offset in page 2 of element e of a type whose overall element is at
 // position `first`; -1 (API error 127 recorded) when e is not below `count`
 // or the element lies past the page.
@@ -127,8 +129,7 @@ int32_t encl_read_element_status(EnclosureRecord* cache, ApiHandle h, uint8_t ty
                                  uint8_t element[4]);
 int32_t encl_count_elements(EnclosureRecord* cache, ApiHandle h, uint8_t type, int32_t* count);
 int32_t encl_set_element_ident(EnclosureRecord* cache, ApiHandle h, uint8_t type, uint8_t value);
-int32_t encl_get_element_ident(EnclosureRecord* cache, ApiHandle h, uint8_t type,
-                               uint8_t* ident);
+int32_t encl_get_element_ident(EnclosureRecord* cache, ApiHandle h, uint8_t type, uint8_t* ident);
 int32_t encl_write_alarm_control(EnclosureRecord* cache, ApiHandle h, uint8_t mask,
                                  const uint8_t control[4]);
 // SAF-TE: global flag byte 0 bit 0 (the audible alarm) set or cleared under

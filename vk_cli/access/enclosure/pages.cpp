@@ -92,8 +92,7 @@ int32_t encl_count_elements(EnclosureRecord* cache, ApiHandle h, uint8_t type, i
     for (int i = 0; i < r->subCount && i < kMaxSubEnclosures; ++i) n += r->sub[i].count[slot];
     // These enclosures repeat their door locks and alarms on every LUN.
     const SubEnclosureRecord& last = r->sub[r->subCount ? r->subCount - 1 : 0];
-    if ((type == kSesDoorLock || type == kSesAlarm) &&
-        std::memcmp(last.vendor, kAmiVendor, 8) == 0)
+    if ((type == kSesDoorLock || type == kSesAlarm) && std::memcmp(last.vendor, kAmiVendor, 8) == 0)
         n = r->sub[0].count[slot];
     *count = n;
     return 0;
@@ -117,8 +116,7 @@ int32_t encl_set_element_ident(EnclosureRecord* cache, ApiHandle h, uint8_t type
     return sendPage(cache, h, page);
 }
 
-int32_t encl_get_element_ident(EnclosureRecord* cache, ApiHandle h, uint8_t type,
-                               uint8_t* ident) {
+int32_t encl_get_element_ident(EnclosureRecord* cache, ApiHandle h, uint8_t type, uint8_t* ident) {
     uint8_t e[4];
     if (encl_read_element_status(cache, h, type, e) != 0) return -1;
     *ident = h.b[0] == kHandleSlot ? (e[2] >> 1) & 1 : (e[1] >> 7) & 1;
@@ -144,7 +142,8 @@ int32_t encl_write_alarm_control(EnclosureRecord* cache, ApiHandle h, uint8_t ma
     if (locate(cache, h, kSesAlarm, page, &at) != 0) return -1;
     const uint8_t* s = page + at;
     for (const AlarmBit& a : kAlarmBits)
-        if ((mask & a.mask) && (s[a.byte] & a.bit) != (control[a.byte] & a.bit)) return err_api(kApiNotSupported);
+        if ((mask & a.mask) && (s[a.byte] & a.bit) != (control[a.byte] & a.bit))
+            return err_api(kApiNotSupported);
     if ((mask & kAlarmTone) && (s[3] & tone) != tone) return err_api(kApiToneNotSupported);
     return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint8_t kOpEnclosureScsi = 0x10;
 constexpr uint8_t kScatterGatherOffset = 16;
-constexpr size_t kCdbOffset = 8;      // within the firmware command
+constexpr size_t kCdbOffset = 8;        // within the firmware command
 constexpr size_t kSenseLengthAt = 127;  // within the command header
 constexpr size_t kSecondStatusAt = 21;
 
@@ -37,8 +37,7 @@ struct Address {
 Address addressOf(ApiHandle h, uint8_t lun, bool sesTakesLun) {
     uint8_t t = h.b[4];
     if (t < kEnclosureTargetBase) return {t, lun, lun};
-    if (h.b[7] == kProtocolSes)
-        return {t, uint16_t(sesTakesLun ? (lun & 0x0F) << 12 : 0), 0};
+    if (h.b[7] == kProtocolSes) return {t, uint16_t(sesTakesLun ? (lun & 0x0F) << 12 : 0), 0};
     return {kEnclosureTargetBase, uint16_t(((t - kEnclosureTargetBase) & 0x0F) << 12), 0};
 }
 
@@ -100,8 +99,7 @@ int32_t encl_scsi_command_sense(EnclosureRecord*, ApiHandle h, const uint8_t* cd
     return rc == 0 ? 0 : -1;
 }
 
-int32_t encl_inquiry(EnclosureRecord* cache, ApiHandle h, void* data, int32_t length,
-                     uint8_t lun) {
+int32_t encl_inquiry(EnclosureRecord* cache, ApiHandle h, void* data, int32_t length, uint8_t lun) {
     if (data && length > 0) std::memset(data, 0, size_t(length));
     uint8_t cdb[16] = {kInquiry, 0, 0, 0, 0xFF};
     return encl_scsi_command(cache, h, cdb, data, length, lun);
@@ -138,8 +136,7 @@ int32_t encl_ses_read_page(EnclosureRecord* cache, ApiHandle h, uint8_t page, ui
     return 0;
 }
 
-int32_t encl_ses_write_page(EnclosureRecord* cache, ApiHandle h, uint8_t* buffer,
-                            int32_t length) {
+int32_t encl_ses_write_page(EnclosureRecord* cache, ApiHandle h, uint8_t* buffer, int32_t length) {
     uint8_t cdb[16] = {kSendDiagnostic, 0x10};
     putBE16(cdb + 3, uint32_t(length));
     return encl_scsi_command(cache, h, cdb, buffer, length, h.b[5]);
