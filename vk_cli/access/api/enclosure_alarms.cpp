@@ -70,14 +70,8 @@ uint32_t ses_alarm_status(const uint8_t e[4]) {
 }
 
 int32_t api_get_alarm_count(ApiHandle enclosure, int32_t* count) {
-    return encl_on_enclosure(
-        enclosure, [&] { return encl_count_elements(encl_cache(), enclosure, kSesAlarm, count); },
-        [&] {
-            SafteConfig cfg;
-            if (encl_safte_config(enclosure, &cfg) != 0) return -1;
-            *count = cfg.alarm ? 1 : 0;
-            return 0;
-        });
+    return encl_count(enclosure, kSesAlarm, count,
+                      [](const SafteConfig& c) { return c.alarm ? 1 : 0; });
 }
 
 int32_t api_get_alarm_list(ApiHandle enclosure, ApiHandleList16* out) {

@@ -54,14 +54,7 @@ uint8_t ses_fan_status(const uint8_t e[4]) {
 }
 
 int32_t api_get_fan_count(ApiHandle enclosure, int32_t* count) {
-    return encl_on_enclosure(
-        enclosure, [&] { return encl_count_elements(encl_cache(), enclosure, kSesCooling, count); },
-        [&] {
-            SafteConfig cfg;
-            if (encl_safte_config(enclosure, &cfg) != 0) return -1;
-            *count = cfg.fans;
-            return 0;
-        });
+    return encl_count(enclosure, kSesCooling, count, [](const SafteConfig& c) { return c.fans; });
 }
 
 int32_t api_get_fan_list(ApiHandle enclosure, ApiHandleList16* out) {
@@ -198,15 +191,8 @@ int32_t api_get_fan_identify_list(ApiHandleList16 fans, uint8_t* identify, uint3
 // --- door locks ------------------------------------------------------------
 
 int32_t api_get_door_count(ApiHandle enclosure, int32_t* count) {
-    return encl_on_enclosure(
-        enclosure,
-        [&] { return encl_count_elements(encl_cache(), enclosure, kSesDoorLock, count); },
-        [&] {
-            SafteConfig cfg;
-            if (encl_safte_config(enclosure, &cfg) != 0) return -1;
-            *count = cfg.door ? 1 : 0;
-            return 0;
-        });
+    return encl_count(enclosure, kSesDoorLock, count,
+                      [](const SafteConfig& c) { return c.door ? 1 : 0; });
 }
 
 int32_t api_get_door_list(ApiHandle enclosure, ApiHandleList16* out) {

@@ -59,15 +59,8 @@ int32_t safte_celsius(uint8_t byte, bool celsius) {
 }
 
 int32_t api_get_temp_sensor_count(ApiHandle enclosure, int32_t* count) {
-    return encl_on_enclosure(
-        enclosure,
-        [&] { return encl_count_elements(encl_cache(), enclosure, kSesTempSensor, count); },
-        [&] {
-            SafteConfig cfg;
-            if (encl_safte_config(enclosure, &cfg) != 0) return -1;
-            *count = cfg.sensors;
-            return 0;
-        });
+    return encl_count(enclosure, kSesTempSensor, count,
+                      [](const SafteConfig& c) { return c.sensors; });
 }
 
 int32_t api_get_temp_sensor_list(ApiHandle enclosure, ApiHandleList32* out) {

@@ -75,15 +75,8 @@ uint8_t ses_supply_status(const uint8_t e[4]) {
 }
 
 int32_t api_get_power_supply_count(ApiHandle enclosure, int32_t* count) {
-    return encl_on_enclosure(
-        enclosure,
-        [&] { return encl_count_elements(encl_cache(), enclosure, kSesPowerSupply, count); },
-        [&] {
-            SafteConfig cfg;
-            if (encl_safte_config(enclosure, &cfg) != 0) return -1;
-            *count = cfg.supplies;
-            return 0;
-        });
+    return encl_count(enclosure, kSesPowerSupply, count,
+                      [](const SafteConfig& c) { return c.supplies; });
 }
 
 int32_t api_get_power_supply_list(ApiHandle enclosure, ApiHandleList16* out) {

@@ -105,4 +105,27 @@ struct SafteConfig {
 int32_t encl_safte_config(ApiHandle h, SafteConfig* cfg);
 int32_t encl_safte_status(ApiHandle h, uint8_t buffer[kPageBufferSize]);
 
+// How many elements of a type an enclosure has: SES from the record, SAF-TE
+// from its configuration (`safte` picks the count).
+template <class SafteCount>
+int32_t encl_count(ApiHandle enclosure, uint8_t sesType, int32_t* count, SafteCount&& safte) {
+    return encl_on_enclosure(
+        enclosure, [&] { return encl_count_elements(encl_cache(), enclosure, sesType, count); },
+        [&] {
+            SafteConfig cfg;
+            if (encl_safte_config(enclosure, &cfg) != 0) return -1;
+            *count = safte(cfg);
+            return 0;
+        });
+}
+
+// Reads the handle's SES status element and hands it to fn, whose result is
+// the call's.
+template <class Fn>
+int32_t encl_with_element(ApiHandle h, uint8_t sesType, Fn&& fn) {
+    uint8_t e[4];
+    if (encl_read_element_status(encl_cache(), h, sesType, e) != 0) return -1;
+    return fn(e);
+}
+
 }  // namespace vk
