@@ -18,18 +18,14 @@ uint8_t code(const uint8_t e[4]) {
     return e[0] & 0x0F;
 }
 
-int32_t alarmElement(ApiHandle alarm, uint8_t e[4]) {
-    return encl_read_element_status(encl_cache(), alarm, kSesAlarm, e);
-}
-
 // Reads the element and hands it to fn unless the alarm is not installed.
 template <class Fn>
 int32_t installed(ApiHandle alarm, Fn&& fn) {
-    uint8_t e[4];
-    if (alarmElement(alarm, e) != 0) return -1;
-    if (code(e) == kNotInstalled) return err_api(kApiNoAlarm);
-    fn(e);
-    return 0;
+    return encl_with_element(alarm, kSesAlarm, [&](const uint8_t* e) -> int32_t {
+        if (code(e) == kNotInstalled) return err_api(kApiNoAlarm);
+        fn(e);
+        return 0;
+    });
 }
 
 int32_t audibility(ApiHandle alarm, uint8_t audible) {
@@ -84,10 +80,10 @@ int32_t api_get_alarm_status(ApiHandle alarm, uint32_t* status) {
     return encl_on_element(
         kAlarmRule, alarm,
         [&] {
-            uint8_t e[4];
-            if (alarmElement(alarm, e) != 0) return -1;
-            *status = ses_alarm_status(e);
-            return 0;
+            return encl_with_element(alarm, kSesAlarm, [&](const uint8_t* e) -> int32_t {
+                *status = ses_alarm_status(e);
+                return 0;
+            });
         },
         [&] {
             SafteConfig cfg;

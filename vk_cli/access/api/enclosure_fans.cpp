@@ -19,10 +19,6 @@ int32_t speed(const uint8_t e[4]) {
     return (e[1] & 0x07) * 256 + e[2];
 }
 
-int32_t fanElement(ApiHandle fan, uint8_t e[4]) {
-    return encl_read_element_status(encl_cache(), fan, kSesCooling, e);
-}
-
 // Refusals of operations no fan offers: kind, family, nothing sent.
 int32_t refuseFan(ApiHandle fan) {
     if (fan.kind() != kHandleFan) return err_api(kApiBadFanId);
@@ -67,14 +63,14 @@ int32_t api_get_fan_status(ApiHandle fan, uint8_t* status) {
     return encl_on_element(
         kFanRule, fan,
         [&] {
-            uint8_t e[4];
-            if (fanElement(fan, e) != 0) return -1;
-            *status = ses_fan_status(e);
-            return 0;
+            return encl_with_element(fan, kSesCooling, [&](const uint8_t* e) -> int32_t {
+                *status = ses_fan_status(e);
+                return 0;
+            });
         },
         [&] {
             return safteByte(
-                fan, 97, [](const SafteConfig& c) { return c.fans; },
+                fan, kApiNoFan, [](const SafteConfig& c) { return c.fans; },
                 [](const SafteConfig&) { return 0; }, status);
         });
 }
@@ -83,11 +79,11 @@ int32_t api_get_fan_speed_step(ApiHandle fan, uint8_t* step) {
     return encl_on_element(
         kFanRule, fan,
         [&] {
-            uint8_t e[4];
-            if (fanElement(fan, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(kApiNoFan);
-            *step = e[3] & 0x07;
-            return 0;
+            return encl_with_element(fan, kSesCooling, [&](const uint8_t* e) -> int32_t {
+                if (code(e) == kNotInstalled) return err_api(kApiNoFan);
+                *step = e[3] & 0x07;
+                return 0;
+            });
         },
         encl_unsupported);
 }
@@ -96,14 +92,14 @@ int32_t api_get_fan_rpm(ApiHandle fan, int32_t* rpm) {
     return encl_on_element(
         kFanRule, fan,
         [&] {
-            uint8_t e[4];
-            if (fanElement(fan, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(kApiNoFan);
-            // Running without a reported speed: the enclosure gives codes only.
-            if (speed(e) == 0 && (e[3] & 0x07) != 0 && code(e) == 1)
-                return err_api(kApiNotSupported);
-            *rpm = speed(e) * 10;
-            return 0;
+            return encl_with_element(fan, kSesCooling, [&](const uint8_t* e) -> int32_t {
+                if (code(e) == kNotInstalled) return err_api(kApiNoFan);
+                // Running without a reported speed: the enclosure gives codes only.
+                if (speed(e) == 0 && (e[3] & 0x07) != 0 && code(e) == 1)
+                    return err_api(kApiNotSupported);
+                *rpm = speed(e) * 10;
+                return 0;
+            });
         },
         encl_unsupported);
 }
@@ -213,7 +209,7 @@ int32_t api_get_door_status(ApiHandle door, int32_t* status) {
         [&] {
             uint8_t b;
             if (safteByte(
-                    door, 98, [](const SafteConfig& c) { return c.door; },
+                    door, kApiNoDoor, [](const SafteConfig& c) { return c.door; },
                     [](const SafteConfig& c) { return c.fans + c.supplies + c.slots; }, &b) != 0)
                 return -1;
             *status = b;

@@ -18,10 +18,6 @@ uint8_t code(const uint8_t e[4]) {
     return e[0] & 0x0F;
 }
 
-int32_t sensorElement(ApiHandle s, uint8_t e[4]) {
-    return encl_read_element_status(encl_cache(), s, kSesTempSensor, e);
-}
-
 template <class Fn>
 int32_t sensorWalk(const ApiHandleList32& sensors, Fn&& fn) {
     return encl_bulk(kSensorRule, sensors, [&] {
@@ -73,10 +69,10 @@ int32_t api_get_temp_sensor_status(ApiHandle sensor, uint8_t* status) {
     return encl_on_element(
         kSensorRule, sensor,
         [&] {
-            uint8_t e[4];
-            if (sensorElement(sensor, e) != 0) return -1;
-            *status = ses_sensor_status(e);
-            return 0;
+            return encl_with_element(sensor, kSesTempSensor, [&](const uint8_t* e) -> int32_t {
+                *status = ses_sensor_status(e);
+                return 0;
+            });
         },
         [&] {
             *status = 0;
@@ -88,11 +84,11 @@ int32_t api_get_temp_sensor_limit_flags(ApiHandle sensor, uint8_t* flags) {
     return encl_on_element(
         kSensorRule, sensor,
         [&] {
-            uint8_t e[4];
-            if (sensorElement(sensor, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(kApiNoSensor);
-            *flags = e[3] & 0x0F;
-            return 0;
+            return encl_with_element(sensor, kSesTempSensor, [&](const uint8_t* e) -> int32_t {
+                if (code(e) == kNotInstalled) return err_api(kApiNoSensor);
+                *flags = e[3] & 0x0F;
+                return 0;
+            });
         },
         encl_unsupported);
 }
@@ -101,9 +97,9 @@ int32_t api_get_temp_sensor_temperature(ApiHandle sensor, int32_t* celsius) {
     return encl_on_element(
         kSensorRule, sensor,
         [&] {
-            uint8_t e[4];
-            if (sensorElement(sensor, e) != 0) return -1;
-            return ses_sensor_temperature(e, celsius);
+            return encl_with_element(sensor, kSesTempSensor, [&](const uint8_t* e) -> int32_t {
+                return ses_sensor_temperature(e, celsius);
+            });
         },
         [&] {
             SafteConfig cfg;

@@ -5,6 +5,7 @@
 #include "vk_cli/access/api/controller_info.h"
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/enclosure_elements.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/enclosure/elements.h"
 
@@ -15,14 +16,14 @@ namespace {
 constexpr uint8_t kNone = 0xFF;
 constexpr int kPorts = 128;
 
+// Drive table: the enclosure (0-15) and slot (0-127) a drive sits in, 0xFF none.
 enum : uint16_t {
-    kDriveTableBase = 0x200,
     kParamDriveEnclosure = 30,
     kParamDriveSlot = 31,
 };
 
 int32_t driveByte(ApiHandle ctl, uint8_t port, uint16_t id, uint8_t* out) {
-    return corvane_get_param(ctl, out, 1, uint16_t(kDriveTableBase + port), id, 1);
+    return corvane_get_param(ctl, out, 1, table::drive(port), id, 1);
 }
 
 int32_t checkPort(ApiHandle ctl, uint8_t port) {
@@ -121,7 +122,9 @@ int32_t api_get_slot_port(ApiHandle slot, ApiHandle* port) {
         if (encl_is_ses(slot)) {
             *port = ApiHandle::blank();
             uint8_t status[kPorts];
-            if (corvane_get_param(ctl, status, sizeof status, 2, 3, kPorts) != 0) return -1;
+            if (corvane_get_param(ctl, status, sizeof status, table::kDriveSummary,
+                                  kParamDriveStatusArray, kDriveStatusArraySize) != 0)
+                return -1;
             for (int p = 0; p < kPorts; ++p) {
                 if (!(status[p] & 0x80)) continue;
                 uint8_t e, s;

@@ -89,10 +89,10 @@ int32_t api_get_power_supply_status(ApiHandle supply, uint8_t* status) {
     return encl_on_element(
         kSupplyRule, supply,
         [&] {
-            uint8_t e[4];
-            if (supplyElement(supply, e) != 0) return -1;
-            *status = ses_supply_status(e);
-            return 0;
+            return encl_with_element(supply, kSesPowerSupply, [&](const uint8_t* e) -> int32_t {
+                *status = ses_supply_status(e);
+                return 0;
+            });
         },
         [&] {
             *status = 0;
@@ -104,11 +104,11 @@ int32_t api_get_power_supply_fault(ApiHandle supply, uint8_t* out) {
     return encl_on_element(
         kSupplyRule, supply,
         [&] {
-            uint8_t e[4];
-            if (supplyElement(supply, e) != 0) return -1;
-            if (code(e) == kNotInstalled) return err_api(kApiNoSupply);
-            *out = fault(e);
-            return 0;
+            return encl_with_element(supply, kSesPowerSupply, [&](const uint8_t* e) -> int32_t {
+                if (code(e) == kNotInstalled) return err_api(kApiNoSupply);
+                *out = fault(e);
+                return 0;
+            });
         },
         encl_unsupported);
 }
