@@ -77,7 +77,6 @@ int list(uint8_t ctl) {
 }
 
 int show(ApiHandle e) {
-    int32_t n = 0;
     uint32_t status = 0;
     if (api_get_enclosure_status(e, &status) != 0) return fail();
     std::printf("status %u\n", status);
@@ -129,7 +128,6 @@ int show(ApiHandle e) {
         else
             std::printf("alarm%d status %u\n", i, s);
     }
-    (void)n;
     return 0;
 }
 

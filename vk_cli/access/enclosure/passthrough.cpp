@@ -87,7 +87,8 @@ int32_t encl_scsi_command_sense(EnclosureRecord*, ApiHandle h, const uint8_t* cd
     os_close_controller(fd);
     auto copySense = [&] {
         if (sense == nullptr || sense_length <= 0) return;
-        size_t n = std::min<size_t>({region[kSenseLengthAt], size_t(sense_length), 18});
+        // The length byte lies inside the 128-byte header, and so does what it counts.
+        size_t n = std::min<size_t>(region[kSenseLengthAt], size_t(sense_length));
         std::memcpy(sense, region, n);
     };
     if (status) *status = cmd[4];
