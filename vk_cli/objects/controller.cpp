@@ -104,10 +104,6 @@ void Controller::releaseChildren() {
     ports.clear();
 }
 
-int Controller::execute(std::istream&) {
-    throwError(32);  // "Invalid controller command syntax."
-}
-
 void Controller::throwApiError() {
     ::throwLastApiError();
 }

@@ -21,8 +21,24 @@ class Controller : public Object {
   public:
     ~Controller() override;
 
-    // The command verbs of /cN arrive with the controller command table.
+    // The verbs of /cN (controller_commands.cpp).
     int execute(std::istream& args) override;
+    int rescanCommand(std::istream& args);
+    int updateCommand(std::istream& args, bool showWarning);
+    int delCommand(std::istream& args);
+    int startCommand(std::istream& args);
+    int stopCommand(std::istream& args);
+    int setCommand(std::istream& args);
+    int showCommand(std::istream& args);
+    int showAlarmsCommand(std::istream& args);
+    void writeAttributeList(std::ostream& out);
+
+    // Controller maintenance (controller_maint.cpp).
+    int mediaScanCommand(std::istream& args);
+    int mediaScan(const std::string& action);
+    int commit();
+    int setRebuildRate(std::istream& args);
+    int setVerifyRate(std::istream& args);
 
     // Event listings, oldest last and oldest first.
     virtual void showAlarms() = 0;

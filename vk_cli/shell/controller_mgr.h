@@ -2,6 +2,7 @@
 // command line and deleted when the line is done.
 #pragma once
 
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,23 @@ class ControllerMgr {
     int getControllerCount() const { return static_cast<int>(controllers.size()); }
     // In byte-wise name order: c0, c1, c10, c11, ..., c2.
     const std::map<std::string, Controller*>& getControllers() const { return controllers; }
+
+    // Work over every controller, in name order (controller_mgr_all.cpp).
+    void showControllerList();
+    void showDiagAll();
+    void showRebuildSchedules();
+    void showVerifySchedules();
+    void showSelftestSchedules();
+    void showAlarms();
+    void showAlarmsReverse(const std::string& word);
+    void alarmsCommand(std::istream& rest);
+    int schedCommand(std::istream& rest);
+    // Hands the firmware words to every controller above family 3; a
+    // controller's failure is reported and the next one follows.
+    int updateAll(std::istream& words);
+    int commitAll();
+    // The old-style set: rebuild and verify rates.
+    int setCommand(std::istream& rest);
 
   private:
     void build(const std::vector<ControllerClass>& classes);

@@ -20,7 +20,6 @@ Shell* g_shell = nullptr;
 namespace {
 
 constexpr int kFailedToInstantiate = 21;
-constexpr int kInvalidShellCommand = 41;
 
 // Owner of the process's management log: it outlives every Shell, and a
 // later Shell (a test builds several) replaces it.
@@ -67,11 +66,6 @@ Shell::Shell() {
 }
 
 Shell::~Shell() {}
-
-int Shell::execute(std::istream& /*args*/) {
-    // The root object offers no verbs of its own here.
-    throw VK_Exception(kInvalidShellCommand);
-}
 
 void Shell::readHostName() {
     char buf[256] = {};

@@ -27,7 +27,34 @@ class Shell : public Object {
     Shell();
     ~Shell() override;
 
+    // The root object: the verbs of a path that names only the host.
     int execute(std::istream& args) override;
+
+    // Throws code 1 unless the real user is root.
+    static bool requireRoot();
+
+    // Command input (shell_input.cpp).
+    static void normalizeCommandLine(std::string& line);
+    // Lower-cases every word but the value of a name= word, then normalises.
+    static std::string prepareWords(const std::string& line);
+    int runInteractive();
+    int runCommandFile(const char* fileName);
+
+    // One prepared line: 0 when it ends the input loop, else 1
+    // (shell_dispatch.cpp).
+    int runCommand(std::stringstream& line);
+    int showCommand(std::istream& rest);
+    int flushCommand(std::istream& rest);
+    int updateCommand(std::istream& rest);
+    int commitCommand(std::istream& rest);
+    int rescanCommand(std::istream& rest);
+    int infoCommand(std::istream& rest);
+    int maintCommand(std::istream& rest);
+
+    // Object paths and focus (shell_paths.cpp).
+    Object* resolvePath(ControllerMgr& mgr, const std::string& path);
+    void applyFocus(std::string& line) const;
+    int focusCommand(std::istream& args);
 
     bool isNewStyle() const { return newOutputStyle; }
     bool isNewInputStyle() const { return newInputStyle; }

@@ -1,0 +1,153 @@
+// Operations over every controller of the registry. Listings stop at the
+// first failure; schedule listings pass over a controller that has none;
+// the firmware update reports a controller's failure and goes on.
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/controller.h"
+#include "vk_cli/shell/controller_mgr.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr int kSetArgument = 14;     // "Invalid argument in set command."
+constexpr int kAlarmsArgument = 15;  // "Invalid argument in alarms command."
+constexpr int kSchedArgument = 17;   // "Invalid argument in sched command."
+constexpr int kNoController = 23;    // "No controller detected."
+constexpr int kShowArgument = 56;    // "Invalid argument in show command."
+constexpr int kTarsisFamily = 3;
+
+}  // namespace
+
+void ControllerMgr::showControllerList() {
+    if (controllers.empty()) {
+        std::cout << "\nNo controller found.\n"
+                  << "Make sure appropriate Ostrane/Varnok device driver(s) are loaded."
+                  << std::endl;
+        return;
+    }
+    if (g_shell->isNewStyle()) {
+        std::cout << "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n"
+                  << std::string(72, '-') << std::endl;
+        for (auto& entry : controllers) entry.second->showListRow();
+        return;
+    }
+    std::cout << "List of controllers\n" << std::string(19, '-') << std::endl;
+    for (auto& entry : controllers) {
+        Controller* c = entry.second;
+        std::cout << "Controller " << c->getNumber() << ": " << c->getModel() << " ("
+                  << c->getPortCount() << ")" << std::endl;
+    }
+}
+
+void ControllerMgr::showDiagAll() {
+    for (auto& entry : controllers) entry.second->showDiag();
+}
+
+void ControllerMgr::showRebuildSchedules() {
+    for (auto& entry : controllers) {
+        try {
+            entry.second->showRebuildSchedule();
+        } catch (VK_Exception&) {
+        }
+    }
+}
+
+void ControllerMgr::showVerifySchedules() {
+    for (auto& entry : controllers) {
+        try {
+            entry.second->showVerifySchedule();
+        } catch (VK_Exception&) {
+        }
+    }
+}
+
+void ControllerMgr::showSelftestSchedules() {
+    for (auto& entry : controllers) {
+        try {
+            entry.second->showSelftestSchedule();
+        } catch (VK_Exception&) {
+        }
+    }
+}
+
+void ControllerMgr::showAlarms() {
+    for (auto& entry : controllers) entry.second->showAlarms();
+}
+
+void ControllerMgr::showAlarmsReverse(const std::string& word) {
+    std::cout << "\nCtl  Date                        Severity  Alarm Message\n"
+              << std::string(78, '-') << std::endl;
+    for (auto& entry : controllers) {
+        if (word == "reverse") {
+            entry.second->showAlarmsReverse();
+        } else if (word == "help" || word == "?") {
+            g_shell->getHelp()->showShellCommandHelp("show");
+            return;
+        } else {
+            throw VK_Exception(kShowArgument);
+        }
+    }
+}
+
+void ControllerMgr::alarmsCommand(std::istream& rest) {
+    rest >> std::ws;
+    if (!rest.eof()) throw VK_Exception(kAlarmsArgument);
+    showAlarms();
+}
+
+int ControllerMgr::schedCommand(std::istream& rest) {
+    std::string kind;
+    std::string name;
+    rest >> kind >> name;
+    if (kind == "rebuild") return getController(name)->schedRebuild(rest);
+    if (kind == "verify") return getController(name)->schedVerify(rest);
+    if (kind == "selftest") return getController(name)->schedSelftest(rest);
+    throw VK_Exception(kSchedArgument);
+}
+
+int ControllerMgr::updateAll(std::istream& words) {
+    if (controllers.empty()) throw VK_Exception(kNoController);
+    std::string text;
+    std::string word;
+    while (words >> word) text += word + " ";
+    bool first = true;
+    for (auto& entry : controllers) {
+        if (entry.second->getFamily() <= kTarsisFamily) continue;
+        std::stringstream command(text);
+        try {
+            entry.second->updateCommand(command, first);
+        } catch (VK_Exception& e) {
+            std::cout << e.getMessage() << "\n" << std::endl;
+        }
+        first = false;
+    }
+    return 0;
+}
+
+int ControllerMgr::commitAll() {
+    for (auto& entry : controllers) entry.second->commit();
+    return 0;
+}
+
+int ControllerMgr::setCommand(std::istream& rest) {
+    std::string what;
+    rest >> what;
+    if (what == "?") {
+        g_shell->getHelp()->showSetHelp();
+        return 0;
+    }
+    std::string name;
+    rest >> name;
+    rest >> std::ws;
+    if (rest.eof()) throw VK_Exception(kSetArgument);
+    if (what == "rebuild")
+        getController(name)->setRebuildRate(rest);
+    else if (what == "verify")
+        getController(name)->setVerifyRate(rest);
+    else
+        throw VK_Exception(kSetArgument);
+    return 0;
+}

@@ -1,0 +1,91 @@
+// vk_cli: one command from the arguments, a command file (-f file) or the
+// interactive shell. Errors that reach here go to standard error, status 1.
+#include <sys/utsname.h>
+
+#include <exception>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr int kWrongArchitecture = 94;  // "Invalid OS architecture for the application."
+constexpr int kFailedToInstantiate = 21;
+constexpr int kSyntaxError = 2;
+
+void printError(VK_Exception& e) {
+    std::cerr << e.getMessage() << "\n\n" << std::flush;
+}
+
+// A 32-bit build cannot drive the controllers of a 64-bit kernel; a build
+// as wide as the kernel runs. Any first letter of the machine counts
+// (i386/x86 alike).
+bool hostAccepted() {
+    struct utsname names = {};
+    if (vk::sys::os().uname(&names) != 0) return true;
+    std::string machine = names.machine;
+    if (!machine.empty()) machine[0] = 'x';
+    return vk::os_platform_accepts(machine.c_str(), vk::os_build_arch());
+}
+
+int run(int argc, char** argv) {
+    try {
+        g_shell = new Shell();
+    } catch (const std::bad_alloc&) {
+        throw VK_Exception(kFailedToInstantiate);
+    }
+    Shell::requireRoot();
+    if (argc == 1) {
+        g_shell->setInteractive(true);
+        g_shell->runInteractive();
+    } else if (argc == 3 && std::string(argv[1]).compare(0, 2, "-f") == 0) {
+        g_shell->runCommandFile(argv[2]);
+    } else if (argc < 1) {
+        throw VK_Exception(kSyntaxError);
+    } else {
+        std::string line;
+        for (int i = 1; i < argc; ++i) line += std::string(argv[i]) + " ";
+        Shell::normalizeCommandLine(line);
+        std::stringstream prepared(Shell::prepareWords(line));
+        g_shell->runCommand(prepared);
+    }
+    return 0;
+}
+
+void dropShell() {
+    delete g_shell;
+    g_shell = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!hostAccepted()) {
+        VK_Exception e(kWrongArchitecture);
+        printError(e);
+        return 1;
+    }
+    try {
+        run(argc, argv);
+    } catch (VK_Exception& e) {
+        dropShell();
+        printError(e);
+        return 1;
+    } catch (const std::exception& e) {
+        dropShell();
+        std::cerr << "std::exception: " << e.what() << std::endl;
+        return 1;
+    } catch (...) {
+        dropShell();
+        std::cerr << "Error: Unexpected exception was caught!" << std::endl;
+        return 1;
+    }
+    dropShell();
+    return 0;
+}

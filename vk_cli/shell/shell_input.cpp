@@ -1,0 +1,106 @@
+// The command readers: the interactive loop and the command file, and the
+// two text transformations every line goes through before it runs.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr int kNotRoot = 1;  // "Only root/administrator can run this program."
+
+bool endsInput(const std::string& line) {
+    return line == "quit" || line == "exit" || line == "q";
+}
+
+}  // namespace
+
+bool Shell::requireRoot() {
+    if (vk::sys::os().getuid() != 0) throw VK_Exception(kNotRoot);
+    return true;
+}
+
+void Shell::normalizeCommandLine(std::string& line) {
+    std::string spaced;
+    for (char c : line) {
+        if (c == '=')
+            spaced += " = ";
+        else
+            spaced += c;
+    }
+    std::istringstream words(spaced);
+    std::string built;
+    std::string word;
+    while (words >> word) {
+        if (word == "=") {
+            built += "=";
+            if (words >> word) built += word;
+            built += " ";
+        } else {
+            built += " " + word;
+        }
+    }
+    const size_t first = built.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        line.clear();
+        return;
+    }
+    line = built.substr(first, built.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Shell::prepareWords(const std::string& line) {
+    std::istringstream words(line);
+    std::string prepared;
+    std::string typed;
+    while (words >> typed) {
+        std::string word = typed;
+        lowerCaseWord(word);
+        if (word.find("name=") != std::string::npos)
+            prepared += "name=" + typed.substr(typed.find('=') + 1) + " ";
+        else
+            prepared += word + " ";
+    }
+    normalizeCommandLine(prepared);
+    return prepared;
+}
+
+int Shell::runInteractive() {
+    int more = 1;
+    do {
+        std::cout << std::flush << getPrompt() << std::flush;
+        try {
+            // The whole line, however long: a long line neither ends the
+            // session nor leaves a rest to run as the next command.
+            std::string line;
+            std::getline(std::cin, line);
+            normalizeCommandLine(line);
+            line = prepareWords(line);
+            if (endsInput(line)) break;
+            if (line.empty()) continue;
+            std::stringstream command(line);
+            more = runCommand(command);
+        } catch (VK_Exception& e) {
+            std::cerr << e.getMessage() << std::endl;
+        }
+    } while (std::cin.good() && more != 0);
+    return 0;
+}
+
+int Shell::runCommandFile(const char* fileName) {
+    std::ifstream file(fileName);
+    if (!file.is_open()) throw VK_Exception("Failed to open input command file");
+    int more = 1;
+    while (file.good() && more != 0) {
+        std::string line;
+        std::getline(file, line);
+        normalizeCommandLine(line);
+        std::cout << getPrompt() << line << std::endl;
+        std::stringstream command(line);
+        more = runCommand(command);
+    }
+    return 0;
+}
