@@ -28,6 +28,7 @@ class Controller : public Object {
     int delCommand(std::istream& args);
     int startCommand(std::istream& args);
     int stopCommand(std::istream& args);
+    int mediaScanWords(std::istream& args, const std::string& action);
     int setCommand(std::istream& args);
     int showCommand(std::istream& args);
     int showAlarmsCommand(std::istream& args);

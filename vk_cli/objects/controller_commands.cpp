@@ -121,27 +121,22 @@ int Controller::delCommand(std::istream& args) {
 }
 
 int Controller::startCommand(std::istream& args) {
-    if (atEnd(args)) throwError(kInvalidSyntax);
-    std::string word;
-    while (args >> word) {
-        if (contains(word, "mediascan"))
-            mediaScan("start");
-        else if (isHelp(word))
-            help("start");
-        else
-            throwError(kInvalidValue);
-    }
-    return 0;
+    return mediaScanWords(args, "start");
 }
 
 int Controller::stopCommand(std::istream& args) {
+    return mediaScanWords(args, "stop");
+}
+
+// start and stop: every mediascan word runs the action, help shows its page.
+int Controller::mediaScanWords(std::istream& args, const std::string& action) {
     if (atEnd(args)) throwError(kInvalidSyntax);
     std::string word;
     while (args >> word) {
         if (contains(word, "mediascan"))
-            mediaScan("stop");
+            mediaScan(action);
         else if (isHelp(word))
-            help("stop");
+            help(action);
         else
             throwError(kInvalidValue);
     }

@@ -23,15 +23,10 @@ void printError(VK_Exception& e) {
     std::cerr << e.getMessage() << "\n\n" << std::flush;
 }
 
-// A 32-bit build cannot drive the controllers of a 64-bit kernel; a build
-// as wide as the kernel runs. Any first letter of the machine counts
-// (i386/x86 alike).
 bool hostAccepted() {
     struct utsname names = {};
     if (vk::sys::os().uname(&names) != 0) return true;
-    std::string machine = names.machine;
-    if (!machine.empty()) machine[0] = 'x';
-    return vk::os_platform_accepts(machine.c_str(), vk::os_build_arch());
+    return hostArchitectureAccepted(names.machine, vk::os_build_arch());
 }
 
 int run(int argc, char** argv) {

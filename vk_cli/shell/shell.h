@@ -108,6 +108,11 @@ class Shell : public Object {
 // The one Shell of the process, set by main.
 extern Shell* g_shell;
 
+// Whether a build for buildArch runs on a kernel of this machine name: a
+// 32-bit build refuses a 64-bit kernel; the first letter of the machine
+// name is not compared (i386, x86 alike).
+bool hostArchitectureAccepted(std::string machine, const char* buildArch);
+
 // "/var/log/vk_mgmt.log".
 std::string getManagementLogPath();
 // "Linux " and the kernel release.

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/os_seam.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/shell.h"
@@ -18,6 +19,11 @@ bool endsInput(const std::string& line) {
 }
 
 }  // namespace
+
+bool hostArchitectureAccepted(std::string machine, const char* buildArch) {
+    if (!machine.empty()) machine[0] = 'x';
+    return vk::os_platform_accepts(machine.c_str(), buildArch);
+}
 
 bool Shell::requireRoot() {
     if (vk::sys::os().getuid() != 0) throw VK_Exception(kNotRoot);

@@ -297,3 +297,18 @@ TEST_F(ShellConfirm, ConfirmShowsTheStreamText) {
 }
 
 }  // namespace
+
+TEST(HostArchitecture, OnlyAKernelWiderThanTheBuildIsRefused) {
+    struct Case {
+        const char* machine;
+        const char* build;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"x86_64", "x86_64", true}, {"x86_64", "x86", false}, {"a86_64", "x86", false},
+        {"i686", "x86", true},      {"i686", "x86_64", true}, {"aarch64", "x86_64", true},
+        {"", "x86", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hostArchitectureAccepted(c.machine, c.build), c.accepted) << c.machine << c.build;
+}
