@@ -1,0 +1,88 @@
+// The emulated seam with a faster clock: a sleep only moves a virtual clock
+// and yields, so that waits of minutes take milliseconds. Installed for the
+// life of the object.
+#pragma once
+
+#include <sched.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "ubocli/os/os_seam.h"
+
+namespace ubotest {
+
+class FastClockSeam : public ubo::sys::OsSeam {
+  public:
+    FastClockSeam() : real_(ubo::sys::platformSeam()) { prev_ = ubo::sys::setOsSeam(this); }
+    ~FastClockSeam() override { ubo::sys::setOsSeam(prev_); }
+
+    uint64_t virtualMs() const { return virtualMs_.load(); }
+
+    void sleepMs(uint32_t ms) override {
+        virtualMs_ += ms;
+        if (realUsPerSleep > 0) {
+            timespec ts{0, realUsPerSleep * 1000};
+            nanosleep(&ts, nullptr);
+        } else {
+            sched_yield();
+        }
+    }
+    // Real time each sleep takes, for a test whose threads must meet in real time.
+    long realUsPerSleep = 0;
+    uint64_t monotonicMs() override { return virtualMs_.load(); }
+
+    int open(const char* p, int f, mode_t m) override { return real_.open(p, f, m); }
+    int close(int fd) override { return real_.close(fd); }
+    ssize_t read(int fd, void* b, size_t n) override { return real_.read(fd, b, n); }
+    ssize_t write(int fd, const void* b, size_t n) override { return real_.write(fd, b, n); }
+    off_t lseek(int fd, off_t o, int w) override { return real_.lseek(fd, o, w); }
+    int ftruncate(int fd, off_t l) override { return real_.ftruncate(fd, l); }
+    int stat(const char* p, struct ::stat* s) override { return real_.stat(p, s); }
+    int lstat(const char* p, struct ::stat* s) override { return real_.lstat(p, s); }
+    int fstat(int fd, struct ::stat* s) override { return real_.fstat(fd, s); }
+    int unlink(const char* p) override { return real_.unlink(p); }
+    int mknod(const char* p, mode_t m, dev_t d) override { return real_.mknod(p, m, d); }
+    int readDir(const char* p, std::vector<ubo::sys::DirEntry>& e) override {
+        return real_.readDir(p, e);
+    }
+    void sync() override { real_.sync(); }
+    int fcntlLock(int fd, int c, struct ::flock* l) override { return real_.fcntlLock(fd, c, l); }
+    int flock(int fd, int op) override { return real_.flock(fd, op); }
+    int ioctl(int fd, unsigned long r, void* a) override { return real_.ioctl(fd, r, a); }
+    int ioctlValue(int fd, unsigned long r, unsigned long v) override {
+        return real_.ioctlValue(fd, r, v);
+    }
+    int getNextAdapterFib(int fd, uint32_t c, uint32_t w, void* f) override {
+        return real_.getNextAdapterFib(fd, c, w, f);
+    }
+    int sendRawSrb(int fd, void* b, void* d, uint32_t l) override {
+        return real_.sendRawSrb(fd, b, d, l);
+    }
+    int deleteDisk(int fd, uint32_t c, const void* t) override {
+        return real_.deleteDisk(fd, c, t);
+    }
+    int gethostname(char* n, size_t l) override { return real_.gethostname(n, l); }
+    uid_t getuid() override { return real_.getuid(); }
+    void systemTime(ubo::sys::SystemTime& o) override { real_.systemTime(o); }
+    bool localtime(time_t t, struct ::tm* o) override { return real_.localtime(t, o); }
+
+  private:
+    ubo::sys::OsSeam& real_;
+    ubo::sys::OsSeam* prev_ = nullptr;
+    std::atomic<uint64_t> virtualMs_{0};
+};
+
+// Waits (on the virtual clock, yielding) until `done` holds; false after a
+// real-time second as a guard against a hung test.
+template <class F>
+bool waitUntil(F done) {
+    for (int i = 0; i < 1000000; ++i) {
+        if (done()) return true;
+        sched_yield();
+    }
+    return done();
+}
+
+}  // namespace ubotest
