@@ -26,18 +26,6 @@ int32_t OrvGetErrorTextA(ORV_STATUS status, char* text) {
     return 0;
 }
 
-int32_t OrvGetErrorTextW(ORV_STATUS status, wchar_t* text) {
-    char narrow[kErrorTextSize] = {};
-    int32_t result = OrvGetErrorTextA(status, narrow);
-    // The catalog's texts are ASCII, which every locale converts one to one.
-    std::mbstate_t state{};
-    const char* src = narrow;
-    size_t n = std::mbsrtowcs(text, &src, kErrorTextSize - 1, &state);
-    if (n == static_cast<size_t>(-1)) n = 0;
-    text[n] = L'\0';
-    return result;
-}
-
 int32_t OrvSetErrorTextA(ORV_STATUS status, const char* text) {
     const ORV_STATUS_TEXT_ENTRY* row = rowOf(status);
     if (!row) return 0;

@@ -26,7 +26,8 @@ constexpr uint32_t kErrorTextSize = 320;
 // Writes the text of `status` into `text` (at least 320 bytes): 1 when the
 // status has a row, 0 when it has none (the buffer then holds message 312).
 int32_t OrvGetErrorTextA(ORV_STATUS status, char* text);
-// The same into a buffer of at least 320 wide characters.
+// The same into a buffer of at least 320 wide characters (with the storage
+// API, which traces it).
 int32_t OrvGetErrorTextW(ORV_STATUS status, wchar_t* text);
 // Replaces the text of the status's message, cut to the length of the text it
 // replaces: 1 when stored, 0 when the status has no row.
