@@ -60,6 +60,10 @@ JovMetaData::JovMetaData() {
 }
 
 JovMetaData::JovMetaData(const uint8_t* image) {
+    load(image);
+}
+
+void JovMetaData::load(const uint8_t* image) {
     clear();
     std::memcpy(image_, image, kMetaDataSize);
 }

@@ -56,6 +56,8 @@ class JovMetaData {
     JovMetaData& operator=(const JovMetaData&) = delete;
 
     void clear();
+    // Clears, then takes over a 228-byte image.
+    void load(const uint8_t* image);
     void copyTo(uint8_t* destination) const;
     const uint8_t* image() const { return image_; }
 

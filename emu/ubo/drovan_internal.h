@@ -1,0 +1,88 @@
+// Shared pieces of the Drovan emulator: field readers, byte access, the path
+// scheme and the views of the adapter description the pages derive from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "emu/ubo/drovan.h"
+
+namespace drovanemu {
+
+using Bytes = std::vector<uint8_t>;
+
+// Request header offsets.
+namespace hdr {
+constexpr size_t kPath = 4, kDirection = 56, kConstant = 57, kCdb = 60, kCdbLength = 72,
+                 kTimeout = 74, kSenseLength = 76, kStatus = 78, kSegments = 80, kDataLength = 92,
+                 kSense = 608;
+}  // namespace hdr
+
+inline uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline void put16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void putBe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// A number written as a JSON number or a text ("0x1F", "31").
+int64_t num(const Json& obj, const char* key, int64_t def);
+std::string str(const Json& obj, const char* key, const std::string& def = {});
+bool flag(const Json& obj, const char* key, bool def);
+Bytes fromHex(const std::string& hex);
+std::string toHex(const uint8_t* p, size_t n);
+
+// The adapter's own path; the root path names the controller list.
+extern const Bytes kAdapterPath;  // {0x00, 0x01}
+constexpr uint8_t kChannelBase = 0x10, kLogicalBase = 0x20;
+
+// What a request's target path names.
+struct Target {
+    enum Kind { Root, Adapter, Events, Channel, Device, Logical, Member, Unknown } kind = Unknown;
+    int channel = -1, id = -1;   // Channel, Device
+    int slot = -1, member = -1;  // Logical, Member
+};
+Target decodePath(const uint8_t* record52);
+Bytes devicePath(int channel, int id);  // relative to the adapter
+Bytes logicalPath(int slot);            // relative to the adapter
+void writePath(uint8_t* record52, const Bytes& bytes);
+
+// Views of the description.
+enum class Raid { Raid0, Raid1, Raid10, Single, Spare, Other };
+Raid raidOf(const Json& array);
+// SCSI peripheral type: 0 disk, 1 tape, 3 enclosure, 5 CD-ROM.
+int peripheralType(const Json& device);
+uint8_t deviceKind(Raid r);  // 2, 3, 4, 1, 7
+Json* findDevice(Json& adapter, int channel, int id);
+const Json* findDevice(const Json& adapter, int channel, int id);
+int slotOf(const Json& adapter, size_t index);
+Json* arrayAtSlot(Json& adapter, int slot);
+// The array (not a spare or single) the device is a member of; its index.
+std::optional<size_t> arrayOfDevice(const Json& adapter, int channel, int id, int* member);
+uint32_t arrayBlocksOf(const Json& adapter, const Json& array);
+
+// Derived replies.
+Bytes controllerList(const Json& adapter, bool atRoot);
+Bytes controllerFunctionPage(const Json& adapter);
+Bytes physicalDeviceList(const Json& adapter, int channel);
+Bytes deviceFunctionPage(const Json& array);
+Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex);
+Bytes deviceMetadata(const Json& adapter, int channel, int id);
+Bytes inquiryData(const Json& device, size_t allocation);
+Bytes adapterInquiry(size_t allocation);
+Bytes sectorZero(const Json& device);
+
+}  // namespace drovanemu
