@@ -1,0 +1,161 @@
+#include "ubocli/drovan/transport/stor_shmem.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "ubocli/os/os_seam.h"
+
+namespace ubo::drovan {
+
+namespace {
+
+constexpr const char* kLockDir = "/var/lock/";
+
+std::string name(const char* stem, int key, const char* suffix) {
+    return std::string(kLockDir) + stem + std::to_string(key) + (suffix ? suffix : "");
+}
+
+// A descriptor is trusted only for a regular file of this user.
+bool ours(int fd) {
+    struct ::stat st {};
+    return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == sys::os().getuid();
+}
+
+// Reads the whole file behind fd.
+bool readAll(int fd, std::vector<uint8_t>& out) {
+    uint8_t chunk[4096];
+    for (;;) {
+        const ssize_t n = sys::os().read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+}
+
+bool writeAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = sys::os().write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+LinuxLocker::LinuxLocker(int key, const char* suffix) : path_(name(".StorLock-", key, suffix)) {
+    sys::OsSeam& os = sys::os();
+    fd_ = os.open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        std::perror("ll/open:");
+        return;
+    }
+    if (!ours(fd_)) {
+        std::fprintf(stderr, "ll/open:: %s: not a regular file of this user\n", path_.c_str());
+        os.close(fd_);
+        fd_ = -1;
+    }
+}
+
+LinuxLocker::~LinuxLocker() {
+    if (fd_ >= 0) sys::os().close(fd_);
+}
+
+void LinuxLocker::lock() {
+    if (sys::os().flock(fd_, LOCK_EX) != 0) std::perror("flock:LOCK_EX:");
+}
+
+void LinuxLocker::unlock() {
+    if (sys::os().flock(fd_, LOCK_UN) != 0) std::perror("flock:LOCK_UN:");
+}
+
+StorShMem::StorShMem(int key, const char* suffix)
+    : path_(name("StorShMem-", key, suffix)), locker_(new LinuxLocker(key, suffix)) {}
+
+StorShMem::~StorShMem() { delete locker_; }
+
+void StorShMem::push(const Record& r) {
+    records_.push_back(r);
+    if (static_cast<int>(records_.size()) >= limit_) records_.pop_front();
+}
+
+void StorShMem::load() {
+    sys::OsSeam& os = sys::os();
+    const int fd = os.open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    std::vector<uint8_t> bytes;
+    const bool good = ours(fd) && readAll(fd, bytes);
+    os.close(fd);
+    if (!good) return;
+    records_.clear();
+    Record r;
+    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        std::memcpy(r.data(), bytes.data() + at, kRecordSize);
+        push(r);
+    }
+}
+
+void StorShMem::save() {
+    sys::OsSeam& os = sys::os();
+    struct ::stat st {};
+    // Something at the path that is not our own regular file stays as it is.
+    if (os.lstat(path_.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
+        return;
+    // Writers take turns under the store's lock, so one temporary name does.
+    const std::string temp = path_ + ".new";
+    if (os.lstat(temp.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return;
+        os.unlink(temp.c_str());
+    }
+    const int fd = os.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    bool good = true;
+    for (const Record& r : records_) good = good && writeAll(fd, r.data(), r.size());
+    good = os.close(fd) == 0 && good;
+    if (!good || os.rename(temp.c_str(), path_.c_str()) != 0) os.unlink(temp.c_str());
+}
+
+int StorShMem::getCount() {
+    locker_->lock();
+    load();
+    const int n = static_cast<int>(records_.size());
+    locker_->unlock();
+    return n;
+}
+
+void StorShMem::getRecord(int index, uint8_t* destination) {
+    std::memset(destination, 0, kRecordSize);
+    locker_->lock();
+    if (index >= 0 && index < static_cast<int>(records_.size()))
+        std::memcpy(destination, records_[static_cast<size_t>(index)].data(), kRecordSize);
+    locker_->unlock();
+}
+
+void StorShMem::append(const uint8_t* record) {
+    appendWith([record](const std::deque<Record>&, Record& r) {
+        std::memcpy(r.data(), record, kRecordSize);
+    });
+}
+
+void StorShMem::appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill) {
+    locker_->lock();
+    load();
+    Record r{};
+    fill(records_, r);
+    push(r);
+    save();
+    locker_->unlock();
+}
+
+}  // namespace ubo::drovan
