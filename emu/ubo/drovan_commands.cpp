@@ -695,6 +695,11 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
     const uint8_t opcode = buffer[hdr::kCdb];
     if (auto fault = takeFault(adapter, opcode, changed)) {
         if (str(*fault, "type", "ioctl") == "ioctl") {
+            // The driver may have written a status before it failed the call.
+            if (fault->contains("status"))
+                c.status(static_cast<uint16_t>(num(*fault, "status", 0)),
+                         static_cast<uint8_t>(num(*fault, "key", 0)),
+                         static_cast<uint8_t>(num(*fault, "asc", 0)));
             errno = errnoOf(*fault);
             return -1;
         }
