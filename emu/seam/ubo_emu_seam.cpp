@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -113,6 +114,15 @@ class UboEmuSeam final : public OsSeam {
         return uboemu::emuUnlink(p);
     }
 
+    // Within the sandbox only: the kernel's trees take no renames.
+    int rename(const char* from, const char* to) override {
+        std::string a, b;
+        const bool routedFrom = place(from, a), routedTo = place(to, b);
+        if (a.empty() || b.empty()) return fail(EFAULT);
+        if (routedFrom || routedTo) return fail(EXDEV);
+        return ::rename(a.c_str(), b.c_str());
+    }
+
     int mknod(const char* path, mode_t mode, dev_t dev) override {
         std::string p;
         if (!place(path, p)) return p.empty() ? fail(EFAULT) : ::mknod(p.c_str(), mode, dev);
@@ -175,6 +185,20 @@ class UboEmuSeam final : public OsSeam {
     int deleteDisk(int fd, uint32_t container, const void* token) override {
         int host = deviceHost(fd);
         return host < 0 ? -1 : uboemu::emuDeleteDisk(host, container, token);
+    }
+
+    // The data area is found right behind the header; the address field in
+    // the header is not read.
+    int drovanRequest(int fd, void* buffer, uint32_t length) override {
+        int drovan = -1;
+        {
+            std::lock_guard<std::mutex> g(mu_);
+            auto it = files_.find(fd);
+            if (it == files_.end()) return fail(fcntl(fd, F_GETFD) < 0 ? EBADF : ENOTTY);
+            if (it->second.r.kind != uboemu::OpenResult::Kind::Drovan) return fail(ENOTTY);
+            drovan = it->second.r.drovan;
+        }
+        return uboemu::emuDrovanRequest(drovan, buffer, length);
     }
 
     int gethostname(char* name, size_t len) override {

@@ -66,4 +66,8 @@ void checkAdapter(const Json& adapter, const std::string& where);
 // description changed.
 int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed);
 
+// The errno of an "open" fault that fires at the open of the adapter's node
+// (counted down in the description), or 0.
+int openFault(Json& adapter, bool& changed);
+
 }  // namespace drovanemu

@@ -613,14 +613,15 @@ constexpr Handler kHandlers[] = {
     {0xEE, "GET DISK INFO", diskInfo},
 };
 
-// The first fault of the adapter's list that fires for this opcode, counted
-// down in the description itself.
-std::optional<Json> takeFault(Json& a, uint8_t opcode, bool& changed) {
+// The first fault of the adapter's list that fires here: of the open stage,
+// or of a command with this opcode. Counted down in the description itself.
+std::optional<Json> takeFault(Json& a, bool atOpen, uint8_t opcode, bool& changed) {
     if (!a.contains("faults") || !a["faults"].is_array()) return std::nullopt;
     Json& faults = a["faults"];
     for (size_t i = 0; i < faults.size(); ++i) {
         Json& f = faults[i];
-        if (f.contains("opcode") && num(f, "opcode", -1) != opcode) continue;
+        if ((str(f, "type", "ioctl") == "open") != atOpen) continue;
+        if (!atOpen && f.contains("opcode") && num(f, "opcode", -1) != opcode) continue;
         if (num(f, "skip", 0) > 0) {
             f["skip"] = num(f, "skip", 0) - 1;
             changed = true;
@@ -649,10 +650,19 @@ int errnoOf(const Json& f) {
     if (n == "EBUSY") return EBUSY;
     if (n == "ENODEV") return ENODEV;
     if (n == "EFAULT") return EFAULT;
+    if (n == "EACCES") return EACCES;
+    if (n == "ENXIO") return ENXIO;
+    if (n == "ENOENT") return ENOENT;
+    if (n == "EPERM") return EPERM;
     return EIO;
 }
 
 }  // namespace
+
+int openFault(Json& adapter, bool& changed) {
+    const std::optional<Json> f = takeFault(adapter, true, 0, changed);
+    return f ? errnoOf(*f) : 0;
+}
 
 std::string procHostText(const Json& adapter) {
     return "Drovan RAID host adapter\nDriver version: " + str(adapter, "version", "1.0.0") +
@@ -693,7 +703,7 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
     }
     Ctx c{adapter, buffer, length, decodePath(buffer + hdr::kPath)};
     const uint8_t opcode = buffer[hdr::kCdb];
-    if (auto fault = takeFault(adapter, opcode, changed)) {
+    if (auto fault = takeFault(adapter, false, opcode, changed)) {
         if (str(*fault, "type", "ioctl") == "ioctl") {
             // The driver may have written a status before it failed the call.
             if (fault->contains("status"))
@@ -711,6 +721,11 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
     }
     put16(buffer + hdr::kStatus, kGood);
     std::memset(buffer + hdr::kSense, 0, 48);
+    // The lists a handler may add to exist before it takes pointers into the
+    // description: adding a member to an object moves its other members.
+    const bool hadArrays = adapter.contains("arrays"), hadEvents = adapter.contains("events");
+    if (!hadArrays) adapter["arrays"] = Json::array();
+    if (!hadEvents) adapter["events"] = Json::array();
     int rc = -1;
     bool known = false;
     for (const Handler& h : kHandlers) {
@@ -724,6 +739,8 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
         break;
     }
     if (!known) rc = c.refuse(kInvalidOpcode);
+    if (!hadArrays && adapter["arrays"].empty()) adapter.erase("arrays");
+    if (!hadEvents && adapter["events"].empty()) adapter.erase("events");
     changed = changed || c.changed;
     (void)kNotReady;
     return rc;

@@ -24,9 +24,10 @@ namespace uboemu {
 
 // What opening an emulated path yields.
 struct OpenResult {
-    enum class Kind { Device, Text };
+    enum class Kind { Device, Drovan, Text };
     Kind kind = Kind::Text;
     int host = -1;        // Device: the SCSI host of the adapter behind the node
+    int drovan = -1;      // Drovan: the adapter's place in drovan.adapters
     std::string text;     // Text: the file's contents at open time
     struct ::stat st {};  // what fstat reports
 };
@@ -68,6 +69,9 @@ int emuIoctlValue(int host, uint32_t request, unsigned long value);
 int emuGetNextAdapterFib(int host, uint32_t channel, uint32_t wait, void* fib);
 int emuSendRawSrb(int host, void* block, void* data, uint32_t dataLength);
 int emuDeleteDisk(int host, uint32_t container, const void* token);
+// A Drovan command (ioctl 0xAAAA) to the Drovan adapter `drovan`: the
+// request header and the data area, `length` bytes in all.
+int emuDrovanRequest(int drovan, void* buffer, uint32_t length);
 
 HostInfo hostInfo();
 // The emulated host's clock in milliseconds since the epoch: the scenario's

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "emu/ubo/core.h"
+#include "emu/ubo/drovan.h"
 #include "emu/ubo/vfs.h"
 
 namespace uboemu {
@@ -120,6 +121,16 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
         fillNodeStat(*n, &out.st, p);
         switch (n->type) {
             case Node::Type::Char: {
+                if (const DrovanAdapter* da = s.sc().drovanForNode(n->major, n->minor)) {
+                    bool changed = false;
+                    const int e = drovanemu::openFault(s.sc().drovanDoc(*da), changed);
+                    if (changed) Core::get().markDirty();
+                    if (e) return fail(e);
+                    out.kind = OpenResult::Kind::Drovan;
+                    out.drovan = static_cast<int>(da->index);
+                    out.host = da->host;
+                    return 0;
+                }
                 const Driver& d = s.sc().driver();
                 const Adapter* a =
                     n->major == d.major && d.loaded ? s.sc().adapterForMinor(n->minor) : nullptr;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include "emu/ubo/drovan.h"
+
 namespace uboemu {
 
 using namespace emucommon;
@@ -36,6 +38,31 @@ Node nodeFrom(const Json& nj, const std::string& w) {
     n.target = text(nj, "target", w);
     if (n.type == Node::Type::Symlink && n.target.empty()) fail(at(w, "target"), "missing");
     return n;
+}
+
+// The Drovan adapters: each checked whole (emu/ubo/drovan.h); hosts unique.
+std::vector<DrovanAdapter> compileDrovan(const Json& doc) {
+    std::vector<DrovanAdapter> out;
+    const Json& as = arrayOrEmpty(objectOrEmpty(doc, "drovan", "scenario"), "adapters", "drovan");
+    std::set<int> hosts;
+    for (size_t i = 0; i < as.size(); ++i) {
+        const std::string w = at(std::string("drovan.adapters"), i);
+        if (!as[i].is_object()) fail(w, "expected an object");
+        try {
+            drovanemu::checkAdapter(as[i], w);
+        } catch (const std::exception& e) {
+            throw ScenarioError(e.what());
+        }
+        DrovanAdapter a;
+        a.index = i;
+        a.driver = emucommon::text(as[i], "driver", w, "moskev");
+        a.host = static_cast<int>(integer(as[i], "host", w, 0, 0, 1 << 20));
+        a.major = static_cast<uint32_t>(integer(as[i], "major", w, 240, 1, 4095));
+        if (!hosts.insert(a.host).second) fail(at(w, "host"), "used twice");
+        for (const DrovanAdapter& b : out) a.minor += b.driver == a.driver ? 1 : 0;
+        out.push_back(a);
+    }
+    return out;
 }
 
 Json nodeJson(const Node& n) {
@@ -105,6 +132,7 @@ Scenario Scenario::compile(Json doc) {
             fail(w, "nodes are named /dev/<name>");
         s.nodes_[path] = nodeFrom(nj, w);
     }
+    s.drovan_ = compileDrovan(doc);
     s.doc_ = std::move(doc);
     return s;
 }
@@ -126,6 +154,19 @@ const Adapter* Scenario::adapterForMinor(uint32_t minor) const {
     int low = lowestHost();
     if (low < 0 || minor >= kMaxAdapters) return nullptr;
     return adapterAtHost(low + static_cast<int>(minor));
+}
+
+const DrovanAdapter* Scenario::drovanForNode(uint32_t major, uint32_t minor) const {
+    for (const DrovanAdapter& a : drovan_)
+        if (a.major == major && a.minor == minor) return &a;
+    return nullptr;
+}
+
+Json& Scenario::drovanDoc(const DrovanAdapter& a) {
+    return doc_["drovan"]["adapters"][a.index];
+}
+const Json& Scenario::drovanDoc(const DrovanAdapter& a) const {
+    return doc_.at("drovan").at("adapters").at(a.index);
 }
 
 Json& Scenario::adapterDoc(const Adapter& a) {

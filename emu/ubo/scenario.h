@@ -42,6 +42,16 @@ struct Adapter {
     size_t index = 0;  // position in ubo.adapters
 };
 
+// A Drovan adapter (emu/ubo/drovan.h): the driver it is listed under, its
+// SCSI host, its node's numbers (the minor counts the driver's adapters in
+// scenario order) and its place in drovan.adapters.
+struct DrovanAdapter {
+    std::string driver;
+    int host = 0;
+    uint32_t major = 0, minor = 0;
+    size_t index = 0;
+};
+
 struct Node {
     enum class Type { Char, Block, Regular, Directory, Symlink };
     Type type = Type::Char;
@@ -78,6 +88,10 @@ class Scenario {
     // The adapter's part of the document (its fields as the author wrote
     // them); after a change call recompile().
     Json& adapterDoc(const Adapter& a);
+    const std::vector<DrovanAdapter>& drovanAdapters() const { return drovan_; }
+    const DrovanAdapter* drovanForNode(uint32_t major, uint32_t minor) const;
+    Json& drovanDoc(const DrovanAdapter& a);
+    const Json& drovanDoc(const DrovanAdapter& a) const;
     void recompile();
     std::string text() const;
 
@@ -92,6 +106,7 @@ class Scenario {
     Host host_;
     Driver driver_;
     std::vector<Adapter> adapters_;
+    std::vector<DrovanAdapter> drovan_;
     std::vector<CharDevice> charDevices_;
     std::map<std::string, Node> nodes_;
 };

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "emu/ubo/drovan.h"
+
 namespace uboemu {
 
 namespace {
@@ -27,6 +29,30 @@ std::string line(uint32_t major, const std::string& name) {
 
 bool scsiDirExists(const Scenario& sc) {
     return sc.driver().loaded && !sc.adapters().empty();
+}
+
+// /proc/scsi/<driver> of the Drovan drivers: one file per adapter's host,
+// in scenario order, saying "Drovan" and the node's major.
+bool drovanFile(const Scenario& sc, const std::string& path, KernelFile& out) {
+    const std::string prefix = "/proc/scsi/";
+    if (path.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = path.substr(prefix.size());
+    const std::string driver = rest.substr(0, rest.find('/'));
+    const std::string host = rest.size() > driver.size() ? rest.substr(driver.size() + 1) : "";
+    bool any = false;
+    for (const DrovanAdapter& a : sc.drovanAdapters()) {
+        if (a.driver != driver) continue;
+        any = true;
+        if (host.empty()) {
+            out.children.push_back(std::to_string(a.host));
+        } else if (host == std::to_string(a.host)) {
+            out.text = drovanemu::procHostText(sc.drovanDoc(a));
+            return true;
+        }
+    }
+    if (!any || !host.empty()) return false;
+    out.directory = true;
+    return true;
 }
 
 }  // namespace
@@ -56,6 +82,9 @@ bool kernelFile(const Scenario& sc, const std::string& path, KernelFile& out) {
     } else if (path == "/proc/scsi") {
         out.directory = true;
         if (scsiDirExists(sc)) out.children.push_back(sc.driver().name);
+        for (const DrovanAdapter& a : sc.drovanAdapters())
+            if (std::find(out.children.begin(), out.children.end(), a.driver) == out.children.end())
+                out.children.push_back(a.driver);
         out.children.push_back("scsi");
     } else if (path == "/proc/scsi/scsi") {
         out.text = "Attached devices:\n";
@@ -70,6 +99,7 @@ bool kernelFile(const Scenario& sc, const std::string& path, KernelFile& out) {
             return false;
         }
         out.text = sc.driver().name + " adapter at SCSI host " + tail + "\n";
+    } else if (drovanFile(sc, path, out)) {
     } else if (path == "/sys") {
         out.directory = true;
     } else {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "ubocli/os/os_seam.h"
@@ -22,6 +23,12 @@ constexpr bool kAddressesFit = sizeof(void*) == sizeof(orv_u32);
 orv_u32 address32(const void* p) {
     return static_cast<orv_u32>(reinterpret_cast<uintptr_t>(p));
 }
+
+// The Drovan drivers' one request: a bare number, the header's size and
+// where in it the driver reads the data area's address.
+constexpr unsigned long kDrovanIoctl = 0xAAAA;
+constexpr uint32_t kDrovanHeader = 656;
+constexpr size_t kDrovanDataAddress = 88;
 
 int refuseAddressRecord() {
     errno = EOPNOTSUPP;
@@ -44,6 +51,7 @@ class LinuxSeam final : public OsSeam {
     int lstat(const char* path, struct ::stat* st) override { return ::lstat(path, st); }
     int fstat(int fd, struct ::stat* st) override { return ::fstat(fd, st); }
     int unlink(const char* path) override { return ::unlink(path); }
+    int rename(const char* from, const char* to) override { return ::rename(from, to); }
     int mknod(const char* path, mode_t mode, dev_t dev) override {
         return ::mknod(path, mode, dev);
     }
@@ -88,6 +96,17 @@ class LinuxSeam final : public OsSeam {
         if (!kAddressesFit) return refuseAddressRecord();
         ORV_DELETE_DISK rec{0, container, address32(token)};
         return ::ioctl(fd, ORVCTL_DELETE_DISK, &rec);
+    }
+    int drovanRequest(int fd, void* buffer, uint32_t length) override {
+        if (!kAddressesFit) return refuseAddressRecord();
+        if (length < kDrovanHeader) {
+            errno = EINVAL;
+            return -1;
+        }
+        auto* header = static_cast<unsigned char*>(buffer);
+        const orv_u32 data = address32(header + kDrovanHeader);
+        std::memcpy(header + kDrovanDataAddress, &data, sizeof data);
+        return ::ioctl(fd, kDrovanIoctl, buffer);
     }
 
     int gethostname(char* name, size_t len) override { return ::gethostname(name, len); }

@@ -48,6 +48,7 @@ class OsSeam {
     virtual int lstat(const char* path, struct ::stat* st) = 0;
     virtual int fstat(int fd, struct ::stat* st) = 0;
     virtual int unlink(const char* path) = 0;
+    virtual int rename(const char* from, const char* to) = 0;
     virtual int mknod(const char* path, mode_t mode, dev_t dev) = 0;
     // The entries of a directory, without "." and "..".
     virtual int readDir(const char* path, std::vector<DirEntry>& entries) = 0;
@@ -73,6 +74,10 @@ class OsSeam {
     virtual int sendRawSrb(int fd, void* block, void* data, uint32_t dataLength) = 0;
     // Tells the driver that a container is gone; `token` is the removal token.
     virtual int deleteDisk(int fd, uint32_t container, const void* token) = 0;
+    // A Drovan command (ioctl 0xAAAA): `buffer` holds the 656-byte request
+    // header and the data area right behind it, `length` bytes in all; the
+    // header's data address field names that area.
+    virtual int drovanRequest(int fd, void* buffer, uint32_t length) = 0;
 
     // The host.
     virtual int gethostname(char* name, size_t len) = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/wire/orv_driver.h"
@@ -31,6 +32,10 @@ TEST(LinuxSeam, AddressRecordsAreRefusedOnA64BitHost) {
     EXPECT_EQ(errno, EOPNOTSUPP);
     errno = 0;
     EXPECT_EQ(os().deleteDisk(-1, 3, &token), -1);
+    EXPECT_EQ(errno, EOPNOTSUPP);
+    std::vector<uint8_t> drovan(656 + 16);
+    errno = 0;
+    EXPECT_EQ(os().drovanRequest(-1, drovan.data(), static_cast<uint32_t>(drovan.size())), -1);
     EXPECT_EQ(errno, EOPNOTSUPP);
     // Everything else goes to the system.
     uint8_t rec[48] = {};

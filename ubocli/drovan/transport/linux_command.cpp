@@ -74,12 +74,8 @@ void LinuxJovennaCommand::build(const DevicePath& target, uint8_t direction, int
         wire::put16(buffer_ + header::kSegments, 1);
         wire::put32(buffer_ + header::kDataLength, static_cast<uint32_t>(dataLength));
     }
-    // The driver reads the data area's address as a 32-bit pointer; only a
-    // 32-bit process can give it one. Elsewhere the field stays 0 and the
-    // area is found right behind the header.
-    if constexpr (sizeof(void*) == 4)
-        wire::put32(buffer_ + header::kDataAddress,
-                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer_ + header::kSize)));
+    // The data address (offset 88) is the OS layer's to fill at the send:
+    // the driver reads it as a 32-bit pointer to the area behind the header.
 }
 
 void LinuxJovennaCommand::setTransferLength(uint16_t n) {

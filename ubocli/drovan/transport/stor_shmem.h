@@ -12,11 +12,11 @@
 namespace ubo::drovan {
 
 class Locker {
-public:
+  public:
     virtual void lock() = 0;
     virtual void unlock() = 0;
 
-protected:
+  protected:
     ~Locker() = default;
 };
 
@@ -24,8 +24,8 @@ protected:
 // opened without following a link and used only when it is a regular file
 // of this user (created 0600 when missing); otherwise the locker has no
 // descriptor, the failure is reported, and its callers go on unlocked.
-class LinuxLocker : public Locker {
-public:
+class LinuxLocker final : public Locker {
+  public:
     LinuxLocker(int key, const char* suffix);
     ~LinuxLocker();
     LinuxLocker(const LinuxLocker&) = delete;
@@ -36,7 +36,7 @@ public:
     int descriptor() const { return fd_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     int fd_ = -1;
     std::string path_;
 };
@@ -47,7 +47,7 @@ private:
 // a crash never leaves it half written; a file at the path that is not a
 // regular file of this user is neither read nor replaced.
 class StorShMem {
-public:
+  public:
     static constexpr int kRecordSize = 520;
     using Record = std::array<uint8_t, kRecordSize>;
 
@@ -66,7 +66,7 @@ public:
     void appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill);
     const std::string& path() const { return path_; }
 
-private:
+  private:
     void load();
     void save();
     void push(const Record& r);

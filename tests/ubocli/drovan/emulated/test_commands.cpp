@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tests/ubocli/drovan/emulated/drovan_fixture.h"
+#include "ubocli/drovan/transport/event_records.h"
 #include "ubocli/drovan/transport/jov_array_commands.h"
 #include "ubocli/drovan/transport/jov_config_commands.h"
 #include "ubocli/drovan/transport/jov_device_commands.h"
@@ -15,7 +16,9 @@ namespace {
 const DevicePath kRoot{0x00};
 const DevicePath kP{0x00, 0x01};
 const DevicePath kLd0{0x00, 0x01, 0x20};
-DevicePath disk(uint8_t id) { return DevicePath{0x00, 0x01, 0x10, id}; }
+DevicePath disk(uint8_t id) {
+    return DevicePath{0x00, 0x01, 0x10, id};
+}
 
 TEST_F(DrovanEmulated, ConfigurationListAndItsPages) {
     JovControllerConfig root(0, kRoot);
@@ -55,7 +58,7 @@ TEST_F(DrovanEmulated, MetadataReadWriteAndDefinitions) {
     mine.setNumMembers(1);
     JovWriteMetaData w(0, disk(1));
     ASSERT_EQ(w.writeToDevice(mine).GetReturnCode(), 0);
-    const Bytes& wb = sent().back();
+    const Bytes wb = sent().back();
     EXPECT_EQ(cdb(wb)[0], 0x99);
     EXPECT_EQ(cdb(wb)[7] << 8 | cdb(wb)[8], 513);
     EXPECT_EQ(u32(wb, 92), 512u);
@@ -94,7 +97,7 @@ TEST_F(DrovanEmulated, PriorityCodesAndSenseLength) {
     for (const Case& c : cases) {
         JovSetPriority p(0, kLd0, c.level);
         ASSERT_EQ(p.send().GetReturnCode(), 0);
-        const Bytes& b = sent().back();
+        const Bytes b = sent().back();
         EXPECT_EQ(cdb(b)[1], 0x19);
         EXPECT_EQ(cdb(b)[7] << 8 | cdb(b)[8], c.code) << c.level;
         EXPECT_EQ(u16(b, 76), 8);
@@ -131,7 +134,12 @@ TEST_F(DrovanEmulated, SafteIdentifyAfterAFailedReadSendsNothing) {
     JovSafteCommand good(0, encl, 256, true);
     ASSERT_TRUE(good.succeeded());
     EXPECT_EQ(good.getConfig()->fanCount, 2);
-    EXPECT_EQ(good.identify(true, 40).GetReturnCode(), -2);  // no device in slot 40
+    EXPECT_EQ(good.identify(true, 1).GetReturnCode(), 0);
+    const Bytes id = sent().back();
+    EXPECT_EQ(cdb(id)[0], 0x3B);
+    EXPECT_EQ(id[656], 0x12);
+    EXPECT_EQ(id[658], 4);
+    EXPECT_EQ(good.identify(true, 64).GetReturnCode(), -2);  // there is no slot 64
 }
 
 TEST_F(DrovanEmulated, PassthroughCopiesSenseEvenOnFailure) {
@@ -145,7 +153,7 @@ TEST_F(DrovanEmulated, PassthroughCopiesSenseEvenOnFailure) {
     ASSERT_EQ(req.getSense().getLength(), 32);
     EXPECT_EQ(req.getSense().byteAt(2), 5);
     EXPECT_EQ(req.getSense().byteAt(12), 32);
-    const Bytes& b = sent().back();
+    const Bytes b = sent().back();
     EXPECT_EQ(u16(b, 74), 5);
     EXPECT_EQ(u16(b, 72), 6);
     EXPECT_EQ(b[56], 0);
@@ -171,7 +179,7 @@ TEST_F(DrovanEmulated, EventsFetchedAtTheQueuePath) {
                                         {"path": [32], "path_length": 60, "code": 1}])"));
     JovGetEvents ev(0, kP);
     ASSERT_TRUE(ev.succeeded());
-    const Bytes& b = sent().back();
+    const Bytes b = sent().back();
     EXPECT_EQ(u16(b, 4), 3);
     EXPECT_EQ(b[10], 0);
     ASSERT_EQ(ev.getCount(), 2);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ uint32_t numberOf(const uint8_t* r) {
 }
 
 class Stores : public ubotest::SandboxTest {
-protected:
+  protected:
     std::string lockDir() const { return inSandbox("/var/lock"); }
     size_t fileSize(const std::string& name) const {
         return std::filesystem::file_size(lockDir() + "/" + name);
@@ -144,9 +145,7 @@ TEST_F(Stores, LinksPlantedAtTheLockAndStorePathsAreRefused) {
     std::filesystem::create_directories(lockDir());
     const std::string victim = inSandbox("/etc/victim");
     std::filesystem::create_directories(inSandbox("/etc"));
-    {
-        std::ofstream(victim) << "precious\n";
-    }
+    { std::ofstream(victim) << "precious\n"; }
     std::filesystem::create_symlink(victim, lockDir() + "/.StorLock-512-4-orv");
     std::filesystem::create_symlink(victim, lockDir() + "/StorShMem-512-4-orv");
     std::filesystem::create_symlink(inSandbox("/etc/absent"), lockDir() + "/.StorLock-512");

@@ -34,7 +34,7 @@ TEST_F(DrovanEmulated, MissingNodeIsCreatedAndTheCommandAnswered) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(major(st.st_rdev), 240u);
     ASSERT_EQ(sent().size(), 1u);
-    const Bytes& b = sent()[0];
+    const Bytes b = sent()[0];
     EXPECT_EQ(b.size(), 656u + 2048);
     EXPECT_EQ(b[57], 3);
     EXPECT_EQ(u16(b, 74), 60);
@@ -44,7 +44,8 @@ TEST_F(DrovanEmulated, MissingNodeIsCreatedAndTheCommandAnswered) {
 }
 
 TEST_F(DrovanEmulated, NodeWithOtherNumbersIsReplaced) {
-    load(drovanScenario("", R"("devices": {"/dev/moskev-0": {"type": "char", "major": 99, "minor": 0}},)"));
+    load(drovanScenario(
+        "", R"("devices": {"/dev/moskev-0": {"type": "char", "major": 99, "minor": 0}},)"));
     JovControllerFuncPage page(0, kP);
     EXPECT_EQ(page.getResult().GetReturnCode(), 0);
     struct ::stat st {};
@@ -54,7 +55,8 @@ TEST_F(DrovanEmulated, NodeWithOtherNumbersIsReplaced) {
 }
 
 TEST_F(DrovanEmulated, SomethingElseAtTheNodePathIsNeverRemoved) {
-    load(drovanScenario("", R"("devices": {"/dev/moskev-0": {"type": "symlink", "target": "null"}},)"));
+    load(drovanScenario("",
+                        R"("devices": {"/dev/moskev-0": {"type": "symlink", "target": "null"}},)"));
     JovControllerFuncPage page(0, kP);
     EXPECT_EQ(page.getResult().GetReturnCode(), -3);
     struct ::stat st {};
@@ -63,12 +65,24 @@ TEST_F(DrovanEmulated, SomethingElseAtTheNodePathIsNeverRemoved) {
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(DrovanEmulated, OpenRefusedWithoutMknod) {
-    load(drovanScenario(R"(, "faults": [{"type": "open", "errno": "EACCES"}])"));
+TEST_F(DrovanEmulated, OpenRefusedIsNotRetried) {
+    load(drovanScenario(
+        R"(, "faults": [{"type": "open", "errno": "EACCES", "count": 1}])",
+        R"("devices": {"/dev/moskev-0": {"type": "char", "major": 240, "minor": 0}},)"));
+    JovControllerFuncPage refused(0, kP);
+    EXPECT_EQ(refused.getResult().GetReturnCode(), -3);
+    EXPECT_TRUE(sent().empty());
+    // One open took the fault: the next command finds the node as it was.
+    JovControllerFuncPage next(0, kP);
+    EXPECT_EQ(next.getResult().GetReturnCode(), 0);
+}
+
+TEST_F(DrovanEmulated, MissingNodeRefusingTheOpenIsCreatedOnce) {
+    load(drovanScenario(R"(, "faults": [{"type": "open", "errno": "ENXIO", "count": 2}])"));
     JovControllerFuncPage page(0, kP);
     EXPECT_EQ(page.getResult().GetReturnCode(), -3);
     struct ::stat st {};
-    EXPECT_NE(ubo::sys::os().lstat("/dev/moskev-0", &st), 0);
+    EXPECT_EQ(ubo::sys::os().lstat("/dev/moskev-0", &st), 0);  // made after ENOENT
     EXPECT_TRUE(sent().empty());
 }
 
@@ -81,10 +95,10 @@ TEST_F(DrovanEmulated, StatusDecoding) {
         {R"({"type": "ioctl", "errno": "EIO", "status": 2})", -5, 2, 0, 0, 0, 0},
         {R"({"type": "status", "status": 12})", 0, 12, 0, 0, 0, 0},
         {R"({"type": "status", "status": 2, "key": 0, "asc": 36})", -5, 2, 0, 0, 0, 0},
-        {R"({"type": "status", "status": 2, "key": 5, "asc": 36, "ascq": 0})", -5, 2, 0x70, 5,
-         0x24, 0},
-        {R"({"type": "status", "status": 128, "key": 6, "asc": 20, "ascq": 1})", -5, 128, 0x70,
-         6, 20, 1},
+        {R"({"type": "status", "status": 2, "key": 5, "asc": 36, "ascq": 0})", -5, 2, 0x70, 5, 0x24,
+         0},
+        {R"({"type": "status", "status": 128, "key": 6, "asc": 20, "ascq": 1})", -5, 128, 0x70, 6,
+         20, 1},
     };
     for (const Case& c : cases) {
         load(drovanScenario(std::string(R"(, "faults": [)") + c.fault + "]"));
@@ -105,7 +119,7 @@ TEST_F(DrovanEmulated, CommandWithoutDataAreaStillCarriesTheWholeHeader) {
     JovRescan rescan(0, kP, true);
     ASSERT_TRUE(rescan.succeeded());
     ASSERT_EQ(sent().size(), 1u);
-    const Bytes& b = sent()[0];
+    const Bytes b = sent()[0];
     EXPECT_EQ(b.size(), 656u + 512);
     EXPECT_EQ(u16(b, 74), 360);
     EXPECT_EQ(u16(b, 80), 0);
