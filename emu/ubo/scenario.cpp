@@ -41,10 +41,11 @@ Node nodeFrom(const Json& nj, const std::string& w) {
 }
 
 // The Drovan adapters: each checked whole (emu/ubo/drovan.h); hosts unique.
-std::vector<DrovanAdapter> compileDrovan(const Json& doc) {
+std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adapter>& others) {
     std::vector<DrovanAdapter> out;
     const Json& as = arrayOrEmpty(objectOrEmpty(doc, "drovan", "scenario"), "adapters", "drovan");
-    std::set<int> hosts;
+    std::set<int> hosts;  // SCSI hosts are one numbering for every driver
+    for (const Adapter& a : others) hosts.insert(a.host);
     for (size_t i = 0; i < as.size(); ++i) {
         const std::string w = at(std::string("drovan.adapters"), i);
         if (!as[i].is_object()) fail(w, "expected an object");
@@ -132,7 +133,7 @@ Scenario Scenario::compile(Json doc) {
             fail(w, "nodes are named /dev/<name>");
         s.nodes_[path] = nodeFrom(nj, w);
     }
-    s.drovan_ = compileDrovan(doc);
+    s.drovan_ = compileDrovan(doc, s.adapters_);
     s.doc_ = std::move(doc);
     return s;
 }

@@ -1,7 +1,11 @@
 // The Drovan adapter as the emulator plays it, driven with request headers
 // built here by byte offset.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -247,6 +251,75 @@ TEST_F(Drovan, ProcHostFileCarriesMarkerAndMajor) {
     Json bad = adapter;
     bad["driver"] = "qazraid";
     EXPECT_THROW(drovanemu::checkAdapter(bad, "drovan.adapters[0]"), std::runtime_error);
+}
+
+}  // namespace
+
+// The kernel's side of a Drovan adapter, through the emulated seam.
+#include "emu/common/json_fields.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "ubocli/os/os_seam.h"
+
+namespace {
+
+class DrovanKernel : public ubotest::SandboxTest {};
+
+TEST_F(DrovanKernel, HostFilesAndNodes) {
+    load(R"({"drovan": {"adapters": [
+        {"driver": "moskev", "host": 3, "major": 240},
+        {"driver": "PALDEX", "host": 5, "major": 241},
+        {"driver": "moskev", "host": 4, "major": 240}]}})");
+    ubo::sys::OsSeam& os = ubo::sys::os();
+    std::vector<ubo::sys::DirEntry> entries;
+    ASSERT_EQ(os.readDir("/proc/scsi", entries), 0);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "moskev"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "PALDEX"), names.end());
+    ASSERT_EQ(os.readDir("/proc/scsi/moskev", entries), 0);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "3");
+    EXPECT_EQ(entries[1].name, "4");
+    std::string text;
+    ASSERT_TRUE(ubo::sys::readFile("/proc/scsi/PALDEX/5", text));
+    EXPECT_NE(text.find("Drovan"), std::string::npos);
+    EXPECT_NE(text.find("\nMajor:241\n"), std::string::npos);
+    EXPECT_FALSE(ubo::sys::readFile("/proc/scsi/moskev/5", text));
+
+    // The second moskev adapter is minor 1; an unknown minor opens nothing.
+    ASSERT_EQ(os.mknod("/dev/moskev-1", S_IFCHR | 0600, makedev(240, 1)), 0);
+    ASSERT_EQ(os.mknod("/dev/moskev-7", S_IFCHR | 0600, makedev(240, 7)), 0);
+    const int fd = os.open("/dev/moskev-1", O_RDWR);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> tur(656 + 512, 0);
+    tur[57] = 3;
+    tur[4] = 4;
+    tur[8] = 0x00;
+    tur[9] = 0x01;
+    tur[10] = 0x10;
+    EXPECT_EQ(os.drovanRequest(fd, tur.data(), static_cast<uint32_t>(tur.size())), 0);
+    EXPECT_EQ(tur[78], 2);  // no such device on that adapter
+    errno = 0;
+    EXPECT_EQ(os.ioctl(fd, 0xAAAA, tur.data()), -1);
+    EXPECT_EQ(errno, ENOTTY);
+    os.close(fd);
+    errno = 0;
+    EXPECT_EQ(os.open("/dev/moskev-7", O_RDWR), -1);
+    EXPECT_EQ(errno, ENXIO);
+    const std::vector<uboemu::RecordedRequest> seen = uboemu::recentRequests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].host, 4);
+    EXPECT_EQ(seen[0].code, 0xAAAAu);
+}
+
+TEST_F(DrovanKernel, UnusableDescriptionIsReported) {
+    EXPECT_THROW(load(R"({"drovan": {"adapters": [{"driver": "qazraid", "host": 3}]}})"),
+                 emucommon::ScenarioError);
+    EXPECT_THROW(load(R"({"drovan": {"adapters": [{"host": 3}, {"host": 3}]}})"),
+                 emucommon::ScenarioError);
+    EXPECT_THROW(load(R"({"ubo": {"adapters": [{"host": 3}]},
+                          "drovan": {"adapters": [{"host": 3}]}})"),
+                 emucommon::ScenarioError);
 }
 
 }  // namespace
