@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "tests/ubocli/drovan/emulated/drovan_fixture.h"
 #include "ubocli/drovan/transport/event_records.h"
@@ -222,6 +224,88 @@ TEST_F(DrovanEmulated, TasksAndStateChanges) {
     ASSERT_EQ(JovReactivateArray(0, kLd0).send().GetReturnCode(), 0);
     ASSERT_EQ(JovServiceArrayDelete(0, kLd0).send().GetReturnCode(), 0);
     EXPECT_EQ(JovControllerConfig(0, kP).getCount(), 3);
+}
+
+}  // namespace
+}  // namespace drovantest
+
+namespace drovantest {
+namespace {
+
+// Every command's request header as the driver must read it, and the
+// emulated controller accepting it.
+TEST_F(DrovanEmulated, RequestHeaderOfEachCommand) {
+    const DevicePath member1{0x00, 0x01, 0x20, 0x01};
+    JovMetaData spareMeta;
+    spareMeta.setArrayId(0xFFFFFFFF);
+    uint8_t block[512] = {0xA5};
+    struct Case {
+        const char* name;
+        std::function<ReturnStructure()> run;
+        uint8_t op, b1, b2;
+        int cdbLength, direction, segments, dataLength;
+    } cases[] = {
+        {"abort", [] { return JovAbortTask(0, kLd0).send(); }, 0x17, 0, 0, 10, 1, 1, 2048},
+        {"block", [] { return JovBlockUnblockIO(0, kLd0).block(); }, 0xA0, 0, 0, 10, 1, 0, 0},
+        {"configure", [] { return JovConfigureSingleDrive(0, disk(2)).send(true); }, 0x4A, 0, 0, 10,
+         1, 1, 2048},
+        {"unconfigure", [] { return JovConfigureSingleDrive(0, disk(2)).send(false); }, 0x4A, 0, 1,
+         10, 1, 1, 2048},
+        {"cache on", [] { return JovDriveCacheSettings(0, disk(2), 2).send(); }, 0x4C, 0, 1, 12, 1,
+         1, 2048},
+        {"cache off", [] { return JovDriveCacheSettings(0, disk(2), 1).send(); }, 0x4C, 0, 0, 12, 1,
+         1, 2048},
+        {"init", [] { return JovInitializeArray(0, kLd0, 2).send(); }, 0xBF, 0, 1, 12, 1, 1, 2048},
+        {"recreate", [&] { return JovRecreateDevice(0, member1).send(); }, 0xBB, 4, 0, 10, 1, 1,
+         2048},
+        {"verify", [] { return JovServiceVerifyDevice(0, kLd0, false, true).send(); }, 0xBB, 5, 1,
+         10, 1, 1, 2048},
+        {"reactivate", [] { return JovReactivateArray(0, kLd0).send(); }, 0xA3, 0, 0, 10, 1, 1,
+         2048},
+        {"create spare", [&] { return JovCreateSpare(0, disk(3)).send(spareMeta); }, 0xBD, 1, 0, 12,
+         1, 1, 228},
+        {"delete spare", [] { return JovDeleteSpare(0, disk(3)).send(); }, 0xBD, 2, 0, 12, 1, 0, 0},
+        {"change drive",
+         [&] {
+             return JovChangeDrive(0, member1).send(MemberExtent{disk(3), 0, 499999});
+         },
+         0xBD, 0, 0, 12, 1, 1, 60},
+        {"write block", [&] { return JovWriteDevice(0, disk(2)).write(block, 0); }, 0x2A, 0, 0, 10,
+         1, 1, 512},
+        {"read block", [] { return JovReadDevice(0, disk(2), 0).getResult(); }, 0x28, 0, 0, 10, 0,
+         1, 512},
+        {"disk info", [] { return JovGetDiskInfo(0, kLd0).getResult(); }, 0xEE, 0, 0, 12, 0, 1, 32},
+        {"inquiry", [] { return JovInquiry(0, disk(0), 36, 1).getResult(); }, 0x12, 1 << 5, 0, 6, 0,
+         1, 36},
+        {"fail", [&] { return JovFailDrive(0, member1).send(); }, 0xA1, 0, 0, 10, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const size_t before = sent().size();
+        EXPECT_EQ(c.run().GetReturnCode(), 0) << c.name;
+        ASSERT_EQ(sent().size(), before + 1) << c.name;
+        const Bytes b = sent().back();
+        EXPECT_EQ(cdb(b)[0], c.op) << c.name;
+        EXPECT_EQ(cdb(b)[1], c.b1) << c.name;
+        EXPECT_EQ(cdb(b)[2], c.b2) << c.name;
+        EXPECT_EQ(u16(b, 72), c.cdbLength) << c.name;
+        EXPECT_EQ(b[56], c.direction) << c.name;
+        EXPECT_EQ(u16(b, 80), c.segments) << c.name;
+        EXPECT_EQ(u32(b, 92), static_cast<uint32_t>(c.dataLength)) << c.name;
+    }
+    // What the controller made of them.
+    const std::string doc = uboemu::scenarioText();
+    for (const char* expected :
+         {"\"blocked\": true", "\"cache_off\": true", "\"sector0\": \"a5", "\"state\": \"failed\""})
+        EXPECT_NE(doc.find(expected), std::string::npos) << expected;
+    const auto mirror = nlohmann::json::parse(doc)["drovan"]["adapters"][0]["arrays"][0];
+    EXPECT_EQ(mirror["members"][1]["id"], 3);  // the drive that replaced member 1
+    // Configured and unconfigured, created and deleted: nothing stays.
+    EXPECT_EQ(doc.find("\"single\""), std::string::npos);
+    EXPECT_EQ(doc.find("\"spare\""), std::string::npos);
+    JovInquiry inq(0, disk(0), 36, 0);
+    ASSERT_NE(inq.getVendor(), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(inq.getVendor()), 8), "ACME    ");
+    EXPECT_EQ(inq.getByte114(), nullptr);  // beyond a 36-byte reply
 }
 
 }  // namespace
