@@ -24,8 +24,7 @@ std::string name(const char* stem, int key, const char* suffix) {
 // A descriptor is trusted only for a regular file of this user.
 bool ours(int fd) {
     struct ::stat st {};
-    return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == sys::os().getuid();
+    return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid();
 }
 
 // Reads the whole file behind fd.
@@ -82,7 +81,9 @@ void LinuxLocker::unlock() {
 StorShMem::StorShMem(int key, const char* suffix)
     : path_(name("StorShMem-", key, suffix)), locker_(new LinuxLocker(key, suffix)) {}
 
-StorShMem::~StorShMem() { delete locker_; }
+StorShMem::~StorShMem() {
+    delete locker_;
+}
 
 void StorShMem::push(const Record& r) {
     records_.push_back(r);
@@ -109,8 +110,7 @@ void StorShMem::save() {
     sys::OsSeam& os = sys::os();
     struct ::stat st {};
     // Something at the path that is not our own regular file stays as it is.
-    if (os.lstat(path_.c_str(), &st) == 0 &&
-        (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
+    if (os.lstat(path_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
         return;
     // Writers take turns under the store's lock, so one temporary name does.
     const std::string temp = path_ + ".new";
@@ -118,7 +118,8 @@ void StorShMem::save() {
         if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return;
         os.unlink(temp.c_str());
     }
-    const int fd = os.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        os.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     bool good = true;
     for (const Record& r : records_) good = good && writeAll(fd, r.data(), r.size());

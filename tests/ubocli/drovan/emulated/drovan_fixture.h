@@ -36,7 +36,7 @@ inline std::string drovanScenario(const std::string& adapterExtra = "",
 }
 
 class DrovanEmulated : public ubotest::SandboxTest {
-protected:
+  protected:
     void SetUp() override {
         ubotest::SandboxTest::SetUp();
         load(drovanScenario());
