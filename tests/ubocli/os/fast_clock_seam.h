@@ -43,6 +43,7 @@ class FastClockSeam : public ubo::sys::OsSeam {
     int lstat(const char* p, struct ::stat* s) override { return real_.lstat(p, s); }
     int fstat(int fd, struct ::stat* s) override { return real_.fstat(fd, s); }
     int unlink(const char* p) override { return real_.unlink(p); }
+    int rename(const char* a, const char* b) override { return real_.rename(a, b); }
     int mknod(const char* p, mode_t m, dev_t d) override { return real_.mknod(p, m, d); }
     int readDir(const char* p, std::vector<ubo::sys::DirEntry>& e) override {
         return real_.readDir(p, e);
@@ -62,6 +63,9 @@ class FastClockSeam : public ubo::sys::OsSeam {
     }
     int deleteDisk(int fd, uint32_t c, const void* t) override {
         return real_.deleteDisk(fd, c, t);
+    }
+    int drovanRequest(int fd, void* b, uint32_t n) override {
+        return real_.drovanRequest(fd, b, n);
     }
     int gethostname(char* n, size_t l) override { return real_.gethostname(n, l); }
     uid_t getuid() override { return real_.getuid(); }
