@@ -1,4 +1,4 @@
-// A block of raw bytes with its length, and the specification of a logical
+// A block of raw bytes with its length, and the description of a logical
 // drive to create with its member extents.
 #pragma once
 
