@@ -1,0 +1,245 @@
+#include "vk_cli/access/api/drive_config.h"
+
+#include <initializer_list>
+
+#include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/unit_create.h"
+#include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/corvane/params.h"
+#include "vk_cli/access/corvane/unit_tree.h"
+#include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/tarsis/tarsis_unit_ops.h"
+
+namespace vk {
+
+namespace {
+
+using namespace desc;
+
+constexpr uint8_t kOpRemoveDrive = 0x0A;
+constexpr uint32_t kWithTarsis = kFamCorvane | kFamTarsis;
+constexpr uint8_t kDriveKnown = 0x80;          // status: the controller has a drive on the port
+constexpr uint8_t kDriveStatusCfgFail = 0xE8;  // status a rescan leaves alone
+constexpr uint8_t kUnitFlagsKept = 0x83;       // a unit with none of these is dropped by a rescan
+
+bool oneOf(uint32_t v, std::initializer_list<uint32_t> set) {
+    for (uint32_t s : set)
+        if (v == s) return true;
+    return false;
+}
+
+int32_t sendRemoveDrive(ApiHandle drive) {
+    uint8_t region[kCorvaneRegionSize] = {};
+    uint8_t* cmd = region + kCorvaneCommandOffset;
+    cmd[0] = kOpRemoveDrive;
+    cmd[1] = 2;
+    cmd[7] = drive.b[2];
+    return corvane_firmware_command(controllerOf(drive), region, nullptr, 0);
+}
+
+int32_t statusByte(ApiHandle controller, uint8_t port, uint8_t* status) {
+    uint8_t array[128];
+    if (port >= 128) return -1;
+    if (corvane_get_param(controller, array, sizeof array, 2, 3, 128) != 0) return -1;
+    *status = array[port];
+    return 0;
+}
+
+// Whether removing a member drive keeps its unit usable, by the parent's kind.
+int32_t memberRemovable(ApiHandle node, ApiHandle parent, uint32_t parent_type) {
+    uint8_t member = 0;
+    if (parent_type == kRaid6) {
+        Raid6Status s;
+        if (corvane_get_raid6_status(parent, &s) != 0) return -1;
+        for (uint8_t v : {s.unit_status, s.group_status})
+            if (oneOf(v, {kUnitOk, kUnitInitializing, kUnitVerifying})) return 0;
+        if (api_get_unit_status(node, &member) != 0) return -1;
+        return member == kUnitOk ? err_api(48) : 0;
+    }
+    uint8_t status = 0;
+    if (api_get_unit_status(parent, &status) != 0) return -1;
+    if (status == kUnitRecovery) return err_api(85);
+    if (oneOf(status, {kUnitOk, kUnitInitializing, kUnitVerifying})) return 0;
+    if (api_get_unit_status(node, &member) != 0) return -1;
+    if (member == kUnitVerifying) return err_api(56);
+    if (member == kUnitOk) return err_api(48);  // the last good copy of its data
+    return 0;
+}
+
+ApiHandleList128 portList(ApiHandle controller, bool with_drive_only) {
+    ApiHandleList128 list;
+    list.clear();
+    int32_t n = 0;
+    uint8_t ports = 0;
+    if (!with_drive_only) corvane_get_param(controller, &ports, 1, 0x403, 3, 1);
+    for (uint32_t p = 0; p < 128; ++p) {
+        bool take =
+            with_drive_only ? corvane_port_has_drive(controller, uint8_t(p)) != 0 : p < ports;
+        ApiHandle h;
+        if (take && api_make_port_handle(controller.b[1], uint8_t(p), &h) == 0) list.append(h, n);
+    }
+    list.count = n;
+    return list;
+}
+
+// A free drive the controller knows, or an unknown port that a scan makes known.
+bool candidate(ApiHandle controller, const ApiHandle& port) {
+    uint8_t status = 0;
+    if (statusByte(controller, port.b[2], &status) != 0) return false;
+    if (status & kDriveKnown) {
+        if (status == kDriveStatusCfgFail) return false;
+        uint8_t flags = 0;
+        if (api_get_drive_flags(port, &flags) != 0 || !(flags & 0x01)) return false;
+        ApiHandle owner;
+        uint8_t c, l3, unit, l1, l2;
+        if (corvane_get_drive_unit(port, &owner) != 0 ||
+            api_decode_unit_handle(owner, &c, &l3, &unit, &l1, &l2) != 0)
+            return false;
+        return unit == 0xFF;
+    }
+    ApiHandle drive;
+    if (corvane_add_drive(port, &drive) != 0) return false;
+    return statusByte(controller, port.b[2], &status) == 0 && (status & kDriveKnown);
+}
+
+}  // namespace
+
+int32_t corvane_scan_ports(ApiHandle controller, const uint8_t bitmap[32]) {
+    return corvane_port_scan(controllerOf(controller), bitmap, 0);
+}
+
+int32_t corvane_add_drive(ApiHandle port, ApiHandle* drive) {
+    ApiHandle ctl = controllerOf(port);
+    if (corvane_port_has_drive(ctl, port.b[2])) return err_api(23);
+    if (port.b[2] >= 128) return err_api(24);
+    uint8_t bitmap[32] = {};
+    bitmap[port.b[2] / 8] = uint8_t(1u << (port.b[2] & 7));
+    if (corvane_scan_ports(ctl, bitmap) != 0) return -1;
+    return api_make_drive_handle(ctl.b[1], port.b[2], drive);
+}
+
+int32_t corvane_remove_drive(ApiHandle drive) {
+    if (!corvane_port_has_drive(controllerOf(drive), drive.b[2])) return err_api(46);
+    ApiHandle node;
+    if (corvane_get_drive_unit(drive, &node) != 0) return -1;
+    if (node.b[4] == 0xFF) return sendRemoveDrive(drive);
+    uint32_t type = 0;
+    if (api_get_unit_type(node, &type) != 0) return -1;
+    if (unit_depth(node) == 1) {
+        // A drive that is a spare or disk unit by itself: drop the unit first.
+        if (!oneOf(type, {kDisk, kSpare, kDisk2})) return err_api(20);
+        if (corvane_remove_unit(node, 0, kRemoveDrop) != 0) return -1;
+        return sendRemoveDrive(drive);
+    }
+    if (type != kDisk && type != kDisk2) return err_api(47);
+    ApiHandle parent;
+    uint32_t parent_type = 0;
+    if (!unit_handle_parent(node, &parent)) return err_api(48);
+    if (api_get_unit_type(parent, &parent_type) != 0) return -1;
+    if (!oneOf(parent_type, {kRaid1, kRaid1b, kRaid5, kRaid6})) return err_api(48);
+    if (memberRemovable(node, parent, parent_type) != 0) return -1;
+    return sendRemoveDrive(drive);
+}
+
+int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
+                                  ApiHandleList128* units, ApiHandleList128* drives) {
+    ApiHandle ctl = controllerOf(controller);
+    ApiHandleList128 with_drive = portList(ctl, true);
+    corvane_rescan_port_list(&with_drive);
+    ApiHandleList128 unit_list, all_ports = portList(ctl, false);
+    api_get_unit_list(ctl, &unit_list);
+    units->clear();
+    drives->clear();
+    units->count = drives->count = 0;
+
+    for (int32_t i = 0; i < unit_list.count; ++i) {
+        const ApiHandle& u = unit_list.handles[i];
+        uint8_t flags = 0;
+        ApiHandleList128 members;
+        if (api_get_unit_flags(u, &flags) != 0 || api_get_unit_drive_list(u, &members) != 0)
+            continue;
+        if (flags == 0 || (flags & kUnitFlagsKept)) continue;
+        if (corvane_remove_unit(u, 0, kRemoveDrop) != 0) continue;
+        for (int32_t k = 0; k < members.count; ++k)
+            if (members.handles[k].b[2] != 0xFF) corvane_remove_drive(members.handles[k]);
+    }
+
+    ApiHandleList128 found;
+    found.clear();
+    int32_t n = 0;
+    for (int32_t i = 0; i < all_ports.count; ++i)
+        if (candidate(ctl, all_ports.handles[i])) found.append(all_ports.handles[i], n);
+    found.count = n;
+    if (n == 0) return 0;
+
+    ApiHandleList128 imported;
+    if (corvane_import_units(&found, make_os_aware, &imported) != 0) return -1;
+    *units = imported;
+    ApiHandleList128 used;
+    used.clear();
+    int32_t u = 0;
+    for (int32_t i = 0; i < imported.count; ++i) {
+        ApiHandleList128 members;
+        if (api_get_unit_drive_list(imported.handles[i], &members) != 0) continue;
+        for (int32_t k = 0; k < members.count; ++k)
+            if (members.handles[k].b[2] != 0xFF) used.append(members.handles[k], u);
+    }
+    ApiHandleList128 free_drives;
+    free_drives.clear();
+    int32_t f = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        bool taken = false;
+        for (int32_t k = 0; k < u && !taken; ++k)
+            taken = used.handles[k].b[2] == found.handles[i].b[2];
+        if (!taken) free_drives.append(found.handles[i], f);
+    }
+    free_drives.count = f;
+    *drives = free_drives;
+    return 0;
+}
+
+int32_t api_add_drive(ApiHandle port, ApiHandle* drive) {
+    return dispatch(port, kWithTarsis, kKnownFamilies, [&](int32_t f) {
+        return f == 3 ? tarsis_add_drive(port, drive) : corvane_add_drive(port, drive);
+    });
+}
+
+int32_t api_remove_drive(ApiHandle drive) {
+    return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
+        return f == 3 ? tarsis_remove_drive(drive) : corvane_remove_drive(drive);
+    });
+}
+
+int32_t api_remove_unit(ApiHandle unit, uint8_t make_os_aware) {
+    return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t) {
+        ApiHandleList128 members;
+        if (api_get_unit_drive_list(unit, &members) != 0) return -1;
+        if (api_export_unit(unit, make_os_aware) != 0) return -1;
+        int32_t rc = 0;
+        for (int32_t i = 0; i < members.count; ++i) {
+            uint8_t c = 0, d = 0;
+            if (api_decode_drive_handle(members.handles[i], &c, &d) != 0) return -1;
+            if (d != 0xFF && api_remove_drive(members.handles[i]) != 0) rc = -1;
+        }
+        return rc;
+    });
+}
+
+int32_t api_rescan_controller(ApiHandle controller, uint8_t make_os_aware, ApiHandleList128* units,
+                              ApiHandleList128* drives) {
+    if (units == nullptr || drives == nullptr) return err_api(122);
+    return dispatch(controller, kWithTarsis, kKnownFamilies, [&](int32_t f) {
+        return f == 3 ? tarsis_rescan_controller(controller, make_os_aware, units, drives)
+                      : corvane_rescan_controller(controller, make_os_aware, units, drives);
+    });
+}
+
+int32_t api_get_reserved_flag(ApiHandle h, uint32_t, uint32_t, uint8_t* flag) {
+    return dispatch(h, kFamCorvane, kKnownFamilies, [&](int32_t) {
+        *flag = 0;
+        return 0;
+    });
+}
+
+}  // namespace vk

@@ -1,0 +1,319 @@
+#include "vk_cli/access/api/unit_create.h"
+
+#include <cstring>
+
+#include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/predicates.h"
+#include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/api/unit_maintenance.h"
+#include "vk_cli/access/corvane/params.h"
+#include "vk_cli/access/corvane/unit_config.h"
+#include "vk_cli/access/corvane/unit_tree.h"
+#include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/os_awareness.h"
+#include "vk_cli/access/tarsis/tarsis_unit_ops.h"
+
+namespace vk {
+
+namespace {
+
+constexpr uint8_t kOpCreateUnit = 0x74;
+constexpr uint8_t kOpReconfigureUnit = 0x6F;
+constexpr uint8_t kOpImportUnits = 0x07;
+constexpr uint8_t kOpRemoveUnit = 0x15;
+constexpr uint32_t kWithTarsis = kFamCorvane | kFamTarsis;
+constexpr uint8_t kUnitFlagOsAware = 0x01;
+
+uint8_t* command(uint8_t region[kCorvaneRegionSize]) {
+    return region + kCorvaneCommandOffset;
+}
+
+int32_t unitFlags(ApiHandle unit, uint8_t* flags) {
+    return corvane_get_param(controllerOf(unit), flags, 1, uint16_t(0x300 + unit.b[4]), 3, 1);
+}
+
+// Spares and disk units never get an OS device.
+bool announced(int32_t type, uint8_t flags) {
+    return type != desc::kDisk && type != desc::kSpare && (flags & kUnitFlagOsAware);
+}
+
+int32_t driveStatus(ApiHandle drive, uint8_t* status) {
+    uint8_t array[128];
+    if (corvane_get_param(controllerOf(drive), array, sizeof array, 2, 3, 128) != 0) return -1;
+    *status = drive.b[2] < 128 ? array[drive.b[2]] : 0;
+    return 0;
+}
+
+int32_t raid6Capable(ApiHandle controller) {
+    uint8_t caps[8] = {};
+    if (corvane_get_param(controller, caps, sizeof caps, 0x402, 21, 8) != 0 || !(caps[0] & 0x02))
+        return err_api(2);
+    return 0;
+}
+
+// The per-drive checks of a create (and of a reconfigure, where drives of the
+// target unit pass). A drive that is a disk unit of its own is freed on the way.
+int32_t checkDrives(const ApiHandleList128* drives, uint8_t controller, bool target_mode,
+                    const ApiHandle* target) {
+    for (int32_t i = 0; i < drives->count; ++i) {
+        const ApiHandle& d = drives->handles[i];
+        if (d.b[1] != controller) return err_api(28);
+        for (int32_t j = 0; j < drives->count; ++j)
+            if (j != i && drives->handles[j].b[2] == d.b[2]) return err_api(29);
+        uint8_t status = 0;
+        if (driveStatus(d, &status) != 0) return -1;
+        if (!(status & 0x80)) return err_api(30);
+        if (!(status & 0x01)) return err_api(32);
+        ApiHandle owner;
+        if (corvane_get_drive_unit(d, &owner) != 0) return -1;
+        if (owner.b[4] == 0xFF) continue;
+        uint32_t type = 0;
+        if (api_get_unit_type(owner, &type) != 0) return -1;
+        if (unit_depth(owner) == 1 && type == desc::kDisk) {
+            corvane_remove_unit(owner, 0, kRemoveDelete);  // a disk unit is a free drive
+            continue;
+        }
+        if (target_mode && owner.b[4] == target->b[4]) continue;
+        return err_api(31);
+    }
+    return 0;
+}
+
+int32_t sendConfig(ApiHandle controller, uint8_t opcode, uint8_t unit, UnitConfig& config,
+                   uint32_t entries, uint8_t* answered_unit) {
+    uint8_t region[kCorvaneRegionSize] = {};
+    uint8_t* cmd = command(region);
+    uint32_t length = entries * config::kEntrySize;
+    cmd[0] = opcode;
+    cmd[1] = uint8_t(3 + corvane_host_word_count());
+    cmd[3] = unit;
+    put16(cmd + 6, length);
+    cmd[8] = 1;
+    if (corvane_firmware_command(controller, region, config.area, length) != 0) return -1;
+    *answered_unit = cmd[3];
+    return 0;
+}
+
+int32_t controllerFamilyOf(const ApiHandleList128* drives, ApiHandle* controller) {
+    *controller = controllerOf(drives->handles[0]);
+    return os_get_controller_family(*controller);
+}
+
+// Frame of the create family: families 3, 4, 6-8 (`corvane_only`: 6-8, with
+// API error 2 for 3 and 4).
+int32_t createFrame(const ApiHandleList128* drives, int32_t type, int32_t stripe, uint8_t aware,
+                    ApiHandle* unit, int32_t group, const uint64_t* volumes, int32_t count,
+                    bool volumes_api) {
+    if (drives == nullptr || unit == nullptr) return err_api(122);
+    ApiHandle ctl;
+    int32_t family = controllerFamilyOf(drives, &ctl);
+    uint32_t served = volumes_api ? kFamErraltHalvane : kWithTarsis;
+    if (familyIn(family, served)) {
+        if (family == 3) return tarsis_create_unit(drives, type, stripe, aware, unit);
+        return corvane_create_unit(drives, type, stripe, aware, unit, group, 0, volumes, count);
+    }
+    if (familyIn(family, kKnownFamilies)) return err_api(2);
+    return -1;
+}
+
+}  // namespace
+
+void corvane_collect_new_units(const ApiHandleList128& before, const ApiHandleList128& now,
+                               uint8_t make_os_aware, ApiHandleList128* out) {
+    out->clear();
+    int32_t n = 0;
+    for (int32_t i = 0; i < now.count; ++i) {
+        const ApiHandle& u = now.handles[i];
+        bool known = false;
+        for (int32_t k = 0; k < before.count && !known; ++k)
+            known = before.handles[k].b[4] == u.b[4];
+        uint32_t type = 0;
+        if (known || corvane_get_unit_type(u, &type) != 0 || type == desc::kDisk) continue;
+        out->append(u, n);
+    }
+    out->count = n;
+    if (!make_os_aware) return;
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t flags = 0;
+        if (unitFlags(out->handles[i], &flags) != 0 || !(flags & kUnitFlagOsAware)) continue;
+        os_notify_unit_change(controllerOf(out->handles[i]), out->handles[i], 1);
+    }
+}
+
+int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_t stripe,
+                            uint8_t make_os_aware, ApiHandle* unit, int32_t group_size,
+                            uint8_t target, const uint64_t* volumes_kb, int32_t volume_count) {
+    ApiHandle ctl = controllerOf(drives->handles[0]);
+    uint8_t c = ctl.b[1];
+    if (type == kCreateRaid6 && raid6Capable(ctl) != 0) return -1;
+    if (type == kCreateJbod && os_get_controller_family(ctl) == kFamilyHalvane) {
+        uint8_t interface = 0;
+        if (api_get_drive_interface(drives->handles[0], &interface) != 0) return -1;
+        if (interface != 1 && interface != 5) return err_api(133);  // SATA, direct or enclosed
+    }
+    int32_t count = drives->count;
+    if (count > int32_t(ApiHandleList128::capacity)) return err_api(26);
+    if (int32_t e = unit_config_check_count(type, count)) return err_api(e);
+    if (int32_t e = unit_config_check_stripe(type, stripe)) return err_api(e);
+    if (volume_count < 0 || (volume_count > 0 && volumes_kb == nullptr)) return err_api(122);
+    if (checkDrives(drives, c, target != 0, unit) != 0) return -1;
+
+    ConfigLayout layout = unit_config_layout(type);
+    if (layout == ConfigLayout::Unknown) return err_api(25);
+    if (target && type == kCreateRaid1) {
+        uint32_t current = 0;
+        if (api_get_unit_type(*unit, &current) != 0) return -1;
+        if (current == desc::kSingle && count == 2) return corvane_mirror_single(*unit, drives);
+    }
+    bool reconfigure = target && layout != ConfigLayout::OneEntry;
+    UnitConfig config;
+    if (unit_config_build(drives, type, stripe, group_size, volumes_kb, volume_count, &config) != 0)
+        return -1;
+    uint8_t number = 0;
+    if (reconfigure)
+        return sendConfig(ctl, kOpReconfigureUnit, unit->b[4], config, config.before_volumes,
+                          &number);
+    if (sendConfig(ctl, kOpCreateUnit, 0, config, config.total, &number) != 0) return -1;
+    ApiHandle created;
+    if (api_make_unit_handle(c, 0xFF, number, 0xFF, 0xFF, &created) != 0) return err_api(34);
+    *unit = created;
+    if (target) return 0;
+    uint8_t flags = 0;
+    if (unitFlags(created, &flags) != 0) return -1;
+    if (make_os_aware && announced(type, flags) && os_notify_unit_change(ctl, created, 1) != 0) {
+        // Keep the notification's error while the unit is taken away again.
+        ApiErrorRecord saved;
+        api_get_last_error(&saved);
+        corvane_remove_unit(created, 0, kRemoveDelete);
+        err_clear();
+        err_set(saved.flags, saved.api_code, saved.os_errno, saved.driver_code,
+                saved.controller_code, saved.detail, saved.text);
+        return -1;
+    }
+    return 0;
+}
+
+int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_aware,
+                             ApiHandleList128* units) {
+    int32_t count = drives->count;
+    if (count <= 0) return err_api(36);
+    if (count > int32_t(ApiHandleList128::capacity)) return err_api(122);
+    ApiHandle ctl = controllerOf(drives->handles[0]);
+    ApiHandleList128 before;
+    if (api_get_unit_list(ctl, &before) != 0) return -1;
+    uint8_t bitmap[32] = {};
+    for (int32_t i = 0; i < count; ++i) {
+        const ApiHandle& d = drives->handles[i];
+        if (d.b[1] != ctl.b[1]) return err_api(38);
+        for (int32_t j = 0; j < count; ++j)
+            if (j != i && drives->handles[j].b[2] == d.b[2]) return err_api(65);
+        uint8_t status = 0;
+        if (driveStatus(d, &status) != 0) return -1;
+        if (!(status & 0x80) || d.b[2] >= 128) return err_api(39);
+        ApiHandle owner;
+        if (corvane_get_drive_unit(d, &owner) != 0) return -1;
+        if (owner.b[4] != 0xFF) return err_api(41);
+        bitmap[d.b[2] / 8] |= uint8_t(1u << (d.b[2] & 7));
+    }
+    uint32_t srl = 0;
+    if (corvane_get_firmware_srl(ctl, &srl) != 0) srl = 30;  // older firmware assumed
+    uint8_t region[kCorvaneRegionSize] = {};
+    uint8_t* cmd = command(region);
+    cmd[0] = kOpImportUnits;
+    cmd[1] = srl > 34 ? 6 : 3;
+    std::memcpy(cmd + 8, bitmap, sizeof bitmap);
+    if (corvane_firmware_command(ctl, region, nullptr, 0) != 0) return -1;
+    ApiHandleList128 now;
+    if (api_get_unit_list(ctl, &now) != 0) return -1;
+    ApiHandleList128 found;
+    corvane_collect_new_units(before, now, make_os_aware, &found);
+    *units = found;
+    return 0;
+}
+
+int32_t corvane_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
+    ApiHandle ctl = controllerOf(unit);
+    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(59);
+    uint32_t type = 0;
+    uint8_t flags = 0;
+    if (api_get_unit_type(unit, &type) != 0) return -1;
+    if (unitFlags(unit, &flags) != 0) return -1;
+    if (make_os_aware && announced(int32_t(type), flags) &&
+        os_notify_unit_change(ctl, unit, 0) != 0)
+        return -1;
+    uint8_t region[kCorvaneRegionSize] = {};
+    uint8_t* cmd = command(region);
+    cmd[0] = kOpRemoveUnit;
+    cmd[1] = 2;
+    cmd[3] = unit.b[4];
+    cmd[7] = mode;
+    return corvane_firmware_command(ctl, region, nullptr, 0);
+}
+
+int32_t api_create_unit(const ApiHandleList128* drives, int32_t type, int32_t stripe,
+                        uint8_t make_os_aware, ApiHandle* unit) {
+    return createFrame(drives, type, stripe, make_os_aware, unit, 0, nullptr, 0, false);
+}
+
+int32_t api_create_unit_grouped(const ApiHandleList128* drives, int32_t type, int32_t stripe,
+                                uint8_t make_os_aware, ApiHandle* unit, int32_t group_size) {
+    return createFrame(drives, type, stripe, make_os_aware, unit, group_size, nullptr, 0, false);
+}
+
+int32_t api_create_unit_with_capacity(const ApiHandleList128* drives, int32_t type, int32_t stripe,
+                                      uint8_t make_os_aware, ApiHandle* unit, uint32_t size_low,
+                                      uint32_t size_high) {
+    uint64_t size = uint64_t(size_high) << 32 | size_low;
+    return createFrame(drives, type, stripe, make_os_aware, unit, 0, &size, 1, false);
+}
+
+int32_t api_create_unit_grouped_with_capacity(const ApiHandleList128* drives, int32_t type,
+                                              int32_t stripe, uint8_t make_os_aware,
+                                              ApiHandle* unit, int32_t group_size,
+                                              uint32_t size_low, uint32_t size_high) {
+    uint64_t size = uint64_t(size_high) << 32 | size_low;
+    return createFrame(drives, type, stripe, make_os_aware, unit, group_size, &size, 1, false);
+}
+
+int32_t api_create_unit_with_volumes(const ApiHandleList128* drives, int32_t type, int32_t stripe,
+                                     uint8_t make_os_aware, ApiHandle* unit,
+                                     const uint64_t* volumes_kb, int32_t volume_count) {
+    return createFrame(drives, type, stripe, make_os_aware, unit, 0, volumes_kb, volume_count,
+                       true);
+}
+
+int32_t api_create_unit_grouped_with_volumes(const ApiHandleList128* drives, int32_t type,
+                                             int32_t stripe, uint8_t make_os_aware, ApiHandle* unit,
+                                             int32_t group_size, const uint64_t* volumes_kb,
+                                             int32_t volume_count) {
+    return createFrame(drives, type, stripe, make_os_aware, unit, group_size, volumes_kb,
+                       volume_count, true);
+}
+
+int32_t api_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware,
+                        ApiHandleList128* units) {
+    if (drives == nullptr || units == nullptr) return err_api(122);
+    if (drives->count <= 0) return err_api(36);
+    ApiHandle ctl;
+    int32_t family = controllerFamilyOf(drives, &ctl);
+    if (family == 3) return tarsis_import_unit(drives, make_os_aware, units);
+    if (familyIn(family, kFamCorvane)) return corvane_import_units(drives, make_os_aware, units);
+    return -1;
+}
+
+int32_t api_delete_unit(ApiHandle unit, uint8_t make_os_aware) {
+    return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
+        return f == 3 ? tarsis_remove_unit(unit, make_os_aware, 128)
+                      : corvane_remove_unit(unit, make_os_aware, kRemoveDelete);
+    });
+}
+
+int32_t api_export_unit(ApiHandle unit, uint8_t make_os_aware) {
+    return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
+        return f == 3 ? tarsis_remove_unit(unit, make_os_aware, 0)
+                      : corvane_remove_unit(unit, make_os_aware, kRemoveExport);
+    });
+}
+
+}  // namespace vk
