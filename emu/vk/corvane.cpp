@@ -6,6 +6,7 @@
 #include "emu/vk/handlers.h"
 #include "emu/vk/param_tables.h"
 #include "emu/vk/port_scan.h"
+#include "emu/vk/unit_commands.h"
 
 namespace vkemu {
 
@@ -120,7 +121,9 @@ void getParam(CorvaneCall& call) {
     ParamRequest p;
     if (!decodeParam(call, p)) return;
     if (!readParam(call.sc, call.ctl, p.table, p.id, call.data() + 8, p.size))
-        call.firmwareError(kErrNoParamIndex);
+        return call.firmwareError(kErrNoParamIndex);
+    // Reading a unit's descriptor list is how the host watches its tasks.
+    if (p.table >= 0x300 && p.table < 0x320 && p.id == 11) advanceTasks(call, p.table - 0x300);
 }
 
 // 0x53 SET_PARAM: the value comes from data offset 8.
@@ -152,6 +155,15 @@ const CorvaneOpcode kOpcodes[] = {
     {0x1E, "battery capacity test", batteryTest},
     {0x1F, "battery request", batteryRequest},
     {0x5B, "post host event", postHostEvent},
+    {0x74, "create unit", createUnit},
+    {0x6F, "reconfigure unit / make mirror / split mirror", reconfigureUnit},
+    {0x07, "import units", importUnits},
+    {0x15, "remove unit", removeUnit},
+    {0x05, "verify unit", verifyUnit},
+    {0x09, "attach replacement", attachReplacement},
+    {0x17, "start rebuild", startRebuild},
+    {0x0E, "flush write cache", flushUnit},
+    {0x0A, "remove drive", removeDrive},
     {0x11, "drive command pass-through without data", noDataPassThrough},
     {0xB1, "ATA pass-through with data", ataPassThrough},
     {0xF1, "SCSI pass-through with data", scsiPassThrough},

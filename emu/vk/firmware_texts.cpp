@@ -23,8 +23,19 @@ const Row kCorvane[] = {
     {0x010F, "Parameter item size mismatch"},
     {0x01D0, "Invalid field in parameter list"},
     {0x01D1, "Parameter list length error"},
+    {0x0121, "Drive not degraded"},
+    {0x012A, "Invalid configuration for split"},
+    {0x012B, "Invalid configuration for join"},
+    {0x0208, "Drive not ready"},
     {0x0231, "Next image buffer expected"},
     {0x0234, "Binary image checksum error detected"},
+    {0x0250, "Unit descriptor size invalid"},
+    {0x0252, "Invalid value in unit descriptor"},
+    {0x0255, "Unit descriptor specifies a drive already in use"},
+    {0x025A, "Invalid configuration in unit descriptor"},
+    {0x0261, "Maximum number of units reached"},
+    {0x0270, "Unit not in NORMAL state"},
+    {0x0271, "Invalid drive members"},
 };
 
 const Row kTarsis[] = {

@@ -15,6 +15,18 @@ enum CorvaneError : uint16_t {
     kErrParamItemSize = 0x010F,    // parameter size differs from the defined size
     kErrInvalidField = 0x01D0,     // a field of the command or its data out of range
     kErrParamListLength = 0x01D1,  // parameter count is not 1
+    kErrNoUnit = 0x010A,           // no unit with that number
+    kErrNoDrive = 0x0208,          // no drive the controller knows on the port
+    kErrNotDegraded = 0x0121,      // nothing to rebuild
+    kErrSplit = 0x012A,            // not a mirror that can be split
+    kErrJoin = 0x012B,             // not a single disk and a disk unit to mirror
+    kErrDescriptorSize = 0x0250,   // configuration length not a whole number of entries
+    kErrDescriptorValue = 0x0252,  // an entry the firmware cannot read
+    kErrDriveInUse = 0x0255,       // a drive of the configuration belongs to a unit
+    kErrConfiguration = 0x025A,    // drive count or layout not allowed for the type
+    kErrUnitsFull = 0x0261,        // every unit number taken
+    kErrNotNormal = 0x0270,        // the unit's state does not allow the operation
+    kErrDriveMembers = 0x0271,     // a drive of the configuration is not there
 };
 
 // Tarsis errors, as flags x 256 + status.

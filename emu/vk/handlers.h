@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -22,6 +23,10 @@ struct Call {
     uint32_t length;       // L, the data length the buffer carries
     int64_t nowMs;         // wall clock
     bool changed = false;  // set by handlers that changed the scenario
+    // Set by handlers that rebuilt the machine from a changed description
+    // (units created, reshaped or removed); it replaces the scenario after
+    // the handler returns.
+    std::unique_ptr<Scenario> replacement;
 };
 
 // Corvane buffer: 24-byte driver header at 0, 1024-byte command region at 512

@@ -110,6 +110,7 @@ class Emulator {
     static Stamp stampOf(const std::string& path);
     Stamp seenStamp_;
     std::unique_ptr<Scenario> sc_;
+    std::unique_ptr<Scenario> pending_;  // the machine a request rebuilt, installed after it
     bool dirty_ = false;
     bool broken_ = false;
     std::set<std::string> warned_;

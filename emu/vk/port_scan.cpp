@@ -4,6 +4,7 @@
 
 #include "emu/vk/field_reader.h"
 #include "emu/vk/handlers.h"
+#include "emu/vk/unit_commands.h"
 
 namespace vkemu {
 
@@ -48,15 +49,18 @@ void portScan(CorvaneCall& call) {
         std::set_union(off.begin(), off.end(), named.begin(), named.end(),
                        std::back_inserter(next));
     }
-    if (next == off) return;
-    off = std::move(next);
-    Json& cj = call.sc.docOf(call.ctl);
-    if (off.empty()) {
-        cj.erase("auto_detect_off");
-    } else {
-        cj["auto_detect_off"] = off;
+    if (next != off) {
+        off = std::move(next);
+        Json& cj = call.sc.docOf(call.ctl);
+        if (off.empty()) {
+            cj.erase("auto_detect_off");
+        } else {
+            cj["auto_detect_off"] = off;
+        }
+        call.changed = true;
     }
-    call.changed = true;
+    // Scanning finds the drives on the ports that the controller did not know.
+    if (mode == 0) detectDrives(call, named);
 }
 
 }  // namespace vkemu

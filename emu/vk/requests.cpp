@@ -110,6 +110,8 @@ int Emulator::ioctl(Controller& c, unsigned long request, void* arg) {
                      outcome(c, buf, rc, err).c_str());
         errno = err;
     }
+    // A request that reshaped the machine replaces it now; c is stale from here on.
+    if (pending_) sc_ = std::move(pending_);
     return rc;
 }
 
@@ -129,19 +131,20 @@ int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, u
         return 0;
     }
     putU32(buf + 4, 0);
-    CorvaneCall call{{*sc_, c, buf, length, wallMs()}};
+    CorvaneCall call{{*sc_, c, buf, length, wallMs(), false, {}}};
     if (auto f = takeFault(*sc_, c, Stage::Firmware, rv, dirty_)) {
         call.firmwareError(f->error, f->description, f->text, static_cast<uint8_t>(f->status));
         return 0;
     }
     findControlCode(request)->handler(call);
     if (call.changed) dirty_ = true;
+    if (call.replacement) pending_ = std::move(call.replacement);
     return 0;
 }
 
 int Emulator::tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
                           const RequestView& rv) {
-    TarsisCall call{{*sc_, c, buf, length, wallMs()}};
+    TarsisCall call{{*sc_, c, buf, length, wallMs(), false, {}}};
     call.flagsIn = call.packet()[5];
     call.packet()[4] = 0;
     call.packet()[5] = 0;

@@ -89,7 +89,8 @@ struct Drive {
     std::string model, serial, firmware;
     uint64_t capacity = 0;  // 512-byte blocks
     uint8_t status = 0xFF;
-    int unit = -1;  // top-level unit holding the drive, -1 none
+    int unit = -1;         // top-level unit holding the drive, -1 none
+    bool detected = true;  // false: present on the port, unknown to the controller
     // Further values of table 0x200 + port (emu/vk/drives.cpp).
     uint8_t flags = 0, queuing = 1, interface = 1, drivePorts = 1, connections = 1;
     int16_t temperature = 30;   // degrees Celsius
@@ -116,7 +117,7 @@ struct TarsisUnit {
 struct Unit {
     int number = 0;
     uint8_t status = 0xFF;
-    std::vector<int> ports;  // Tarsis: -1 for a member whose drive has gone
+    std::vector<int> ports;  // member ports; -1 a member slot whose drive is gone
     TarsisUnit tarsis;
     // Parameters of table 0x300 + unit derived from the unit's description
     // (descriptor list, LUN list, name, policies; emu/vk/units.cpp), by id.

@@ -288,6 +288,10 @@ void compileDrives(const Json& cj, const std::string& w, int portLimit, Controll
         dr.capacity =
             static_cast<uint64_t>(integer(drives[k], "capacity", dw, 1953525168, 0, INT64_MAX));
         dr.status = statusField(drives[k], dw, kDriveStatus);
+        // A drive on the port that the controller has not detected (yet, or
+        // since it was removed) shows no drive until a port scan.
+        dr.detected = flag(drives[k], "detected", dw, true);
+        if (!dr.detected) dr.status = 0;
         compileDrive(drives[k], dw, c, dr);
         c.driveAt[static_cast<size_t>(dr.port)] = static_cast<int16_t>(c.drives.size());
         highest = std::max(highest, dr.port);
@@ -317,6 +321,10 @@ void compileUnits(const Json& cj, const std::string& w, int portLimit, Controlle
         }
         const Json& ports = arrayOrEmpty(units[k], "ports", uw);
         for (size_t p = 0; p < ports.size(); ++p) {
+            if (ports[p].is_null()) {  // a member slot whose drive is gone
+                u.ports.push_back(-1);
+                continue;
+            }
             int port =
                 static_cast<int>(integer(ports[p], at(at(uw, "ports"), p), 0, portLimit - 1));
             int16_t di = c.driveAt[static_cast<size_t>(port)];

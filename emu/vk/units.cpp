@@ -130,20 +130,24 @@ struct Builder {
         e[19] = s.initialized ? 0x80 : 0;
     }
     uint64_t driveCapacity(int port) const {
+        if (port < 0) return 0;
         int16_t i = c.driveAt[static_cast<size_t>(port)];
         return i < 0 ? 0 : c.drives[static_cast<size_t>(i)].capacity;
     }
     // A member drive: status 0 when the drive on the port is not usable.
+    // A missing member (port -1) is a leaf with port 0xFF and status 0.
     void leaf(int port) {
-        int16_t i = c.driveAt[static_cast<size_t>(port)];
+        int16_t i = port < 0 ? -1 : c.driveAt[static_cast<size_t>(port)];
         State s;
         if (i < 0 || !(c.drives[static_cast<size_t>(i)].status & 0x80)) s.status = 0;
-        entry(0, kDisk, 0, static_cast<uint8_t>(port), s, driveCapacity(port));
+        entry(0, kDisk, 0, port < 0 ? 0xFF : static_cast<uint8_t>(port), s, driveCapacity(port));
     }
+    // The smallest drive among the members that are there.
     uint64_t smallest(const std::vector<int>& ports) const {
         uint64_t m = UINT64_MAX;
-        for (int p : ports) m = std::min(m, driveCapacity(p));
-        return ports.empty() ? 0 : m;
+        for (int p : ports)
+            if (p >= 0) m = std::min(m, driveCapacity(p));
+        return m == UINT64_MAX ? 0 : m;
     }
 };
 
@@ -248,7 +252,7 @@ void build(Builder& b, const Layout& l) {
         case 14:
         case kSpare:
         case kJbod:
-            if (l.ports.size() == 1)
+            if (l.ports.size() == 1 && l.ports[0] >= 0)
                 return b.entry(0, l.type, 0, static_cast<uint8_t>(l.ports[0]), s, l.capacity);
             break;
         case kRaid10:
@@ -292,6 +296,14 @@ void putText(Unit& u, uint16_t id, size_t size, const std::string& t) {
 }
 
 }  // namespace
+
+uint8_t describedStatus(const Json& obj, uint8_t def) {
+    try {
+        return statusOf(obj, "unit", def);
+    } catch (const ScenarioError&) {
+        return 0x11;
+    }
+}
 
 void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u) {
     // Without drives there is no tree to derive: the unit keeps its status only.

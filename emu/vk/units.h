@@ -21,4 +21,8 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
 // true when the unit exists and derives the id.
 bool unitParam(const Controller& c, int unit, uint16_t id, uint8_t* out, size_t size);
 
+// Status code of a unit, sub-unit or status group as described (by name or
+// number; absent: `def`); 0x11 when it cannot be read.
+uint8_t describedStatus(const Json& obj, uint8_t def);
+
 }  // namespace vkemu

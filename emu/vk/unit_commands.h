@@ -1,0 +1,25 @@
+// Firmware commands that change the units and drives of a controller.
+#pragma once
+
+#include "emu/vk/handlers.h"
+
+namespace vkemu {
+
+void createUnit(CorvaneCall& call);         // 0x74
+void reconfigureUnit(CorvaneCall& call);    // 0x6F: migrate, make mirror, split
+void importUnits(CorvaneCall& call);        // 0x07
+void removeUnit(CorvaneCall& call);         // 0x15
+void verifyUnit(CorvaneCall& call);         // 0x05
+void attachReplacement(CorvaneCall& call);  // 0x09
+void startRebuild(CorvaneCall& call);       // 0x17
+void flushUnit(CorvaneCall& call);          // 0x0E
+void removeDrive(CorvaneCall& call);        // 0x0A
+
+// The drives on these ports that the controller had not detected become
+// known (the detecting half of a port scan); false after a firmware error.
+bool detectDrives(CorvaneCall& call, const std::vector<int>& ports);
+// A read of the unit's descriptor list moves its running tasks on by their
+// advance; a task that reaches 100 % ends.
+void advanceTasks(CorvaneCall& call, int unit);
+
+}  // namespace vkemu

@@ -1,0 +1,60 @@
+// Changes to the units of a controller, made as the firmware makes them: on a
+// copy of the controller's description, which then replaces the machine as a
+// whole (so descriptor lists, LUNs and drive membership are derived afresh).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "emu/vk/handlers.h"
+
+namespace vkemu {
+
+// The controller's description, to be changed and committed.
+struct UnitEdit {
+    CorvaneCall& call;
+    Json ctl;  // copy of the controller's document
+
+    explicit UnitEdit(CorvaneCall& c);
+    Json& units();
+    Json* unit(int number);
+    Json* drive(int port);
+    // Lowest unit number not in use, -1 when all 32 are.
+    int freeNumber();
+    // Index of the unit in `units()` holding the port, -1 none.
+    int unitHolding(int port);
+    // Takes a unit out, with the parameter values written for it.
+    void removeUnit(int number);
+    // Replaces the machine; false (with a firmware error) when the changed
+    // description is not a machine the firmware could hold.
+    bool commit();
+};
+
+// Ports of a unit description (-1 for a member slot whose drive is gone).
+std::vector<int> unitPorts(const Json& unit);
+// Whether the port has a drive the controller knows and that is usable.
+bool driveUsable(const Controller& c, int port);
+// Whether the controller's model has the port in no unit.
+bool driveFree(const Controller& c, int port);
+
+// The states of a unit that carry a status: the sub-units of a RAID-10 or
+// RAID-50 (created when absent), else the unit itself and its RAID-6 status groups.
+std::vector<Json*> unitStates(Json& unit);
+// Member index within its state of the unit's member slot i.
+int memberInState(const Json& unit, size_t i);
+// Whether a unit of this type keeps its data when one member is gone.
+bool redundantType(const Json& unit);
+// A state back to normal: status, progress and task fields removed.
+void clearState(Json& state);
+// A state that starts a background task of this status.
+void startTask(Json& state, const char* status, int member, bool running, int advance);
+
+// The unit description a configuration (20-byte entries) asks for; 0, or the
+// firmware error word. `volumes` tells whether LUN entries may follow.
+uint16_t decodeUnitConfig(const uint8_t* data, size_t entries, bool volumes, Json& unit);
+
+// Percent points a task started by a command moves on each read of its unit's
+// descriptor list (controller field "task_advance").
+int taskAdvance(const Json& ctl);
+
+}  // namespace vkemu
