@@ -129,7 +129,8 @@ void reconfigureUnit(CorvaneCall& call) {
     UnitEdit edit(call);
     Json* u = edit.unit(cmd[3]);
     if (!u) return call.firmwareError(kErrNoUnit);
-    int step = taskAdvance(edit.ctl);
+    int rate = taskRate(edit.ctl);
+    int64_t now = hostSeconds(call);
     if (cmd[10] == kReconfigureMirror) {
         Json* disk = edit.unit(cmd[11]);
         std::vector<int> mine = unitPorts(*u);
@@ -141,7 +142,7 @@ void reconfigureUnit(CorvaneCall& call) {
         u = edit.unit(cmd[3]);
         (*u)["type"] = "raid1";
         (*u)["ports"] = Json::array({mine[0], added});
-        startTask(*u, "rebuilding", 1, true, step);
+        startTask(*u, "rebuilding", 1, true, rate, now);
         edit.commit();
         return;
     }
@@ -177,7 +178,7 @@ void reconfigureUnit(CorvaneCall& call) {
         u->erase(k);
     for (auto& [k, v] : target.items()) (*u)[k] = v;
     (*u)["source"] = source;
-    startTask(*u, "migrating", -1, true, step);
+    startTask(*u, "migrating", -1, true, rate, now);
     edit.commit();
 }
 
@@ -236,7 +237,7 @@ void verifyUnit(CorvaneCall& call) {
     for (Json* s : unitStates(*u)) {
         uint8_t status = describedStatus(*s, 0xFF);
         if (cmd[7] == kVerifyStart && status == 0xFF) {
-            startTask(*s, "verifying", -1, true, taskAdvance(edit.ctl));
+            startTask(*s, "verifying", -1, true, taskRate(edit.ctl), hostSeconds(call));
             changed = true;
         } else if (cmd[7] == kVerifyStop && status == 0xFB) {
             clearState(*s);
@@ -274,7 +275,7 @@ void attachReplacement(CorvaneCall& call) {
     }
     if (!state || !redundantType(*u)) return call.firmwareError(kErrNotDegraded);
     (*u)["ports"][slot] = port;
-    startTask(*state, "rebuilding", memberInState(*u, slot), false, 0);
+    startTask(*state, "rebuilding", memberInState(*u, slot), false, 0, 0);
     edit.removeUnit(cmd[6]);
     edit.commit();
 }
@@ -293,7 +294,7 @@ void startRebuild(CorvaneCall& call) {
             continue;
         int member =
             s->contains("member") && (*s)["member"].is_number() ? (*s)["member"].get<int>() : -1;
-        startTask(*s, "rebuilding", member, true, taskAdvance(edit.ctl));
+        startTask(*s, "rebuilding", member, true, taskRate(edit.ctl), hostSeconds(call));
         started = true;
     }
     if (!started) return call.firmwareError(kErrNotNormal);
@@ -335,18 +336,21 @@ void advanceTasks(CorvaneCall& call, int number) {
     UnitEdit edit(call);
     Json* u = edit.unit(number);
     if (!u) return;
+    int64_t now = hostSeconds(call);
     bool moved = false;
     for (Json* s : unitStates(*u)) {
-        int64_t step = 0, progress = 0;
-        if (!s->contains("advance") || !fields::toInt((*s)["advance"], step) || step <= 0) continue;
+        int64_t rate = 0, since = 0, progress = 0;
+        if (!s->contains("rate") || !fields::toInt((*s)["rate"], rate) || rate <= 0) continue;
+        if (!s->contains("since") || !fields::toInt((*s)["since"], since) || now <= since) continue;
         if (s->contains("running") && (*s)["running"] == false) continue;
         if (s->contains("progress")) fields::toInt((*s)["progress"], progress);
-        progress += step;
+        progress += (now - since) * rate;
         moved = true;
         if (progress >= 100) {
             finishTask(*u, *s);
         } else {
             (*s)["progress"] = progress;
+            (*s)["since"] = now;
         }
     }
     // A read never fails for the task's sake: an unusable result stays unseen.

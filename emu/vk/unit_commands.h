@@ -18,8 +18,8 @@ void removeDrive(CorvaneCall& call);        // 0x0A
 // The drives on these ports that the controller had not detected become
 // known (the detecting half of a port scan); false after a firmware error.
 bool detectDrives(CorvaneCall& call, const std::vector<int>& ports);
-// A read of the unit's descriptor list moves its running tasks on by their
-// advance; a task that reaches 100 % ends.
+// A read of the unit's descriptor list brings its running tasks up to the
+// host's clock; a task that reaches 100 % ends.
 void advanceTasks(CorvaneCall& call, int unit);
 
 }  // namespace vkemu

@@ -11,7 +11,7 @@ namespace vkemu {
 namespace {
 
 constexpr int kUnits = 32;
-constexpr int kDefaultTaskAdvance = 10;
+constexpr int kDefaultTaskRate = 1;
 
 const char* typeName(uint8_t code) {
     switch (code) {
@@ -194,18 +194,20 @@ bool redundantType(const Json& unit) {
 }
 
 void clearState(Json& state) {
-    for (const char* k : {"status", "progress", "running", "member", "advance"}) state.erase(k);
+    for (const char* k : {"status", "progress", "running", "member", "rate", "since"})
+        state.erase(k);
 }
 
-void startTask(Json& state, const char* status, int member, bool running, int advance) {
+void startTask(Json& state, const char* status, int member, bool running, int rate, int64_t now) {
     state["status"] = status;
     state["progress"] = 0;
     state["running"] = running;
     if (member >= 0) state["member"] = member;
-    if (advance > 0 && running) {
-        state["advance"] = advance;
-    } else {
-        state.erase("advance");
+    state.erase("rate");
+    state.erase("since");
+    if (rate > 0 && running) {
+        state["rate"] = rate;
+        state["since"] = now;
     }
 }
 
@@ -277,11 +279,15 @@ uint16_t decodeUnitConfig(const uint8_t* data, size_t entries, bool volumes, Jso
     return 0;
 }
 
-int taskAdvance(const Json& ctl) {
-    int64_t n = kDefaultTaskAdvance;
-    if (ctl.contains("task_advance") && fields::toInt(ctl["task_advance"], n) && n >= 0 && n <= 100)
+int taskRate(const Json& ctl) {
+    int64_t n = kDefaultTaskRate;
+    if (ctl.contains("task_rate") && fields::toInt(ctl["task_rate"], n) && n >= 0 && n <= 100)
         return static_cast<int>(n);
-    return kDefaultTaskAdvance;
+    return kDefaultTaskRate;
+}
+
+int64_t hostSeconds(const CorvaneCall& call) {
+    return call.sc.host.fixedTime ? *call.sc.host.fixedTime : call.nowMs / 1000;
 }
 
 }  // namespace vkemu

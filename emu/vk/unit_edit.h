@@ -47,14 +47,18 @@ bool redundantType(const Json& unit);
 // A state back to normal: status, progress and task fields removed.
 void clearState(Json& state);
 // A state that starts a background task of this status.
-void startTask(Json& state, const char* status, int member, bool running, int advance);
+// A running task moves on by `rate` percent per second of the host's clock
+// from `now`; rate 0 holds it where it is.
+void startTask(Json& state, const char* status, int member, bool running, int rate, int64_t now);
 
 // The unit description a configuration (20-byte entries) asks for; 0, or the
 // firmware error word. `volumes` tells whether LUN entries may follow.
 uint16_t decodeUnitConfig(const uint8_t* data, size_t entries, bool volumes, Json& unit);
 
-// Percent points a task started by a command moves on each read of its unit's
-// descriptor list (controller field "task_advance").
-int taskAdvance(const Json& ctl);
+// Percent per second at which a task started by a command runs (controller
+// field "task_rate").
+int taskRate(const Json& ctl);
+// The host's clock in seconds: the scenario's fixed time, else the wall clock.
+int64_t hostSeconds(const CorvaneCall& call);
 
 }  // namespace vkemu
