@@ -74,6 +74,16 @@ std::vector<RecordedRequest> recentRequests() {
     return emu().recentRequests();
 }
 
+std::vector<uint8_t> firmwareOpcodes() {
+    auto g = emu().hold();
+    return emu().firmwareOpcodes();
+}
+
+std::vector<uint8_t> lastFirmwareCommand(uint8_t opcode) {
+    auto g = emu().hold();
+    return emu().lastFirmwareCommand(opcode);
+}
+
 uint64_t ioctlCount() {
     auto g = emu().hold();
     return emu().ioctlCount();

@@ -92,6 +92,10 @@ unsigned long lastRequest();
 std::vector<uint8_t> lastBuffer();
 // The last 64 such ioctls, oldest first.
 std::vector<RecordedRequest> recentRequests();
+// Firmware opcodes of the pass-through requests since the last reset, in
+// order, and the buffer of the last request with a given opcode (empty: none).
+std::vector<uint8_t> firmwareOpcodes();
+std::vector<uint8_t> lastFirmwareCommand(uint8_t opcode);
 // ioctls that reached a controller since the last reset (also those answered
 // with a fault).
 uint64_t ioctlCount();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -72,6 +73,11 @@ class Emulator {
     unsigned long lastRequest() const { return lastRequest_; }
     const Bytes& lastBuffer() const { return lastBuffer_; }
     std::vector<RecordedRequest> recentRequests() const { return {recent_.begin(), recent_.end()}; }
+    const std::vector<uint8_t>& firmwareOpcodes() const { return opcodes_; }
+    std::vector<uint8_t> lastFirmwareCommand(uint8_t opcode) const {
+        auto it = byOpcode_.find(opcode);
+        return it == byOpcode_.end() ? std::vector<uint8_t>{} : it->second.buffer;
+    }
 
   private:
     Emulator();
@@ -121,6 +127,8 @@ class Emulator {
     unsigned long lastRequest_ = 0;
     Bytes lastBuffer_;
     std::deque<RecordedRequest> recent_;
+    std::vector<uint8_t> opcodes_;                  // firmware opcodes of 0x108, in order
+    std::map<uint8_t, RecordedRequest> byOpcode_;  // the last 0x108 request of each opcode
 };
 
 using Session = Emulator::Session;

@@ -173,6 +173,10 @@ void Emulator::record(unsigned long request, const uint8_t* buf, size_t length) 
     lastBuffer_.assign(buf, buf + length);
     if (recent_.size() == kRecentRequests) recent_.pop_front();
     recent_.push_back({request, lastBuffer_});
+    if (request == 0x108 && length > CorvaneCall::kCommand) {
+        opcodes_.push_back(buf[CorvaneCall::kCommand]);
+        byOpcode_[buf[CorvaneCall::kCommand]] = {request, lastBuffer_};
+    }
 }
 
 void Emulator::zeroCounters() {
@@ -180,6 +184,8 @@ void Emulator::zeroCounters() {
     lastRequest_ = 0;
     lastBuffer_.clear();
     recent_.clear();
+    opcodes_.clear();
+    byOpcode_.clear();
 }
 
 void Emulator::noteUsleep(unsigned microseconds) {
