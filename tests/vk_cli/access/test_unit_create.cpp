@@ -136,7 +136,8 @@ TEST(UnitCreate, RaidSixEntriesOnTheWire) {
     for (int i = 0; i < 5; ++i) {
         std::vector<uint8_t> want(20, 0);
         want[1] = 12, want[3] = uint8_t(ports[i]);
-        EXPECT_EQ(want, std::vector<uint8_t>(data.begin() + 40 + 20 * i, data.begin() + 60 + 20 * i));
+        EXPECT_EQ(want,
+                  std::vector<uint8_t>(data.begin() + 40 + 20 * i, data.begin() + 60 + 20 * i));
     }
     uint32_t type = 0;
     ASSERT_EQ(0, api_get_unit_type(made, &type));
@@ -175,7 +176,8 @@ TEST(UnitCreate, TwoVolumesOnTheWireAndAsLuns) {
 
 TEST(UnitCreate, VolumeListsNeedAnErraltOrHalvaneController) {
     EmuRig rig;
-    rig.load(R"({"controllers": [{"host": 0, "family": 4, "drives": [{"port": 0}, {"port": 1}]}]})");
+    rig.load(
+        R"({"controllers": [{"host": 0, "family": 4, "drives": [{"port": 0}, {"port": 1}]}]})");
     ApiHandleList128 list = listOf({0, 1});
     const uint64_t volumes[] = {1024};
     ApiHandle made;
@@ -238,7 +240,8 @@ TEST(UnitCreate, ADiskUnitIsAFreeDriveAndSparesAreNeverAnnounced) {
     EXPECT_EQ(nlohmann::json({"0:0:0:0"}), rig.doc()["host"]["scsi_devices"]);
     ASSERT_EQ(0, api_delete_unit(made, 1));
     ASSERT_EQ(0, api_delete_unit(vktest::unit(0, 0), 1));
-    EXPECT_EQ(nlohmann::json::array(), rig.doc()["host"].value("scsi_devices", nlohmann::json::array()));
+    EXPECT_EQ(nlohmann::json::array(),
+              rig.doc()["host"].value("scsi_devices", nlohmann::json::array()));
 }
 
 TEST(UnitImport, ForeignUnitsComeInAndUsedDrivesAreRefused) {

@@ -27,7 +27,9 @@ struct EmuRig {
     }
     std::string text() const { return vkemu::scenarioText(); }
     nlohmann::json doc() const { return nlohmann::json::parse(vkemu::scenarioText()); }
-    nlohmann::json& unitsOf(nlohmann::json& d, int ctl = 0) const { return d["controllers"][ctl]["units"]; }
+    nlohmann::json& unitsOf(nlohmann::json& d, int ctl = 0) const {
+        return d["controllers"][ctl]["units"];
+    }
     // How many pass-through commands of an opcode reached the firmware.
     static long sent(uint8_t opcode) {
         std::vector<uint8_t> ops = vkemu::firmwareOpcodes();
