@@ -127,7 +127,7 @@ class Emulator {
     unsigned long lastRequest_ = 0;
     Bytes lastBuffer_;
     std::deque<RecordedRequest> recent_;
-    std::vector<uint8_t> opcodes_;                  // firmware opcodes of 0x108, in order
+    std::vector<uint8_t> opcodes_;                 // firmware opcodes of 0x108, in order
     std::map<uint8_t, RecordedRequest> byOpcode_;  // the last 0x108 request of each opcode
 };
 

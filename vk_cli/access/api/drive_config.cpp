@@ -5,9 +5,11 @@
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_create.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/corvane/unit_tree.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
@@ -34,16 +36,8 @@ int32_t sendRemoveDrive(ApiHandle drive) {
     uint8_t* cmd = region + kCorvaneCommandOffset;
     cmd[0] = kOpRemoveDrive;
     cmd[1] = 2;
-    cmd[7] = drive.b[2];
+    cmd[7] = drive.port();
     return corvane_firmware_command(controllerOf(drive), region, nullptr, 0);
-}
-
-int32_t statusByte(ApiHandle controller, uint8_t port, uint8_t* status) {
-    uint8_t array[128];
-    if (port >= 128) return -1;
-    if (corvane_get_param(controller, array, sizeof array, 2, 3, 128) != 0) return -1;
-    *status = array[port];
-    return 0;
 }
 
 // Whether removing a member drive keeps its unit usable, by the parent's kind.
@@ -55,15 +49,15 @@ int32_t memberRemovable(ApiHandle node, ApiHandle parent, uint32_t parent_type) 
         for (uint8_t v : {s.unit_status, s.group_status})
             if (oneOf(v, {kUnitOk, kUnitInitializing, kUnitVerifying})) return 0;
         if (api_get_unit_status(node, &member) != 0) return -1;
-        return member == kUnitOk ? err_api(48) : 0;
+        return member == kUnitOk ? err_api(kApiRemoveInvalid) : 0;
     }
     uint8_t status = 0;
     if (api_get_unit_status(parent, &status) != 0) return -1;
-    if (status == kUnitRecovery) return err_api(85);
+    if (status == kUnitRecovery) return err_api(kApiRemoveDuringRecovery);
     if (oneOf(status, {kUnitOk, kUnitInitializing, kUnitVerifying})) return 0;
     if (api_get_unit_status(node, &member) != 0) return -1;
-    if (member == kUnitVerifying) return err_api(56);
-    if (member == kUnitOk) return err_api(48);  // the last good copy of its data
+    if (member == kUnitVerifying) return err_api(kApiRemoveDuringVerify);
+    if (member == kUnitOk) return err_api(kApiRemoveInvalid);  // the last good copy of its data
     return 0;
 }
 
@@ -72,12 +66,14 @@ ApiHandleList128 portList(ApiHandle controller, bool with_drive_only) {
     list.clear();
     int32_t n = 0;
     uint8_t ports = 0;
-    if (!with_drive_only) corvane_get_param(controller, &ports, 1, 0x403, 3, 1);
+    if (!with_drive_only)
+        corvane_get_param(controller, &ports, 1, table::kControllerSettings, kParamPortCount, 1);
     for (uint32_t p = 0; p < 128; ++p) {
         bool take =
             with_drive_only ? corvane_port_has_drive(controller, uint8_t(p)) != 0 : p < ports;
         ApiHandle h;
-        if (take && api_make_port_handle(controller.b[1], uint8_t(p), &h) == 0) list.append(h, n);
+        if (take && api_make_port_handle(controller.controller(), uint8_t(p), &h) == 0)
+            list.append(h, n);
     }
     list.count = n;
     return list;
@@ -86,7 +82,7 @@ ApiHandleList128 portList(ApiHandle controller, bool with_drive_only) {
 // A free drive the controller knows, or an unknown port that a scan makes known.
 bool candidate(ApiHandle controller, const ApiHandle& port) {
     uint8_t status = 0;
-    if (statusByte(controller, port.b[2], &status) != 0) return false;
+    if (corvane_read_drive_status(controller, port.port(), &status) != 0) return false;
     if (status & kDriveKnown) {
         if (status == kDriveStatusCfgFail) return false;
         uint8_t flags = 0;
@@ -100,7 +96,8 @@ bool candidate(ApiHandle controller, const ApiHandle& port) {
     }
     ApiHandle drive;
     if (corvane_add_drive(port, &drive) != 0) return false;
-    return statusByte(controller, port.b[2], &status) == 0 && (status & kDriveKnown);
+    return corvane_read_drive_status(controller, port.port(), &status) == 0 &&
+           (status & kDriveKnown);
 }
 
 }  // namespace
@@ -111,33 +108,34 @@ int32_t corvane_scan_ports(ApiHandle controller, const uint8_t bitmap[32]) {
 
 int32_t corvane_add_drive(ApiHandle port, ApiHandle* drive) {
     ApiHandle ctl = controllerOf(port);
-    if (corvane_port_has_drive(ctl, port.b[2])) return err_api(23);
-    if (port.b[2] >= 128) return err_api(24);
+    if (corvane_port_has_drive(ctl, port.port())) return err_api(kApiPortInUse);
+    if (port.port() >= 128) return err_api(kApiScanBadPort);
     uint8_t bitmap[32] = {};
-    bitmap[port.b[2] / 8] = uint8_t(1u << (port.b[2] & 7));
+    bitmap[port.port() / 8] = uint8_t(1u << (port.port() & 7));
     if (corvane_scan_ports(ctl, bitmap) != 0) return -1;
-    return api_make_drive_handle(ctl.b[1], port.b[2], drive);
+    return api_make_drive_handle(ctl.controller(), port.port(), drive);
 }
 
 int32_t corvane_remove_drive(ApiHandle drive) {
-    if (!corvane_port_has_drive(controllerOf(drive), drive.b[2])) return err_api(46);
+    if (!corvane_port_has_drive(controllerOf(drive), drive.port()))
+        return err_api(kApiRemovePortEmpty);
     ApiHandle node;
     if (corvane_get_drive_unit(drive, &node) != 0) return -1;
-    if (node.b[4] == 0xFF) return sendRemoveDrive(drive);
+    if (node.unitNumber() == 0xFF) return sendRemoveDrive(drive);
     uint32_t type = 0;
     if (api_get_unit_type(node, &type) != 0) return -1;
     if (unit_depth(node) == 1) {
         // A drive that is a spare or disk unit by itself: drop the unit first.
-        if (!oneOf(type, {kDisk, kSpare, kDisk2})) return err_api(20);
+        if (!oneOf(type, {kDisk, kSpare, kDisk2})) return err_api(kApiRemoveDriveFailed);
         if (corvane_remove_unit(node, 0, kRemoveDrop) != 0) return -1;
         return sendRemoveDrive(drive);
     }
-    if (type != kDisk && type != kDisk2) return err_api(47);
+    if (type != kDisk && type != kDisk2) return err_api(kApiPortBusy);
     ApiHandle parent;
     uint32_t parent_type = 0;
-    if (!unit_handle_parent(node, &parent)) return err_api(48);
+    if (!unit_handle_parent(node, &parent)) return err_api(kApiRemoveInvalid);
     if (api_get_unit_type(parent, &parent_type) != 0) return -1;
-    if (!oneOf(parent_type, {kRaid1, kRaid1b, kRaid5, kRaid6})) return err_api(48);
+    if (!oneOf(parent_type, {kRaid1, kRaid1b, kRaid5, kRaid6})) return err_api(kApiRemoveInvalid);
     if (memberRemovable(node, parent, parent_type) != 0) return -1;
     return sendRemoveDrive(drive);
 }
@@ -162,7 +160,7 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
         if (flags == 0 || (flags & kUnitFlagsKept)) continue;
         if (corvane_remove_unit(u, 0, kRemoveDrop) != 0) continue;
         for (int32_t k = 0; k < members.count; ++k)
-            if (members.handles[k].b[2] != 0xFF) corvane_remove_drive(members.handles[k]);
+            if (members.handles[k].port() != 0xFF) corvane_remove_drive(members.handles[k]);
     }
 
     ApiHandleList128 found;
@@ -183,7 +181,7 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
         ApiHandleList128 members;
         if (api_get_unit_drive_list(imported.handles[i], &members) != 0) continue;
         for (int32_t k = 0; k < members.count; ++k)
-            if (members.handles[k].b[2] != 0xFF) used.append(members.handles[k], u);
+            if (members.handles[k].port() != 0xFF) used.append(members.handles[k], u);
     }
     ApiHandleList128 free_drives;
     free_drives.clear();
@@ -191,7 +189,7 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     for (int32_t i = 0; i < n; ++i) {
         bool taken = false;
         for (int32_t k = 0; k < u && !taken; ++k)
-            taken = used.handles[k].b[2] == found.handles[i].b[2];
+            taken = used.handles[k].port() == found.handles[i].port();
         if (!taken) free_drives.append(found.handles[i], f);
     }
     free_drives.count = f;
@@ -201,13 +199,13 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
 
 int32_t api_add_drive(ApiHandle port, ApiHandle* drive) {
     return dispatch(port, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_add_drive(port, drive) : corvane_add_drive(port, drive);
+        return f == kFamilyTarsis ? tarsis_add_drive(port, drive) : corvane_add_drive(port, drive);
     });
 }
 
 int32_t api_remove_drive(ApiHandle drive) {
     return dispatch(drive, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_remove_drive(drive) : corvane_remove_drive(drive);
+        return f == kFamilyTarsis ? tarsis_remove_drive(drive) : corvane_remove_drive(drive);
     });
 }
 
@@ -228,10 +226,11 @@ int32_t api_remove_unit(ApiHandle unit, uint8_t make_os_aware) {
 
 int32_t api_rescan_controller(ApiHandle controller, uint8_t make_os_aware, ApiHandleList128* units,
                               ApiHandleList128* drives) {
-    if (units == nullptr || drives == nullptr) return err_api(122);
+    if (units == nullptr || drives == nullptr) return err_api(kApiBadArgument);
     return dispatch(controller, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_rescan_controller(controller, make_os_aware, units, drives)
-                      : corvane_rescan_controller(controller, make_os_aware, units, drives);
+        return f == kFamilyTarsis
+                   ? tarsis_rescan_controller(controller, make_os_aware, units, drives)
+                   : corvane_rescan_controller(controller, make_os_aware, units, drives);
     });
 }
 

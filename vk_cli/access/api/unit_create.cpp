@@ -6,10 +6,12 @@
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/api/unit_maintenance.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/corvane/unit_config.h"
 #include "vk_cli/access/corvane/unit_tree.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/os_awareness.h"
 #include "vk_cli/access/tarsis/tarsis_unit_ops.h"
@@ -30,26 +32,13 @@ uint8_t* command(uint8_t region[kCorvaneRegionSize]) {
 }
 
 int32_t unitFlags(ApiHandle unit, uint8_t* flags) {
-    return corvane_get_param(controllerOf(unit), flags, 1, uint16_t(0x300 + unit.b[4]), 3, 1);
+    return corvane_get_param(controllerOf(unit), flags, 1, table::unit(unit.unitNumber()),
+                             kUnitFlags, 1);
 }
 
 // Spares and disk units never get an OS device.
 bool announced(int32_t type, uint8_t flags) {
     return type != desc::kDisk && type != desc::kSpare && (flags & kUnitFlagOsAware);
-}
-
-int32_t driveStatus(ApiHandle drive, uint8_t* status) {
-    uint8_t array[128];
-    if (corvane_get_param(controllerOf(drive), array, sizeof array, 2, 3, 128) != 0) return -1;
-    *status = drive.b[2] < 128 ? array[drive.b[2]] : 0;
-    return 0;
-}
-
-int32_t raid6Capable(ApiHandle controller) {
-    uint8_t caps[8] = {};
-    if (corvane_get_param(controller, caps, sizeof caps, 0x402, 21, 8) != 0 || !(caps[0] & 0x02))
-        return err_api(2);
-    return 0;
 }
 
 // The per-drive checks of a create (and of a reconfigure, where drives of the
@@ -58,24 +47,24 @@ int32_t checkDrives(const ApiHandleList128* drives, uint8_t controller, bool tar
                     const ApiHandle* target) {
     for (int32_t i = 0; i < drives->count; ++i) {
         const ApiHandle& d = drives->handles[i];
-        if (d.b[1] != controller) return err_api(28);
+        if (d.controller() != controller) return err_api(kApiMixedControllers);
         for (int32_t j = 0; j < drives->count; ++j)
-            if (j != i && drives->handles[j].b[2] == d.b[2]) return err_api(29);
+            if (j != i && drives->handles[j].port() == d.port()) return err_api(kApiDuplicateDrive);
         uint8_t status = 0;
-        if (driveStatus(d, &status) != 0) return -1;
-        if (!(status & 0x80)) return err_api(30);
-        if (!(status & 0x01)) return err_api(32);
+        if (corvane_read_drive_status(d, d.port(), &status) != 0) return -1;
+        if (!(status & 0x80)) return err_api(kApiCreatePortEmpty);
+        if (!(status & 0x01)) return err_api(kApiDriveError);
         ApiHandle owner;
         if (corvane_get_drive_unit(d, &owner) != 0) return -1;
-        if (owner.b[4] == 0xFF) continue;
+        if (owner.unitNumber() == 0xFF) continue;
         uint32_t type = 0;
         if (api_get_unit_type(owner, &type) != 0) return -1;
         if (unit_depth(owner) == 1 && type == desc::kDisk) {
             corvane_remove_unit(owner, 0, kRemoveDelete);  // a disk unit is a free drive
             continue;
         }
-        if (target_mode && owner.b[4] == target->b[4]) continue;
-        return err_api(31);
+        if (target_mode && owner.unitNumber() == target->unitNumber()) continue;
+        return err_api(kApiDriveInOtherUnit);
     }
     return 0;
 }
@@ -105,19 +94,38 @@ int32_t controllerFamilyOf(const ApiHandleList128* drives, ApiHandle* controller
 int32_t createFrame(const ApiHandleList128* drives, int32_t type, int32_t stripe, uint8_t aware,
                     ApiHandle* unit, int32_t group, const uint64_t* volumes, int32_t count,
                     bool volumes_api) {
-    if (drives == nullptr || unit == nullptr) return err_api(122);
+    if (drives == nullptr || unit == nullptr) return err_api(kApiBadArgument);
     ApiHandle ctl;
     int32_t family = controllerFamilyOf(drives, &ctl);
     uint32_t served = volumes_api ? kFamErraltHalvane : kWithTarsis;
     if (familyIn(family, served)) {
-        if (family == 3) return tarsis_create_unit(drives, type, stripe, aware, unit);
+        if (family == kFamilyTarsis) return tarsis_create_unit(drives, type, stripe, aware, unit);
         return corvane_create_unit(drives, type, stripe, aware, unit, group, 0, volumes, count);
     }
-    if (familyIn(family, kKnownFamilies)) return err_api(2);
+    if (familyIn(family, kKnownFamilies)) return err_api(kApiNotSupported);
     return -1;
 }
 
 }  // namespace
+
+int32_t corvane_check_raid6(ApiHandle h) {
+    uint8_t caps[kCapabilitiesSize] = {};
+    if (corvane_get_param(controllerOf(h), caps, sizeof caps, table::kControllerInfo,
+                          kParamCapabilities, kCapabilitiesSize) != 0 ||
+        !(caps[0] & kCapabilityRaid6))
+        return err_api(kApiNotSupported);  // also in place of the read's error
+    return 0;
+}
+
+int32_t corvane_read_drive_status(ApiHandle h, uint8_t port, uint8_t* status) {
+    uint8_t array[kDriveStatusArraySize];
+    if (port >= kDriveStatusArraySize) return -1;
+    if (corvane_get_param(controllerOf(h), array, sizeof array, table::kDriveSummary,
+                          kParamDriveStatusArray, kDriveStatusArraySize) != 0)
+        return -1;
+    *status = array[port];
+    return 0;
+}
 
 void corvane_collect_new_units(const ApiHandleList128& before, const ApiHandleList128& now,
                                uint8_t make_os_aware, ApiHandleList128* out) {
@@ -127,7 +135,7 @@ void corvane_collect_new_units(const ApiHandleList128& before, const ApiHandleLi
         const ApiHandle& u = now.handles[i];
         bool known = false;
         for (int32_t k = 0; k < before.count && !known; ++k)
-            known = before.handles[k].b[4] == u.b[4];
+            known = before.handles[k].unitNumber() == u.unitNumber();
         uint32_t type = 0;
         if (known || corvane_get_unit_type(u, &type) != 0 || type == desc::kDisk) continue;
         out->append(u, n);
@@ -145,22 +153,24 @@ int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_
                             uint8_t make_os_aware, ApiHandle* unit, int32_t group_size,
                             uint8_t target, const uint64_t* volumes_kb, int32_t volume_count) {
     ApiHandle ctl = controllerOf(drives->handles[0]);
-    uint8_t c = ctl.b[1];
-    if (type == kCreateRaid6 && raid6Capable(ctl) != 0) return -1;
+    uint8_t c = ctl.controller();
+    if (type == kCreateRaid6 && corvane_check_raid6(ctl) != 0) return -1;
     if (type == kCreateJbod && os_get_controller_family(ctl) == kFamilyHalvane) {
         uint8_t interface = 0;
         if (api_get_drive_interface(drives->handles[0], &interface) != 0) return -1;
-        if (interface != 1 && interface != 5) return err_api(133);  // SATA, direct or enclosed
+        if (interface != 1 && interface != 5)
+            return err_api(kApiJbodSas);  // SATA, direct or enclosed
     }
     int32_t count = drives->count;
-    if (count > int32_t(ApiHandleList128::capacity)) return err_api(26);
+    if (count > int32_t(ApiHandleList128::capacity)) return err_api(kApiDriveCount);
     if (int32_t e = unit_config_check_count(type, count)) return err_api(e);
     if (int32_t e = unit_config_check_stripe(type, stripe)) return err_api(e);
-    if (volume_count < 0 || (volume_count > 0 && volumes_kb == nullptr)) return err_api(122);
+    if (volume_count < 0 || (volume_count > 0 && volumes_kb == nullptr))
+        return err_api(kApiBadArgument);
     if (checkDrives(drives, c, target != 0, unit) != 0) return -1;
 
     ConfigLayout layout = unit_config_layout(type);
-    if (layout == ConfigLayout::Unknown) return err_api(25);
+    if (layout == ConfigLayout::Unknown) return err_api(kApiConfigNotSupported);
     if (target && type == kCreateRaid1) {
         uint32_t current = 0;
         if (api_get_unit_type(*unit, &current) != 0) return -1;
@@ -172,11 +182,12 @@ int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_
         return -1;
     uint8_t number = 0;
     if (reconfigure)
-        return sendConfig(ctl, kOpReconfigureUnit, unit->b[4], config, config.before_volumes,
-                          &number);
+        return sendConfig(ctl, kOpReconfigureUnit, unit->unitNumber(), config,
+                          config.before_volumes, &number);
     if (sendConfig(ctl, kOpCreateUnit, 0, config, config.total, &number) != 0) return -1;
     ApiHandle created;
-    if (api_make_unit_handle(c, 0xFF, number, 0xFF, 0xFF, &created) != 0) return err_api(34);
+    if (api_make_unit_handle(c, 0xFF, number, 0xFF, 0xFF, &created) != 0)
+        return err_api(kApiUnitIdLookup);
     *unit = created;
     if (target) return 0;
     uint8_t flags = 0;
@@ -197,24 +208,25 @@ int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_
 int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_aware,
                              ApiHandleList128* units) {
     int32_t count = drives->count;
-    if (count <= 0) return err_api(36);
-    if (count > int32_t(ApiHandleList128::capacity)) return err_api(122);
+    if (count <= 0) return err_api(kApiNoDrives);
+    if (count > int32_t(ApiHandleList128::capacity)) return err_api(kApiBadArgument);
     ApiHandle ctl = controllerOf(drives->handles[0]);
     ApiHandleList128 before;
     if (api_get_unit_list(ctl, &before) != 0) return -1;
     uint8_t bitmap[32] = {};
     for (int32_t i = 0; i < count; ++i) {
         const ApiHandle& d = drives->handles[i];
-        if (d.b[1] != ctl.b[1]) return err_api(38);
+        if (d.controller() != ctl.controller()) return err_api(kApiImportMixedControllers);
         for (int32_t j = 0; j < count; ++j)
-            if (j != i && drives->handles[j].b[2] == d.b[2]) return err_api(65);
+            if (j != i && drives->handles[j].port() == d.port())
+                return err_api(kApiImportDuplicate);
         uint8_t status = 0;
-        if (driveStatus(d, &status) != 0) return -1;
-        if (!(status & 0x80) || d.b[2] >= 128) return err_api(39);
+        if (corvane_read_drive_status(d, d.port(), &status) != 0) return -1;
+        if (!(status & 0x80) || d.port() >= 128) return err_api(kApiImportPortEmpty);
         ApiHandle owner;
         if (corvane_get_drive_unit(d, &owner) != 0) return -1;
-        if (owner.b[4] != 0xFF) return err_api(41);
-        bitmap[d.b[2] / 8] |= uint8_t(1u << (d.b[2] & 7));
+        if (owner.unitNumber() != 0xFF) return err_api(kApiDriveInUse);
+        bitmap[d.port() / 8] |= uint8_t(1u << (d.port() & 7));
     }
     uint32_t srl = 0;
     if (corvane_get_firmware_srl(ctl, &srl) != 0) srl = 30;  // older firmware assumed
@@ -234,7 +246,7 @@ int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_awa
 
 int32_t corvane_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
     ApiHandle ctl = controllerOf(unit);
-    if (corvane_unit_exists(ctl, unit.b[4]) == 0) return err_api(59);
+    if (corvane_unit_exists(ctl, unit.unitNumber()) == 0) return err_api(kApiNoUnitToDelete);
     uint32_t type = 0;
     uint8_t flags = 0;
     if (api_get_unit_type(unit, &type) != 0) return -1;
@@ -246,7 +258,7 @@ int32_t corvane_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode)
     uint8_t* cmd = command(region);
     cmd[0] = kOpRemoveUnit;
     cmd[1] = 2;
-    cmd[3] = unit.b[4];
+    cmd[3] = unit.unitNumber();
     cmd[7] = mode;
     return corvane_firmware_command(ctl, region, nullptr, 0);
 }
@@ -293,26 +305,26 @@ int32_t api_create_unit_grouped_with_volumes(const ApiHandleList128* drives, int
 
 int32_t api_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware,
                         ApiHandleList128* units) {
-    if (drives == nullptr || units == nullptr) return err_api(122);
-    if (drives->count <= 0) return err_api(36);
+    if (drives == nullptr || units == nullptr) return err_api(kApiBadArgument);
+    if (drives->count <= 0) return err_api(kApiNoDrives);
     ApiHandle ctl;
     int32_t family = controllerFamilyOf(drives, &ctl);
-    if (family == 3) return tarsis_import_unit(drives, make_os_aware, units);
+    if (family == kFamilyTarsis) return tarsis_import_unit(drives, make_os_aware, units);
     if (familyIn(family, kFamCorvane)) return corvane_import_units(drives, make_os_aware, units);
     return -1;
 }
 
 int32_t api_delete_unit(ApiHandle unit, uint8_t make_os_aware) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_remove_unit(unit, make_os_aware, 128)
-                      : corvane_remove_unit(unit, make_os_aware, kRemoveDelete);
+        return f == kFamilyTarsis ? tarsis_remove_unit(unit, make_os_aware, 128)
+                                  : corvane_remove_unit(unit, make_os_aware, kRemoveDelete);
     });
 }
 
 int32_t api_export_unit(ApiHandle unit, uint8_t make_os_aware) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_remove_unit(unit, make_os_aware, 0)
-                      : corvane_remove_unit(unit, make_os_aware, kRemoveExport);
+        return f == kFamilyTarsis ? tarsis_remove_unit(unit, make_os_aware, 0)
+                                  : corvane_remove_unit(unit, make_os_aware, kRemoveExport);
     });
 }
 

@@ -15,6 +15,11 @@ enum : uint8_t {
     kRemoveDelete = 0x80,
 };
 
+// API error 2 unless the controller's capability bits offer RAID-6.
+int32_t corvane_check_raid6(ApiHandle h);
+// The status byte of a port from the drive status array; -1 when it cannot be read.
+int32_t corvane_read_drive_status(ApiHandle h, uint8_t port, uint8_t* status);
+
 // Corvane back end. With `target` set, `unit` names the existing unit to
 // reconfigure; otherwise it receives the new unit's handle.
 int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_t stripe,

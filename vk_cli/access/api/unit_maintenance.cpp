@@ -8,9 +8,11 @@
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_create.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/corvane/unit_tree.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
@@ -39,7 +41,7 @@ bool anyOf(uint32_t v, std::initializer_list<uint32_t> set) {
 }
 
 uint16_t unitTable(ApiHandle unit) {
-    return uint16_t(0x300 + unit.b[4]);
+    return table::unit(unit.unitNumber());
 }
 
 int32_t readUnitByte(ApiHandle unit, uint16_t id, uint8_t* value) {
@@ -56,7 +58,7 @@ int32_t unitCommand(int* fd, ApiHandle unit, uint8_t opcode, uint8_t byte6, uint
     uint8_t* cmd = region + kCorvaneCommandOffset;
     cmd[0] = opcode;
     cmd[1] = 2;
-    cmd[3] = unit.b[4];
+    cmd[3] = unit.unitNumber();
     cmd[6] = byte6;
     cmd[7] = byte7;
     return corvane_send_firmware(fd, region, nullptr, 0);
@@ -77,20 +79,12 @@ int32_t mirrorCommand(ApiHandle unit, uint8_t operation, uint8_t disk_unit) {
     uint8_t* cmd = region + kCorvaneCommandOffset;
     cmd[0] = kOpReconfigureUnit;
     cmd[1] = uint8_t(3 + corvane_host_word_count());
-    cmd[3] = unit.b[4];
+    cmd[3] = unit.unitNumber();
     cmd[8] = 1;
     cmd[10] = operation;
     cmd[11] = disk_unit;
     uint8_t data[kMirrorDataSize] = {};
     return corvane_firmware_command(controllerOf(unit), region, data, sizeof data);
-}
-
-int32_t raid6Capable(ApiHandle unit) {
-    uint8_t caps[8] = {};
-    if (corvane_get_param(controllerOf(unit), caps, sizeof caps, 0x402, 21, 8) != 0 ||
-        !(caps[0] & 0x02))
-        return err_api(2);
-    return 0;
 }
 
 // A one-drive list.
@@ -110,18 +104,18 @@ int32_t makeDiskUnit(const ApiHandle& drive, ApiHandle* disk) {
 int32_t setIgnoreEcc(ApiHandle unit, uint8_t value) {
     uint32_t type = 0;
     if (api_get_unit_type(unit, &type) != 0) return -1;
-    if (!anyOf(type, {1, 2, 5, 6, 7, 8, 32})) return err_api(82);
-    return writeUnitByte(unit, 15, value);
+    if (!anyOf(type, {1, 2, 5, 6, 7, 8, 32})) return err_api(kApiEccPolicyConfig);
+    return writeUnitByte(unit, kUnitIgnoreEcc, value);
 }
 
 int32_t setWriteCache(ApiHandle unit, bool on) {
     ApiHandle ctl = controllerOf(unit);
     if (corvane_lock_driver(ctl, kWriteCacheLockMs) != 0) return -1;
     uint8_t flags = 0;
-    int32_t rc = readUnitByte(unit, 13, &flags);
+    int32_t rc = readUnitByte(unit, kUnitCachePolicy, &flags);
     if (rc == 0) {
         flags = on ? uint8_t(flags | kWriteCacheBit) : uint8_t(flags & ~kWriteCacheBit);
-        rc = writeUnitByte(unit, 13, flags);
+        rc = writeUnitByte(unit, kUnitCachePolicy, flags);
     }
     corvane_unlock_driver(ctl);
     return rc;
@@ -133,7 +127,7 @@ int32_t newerFirmwareParam(ApiHandle unit, Access&& access) {
     return dispatch(unit, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint32_t srl = 0;
         if (corvane_get_firmware_srl(controllerOf(unit), &srl) != 0) return -1;
-        if (srl <= 35) return err_api(2);
+        if (srl <= 35) return err_api(kApiNotSupported);
         return access();
     });
 }
@@ -142,7 +136,7 @@ int32_t newerFirmwareParam(ApiHandle unit, Access&& access) {
 
 int32_t corvane_migrate_unit(ApiHandle unit, const ApiHandleList128* drives, int32_t type,
                              int32_t stripe, uint8_t make_os_aware, int32_t group_size) {
-    if (type == kRaid6 && raid6Capable(unit) != 0) return -1;
+    if (type == kRaid6 && corvane_check_raid6(unit) != 0) return -1;
     uint32_t current = 0;
     if (api_get_unit_type(unit, &current) != 0) return -1;
     bool change = current != uint32_t(type);
@@ -153,18 +147,18 @@ int32_t corvane_migrate_unit(ApiHandle unit, const ApiHandleList128* drives, int
     }
     ApiHandleList128 have;
     if (api_get_unit_drive_list(unit, &have) != 0) return -1;
-    if (drives->count < have.count) return err_api(105);
+    if (drives->count < have.count) return err_api(kApiTargetMissesDrives);
     if (drives->count > have.count) {
         change = true;
     } else {
         for (int32_t i = 0; i < drives->count && !change; ++i) {
             bool member = false;
             for (int32_t k = 0; k < have.count && !member; ++k)
-                member = have.handles[k].b[2] == drives->handles[i].b[2];
+                member = have.handles[k].port() == drives->handles[i].port();
             change = !member;
         }
     }
-    if (!change) return err_api(91);
+    if (!change) return err_api(kApiSameConfiguration);
     ApiHandle target = unit;
     return corvane_create_unit(drives, type, stripe, make_os_aware, &target, group_size, 1, nullptr,
                                0);
@@ -175,18 +169,18 @@ int32_t corvane_mirror_single(ApiHandle unit, const ApiHandleList128* drives) {
     for (int32_t i = 0; i < drives->count && !free_drive; ++i) {
         ApiHandle owner;
         if (corvane_get_drive_unit(drives->handles[i], &owner) != 0) return -1;
-        if (owner.b[4] == 0xFF) free_drive = &drives->handles[i];
+        if (owner.unitNumber() == 0xFF) free_drive = &drives->handles[i];
     }
-    if (!free_drive) return err_api(31);
+    if (!free_drive) return err_api(kApiDriveInOtherUnit);
     ApiHandle disk;
     if (makeDiskUnit(*free_drive, &disk) != 0) return -1;
-    return mirrorCommand(unit, kReconfigureMirror, disk.b[4]);
+    return mirrorCommand(unit, kReconfigureMirror, disk.unitNumber());
 }
 
 int32_t corvane_split_mirror(ApiHandle unit, uint8_t make_os_aware, ApiHandleList128* units) {
     uint32_t type = 0;
     if (api_get_unit_type(unit, &type) != 0) return -1;
-    if (type != kRaid1 && type != kRaid1b) return err_api(80);
+    if (type != kRaid1 && type != kRaid1b) return err_api(kApiNotAMirror);
     ApiHandle ctl = controllerOf(unit);
     ApiHandleList128 before, now, found;
     if (api_get_unit_list(ctl, &before) != 0) return -1;
@@ -203,7 +197,7 @@ int32_t corvane_verify_unit(ApiHandle unit, int32_t task) {
     uint8_t wanted = task == 0 ? kUnitOk : kUnitVerifying;
     bool allowed = false;
     if (type == kRaid6) {
-        if (raid6Capable(unit) != 0) return -1;
+        if (corvane_check_raid6(unit) != 0) return -1;
         Raid6Status s;
         if (corvane_get_raid6_status(unit, &s) != 0) return -1;
         allowed = s.unit_status == wanted || s.group_status == wanted;
@@ -212,7 +206,7 @@ int32_t corvane_verify_unit(ApiHandle unit, int32_t task) {
         if (api_get_unit_status(unit, &status) != 0) return -1;
         allowed = status == wanted;
     }
-    if (!allowed) return err_api(72);
+    if (!allowed) return err_api(kApiVerifyMode);
     return sendUnitCommand(unit, kOpVerifyUnit, 0, task == 0 ? 0x01 : 0x80);
 }
 
@@ -220,33 +214,34 @@ int32_t corvane_rebuild_unit(ApiHandle unit, const ApiHandle* drive) {
     uint32_t type = 0;
     if (api_get_unit_type(unit, &type) != 0) return -1;
     if (type == kRaid6) {
-        if (raid6Capable(unit) != 0) return -1;
+        if (corvane_check_raid6(unit) != 0) return -1;
         Raid6Status s;
         if (corvane_get_raid6_status(unit, &s) != 0) return -1;
-        if (s.unit_status == kUnitOk && s.group_status == kUnitOk) return err_api(49);
+        if (s.unit_status == kUnitOk && s.group_status == kUnitOk) return err_api(kApiUnitOk);
         if (s.unit_status == kUnitRebuilding && s.group_status == kUnitRebuilding)
-            return err_api(50);
-        if (s.unit_status != kUnitDegraded && s.group_status != kUnitDegraded) return err_api(51);
+            return err_api(kApiUnitRebuilding);
+        if (s.unit_status != kUnitDegraded && s.group_status != kUnitDegraded)
+            return err_api(kApiUnitBusy);
     } else {
         uint8_t status = 0;
         if (api_get_unit_status(unit, &status) != 0) return -1;
-        if (status == kUnitOk) return err_api(49);
-        if (status == kUnitRebuilding) return err_api(50);
-        if (status != kUnitDegraded) return err_api(51);
+        if (status == kUnitOk) return err_api(kApiUnitOk);
+        if (status == kUnitRebuilding) return err_api(kApiUnitRebuilding);
+        if (status != kUnitDegraded) return err_api(kApiUnitBusy);
     }
     ApiHandle owner;
     if (corvane_get_drive_unit(*drive, &owner) != 0) return -1;
     uint8_t replacement = 0;
-    if (owner.b[4] == 0xFF) {
+    if (owner.unitNumber() == 0xFF) {
         ApiHandle disk;
         if (makeDiskUnit(*drive, &disk) != 0) return -1;
-        replacement = disk.b[4];
+        replacement = disk.unitNumber();
     } else {
         uint32_t owner_type = 0;
         if (api_get_unit_type(owner, &owner_type) != 0) return -1;
         if (unit_depth(owner) != 1 || (owner_type != kDisk && owner_type != kSpare))
-            return err_api(53);
-        replacement = owner.b[4];
+            return err_api(kApiReplacementConfig);
+        replacement = owner.unitNumber();
     }
     int fd;
     if (os_open_controller(controllerOf(unit), &fd) != 0) return -1;
@@ -258,34 +253,34 @@ int32_t corvane_rebuild_unit(ApiHandle unit, const ApiHandle* drive) {
 
 int32_t api_migrate_unit(ApiHandle unit, const ApiHandleList128* drives, int32_t type,
                          int32_t stripe, uint8_t make_os_aware, int32_t group_size) {
-    if (drives == nullptr) return err_api(122);
+    if (drives == nullptr) return err_api(kApiBadArgument);
     return dispatch(unit, kFamCorvane, kKnownFamilies, [&](int32_t) {
         return corvane_migrate_unit(unit, drives, type, stripe, make_os_aware, group_size);
     });
 }
 
 int32_t api_split_mirror(ApiHandle unit, uint8_t make_os_aware, ApiHandleList128* units) {
-    if (units == nullptr) return err_api(122);
+    if (units == nullptr) return err_api(kApiBadArgument);
     return dispatch(unit, kFamCorvane, kKnownFamilies,
                     [&](int32_t) { return corvane_split_mirror(unit, make_os_aware, units); });
 }
 
 int32_t api_start_unit_verify(ApiHandle unit) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_unit_verify(unit, 0) : corvane_verify_unit(unit, 0);
+        return f == kFamilyTarsis ? tarsis_unit_verify(unit, 0) : corvane_verify_unit(unit, 0);
     });
 }
 
 int32_t api_stop_unit_verify(ApiHandle unit) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_unit_verify(unit, 1) : corvane_verify_unit(unit, 1);
+        return f == kFamilyTarsis ? tarsis_unit_verify(unit, 1) : corvane_verify_unit(unit, 1);
     });
 }
 
 int32_t api_rebuild_unit(ApiHandle unit, const ApiHandleList128* drives, uint8_t ignore_ecc) {
     if (drives == nullptr || drives->count < 0 ||
         drives->count > int32_t(ApiHandleList128::capacity))
-        return err_api(122);
+        return err_api(kApiBadArgument);
     int32_t family = os_get_controller_family(unit);
     ApiHandleList128 used;
     used.clear();
@@ -293,7 +288,7 @@ int32_t api_rebuild_unit(ApiHandle unit, const ApiHandleList128* drives, uint8_t
     int32_t rc = 0;
     for (int32_t i = 0; i < drives->count; ++i) {
         const ApiHandle& r = drives->handles[i];
-        if (family == 3) {
+        if (family == kFamilyTarsis) {
             rc = tarsis_rebuild_unit(unit, r, ignore_ecc);
         } else if (familyIn(family, kFamCorvane)) {
             rc = setIgnoreEcc(unit, ignore_ecc ? 1 : 0);
@@ -337,19 +332,22 @@ int32_t api_resume_unit_rebuild(ApiHandle unit) {
 
 int32_t api_flush_unit_write_cache(ApiHandle unit) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_flush_unit(unit) : sendUnitCommand(unit, kOpFlushUnit, 0, 0);
+        return f == kFamilyTarsis ? tarsis_flush_unit(unit)
+                                  : sendUnitCommand(unit, kOpFlushUnit, 0, 0);
     });
 }
 
 int32_t api_enable_unit_write_cache(ApiHandle unit) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_enable_unit_write_cache(unit) : setWriteCache(unit, true);
+        return f == kFamilyTarsis ? tarsis_enable_unit_write_cache(unit)
+                                  : setWriteCache(unit, true);
     });
 }
 
 int32_t api_disable_unit_write_cache(ApiHandle unit) {
     return dispatch(unit, kWithTarsis, kKnownFamilies, [&](int32_t f) {
-        return f == 3 ? tarsis_disable_unit_write_cache(unit) : setWriteCache(unit, false);
+        return f == kFamilyTarsis ? tarsis_disable_unit_write_cache(unit)
+                                  : setWriteCache(unit, false);
     });
 }
 
@@ -365,28 +363,30 @@ int32_t api_disable_unit_ignore_ecc(ApiHandle unit) {
 
 int32_t api_enable_unit_auto_verify(ApiHandle unit) {
     return dispatch(unit, kFamCorvane, kKnownFamilies,
-                    [&](int32_t) { return writeUnitByte(unit, 14, 1); });
+                    [&](int32_t) { return writeUnitByte(unit, kUnitAutoVerify, 1); });
 }
 
 int32_t api_disable_unit_auto_verify(ApiHandle unit) {
     return dispatch(unit, kFamCorvane, kKnownFamilies,
-                    [&](int32_t) { return writeUnitByte(unit, 14, 0); });
+                    [&](int32_t) { return writeUnitByte(unit, kUnitAutoVerify, 0); });
 }
 
 int32_t api_get_unit_tavrel(ApiHandle unit, uint8_t* value) {
-    return newerFirmwareParam(unit, [&] { return readUnitByte(unit, 28, value); });
+    return newerFirmwareParam(unit, [&] { return readUnitByte(unit, kUnitTavrel, value); });
 }
 
 int32_t api_set_unit_tavrel(ApiHandle unit, int32_t value) {
-    return newerFirmwareParam(unit, [&] { return writeUnitByte(unit, 28, uint8_t(value)); });
+    return newerFirmwareParam(unit,
+                              [&] { return writeUnitByte(unit, kUnitTavrel, uint8_t(value)); });
 }
 
 int32_t api_get_unit_dpo_policy(ApiHandle unit, uint8_t* value) {
-    return newerFirmwareParam(unit, [&] { return readUnitByte(unit, 27, value); });
+    return newerFirmwareParam(unit, [&] { return readUnitByte(unit, kUnitDpoPolicy, value); });
 }
 
 int32_t api_set_unit_dpo_policy(ApiHandle unit, int32_t value) {
-    return newerFirmwareParam(unit, [&] { return writeUnitByte(unit, 27, uint8_t(value)); });
+    return newerFirmwareParam(unit,
+                              [&] { return writeUnitByte(unit, kUnitDpoPolicy, uint8_t(value)); });
 }
 
 }  // namespace vk

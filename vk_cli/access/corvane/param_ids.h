@@ -54,6 +54,11 @@ enum ControllerSettingsParam : uint16_t {
     kSettingsMaxActiveUnits = 41,    // u16, family 8
 };
 
+// Table 0x402: capability bits, 8 bytes; byte 0 bit 0x02 = RAID-6.
+constexpr uint16_t kParamCapabilities = 21;
+constexpr uint32_t kCapabilitiesSize = 8;
+constexpr uint8_t kCapabilityRaid6 = 0x02;
+
 // Drive table (0x200 + port).
 enum DriveParam : uint16_t {
     kDriveCapacity32 = 2,  // u32 blocks, older firmware
@@ -97,6 +102,8 @@ enum UnitParam : uint16_t {
     kUnitDescriptors = 11,     // N x S bytes
     kUnitLunPrelude = 24,      // read before the LUN list; the value is not used
     kUnitLuns = 25,            // the LUN descriptor list
+    kUnitDpoPolicy = 27,       // Write DPO policy
+    kUnitTavrel = 28,          // Tavrel setting
 };
 
 }  // namespace vk

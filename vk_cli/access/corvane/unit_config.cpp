@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
 
@@ -46,7 +47,7 @@ uint8_t* entry(UnitConfig* c, uint32_t index) {
 
 void driveEntry(uint8_t* e, const ApiHandle& drive) {
     e[1] = kDiskEntry;
-    e[3] = drive.b[2];
+    e[3] = drive.port();
 }
 
 }  // namespace
@@ -78,16 +79,16 @@ bool unit_config_striped(int32_t type) {
 int32_t unit_config_check_count(int32_t type, int32_t count) {
     for (const CountRule& r : kCountRules) {
         if (r.type != type) continue;
-        if (count < r.min || count > r.max || (r.even && count % 2 != 0)) return 26;
+        if (count < r.min || count > r.max || (r.even && count % 2 != 0)) return kApiDriveCount;
         return 0;
     }
-    return 33;
+    return kApiBadConfiguration;
 }
 
 int32_t unit_config_check_stripe(int32_t type, int32_t stripe) {
     if (!unit_config_striped(type)) return 0;
     bool known = stripe == 5 || stripe == 7 || stripe == 9;  // 16, 64 and 256 KiB
-    if (!known || (type == kCreateRaid6 && stripe == 5)) return 27;
+    if (!known || (type == kCreateRaid6 && stripe == 5)) return kApiStripeSize;
     return 0;
 }
 
@@ -113,7 +114,7 @@ int32_t unit_config_build(const ApiHandleList128* drives, int32_t type, int32_t 
         groups = n / 2, per_group = 2;
     } else if (type == kCreateRaid50) {
         int32_t g = unit_config_raid50_groups(int32_t(n), group_size);
-        if (g == 0) return err_api(35);
+        if (g == 0) return err_api(kApiBadGrouping);
         groups = uint32_t(g), per_group = n / groups;
     }
     uint32_t before = layout == ConfigLayout::OneEntry  ? 1
@@ -121,7 +122,7 @@ int32_t unit_config_build(const ApiHandleList128* drives, int32_t type, int32_t 
                                                         : 1 + (type == kCreateRaid6 ? 1 : 0) + n;
     uint32_t total = layout == ConfigLayout::OneEntry ? 1 : before + volumes;
     // The area holds 107 entries; a longer request is refused before it is written.
-    if (total > kSlots) return err_api(26);
+    if (total > kSlots) return err_api(kApiDriveCount);
 
     std::memset(out->area, 0, sizeof out->area);
     uint8_t* unit = entry(out, 0);
@@ -129,7 +130,7 @@ int32_t unit_config_build(const ApiHandleList128* drives, int32_t type, int32_t 
     switch (layout) {
         case ConfigLayout::OneEntry:
             unit[1] = uint8_t(type);
-            unit[3] = drives->handles[0].b[2];
+            unit[3] = drives->handles[0].port();
             break;
         case ConfigLayout::Grouped:
             unit[0] = uint8_t(groups);
