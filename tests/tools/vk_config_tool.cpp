@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/tool_errors.h"
 #include "vk_cli/access/api/drive_config.h"
 #include "vk_cli/access/api/unit_create.h"
 #include "vk_cli/access/api/unit_maintenance.h"
@@ -19,10 +20,7 @@ using namespace vk;
 namespace {
 
 int fail() {
-    ApiErrorRecord r;
-    api_get_last_error(&r);
-    std::printf("%s\n", r.text);
-    return 1;
+    return vktool::printLastError();
 }
 
 long num(const char* s) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "emu/vk/emulator.h"
+#include "tests/tools/tool_errors.h"
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/errors/error_record.h"
@@ -18,10 +19,7 @@ using namespace vk;
 namespace {
 
 int fail() {
-    ApiErrorRecord r;
-    api_get_last_error(&r);
-    std::printf("%s\n", r.text);
-    return 1;
+    return vktool::printLastError();
 }
 
 unsigned long num(const char* s) {

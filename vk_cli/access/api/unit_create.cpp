@@ -154,8 +154,8 @@ int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_
                             uint8_t target, const uint64_t* volumes_kb, int32_t volume_count) {
     ApiHandle ctl = controllerOf(drives->handles[0]);
     uint8_t c = ctl.controller();
-    if (type == kCreateRaid6 && corvane_check_raid6(ctl) != 0) return -1;
-    if (type == kCreateJbod && os_get_controller_family(ctl) == kFamilyHalvane) {
+    if (type == desc::kRaid6 && corvane_check_raid6(ctl) != 0) return -1;
+    if (type == desc::kJbod && os_get_controller_family(ctl) == kFamilyHalvane) {
         uint8_t interface = 0;
         if (api_get_drive_interface(drives->handles[0], &interface) != 0) return -1;
         if (interface != 1 && interface != 5)
@@ -171,7 +171,7 @@ int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_
 
     ConfigLayout layout = unit_config_layout(type);
     if (layout == ConfigLayout::Unknown) return err_api(kApiConfigNotSupported);
-    if (target && type == kCreateRaid1) {
+    if (target && type == desc::kRaid1b) {
         uint32_t current = 0;
         if (api_get_unit_type(*unit, &current) != 0) return -1;
         if (current == desc::kSingle && count == 2) return corvane_mirror_single(*unit, drives);

@@ -20,10 +20,10 @@ struct CountRule {
 };
 constexpr int32_t kAny = 0x7FFFFFFF;
 const CountRule kCountRules[] = {
-    {kCreateRaid0, 2, kAny, false}, {kCreateRaid1, 2, 2, false},    {kCreateRaid5, 3, kAny, false},
-    {kCreateRaid10, 4, kAny, true}, {kCreateRaid6, 5, kAny, false}, {kCreateRaid50, 6, kAny, false},
-    {kCreateSingle, 1, 1, false},   {kCreateDisk, 1, 1, false},     {kCreateSpare, 1, 1, false},
-    {kCreateJbod, 1, 1, false},
+    {desc::kRaid0, 2, kAny, false}, {desc::kRaid1b, 2, 2, false},   {desc::kRaid5, 3, kAny, false},
+    {desc::kRaid10, 4, kAny, true}, {desc::kRaid6, 5, kAny, false}, {desc::kRaid50, 6, kAny, false},
+    {desc::kSingle, 1, 1, false},   {desc::kDisk, 1, 1, false},     {desc::kSpare, 1, 1, false},
+    {desc::kJbod, 1, 1, false},
 };
 
 // RAID-50 groupings: drives, then the group sizes accepted. A row with
@@ -54,26 +54,26 @@ void driveEntry(uint8_t* e, const ApiHandle& drive) {
 
 ConfigLayout unit_config_layout(int32_t type) {
     switch (type) {
-        case kCreateRaid0:
-        case kCreateRaid1:
-        case kCreateRaid5:
-        case kCreateRaid6:
+        case desc::kRaid0:
+        case desc::kRaid1b:
+        case desc::kRaid5:
+        case desc::kRaid6:
             return ConfigLayout::Flat;
-        case kCreateRaid10:
-        case kCreateRaid50:
+        case desc::kRaid10:
+        case desc::kRaid50:
             return ConfigLayout::Grouped;
-        case kCreateSingle:
-        case kCreateDisk:
-        case kCreateSpare:
-        case kCreateJbod:
+        case desc::kSingle:
+        case desc::kDisk:
+        case desc::kSpare:
+        case desc::kJbod:
             return ConfigLayout::OneEntry;
     }
     return ConfigLayout::Unknown;
 }
 
 bool unit_config_striped(int32_t type) {
-    return type == kCreateRaid0 || type == kCreateRaid5 || type == kCreateRaid10 ||
-           type == kCreateRaid6 || type == kCreateRaid50;
+    return type == desc::kRaid0 || type == desc::kRaid5 || type == desc::kRaid10 ||
+           type == desc::kRaid6 || type == desc::kRaid50;
 }
 
 int32_t unit_config_check_count(int32_t type, int32_t count) {
@@ -88,7 +88,7 @@ int32_t unit_config_check_count(int32_t type, int32_t count) {
 int32_t unit_config_check_stripe(int32_t type, int32_t stripe) {
     if (!unit_config_striped(type)) return 0;
     bool known = stripe == 5 || stripe == 7 || stripe == 9;  // 16, 64 and 256 KiB
-    if (!known || (type == kCreateRaid6 && stripe == 5)) return kApiStripeSize;
+    if (!known || (type == desc::kRaid6 && stripe == 5)) return kApiStripeSize;
     return 0;
 }
 
@@ -110,16 +110,16 @@ int32_t unit_config_build(const ApiHandleList128* drives, int32_t type, int32_t 
     uint32_t n = uint32_t(drives->count);
     uint32_t volumes = volume_count > 0 && volumes_kb ? uint32_t(volume_count) : 0;
     uint32_t groups = 0, per_group = 0;
-    if (type == kCreateRaid10) {
+    if (type == desc::kRaid10) {
         groups = n / 2, per_group = 2;
-    } else if (type == kCreateRaid50) {
+    } else if (type == desc::kRaid50) {
         int32_t g = unit_config_raid50_groups(int32_t(n), group_size);
         if (g == 0) return err_api(kApiBadGrouping);
         groups = uint32_t(g), per_group = n / groups;
     }
     uint32_t before = layout == ConfigLayout::OneEntry  ? 1
                       : layout == ConfigLayout::Grouped ? 1 + groups + n
-                                                        : 1 + (type == kCreateRaid6 ? 1 : 0) + n;
+                                                        : 1 + (type == desc::kRaid6 ? 1 : 0) + n;
     uint32_t total = layout == ConfigLayout::OneEntry ? 1 : before + volumes;
     // The area holds 107 entries; a longer request is refused before it is written.
     if (total > kSlots) return err_api(kApiDriveCount);
@@ -134,12 +134,12 @@ int32_t unit_config_build(const ApiHandleList128* drives, int32_t type, int32_t 
             break;
         case ConfigLayout::Grouped:
             unit[0] = uint8_t(groups);
-            unit[2] = type == kCreateRaid10 ? uint8_t(stripe) : 0;
+            unit[2] = type == desc::kRaid10 ? uint8_t(stripe) : 0;
             for (uint32_t g = 0; g < groups; ++g) {
                 uint8_t* ge = entry(out, next++);
                 ge[0] = uint8_t(per_group);
-                ge[1] = type == kCreateRaid10 ? 2 : 5;  // RAID-1 or RAID-5 groups
-                ge[2] = type == kCreateRaid50 ? uint8_t(stripe) : 0;
+                ge[1] = type == desc::kRaid10 ? 2 : 5;  // RAID-1 or RAID-5 groups
+                ge[2] = type == desc::kRaid50 ? uint8_t(stripe) : 0;
                 for (uint32_t k = 0; k < per_group; ++k)
                     driveEntry(entry(out, next++), drives->handles[g * per_group + k]);
             }
@@ -147,8 +147,8 @@ int32_t unit_config_build(const ApiHandleList128* drives, int32_t type, int32_t 
         default:
             unit[0] = uint8_t(n);
             unit[1] = uint8_t(type);
-            unit[2] = type == kCreateRaid1 ? 0 : uint8_t(stripe);
-            if (type == kCreateRaid6) {
+            unit[2] = type == desc::kRaid1b ? 0 : uint8_t(stripe);
+            if (type == desc::kRaid6) {
                 unit[kRaid6GroupCount] = 1;
                 entry(out, next++)[1] = kStatusGroupEntry;
             }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vk_cli/access/api/handles.h"
+#include "vk_cli/access/corvane/unit_tree.h"
 
 namespace vk {
 
@@ -15,23 +16,9 @@ constexpr uint32_t kSlots = 107;                     // entries the area holds
 constexpr uint32_t kAreaSize = kEntrySize * kSlots;  // 2140
 constexpr uint8_t kVolumeEntry = 0x80;
 constexpr uint8_t kStatusGroupEntry = 0x30;
-constexpr uint8_t kDiskEntry = 12;
+constexpr uint8_t kDiskEntry = desc::kDisk;
 constexpr int kRaid6GroupCount = 18;  // unit entry: status groups that follow
 }  // namespace config
-
-// Unit type codes a create accepts.
-enum : int32_t {
-    kCreateRaid0 = 0,
-    kCreateRaid1 = 2,
-    kCreateRaid5 = 5,
-    kCreateRaid10 = 6,
-    kCreateRaid6 = 7,
-    kCreateRaid50 = 8,
-    kCreateSingle = 11,
-    kCreateDisk = 12,
-    kCreateSpare = 13,
-    kCreateJbod = 15,
-};
 
 enum class ConfigLayout { Flat, Grouped, OneEntry, Unknown };
 
