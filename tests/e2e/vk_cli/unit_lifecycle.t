@@ -76,7 +76,7 @@ Deleted, the RAID-5 is gone, and so is its OS device.
 
   $ vk_config_tool delete 0 0 1
   $ vk_unit_tool units 0
-  u1 type 1 status 0xFF progress 0 paused blocks 1953525168 drives p4 p5
+  u1 type 2 status 0xFF progress 0 paused blocks 1953525168 drives p4 p5
     name "" serial "VK10000001706DB0"
     u1/0 type 12 status 0xFF blocks 1953525168 drives p4
     u1/1 type 12 status 0xFF blocks 1953525168 drives p5

@@ -64,7 +64,7 @@ TEST(UnitCreate, ChecksOfTypeCountStripeGroupingAndDrives) {
     } cases[] = {
         {"RAID-0 of one drive", 0, 7, 0, {0}, 26},
         {"RAID-0 of two", 0, 7, 0, {0, 1}, 0, 0},
-        {"RAID-1 ignores its stripe", 2, 3, 0, {0, 1}, 0, 1},
+        {"RAID-1 ignores its stripe", 2, 3, 0, {0, 1}, 0, 2},
         {"RAID-1 of three", 2, 7, 0, {0, 1, 2}, 26},
         {"RAID-5 of two", 5, 7, 0, {0, 1}, 26},
         {"RAID-5 stripe code 6", 5, 6, 0, {0, 1, 2}, 27},
@@ -269,7 +269,7 @@ TEST(UnitImport, ForeignUnitsComeInAndUsedDrivesAreRefused) {
     EXPECT_EQ(1, out.handles[0].b[4]);
     uint32_t type = 0;
     ASSERT_EQ(0, api_get_unit_type(out.handles[0], &type));
-    EXPECT_EQ(1u, type);
+    EXPECT_EQ(2u, type);
 
     // Exported, it stays on its drives and comes back on the next import.
     ASSERT_EQ(0, api_export_unit(out.handles[0], 0));

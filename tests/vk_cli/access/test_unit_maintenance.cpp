@@ -106,7 +106,7 @@ TEST(UnitMaintenance, ASingleDiskBecomesAMirrorOfAFreeDrive) {
     EXPECT_EQ(1, mirror[3]);
     EXPECT_EQ(8, mirror[10]);
     EXPECT_EQ(4, mirror[11]);  // the disk unit took the lowest free number
-    EXPECT_EQ(1u, typeOf(unit(0, 1)));
+    EXPECT_EQ(2u, typeOf(unit(0, 1)));
     ApiHandleList128 members;
     ASSERT_EQ(0, api_get_unit_drive_list(unit(0, 1), &members));
     EXPECT_EQ(2, members.count);
