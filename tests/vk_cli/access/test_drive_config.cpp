@@ -14,16 +14,28 @@ using vktest::EmuRig;
 
 namespace {
 
-const char* kRemovalScenario = R"({"controllers": [{"host": 0, "family": 8, "ports": 16,
+const char* kRemovalScenario = R"({"controllers": [{"host": 0, "family": 8, "ports": 20,
   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}, {"port": 4}, {"port": 5},
              {"port": 6}, {"port": 7}, {"port": 8}, {"port": 9}, {"port": 10}, {"port": 11},
-             {"port": 12}],
+             {"port": 12}, {"port": 14}, {"port": 15}, {"port": 16}],
   "units": [{"unit": 0, "type": "spare", "ports": [0]},
             {"unit": 1, "type": "single", "ports": [1]},
             {"unit": 2, "type": "raid5", "ports": [2, 3, 4]},
             {"unit": 3, "type": "raid5", "ports": [5, 6, 7], "status": "recovery"},
             {"unit": 4, "type": "raid5", "ports": [8, 9, null], "status": "degraded", "member": 2},
-            {"unit": 5, "type": "raid0", "ports": [10, 11]}]}]})";
+            {"unit": 5, "type": "raid0", "ports": [10, 11]},
+            {"unit": 6, "type": "raid5", "ports": [14, 15, 16], "status": "degraded"}],
+  "params": {"0x306": {"11": {"hex": "%LIST%"}}}}]})";
+
+// Unit 6 as the controller lists it: degraded, its member on port 14 verifying.
+const char* kVerifyingMember =
+    "0305070200ef0000000000000000000000000080000c000e00fb0000000000000000000000000080"
+    "000c000f00ff0000000000000000000000000080000c001000000000000000000000000000000080";
+
+std::string removalScenario() {
+    std::string s = kRemovalScenario;
+    return s.replace(s.find("%LIST%"), 6, kVerifyingMember);
+}
 
 bool known(uint8_t port) {
     uint8_t status = 0;
@@ -43,7 +55,7 @@ bool unitExists(uint8_t number) {
 
 TEST(DriveRemoval, RulesByWhatTheDriveBelongsTo) {
     EmuRig rig;
-    rig.load(kRemovalScenario);
+    rig.load(removalScenario());
     struct Case {
         const char* what;
         uint8_t port;
@@ -53,6 +65,7 @@ TEST(DriveRemoval, RulesByWhatTheDriveBelongsTo) {
         {"a member of a RAID-5 in recovery", 5, 85},
         {"the last good copy in a degraded RAID-5", 8, 48},
         {"a member of a RAID-0", 10, 48},
+        {"a verifying member of a degraded RAID-5", 14, 56},
         {"a port without a drive", 13, 46},
         {"a free drive", 12, 0},
         {"a hot spare", 0, 0},
@@ -84,7 +97,7 @@ TEST(DriveRemoval, RulesByWhatTheDriveBelongsTo) {
 
 TEST(DriveAdd, AnOccupiedPortIsRefusedAndARemovedDriveComesBack) {
     EmuRig rig;
-    rig.load(kRemovalScenario);
+    rig.load(removalScenario());
     ApiHandle got = ApiHandle::blank();
     EXPECT_EQ(-1, api_add_drive(drive(0, 12), &got));
     EXPECT_EQ("(0x0B:0x0017): Port in use", vktest::errText());
@@ -97,7 +110,7 @@ TEST(DriveAdd, AnOccupiedPortIsRefusedAndARemovedDriveComesBack) {
 
 TEST(UnitRemoval, ExportsTheUnitAndTakesItsDrivesOut) {
     EmuRig rig;
-    rig.load(kRemovalScenario);
+    rig.load(removalScenario());
     ASSERT_EQ(0, api_remove_unit(vktest::unit(0, 2), 0));
     EXPECT_FALSE(unitExists(2));
     EXPECT_EQ(0x40, EmuRig::commandOf(0x15)[7]);
