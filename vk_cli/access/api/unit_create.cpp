@@ -111,7 +111,7 @@ int32_t createFrame(const ApiHandleList128* drives, int32_t type, int32_t stripe
 int32_t corvane_check_raid6(ApiHandle h) {
     uint8_t caps[kCapabilitiesSize] = {};
     if (corvane_get_param(controllerOf(h), caps, sizeof caps, table::kControllerInfo,
-                          kParamCapabilities, kCapabilitiesSize) != 0 ||
+                          kInfoCapabilities, kCapabilitiesSize) != 0 ||
         !(caps[0] & kCapabilityRaid6))
         return err_api(kApiNotSupported);  // also in place of the read's error
     return 0;

@@ -40,7 +40,10 @@ enum ControllerInfoParam : uint16_t {
     kInfoMemorySize = 10,    // u32 bytes
     kInfoFirmwareSrl = 11,   // u32
     kInfoArchitecture = 14,  // u32 architecture id; the family follows from it
+    kInfoCapabilities = 21,  // 8 bytes of capability bits
 };
+constexpr uint32_t kCapabilitiesSize = 8;
+constexpr uint8_t kCapabilityRaid6 = 0x02;  // byte 0
 
 // Table 0x403: controller settings.
 enum ControllerSettingsParam : uint16_t {
@@ -53,11 +56,6 @@ enum ControllerSettingsParam : uint16_t {
     kSettingsMaxDrivesPerUnit = 40,  // u16, family 8
     kSettingsMaxActiveUnits = 41,    // u16, family 8
 };
-
-// Table 0x402: capability bits, 8 bytes; byte 0 bit 0x02 = RAID-6.
-constexpr uint16_t kParamCapabilities = 21;
-constexpr uint32_t kCapabilitiesSize = 8;
-constexpr uint8_t kCapabilityRaid6 = 0x02;
 
 // Drive table (0x200 + port).
 enum DriveParam : uint16_t {
