@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "emu/vk/unit_edit.h"
 #include "emu/vk/field_reader.h"
+#include "emu/vk/unit_edit.h"
 #include "emu/vk/units.h"
 
 namespace vkemu {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "emu/vk/param_tables.h"
 #include "emu/vk/field_reader.h"
+#include "emu/vk/param_tables.h"
 #include "emu/vk/units.h"
 
 namespace vkemu {
