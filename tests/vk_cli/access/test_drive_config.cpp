@@ -156,14 +156,12 @@ TEST(Rescan, NewDrivesWithAndWithoutAForeignUnit) {
     EXPECT_EQ(nlohmann::json({"0:0:1:0"}), rig.doc()["host"]["scsi_devices"]);
 }
 
-TEST(DriveConfig, TarsisAnswersFeatureNotSupportedForNow) {
+TEST(DriveConfig, OlderControllersAddAndRemoveDrivesButHaveNoReservedFlag) {
     EmuRig rig;
     rig.load(R"({"controllers": [{"host": 0, "family": 3, "drives": [{"port": 0}]}]})");
     ApiHandle got;
-    EXPECT_EQ(-1, api_add_drive(drive(0, 1), &got));
-    EXPECT_EQ(2, apiCode());
-    EXPECT_EQ(-1, api_remove_drive(drive(0, 0)));
-    EXPECT_EQ(2, apiCode());
+    EXPECT_EQ(0, api_add_drive(drive(0, 1), &got));
+    EXPECT_EQ(0, api_remove_drive(drive(0, 0)));
     uint8_t flag = 7;
     EXPECT_EQ(-1, api_get_reserved_flag(drive(0, 0), 0, 0, &flag));
     EXPECT_EQ(2, apiCode());
