@@ -13,6 +13,7 @@
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/device_text.h"
+#include "vk_cli/objects/enclosure.h"
 #include "vk_cli/objects/logical_disk_dead.h"
 #include "vk_cli/objects/logical_disk_jbod.h"
 #include "vk_cli/objects/logical_disk_raid0.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using vk::kFamilyTarsis;
+constexpr int32_t kFamilyErraltSX7 = 7;
 constexpr uint32_t kTypeNone = 0xFFFFFFFFu;  // the library's -1
 constexpr uint32_t kTypeDisk = 12;           // a member entry: no unit object
 constexpr uint8_t kStatusOk = 255;
@@ -78,8 +80,9 @@ Controller::Controller(const std::string& name, int number, vk::ApiHandle handle
         vk::api_get_controller_family(handle, &libraryFamily);
         buildUnits();
         buildPorts();
-        // Phys (family 7 with phy support, and above) and the enclosures of
-        // family 8 and above are built with their objects.
+        // Phys (family 7 with phy support, and above) are built with their
+        // objects; family 8 and above hold their enclosures themselves.
+        if (libraryFamily > kFamilyErraltSX7) buildEnclosures();
         int32_t basic = 0;
         if (vk::api_is_basic_verify_supported(handle, &basic) == 0)
             basicVerifySupported = basic == 1 ? 1 : 0;
@@ -102,6 +105,8 @@ void Controller::releaseChildren() {
     units.clear();
     for (auto& entry : ports) delete entry.second;
     ports.clear();
+    for (auto& entry : enclosures) delete entry.second;
+    enclosures.clear();
 }
 
 void Controller::throwApiError() {

@@ -14,6 +14,7 @@
 #include "vk_cli/core/object.h"
 
 class BBU;
+class Enclosure;
 class LogicalDisk;
 class Port;
 
@@ -141,6 +142,8 @@ class Controller : public Object {
     LogicalDisk* getUnit(const std::string& unitName);
     Port* getPort(const std::string& portName);
     const std::map<std::string, LogicalDisk*>& getUnits() const { return units; }
+    // The controller's own enclosures (family 8 and above), e<id>; code 112.
+    Enclosure* getEnclosure(const std::string& enclosureName);
 
     [[noreturn]] static void throwApiError();
     [[noreturn]] static void throwError(int code);
@@ -178,6 +181,7 @@ class Controller : public Object {
 
     int buildUnits();
     int buildPorts();
+    void buildEnclosures();
 
     std::string name;
     int number;
@@ -199,6 +203,7 @@ class Controller : public Object {
     BBU* bbu = nullptr;
     std::map<std::string, LogicalDisk*> units;
     std::map<std::string, Port*> ports;
+    std::map<std::string, Enclosure*> enclosures;
 
   private:
     using TextCall = int32_t (*)(vk::ApiHandle, char*);

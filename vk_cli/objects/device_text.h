@@ -7,15 +7,17 @@
 #include <string>
 
 // The text up to its first NUL (at most size bytes), every byte outside
-// printable ASCII shown as "?".
-inline std::string deviceText(const char* text, size_t size) {
+// printable ASCII shown as "?"; a text of several lines keeps its line
+// breaks and tabs when asked.
+inline std::string deviceText(const char* text, size_t size, bool keepLineBreaks = false) {
     std::string out;
     if (text == nullptr) return out;
     size_t length = strnlen(text, size);
     out.reserve(length);
     for (size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+        const bool layout = keepLineBreaks && (c == '\n' || c == '\t');
+        out += (c >= 0x20 && c < 0x7F) || layout ? static_cast<char>(c) : '?';
     }
     return out;
 }

@@ -66,15 +66,15 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
                 std::cerr << e.getMessage() << std::endl;
             }
         }
+        discoverEnclosures(list);
     } catch (...) {
-        for (auto& entry : controllers) delete entry.second;
-        controllers.clear();
+        release();
         throw;
     }
 }
 
 ControllerMgr::~ControllerMgr() {
-    for (auto& entry : controllers) delete entry.second;
+    release();
 }
 
 Controller* ControllerMgr::getController(const std::string& name) {

@@ -10,6 +10,8 @@
 #include "vk_cli/access/api/handles.h"
 
 class Controller;
+class Enclosure;
+class EnclosureFostrel;
 
 class ControllerMgr {
   public:
@@ -34,12 +36,16 @@ class ControllerMgr {
 
     // Exact, case-sensitive lookup; code 3 when absent.
     Controller* getController(const std::string& name);
+    // The top-level enclosure eK; code 112 when absent.
+    EnclosureFostrel* getEnclosure(const std::string& name);
     int getControllerCount() const { return static_cast<int>(controllers.size()); }
     // In byte-wise name order: c0, c1, c10, c11, ..., c2.
     const std::map<std::string, Controller*>& getControllers() const { return controllers; }
 
     // Work over every controller, in name order (controller_mgr_all.cpp).
     void showControllerList();
+    // The controller-enclosure rows, then the top-level ones; one header.
+    void showEnclosureSummary();
     void showDiagAll();
     void showRebuildSchedules();
     void showVerifySchedules();
@@ -57,6 +63,13 @@ class ControllerMgr {
 
   private:
     void build(const std::vector<ControllerClass>& classes);
+    // Enclosures of the listed controllers (controller_mgr_enclosures.cpp).
+    void discoverEnclosures(const vk::ApiHandleList16& list);
+    void release();
 
     std::map<std::string, Controller*> controllers;
+    // Family 8 and above, "/cN/eM": the summary rows only.
+    std::map<std::string, Enclosure*> controllerEnclosures;
+    // Families 6 and 7, "eK", K counted across those controllers.
+    std::map<std::string, EnclosureFostrel*> topLevelEnclosures;
 };

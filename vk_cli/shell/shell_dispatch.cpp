@@ -127,6 +127,7 @@ int Shell::showCommand(std::istream& rest) {
     std::string word;
     if (!(rest >> word)) {
         registry->showControllerList();
+        registry->showEnclosureSummary();
         return 0;
     }
     do {

@@ -1,4 +1,5 @@
-// Object paths (/cN, /cN/uM, /cN/pM, /cN/bbu, //host/...) and the focus
+// Object paths (/cN, /cN/uM, /cN/pM, /cN/bbu, /cN/eM, /eK and the
+// enclosure elements below them, //host/...) and the focus
 // that relative commands start from.
 #include <memory>
 #include <new>
@@ -7,10 +8,16 @@
 #include <vector>
 
 #include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/alarm.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/enclosure.h"
+#include "vk_cli/objects/fan.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/objects/port.h"
+#include "vk_cli/objects/power_supply.h"
+#include "vk_cli/objects/slot.h"
+#include "vk_cli/objects/temp_sensor.h"
 #include "vk_cli/shell/controller_mgr.h"
 #include "vk_cli/shell/shell.h"
 
@@ -23,11 +30,28 @@ constexpr int kInvalidSyntax = 43;        // "Invalid shell command syntax."
 constexpr int kInvalidValue = 44;         // "Invalid shell command value."
 constexpr int kRemoteHost = 54;           // "Remote services are not supported with this software."
 constexpr int kNeedsNewInput = 55;  // "Invalid feature, only available with VK_CLI_INPUT_STYLE=new"
-constexpr int kNoSuchEnclosure = 112;  // "Specified enclosure does not exist."
-constexpr int kNoSuchPhy = 136;        // "Invalid phy specified."
+constexpr int kNoSuchPhy = 136;     // "Invalid phy specified."
 
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
+}
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The element an element word names, by the first kind it contains; the
+// enclosure looks the word itself up. Under a controller "slt" also picks
+// the slots.
+Object* elementOf(Enclosure& enclosure, const std::string& word, bool underController) {
+    if (contains(word, "slot") || (underController && contains(word, "slt")))
+        return enclosure.getSlot(word);
+    if (contains(word, "fan")) return enclosure.getFan(word);
+    if (contains(word, "temp")) return enclosure.getTempSensor(word);
+    if (contains(word, "pwrs")) return enclosure.getPowerSupply(word);
+    if (contains(word, "alm")) return enclosure.getAlarm(word);
+    if (contains(word, "door")) enclosure.getDoor(word);
+    throw VK_Exception(kSyntaxError);
 }
 
 }  // namespace
@@ -54,11 +78,10 @@ Object* Shell::resolvePath(ControllerMgr& mgr, const std::string& path) {
     const std::string& top = words[at++];
     if (top[0] != 'c' && top[0] != 'e') throw VK_Exception(kSyntaxError);
     const size_t left = words.size() - at;
-    // No enclosure is known to this program's object tree: every enclosure
-    // name is unknown, after the form of the path has been checked.
     if (top[0] == 'e') {
         if (left > 1) throw VK_Exception(kSyntaxError);
-        throw VK_Exception(kNoSuchEnclosure);
+        Enclosure* enclosure = mgr.getEnclosure(top);
+        return left == 0 ? enclosure : elementOf(*enclosure, words[at], false);
     }
     Controller* controller = mgr.getController(top);
     if (left == 0) return controller;
@@ -66,7 +89,8 @@ Object* Shell::resolvePath(ControllerMgr& mgr, const std::string& path) {
     if (child == "bbu") return controller->getBbu();
     if (child[0] == 'e') {
         if (left > 2) throw VK_Exception(kSyntaxError);
-        throw VK_Exception(kNoSuchEnclosure);
+        Enclosure* enclosure = controller->getEnclosure(child);
+        return left == 1 ? enclosure : elementOf(*enclosure, words[at + 1], true);
     }
     if (left > 1) throw VK_Exception(kSyntaxError);
     if (child[0] == 'u') return controller->getUnit(child);

@@ -1,0 +1,125 @@
+#include "vk_cli/objects/alarm.h"
+
+#include <iostream>
+
+#include "vk_cli/access/api/enclosure_elements.h"
+#include "vk_cli/access/errors/api_errors.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/core/api_error.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/shell/help.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+using namespace element_words;
+
+constexpr int kAlarmSyntax = 124;        // "Invalid alarm command syntax."
+constexpr int kAlarmCommand = 155;       // "Invalid enclosure alarm command."
+constexpr int kAlarmStateRequest = 156;  // "Invalid alarm state change request."
+constexpr int kMuteNotSupported =
+    157;  // "The Mute setting is not supported for the alarm specified."
+constexpr int kLowestTone = 1;
+constexpr int kHighestTone = 4;
+
+enum { kNameColumn = 10, kStatusColumn = 16, kStateColumn = 10, kAudibilityColumn = 13 };
+
+const char* statusText(uint32_t status) {
+    static const char* const kTexts[] = {"OK", "ACTIVATED", "NOT-INSTALLED",
+                                         "OK", "FAIL",      "ACTIVATED"};  // 0..5
+    return status < 6 ? kTexts[status] : "-";
+}
+
+int32_t lastApiCode() {
+    vk::ApiErrorRecord record;
+    vk::api_get_last_error(&record);
+    return record.api_code;
+}
+
+}  // namespace
+
+std::string Alarm::getText(int which) {
+    if (which == kStatus) {
+        uint32_t status = 0;
+        if (vk::api_get_alarm_status(handle, &status) != 0) return "-";
+        return statusText(status);
+    }
+    uint8_t value = 0;
+    if (which == kState) {
+        if (vk::api_get_alarm_state(handle, &value) != 0) return "-";
+        return value == 0 ? "OFF" : value == 1 ? "ON" : "-";
+    }
+    if (vk::api_get_alarm_mute(handle, &value) != 0) return "-";
+    return value == 0 ? "UNMUTE" : value == 1 ? "MUTE" : "-";
+}
+
+void Alarm::showTableRow(bool withHeader) {
+    if (withHeader)
+        std::cout << "\nAlarm     Status          State     Audibility\n"
+                  << std::string(48, '-') << "\n";
+    const std::string status = getText(kStatus);
+    std::cout << Shell::padString(name, kNameColumn) << Shell::padString(status, kStatusColumn);
+    // State and audibility mean something only for a working alarm.
+    if (status == "OK" || status == "ACTIVATED")
+        std::cout << Shell::padString(getText(kState), kStateColumn)
+                  << Shell::padString(getText(kAudibility), kAudibilityColumn);
+    else
+        std::cout << Shell::padText("-", kStateColumn) << Shell::padText("-", kAudibilityColumn);
+    std::cout << std::endl;
+}
+
+void Alarm::showHelpPage(const std::string& topic) {
+    help().showAlarmHelp(topic);
+}
+
+void Alarm::show(std::istream& args) {
+    if (atEnd(args)) {
+        showTableRow(true);
+        return;
+    }
+    std::string word;
+    args >> word;
+    if (!isHelp(word)) throw VK_Exception(kAlarmSyntax);
+    help().showAlarmHelp("show");
+}
+
+void Alarm::set(std::istream& args) {
+    if (atEnd(args)) throw VK_Exception(kAlarmSyntax);
+    std::string word;
+    args >> word;
+    if (contains(word, "alarm"))
+        setAlarm(args, word);
+    else if (isHelp(word))
+        help().showAlarmHelp("set");
+    else
+        throw VK_Exception(kAlarmSyntax);
+}
+
+void Alarm::setAlarm(std::istream& args, const std::string& word) {
+    const std::string value = valueOf(word);
+    if (value == "mute" || value == "unmute" || value == "off") {
+        // A single request: nothing, not even a blank, may follow it.
+        if (!atEnd(args)) throw VK_Exception(kAlarmCommand);
+        int32_t rc = value == "mute"     ? vk::api_mute_alarm(handle)
+                     : value == "unmute" ? vk::api_unmute_alarm(handle)
+                                         : vk::api_set_alarm_off(handle);
+        if (rc != 0) {
+            if (value == "mute" && lastApiCode() == vk::kApiNotSupported)
+                throw VK_Exception(kMuteNotSupported);
+            throwLastApiError();
+        }
+        std::cout << (value == "off" ? "Setting alarm state of " : "Setting alarm audibility of ")
+                  << address() << " to [" << value << "] ... Done.\n";
+        return;
+    }
+    if (value != "on") throw VK_Exception(kAlarmCommand);
+    if (atEnd(args)) throw VK_Exception(kAlarmStateRequest);
+    std::string toneWord;
+    args >> toneWord;
+    if (!contains(toneWord, "tone")) throw VK_Exception(kAlarmCommand);
+    const int tone = toInt32(valueOf(toneWord));
+    if (tone < kLowestTone || tone > kHighestTone) throw VK_Exception(kAlarmStateRequest);
+    if (vk::api_set_alarm_on(handle, tone) != 0) throwLastApiError();
+    std::cout << "Setting alarm state of " << address() << " to [" << value << "] with tone=["
+              << tone << "] ... Done.\n";
+}

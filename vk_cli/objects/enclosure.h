@@ -1,0 +1,134 @@
+// A drive enclosure with its own enclosure-services processor, attached to a
+// controller of family 6, 7 or 8, and the elements it holds. Built anew for
+// every command line; it reads its protocol and discovers its elements when
+// it is constructed and owns them.
+//
+// EnclosureFostrel: a top-level enclosure /eK of a family 6 or 7 controller,
+// numbered across those controllers by the registry. EnclosureHalvane: an
+// enclosure /cN/eM of a family-8 controller, made by that controller. A
+// plain Enclosure named /cN/eM: the registry's object for the summary rows.
+#pragma once
+
+#include <istream>
+#include <map>
+#include <string>
+
+#include "vk_cli/access/api/handles.h"
+#include "vk_cli/core/object.h"
+
+class Alarm;
+class Controller;
+class ControllerMgr;
+class Fan;
+class PowerSupply;
+class Slot;
+class TempSensor;
+
+// The counts and texts of the summary rows and the status column.
+struct EnclosureSummary {
+    std::string status;
+    std::string protocol;
+    unsigned slots = 0;
+    unsigned drives = 0;
+    unsigned fans = 0;
+    unsigned tempSensors = 0;
+    unsigned powerSupplies = 0;
+    unsigned alarms = 0;
+};
+
+class Enclosure : public Object {
+  public:
+    // Reads the protocol (a failure throws the library's text and no
+    // enclosure exists) and discovers the elements.
+    Enclosure(const std::string& name, int number, vk::ApiHandle handle);
+    ~Enclosure() override;
+
+    Enclosure(const Enclosure&) = delete;
+    Enclosure& operator=(const Enclosure&) = delete;
+
+    // help, ? or show (enclosure_commands.cpp).
+    int execute(std::istream& args) override;
+    void showTopLevelSummaryRow(bool withHeader);
+    void showSummaryRow(bool withHeader);
+
+    // Element lookups by exact name (enclosure.cpp).
+    Slot* getSlot(const std::string& elementName);
+    Fan* getFan(const std::string& elementName);
+    TempSensor* getTempSensor(const std::string& elementName);
+    PowerSupply* getPowerSupply(const std::string& elementName);
+    Alarm* getAlarm(const std::string& elementName);
+    // No enclosure has door elements: always "Device not found.".
+    [[noreturn]] Object* getDoor(const std::string& elementName);
+
+    std::string getPath() const { return path; }
+    const std::string& getName() const { return name; }
+    int getNumber() const { return number; }
+    vk::ApiHandle getHandle() const { return handle; }
+    // The protocol read at construction.
+    const std::string& getProtocol() const { return protocol; }
+    int getControllerNumber() const { return controllerNumber; }
+    int getControllerFamily() const { return controllerFamily; }
+    bool hasDiscoveryFailed() const { return discoveryFailed; }
+    // A new library query: "SAF-TE", "SES" or "Unknown"; a failure throws.
+    std::string getProtocolText();
+
+  protected:
+    std::string protocol;
+    int controllerNumber = -1;
+    bool discoveryFailed = false;
+    std::string path;
+    std::string name;
+    int number;
+    vk::ApiHandle handle;
+    int controllerFamily = 0;
+    std::map<std::string, Fan*> fans;
+    std::map<std::string, Slot*> slots;
+    std::map<std::string, Alarm*> alarms;
+    std::map<std::string, TempSensor*> tempSensors;
+    std::map<std::string, PowerSupply*> powerSupplies;
+
+  private:
+    void discoverElements();
+    bool discoverFans();
+    bool discoverSlots();
+    bool discoverPowerSupplies();
+    bool discoverTempSensors();
+    bool discoverAlarms();
+    void releaseElements();
+
+    // Reports (enclosure_commands.cpp).
+    void showHelpPage();
+    void show(std::istream& args);
+    void showAttribute(const std::string& word);
+    void showAll();
+    void showStatus();
+    void showSlots();
+    void showFans();
+    void showTempSensors();
+    void showPowerSupplies();
+    void showAlarms();
+    void showHelpText();
+    unsigned countDrives();
+    std::string getStatusText();
+    std::string getLocationText() const;
+    std::string getVendor();
+    std::string getProductId();
+    std::string getProductRevision();
+    void fillSummary(EnclosureSummary& summary);
+};
+
+class EnclosureFostrel : public Enclosure {
+  public:
+    // The family is that of the registry's controller "c" + number; a
+    // controller the registry does not hold gives code 3.
+    EnclosureFostrel(ControllerMgr* registry, const std::string& name, int number,
+                     int controllerNumber, vk::ApiHandle handle);
+    ~EnclosureFostrel() override {}
+};
+
+class EnclosureHalvane : public Enclosure {
+  public:
+    EnclosureHalvane(Controller* controller, const std::string& name, int number,
+                     vk::ApiHandle handle);
+    ~EnclosureHalvane() override {}
+};

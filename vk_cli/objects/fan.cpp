@@ -1,0 +1,162 @@
+#include "vk_cli/objects/fan.h"
+
+#include <iostream>
+
+#include "vk_cli/access/api/enclosure_elements.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/shell/help.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+using namespace element_words;
+
+constexpr int kFanSyntax = 122;  // "Invalid fan command syntax."
+constexpr int kMaxSpeedStep = 7;
+constexpr int kRpmUnknown = -1;
+
+struct StatusText {
+    uint8_t code;
+    const char* text;
+};
+const StatusText kStatusTexts[] = {
+    {0, "OK"}, {1, "FAIL"}, {2, "NOT-INSTALLED"}, {3, "OFF"}, {128, "NOT-REPORTABLE"},
+};
+
+enum { kSesName = 12, kSesStatus = 16, kState = 8, kStep = 7, kRpm = 8, kIdentify = 8 };
+enum { kSafteName = 10, kSafteStatus = 16 };
+
+}  // namespace
+
+std::string Fan::getStatusText() {
+    uint8_t code = 0;
+    if (vk::api_get_fan_status(handle, &code) != 0) return "-";
+    for (const StatusText& s : kStatusTexts)
+        if (s.code == code) return s.text;
+    return "";
+}
+
+std::string Fan::getSpeedStepText() {
+    uint8_t step = 0;
+    if (vk::api_get_fan_speed_step(handle, &step) != 0) return "-";
+    return step <= kMaxSpeedStep ? std::to_string(step) : "N/A";
+}
+
+int Fan::getRpm() {
+    int32_t rpm = 0;
+    return vk::api_get_fan_rpm(handle, &rpm) == 0 ? rpm : kRpmUnknown;
+}
+
+std::string Fan::getIdentifyText() {
+    if (!identifySupported()) return "N/A";
+    uint8_t state = 0;
+    if (vk::api_get_fan_identify(handle, &state) != 0) {
+        std::cout << "Identify fan is not supported." << std::endl;
+        return "-";
+    }
+    return onOffText(state);
+}
+
+void Fan::showTableRow(bool withHeader) {
+    if (protocol() == "SES") {
+        if (withHeader)
+            std::cout << "\n"
+                      << std::string(36, ' ') << "---Speed--- \n"
+                      << "Fan         Status          State   Step   RPM     Identify\n"
+                      << std::string(60, '-') << "\n";
+        // Read in this order: a notice of the identify query comes first.
+        const std::string status = getStatusText();
+        const std::string identify = getIdentifyText();
+        const std::string step = getSpeedStepText();
+        std::string state = "-";
+        if (step == "0" && status == "OFF")
+            state = "OFF";
+        else if (step != "0" && status == "OK")
+            state = "ON";
+        const int rpm = getRpm();
+        std::cout << Shell::padString(name, kSesName) << Shell::padString(status, kSesStatus)
+                  << Shell::padString(state, kState) << Shell::padString(step, kStep)
+                  << (rpm == kRpmUnknown ? Shell::padText("N/A", kRpm) : Shell::padInt(rpm, kRpm))
+                  << Shell::padString(identify, kIdentify) << std::endl;
+    } else if (protocol() == "SAF-TE") {
+        if (withHeader)
+            std::cout << "\n"
+                      << Shell::padText("Fan", kSafteName) << Shell::padText("Status", kSafteStatus)
+                      << "\n"
+                      << std::string(24, '-') << "\n";
+        std::cout << Shell::padString(name, kSafteName)
+                  << Shell::padString(getStatusText(), kSafteStatus) << std::endl;
+    }
+}
+
+void Fan::showHelpPage(const std::string& topic) {
+    if (isSes())
+        help().showFanHelp(topic);
+    else
+        help().showTopLevelFanHelp(topic);
+}
+
+void Fan::show(std::istream& args) {
+    if (atEndAfterBlanks(args)) {
+        showTableRow(true);
+        return;
+    }
+    for (std::string word; args >> word;) {
+        if (isHelp(word))
+            showHelpPage("show");
+        else if (word == "identify" && isSes())
+            std::cout << address() << " Identify status = " << getIdentifyText() << std::endl;
+        else
+            throw VK_Exception(kFanSyntax);
+    }
+}
+
+void Fan::set(std::istream& args) {
+    if (atEndAfterBlanks(args)) throw VK_Exception(kFanSyntax);
+    if (!isSes()) {
+        // Other enclosures take no setting; their help page has no set part.
+        std::string word;
+        args >> word;
+        if (isHelp(word)) help().showTopLevelFanHelp("set");
+        throw VK_Exception(kFanSyntax);
+    }
+    for (std::string word; args >> word;) {
+        if (isHelp(word)) {
+            help().showFanHelp("set");
+            return;
+        }
+        if (contains(word, "identify="))
+            setIdentify(valueOf(word));
+        else if (contains(word, "speed="))
+            setSpeed(toInt32(valueOf(word)));
+        else
+            throw VK_Exception(kFanSyntax);
+    }
+}
+
+void Fan::setSpeed(int step) {
+    if (step < 0 || step > kMaxSpeedStep) {
+        std::cout << " Fan speed must be in range of {0..7}" << std::endl;
+        return;
+    }
+    if (vk::api_set_fan_speed_step(handle, static_cast<uint8_t>(step)) != 0) {
+        std::cout << "Setting of fan speed not supported." << std::endl;
+        return;
+    }
+    std::cout << " Setting fan speed on " << address() << " to [" << step << "]" << std::endl;
+}
+
+void Fan::setIdentify(const std::string& value) {
+    if (value != "on" && value != "off") throw VK_Exception(kFanSyntax);
+    if (!identifySupported()) {
+        std::cout << "Fan Identify is not supported.\n" << std::endl;
+        return;
+    }
+    std::cout << "Setting Fan Identify on " << address() << " to [" << value << "] ... "
+              << std::flush;
+    if (vk::api_set_fan_identify(handle, value == "on" ? 1 : 0) != 0) {
+        std::cout << "Identify fan is not supported in API" << std::endl;
+        return;
+    }
+    std::cout << "Done.\n" << std::endl;
+}

@@ -1,0 +1,115 @@
+// The enclosures the registry keeps: the top-level enclosures eK of family
+// 6 and 7 controllers, and one summary object per enclosure of a family 8
+// (or later) controller, whose own objects the controller holds.
+#include <iostream>
+#include <new>
+
+#include "vk_cli/access/api/enclosures.h"
+#include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/core/api_error.h"
+#include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/enclosure.h"
+#include "vk_cli/shell/controller_mgr.h"
+
+namespace {
+
+constexpr int kFailedToInstantiate = 21;  // "Failed to instantiate an object."
+constexpr int kNoSuchEnclosure = 112;     // "Specified enclosure does not exist."
+constexpr int32_t kFamilyErraltSX6 = 6;
+constexpr int32_t kFamilyErraltSX7 = 7;
+constexpr int32_t kFamilyHalvane = 8;
+
+vk::ApiHandleList16 enclosureList(vk::ApiHandle controller) {
+    vk::ApiHandleList16 list;
+    list.clear();
+    list.count = 0;
+    // An unreadable list holds no enclosure.
+    if (vk::api_get_enclosure_list(controller, &list) != 0 || list.count < 0 || list.count > 16)
+        list.count = 0;
+    return list;
+}
+
+template <class T>
+void keep(std::map<std::string, T*>& map, const std::string& name, T* made) {
+    try {
+        T*& place = map[name];
+        delete place;
+        place = made;
+    } catch (const std::bad_alloc&) {
+        delete made;
+        throw VK_Exception(kFailedToInstantiate);
+    }
+}
+
+}  // namespace
+
+void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList) {
+    const int count =
+        controllerList.count >= 0 && controllerList.count <= 16 ? controllerList.count : 0;
+    int base = 0;
+    for (int i = 0; i < count; ++i) {
+        const vk::ApiHandle controller = controllerList.handles[i];
+        int32_t family = -1;
+        if (vk::api_get_controller_family(controller, &family) != 0) continue;
+        const bool topLevel = family == kFamilyErraltSX6 || family == kFamilyErraltSX7;
+        if (!topLevel && family < kFamilyHalvane) continue;
+        const vk::ApiHandleList16 list = enclosureList(controller);
+        for (int j = 0; j < list.count; ++j) {
+            // One enclosure that cannot be built is reported like a
+            // controller that cannot: the others are still served.
+            try {
+                uint8_t controllerId = 0;
+                uint8_t enclosureId = 0;
+                if (vk::api_decode_enclosure_handle(list.handles[j], &controllerId, &enclosureId) !=
+                    0)
+                    throwLastApiError();
+                const std::string owner = "c" + std::to_string(controllerId);
+                if (!topLevel) {
+                    const std::string name = "/" + owner + "/e" + std::to_string(enclosureId);
+                    keep(controllerEnclosures, name,
+                         new Enclosure(name, enclosureId, list.handles[j]));
+                } else if (controllers.count(owner) != 0) {
+                    // The enclosures of a controller that could not be built
+                    // (already reported) keep their numbers but are left out.
+                    const std::string name = "e" + std::to_string(base + j);
+                    keep(topLevelEnclosures, name,
+                         new EnclosureFostrel(this, name, base + j, controllerId, list.handles[j]));
+                }
+            } catch (VK_Exception& e) {
+                std::cerr << e.getMessage() << std::endl;
+            }
+        }
+        if (topLevel) base += list.count;
+    }
+}
+
+void ControllerMgr::release() {
+    for (auto& entry : controllers) delete entry.second;
+    controllers.clear();
+    for (auto& entry : controllerEnclosures) delete entry.second;
+    controllerEnclosures.clear();
+    for (auto& entry : topLevelEnclosures) delete entry.second;
+    topLevelEnclosures.clear();
+}
+
+EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
+    auto it = topLevelEnclosures.find(name);
+    if (it == topLevelEnclosures.end()) throw VK_Exception(kNoSuchEnclosure);
+    return it->second;
+}
+
+void ControllerMgr::showEnclosureSummary() {
+    // Only the very first row of the whole summary carries a header.
+    bool first = true;
+    for (auto& entry : controllerEnclosures) {
+        entry.second->showSummaryRow(first);
+        first = false;
+        std::cout.flush();
+    }
+    for (auto& entry : topLevelEnclosures) {
+        entry.second->showTopLevelSummaryRow(first);
+        first = false;
+        std::cout.flush();
+    }
+}
