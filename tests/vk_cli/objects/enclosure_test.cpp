@@ -1,3 +1,5 @@
+#include "vk_cli/objects/enclosure.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -54,13 +56,178 @@ class Enclosures : public ObjectWorld {
 
 }  // namespace
 
-TEST_F(Enclosures, Dump) {
-    for (const char* line :
-         {"/c0/e1 show", "/c0/e1 show all", "/e0 show", "/e1 show all",
-          "/e1 show protocol controllers", "/c0/e1 show diag", "/c0/e1/slot1 show identify",
-          "/c0/e1/alm0 set alarm=mute", "/c0/e1/fan0 set speed=99999999999"}) {
-        std::cout << "== " << line << "\n" << run(line);
-    }
+const char* kShelfReport = R"(
+Encl        Status      
+-----------------------------
+/c0/e1      OK              
+
+                                    ---Speed--- 
+Fan         Status          State   Step   RPM     Identify
+------------------------------------------------------------
+fan0        OK              ON      2      5280    N/A     
+fan1        FAIL            -       3      900     N/A     
+
+TempSensor    Status         Temperature     Identify 
+--------------------------------------------------------
+temp0         OK             40C(104F)       N/A             
+temp1         OVER-WARNING   -5C(23F)        N/A             
+temp2         NOT-INSTALLED  -               N/A             
+
+PowerSupply  Status         State  Voltage        Current        Identify
+---------------------------------------------------------------------------
+pwrs0        OK             on     OK             OK             N/A     
+pwrs1        OK             on     UNDER-VOLTAGE  OK             N/A     
+pwrs2        OFF            off    -              -              N/A     
+
+Slot      Status          (V)Port       Identify
+--------------------------------------------------
+slot0     OK              /c0/p0        Off           
+slot1     OK              /c0/p1        On            
+slot2     NO-DEVICE       -             Off           
+
+Alarm     Status          State     Audibility
+------------------------------------------------
+alm0      OK              OFF       UNMUTE       
+)";
+
+TEST_F(Enclosures, ShowPrintsTheStatusAndEveryElementTable) {
+    EXPECT_EQ(run("/c0/e1 show"), kShelfReport);
+    // "all" anywhere on the line: the SES identity first.
+    EXPECT_EQ(run("/c0/e1 show slots all"), std::string("/c0/e1 Vendor = ACME    \n"
+                                                        "/c0/e1 Product ID = Shelf 4         \n"
+                                                        "/c0/e1 Product Revision = 0100\n") +
+                                                kShelfReport);
+}
+
+TEST_F(Enclosures, TopLevelEnclosuresAreNumberedAcrossControllersUnderOneHeader) {
     auto mgr = registry();
-    mgr->showEnclosureSummary();
+    EXPECT_EQ(stdoutOf([&] { mgr->showEnclosureSummary(); }),
+              "\nEnclosure     Slots  Drives  Fans  TSUnits  PSUnits  Alarms   \n" +
+                  std::string(62, '-') +
+                  "\n"
+                  "/c0/e1        3      2       2     3        3        1        \n"
+                  "e0            2      1       1     1        0        \n"
+                  "e1            1      1       1     1        1        \n");
+    EXPECT_EQ(run("/e0 show attribute"), "\nEncl        Status      \n" + std::string(29, '-') +
+                                             "\n/c1         ALARM-ACTIVATED \n");
+    EXPECT_EQ(run("/e1 show attribute protocol controllers"),
+              "\nEncl    Status      Controller\n" + std::string(33, '-') +
+                  "\ne1      OK          /c2\n"
+                  "/e1 Protocol = SAF-TE\n"
+                  "/e1 connects to controller /c2\n");
+}
+
+TEST_F(Enclosures, CommandsAndRefusals) {
+    struct Case {
+        const char* line;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"/c0/e1", "ERROR Error: (CLI:115) Invalid enclosure command syntax.\n"},
+        {"/c0/e1 foo", "ERROR Error: (CLI:116) Invalid enclosure command.\n"},
+        {"/c0/e1 show alarm", "ERROR Error: (CLI:117) Invalid enclosure show command.\n"},
+        {"/e1 show pwrs", "ERROR Error: (CLI:117) Invalid enclosure show command.\n"},
+        {"/e1 show alarms", ""},
+        {"/c0/e1/slt1 show", "ERROR Error: (CLI:113) Specified enclosure slot does not exist.\n"},
+        {"/c0/e1/slot01 show", "ERROR Error: (CLI:113) Specified enclosure slot does not exist.\n"},
+        {"/e0/slt1 show", "ERROR Error: (CLI:002) Syntax Error.\n"},
+        {"/c0/e1/door0 show", "ERROR Error: (CLI:111) Device not found.\n"},
+        {"/c0/e1/alm1 show", "ERROR Error: (CLI:111) Device not found.\n"},
+        {"/e2 show", "ERROR Error: (CLI:112) Specified enclosure does not exist.\n"},
+        {"/c0/e0 show", "ERROR Error: (CLI:112) Specified enclosure does not exist.\n"},
+        {"/c0/e1/slot1 show identify identify",
+         "/c0/e1/slot1 Identify status = On\n/c0/e1/slot1 Identify status = On\n"},
+        {"/c0/e1/slot1 show identify foo",
+         "/c0/e1/slot1 Identify status = On\n"
+         "ERROR Error: (CLI:113) Specified enclosure slot does not exist.\n"},
+        {"/c0/e1/slot1", "ERROR Error: (CLI:120) Invalid slot command syntax.\n"},
+        {"/c0/e1/slot1 reset", "ERROR Error: (CLI:121) Invalid slot command.\n"},
+        {"/c0/e1/slot2 set xidentify=on",
+         "Setting Slot Identify on /c0/e1/slot2 to [on] ... Done.\n\n"},
+        {"/c0/e1/slot2 set identify=yes", "ERROR Error: (CLI:120) Invalid slot command syntax.\n"},
+        {"/c0/e1/fan0 set speed=3 identify=on",
+         "Setting of fan speed not supported.\nFan Identify is not supported.\n\n"},
+        {"/c0/e1/fan0 set speed=9", " Fan speed must be in range of {0..7}\n"},
+        // Numbers beyond 32 bits stay out of range instead of wrapping round.
+        {"/c0/e1/fan0 set speed=4294967298", " Fan speed must be in range of {0..7}\n"},
+        {"/c0/e1/fan0 show identify", "/c0/e1/fan0 Identify status = N/A\n"},
+        {"/e1/fan0 show identify", "ERROR Error: (CLI:122) Invalid fan command syntax.\n"},
+        {"/e1/fan0 set help", "ERROR Error: (CLI:013) Invalid argument in help command.\n"},
+        {"/c0/e1/alm0 set alarm=mute now",
+         "ERROR Error: (CLI:155) Invalid enclosure alarm command.\n"},
+        {"/c0/e1/alm0 set alarm=on",
+         "ERROR Error: (CLI:156) Invalid alarm state change request.\n"},
+        {"/c0/e1/alm0 set alarm=on volume=3",
+         "ERROR Error: (CLI:155) Invalid enclosure alarm command.\n"},
+        {"/c0/e1/alm0 set alarm=on tone=5",
+         "ERROR Error: (CLI:156) Invalid alarm state change request.\n"},
+        {"/c0/e1/alm0 set alarm=on tone=4294967297",
+         "ERROR Error: (CLI:156) Invalid alarm state change request.\n"},
+        {"/c0/e1/alm0 set alarm=loud", "ERROR Error: (CLI:155) Invalid enclosure alarm command.\n"},
+        {"/c0/e1/alm0 set foo", "ERROR Error: (CLI:124) Invalid alarm command syntax.\n"},
+        {"/e1/temp0 show identify",
+         "ERROR Error: (CLI:126) Invalid temperature sensor command syntax.\n"},
+        {"/c0/e1/temp0 set identify=on", "Temp Sensor Identify is not supported.\n\n"},
+        {"/e1/pwrs0 show",
+         "ERROR Error: (CLI:129) Specified enclosure power supply does not exist.\n"},
+        {"/c0/e1/pwrs0 set", "ERROR Error: (CLI:128) Invalid power supply command syntax.\n"},
+        {"/c0/e1/pwrs0 set identify=on", "Power Supply Identify is not supported.\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.line), c.output) << c.line;
+}
+
+TEST_F(Enclosures, AlarmSettingsReachTheEnclosure) {
+    EXPECT_EQ(run("/c0/e1/alm0 set alarm=on tone=4"),
+              "Setting alarm state of /c0/e1/alm0 to [on] with tone=[4] ... Done.\n");
+    EXPECT_EQ(run("/c0/e1/alm0 set alarm=mute"),
+              "Setting alarm audibility of /c0/e1/alm0 to [mute] ... Done.\n");
+    EXPECT_EQ(run("/c0/e1/alm0 show"), "\nAlarm     Status          State     Audibility\n" +
+                                           std::string(48, '-') +
+                                           "\nalm0      ACTIVATED       ON        MUTE         \n");
+    EXPECT_EQ(run("/c0/e1 show attribute"), "\nEncl        Status      \n" + std::string(29, '-') +
+                                                "\n/c0/e1      ALARM-ACTIVATED \n");
+}
+
+TEST_F(Enclosures, HelpTextIsFetchedWhenItExists) {
+    EXPECT_EQ(run("/c0/e1 show diag"), "/e1 Diagnostic Help Text = \nShelf 4: three slots.");
+    EXPECT_EQ(run("/e0 show helptext"),
+              "There is no enclosure help text for /e0 or the help text is not available.\n");
+}
+
+TEST_F(Enclosures, AnEnclosureThatCannotBeBuiltLeavesTheOthersServed) {
+    // The family-7 controller cannot tell its enclosure protocol.
+    load(std::string(kMachine).replace(
+        std::string(kMachine).find("{ \"host\": 1,"), 13,
+        R"({ "host": 1, "faults": [{"type": "param", "table": 8, "id": 2, "op": "get", "skip": 1}],)"));
+    std::unique_ptr<ControllerMgr> mgr;
+    const std::string errors = stderrOf([&] { mgr = registry(); });
+    EXPECT_NE(errors.find("Parameter index does not exist"), std::string::npos) << errors;
+    EXPECT_EQ(errorOf([&] { mgr->getEnclosure("e0"); }),
+              "Error: (CLI:112) Specified enclosure does not exist.\n");
+    std::stringstream words("show controllers");
+    EXPECT_EQ(stdoutOf([&] { mgr->getEnclosure("e1")->execute(words); }),
+              "/e1 connects to controller /c2\n");
+    EXPECT_NE(stdoutOf([&] { mgr->showEnclosureSummary(); }).find("/c0/e1        3"),
+              std::string::npos);
+}
+
+TEST_F(Enclosures, UnreadableElementListsAreReportedBeforeTheOutput) {
+    // Every list of the shelf comes from its configuration page: the alarms
+    // cannot be listed either, so neither the enclosure nor its family-8
+    // controller is built.
+    std::string machine = kMachine;
+    machine.replace(machine.find("\"help\":"), 7, R"("page_code": {"1": 9}, "help":)");
+    load(machine);
+    std::unique_ptr<ControllerMgr> mgr;
+    std::string errors;
+    const std::string out = stdoutOf([&] { errors = stderrOf([&] { mgr = registry(); }); });
+    EXPECT_EQ(out.substr(0, out.find("Error: Cannot get temp")),
+              "Error: Cannot get fan ID list from API\n"
+              "Error: Cannot get slot ID list from API\n"
+              "Error: Cannot get power supply ID list from API\n");
+    EXPECT_EQ(errorOf([&] { mgr->getController("c0"); }),
+              "Error: (CLI:003) Specified controller does not exist.\n");
+    EXPECT_NE(errors, "");
+    // The other enclosures are still there.
+    EXPECT_NO_THROW(mgr->getEnclosure("e1"));
 }
