@@ -1,15 +1,13 @@
 // The enclosures a controller of family 8 or above holds itself, /cN/eM.
-#include <new>
-
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/enclosure.h"
+#include "vk_cli/objects/owned_map.h"
 
 namespace {
 
-constexpr int kFailedToInstantiate = 21;  // "Failed to instantiate an object."
-constexpr int kNoSuchEnclosure = 112;     // "Specified enclosure does not exist."
+constexpr int kNoSuchEnclosure = 112;  // "Specified enclosure does not exist."
 
 }  // namespace
 
@@ -26,15 +24,8 @@ void Controller::buildEnclosures() {
         if (vk::api_decode_enclosure_handle(list.handles[i], &controllerId, &enclosureId) != 0)
             throwApiError();
         const std::string enclosureName = "e" + std::to_string(enclosureId);
-        Enclosure* made = new EnclosureHalvane(this, enclosureName, enclosureId, list.handles[i]);
-        try {
-            Enclosure*& place = enclosures[enclosureName];
-            delete place;
-            place = made;
-        } catch (const std::bad_alloc&) {
-            delete made;
-            throw VK_Exception(kFailedToInstantiate);
-        }
+        storeOwned(enclosures, enclosureName,
+                   new EnclosureHalvane(this, enclosureName, enclosureId, list.handles[i]));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "vk_cli/objects/alarm.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/fan.h"
+#include "vk_cli/objects/owned_map.h"
 #include "vk_cli/objects/power_supply.h"
 #include "vk_cli/objects/slot.h"
 #include "vk_cli/objects/temp_sensor.h"
@@ -44,20 +45,6 @@ struct Discovery {
     const char* decodeFailure;
 };
 
-template <class T>
-void store(std::map<std::string, T*>& map, const std::string& name, T* element) {
-    try {
-        T*& place = map[name];
-        // A second handle with the same index takes the name's place; the
-        // element it displaces is released, not lost.
-        delete place;
-        place = element;
-    } catch (const std::bad_alloc&) {
-        delete element;
-        throw VK_Exception(kFailedToInstantiate);
-    }
-}
-
 template <class T, size_t N>
 bool discover(Enclosure* enclosure, std::map<std::string, T*>& map, const Discovery<N>& how) {
     vk::ApiHandleList<N> list;
@@ -86,7 +73,7 @@ bool discover(Enclosure* enclosure, std::map<std::string, T*>& map, const Discov
         } catch (const std::bad_alloc&) {
             throw VK_Exception(kFailedToInstantiate);
         }
-        store(map, name, element);
+        storeOwned(map, name, element);
     }
     return true;
 }

@@ -2,7 +2,6 @@
 // 6 and 7 controllers, and one summary object per enclosure of a family 8
 // (or later) controller, whose own objects the controller holds.
 #include <iostream>
-#include <new>
 
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/access/dispatch/dispatch.h"
@@ -10,12 +9,12 @@
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/enclosure.h"
+#include "vk_cli/objects/owned_map.h"
 #include "vk_cli/shell/controller_mgr.h"
 
 namespace {
 
-constexpr int kFailedToInstantiate = 21;  // "Failed to instantiate an object."
-constexpr int kNoSuchEnclosure = 112;     // "Specified enclosure does not exist."
+constexpr int kNoSuchEnclosure = 112;  // "Specified enclosure does not exist."
 constexpr int32_t kFamilyErraltSX6 = 6;
 constexpr int32_t kFamilyErraltSX7 = 7;
 constexpr int32_t kFamilyHalvane = 8;
@@ -28,18 +27,6 @@ vk::ApiHandleList16 enclosureList(vk::ApiHandle controller) {
     if (vk::api_get_enclosure_list(controller, &list) != 0 || list.count < 0 || list.count > 16)
         list.count = 0;
     return list;
-}
-
-template <class T>
-void keep(std::map<std::string, T*>& map, const std::string& name, T* made) {
-    try {
-        T*& place = map[name];
-        delete place;
-        place = made;
-    } catch (const std::bad_alloc&) {
-        delete made;
-        throw VK_Exception(kFailedToInstantiate);
-    }
 }
 
 }  // namespace
@@ -67,14 +54,15 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
                 const std::string owner = "c" + std::to_string(controllerId);
                 if (!topLevel) {
                     const std::string name = "/" + owner + "/e" + std::to_string(enclosureId);
-                    keep(controllerEnclosures, name,
-                         new Enclosure(name, enclosureId, list.handles[j]));
+                    storeOwned(controllerEnclosures, name,
+                               new Enclosure(name, enclosureId, list.handles[j]));
                 } else if (controllers.count(owner) != 0) {
                     // The enclosures of a controller that could not be built
                     // (already reported) keep their numbers but are left out.
                     const std::string name = "e" + std::to_string(base + j);
-                    keep(topLevelEnclosures, name,
-                         new EnclosureFostrel(this, name, base + j, controllerId, list.handles[j]));
+                    storeOwned(
+                        topLevelEnclosures, name,
+                        new EnclosureFostrel(this, name, base + j, controllerId, list.handles[j]));
                 }
             } catch (VK_Exception& e) {
                 std::cerr << e.getMessage() << std::endl;
