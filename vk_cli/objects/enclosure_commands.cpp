@@ -60,17 +60,19 @@ std::string wholeLine(std::istream& args) {
     return "";
 }
 
+// Element numbers lie in 0..255 (one byte of the handle).
+constexpr unsigned kMaxElementNumber = 255;
+
 // Prints the elements of one map in ascending number: prefix0, prefix1, ...
 // as far as needed to find every element, the header above the first.
 template <class T>
 void showElements(const std::map<std::string, T*>& map, const char* prefix) {
-    unsigned next = 0;
-    for (size_t shown = 0; shown < map.size(); ++shown) {
-        typename std::map<std::string, T*>::const_iterator it;
-        do {
-            it = map.find(prefix + std::to_string(next++));
-        } while (it == map.end());
-        it->second->showTableRow(shown == 0);
+    bool first = true;
+    for (unsigned next = 0; next <= kMaxElementNumber; ++next) {
+        auto it = map.find(prefix + std::to_string(next));
+        if (it == map.end()) continue;
+        it->second->showTableRow(first);
+        first = false;
     }
 }
 
