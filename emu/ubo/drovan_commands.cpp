@@ -169,7 +169,7 @@ int writeBlock(Ctx& c) {
 // SAF-TE: buffer 0 the configuration, 1 the status, 4 four bytes per slot.
 int readBuffer(Ctx& c) {
     Json* d = deviceOf(c);
-    if (!d || peripheralType(*d) != 3) return c.refuse(kLunNotSupported);
+    if (!d || peripheralType(*d) != 3 || !speaksSafte(*d)) return c.refuse(kLunNotSupported);
     const Json s = d->value("safte", Json::object());
     const int fans = static_cast<int>(num(s, "fans", 2)),
               ps = static_cast<int>(num(s, "power_supplies", 1)),
@@ -217,7 +217,7 @@ int readBuffer(Ctx& c) {
 
 int writeBuffer(Ctx& c) {
     Json* d = deviceOf(c);
-    if (!d || peripheralType(*d) != 3) return c.refuse(kLunNotSupported);
+    if (!d || peripheralType(*d) != 3 || !speaksSafte(*d)) return c.refuse(kLunNotSupported);
     Json& s = (*d)["safte"];
     if (s.is_null()) s = Json::object();
     const uint8_t* p = c.data();
@@ -665,6 +665,7 @@ int openFault(Json& adapter, bool& changed) {
 }
 
 std::string procHostText(const Json& adapter) {
+    if (adapter.contains("proc_text")) return str(adapter, "proc_text");
     return "Drovan RAID host adapter\nDriver version: " + str(adapter, "version", "1.0.0") +
            "\nMajor:" + std::to_string(num(adapter, "major", 240)) + "\n";
 }

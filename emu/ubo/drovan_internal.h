@@ -56,6 +56,7 @@ struct Target {
     int slot = -1, member = -1;  // Logical, Member
 };
 Target decodePath(const uint8_t* record52);
+Bytes channelPath(int channel);         // relative to the adapter
 Bytes devicePath(int channel, int id);  // relative to the adapter
 Bytes logicalPath(int slot);            // relative to the adapter
 void writePath(uint8_t* record52, const Bytes& bytes);
@@ -65,6 +66,8 @@ enum class Raid { Raid0, Raid1, Raid10, Single, Spare, Other };
 Raid raidOf(const Json& array);
 // SCSI peripheral type: 0 disk, 1 tape, 3 enclosure, 5 CD-ROM.
 int peripheralType(const Json& device);
+// False for an enclosure described with "safte": false.
+bool speaksSafte(const Json& device);
 uint8_t deviceKind(Raid r);  // 2, 3, 4, 1, 7
 Json* findDevice(Json& adapter, int channel, int id);
 const Json* findDevice(const Json& adapter, int channel, int id);

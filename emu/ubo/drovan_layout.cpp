@@ -17,6 +17,8 @@ constexpr size_t kEntrySize = 108, kListFirst = 4, kMaxEntries = 18;
 constexpr size_t kDefSize = 24, kMaxDefs = 85;
 constexpr size_t kMetaSize = 228;
 constexpr uint32_t kGlobalSpareId = 0xFFFFFFFF;
+// The PCI identity of an adapter whose description names none.
+constexpr uint32_t kPciVendor = 0x1DB7, kPciDevice = 0x0120, kPciSubDevice = 0x0121;
 
 uint8_t* entry(Bytes& list, size_t i) {
     return list.data() + kListFirst + kEntrySize * i;
@@ -103,9 +105,14 @@ Target decodePath(const uint8_t* r) {
     const uint8_t head = b[2];
     if (n == 3 && head == 0) return t.kind = Target::Events, t;
     if (head >= kChannelBase && head < kLogicalBase) {
+        // Channel c's own path is c + 1 bytes of 0x10 + c (see channelPath).
+        const size_t width = static_cast<size_t>(head - kChannelBase) + 1;
+        if (n < 2 + width) return t;
+        for (size_t i = 0; i < width; ++i)
+            if (b[2 + i] != head) return t;
         t.channel = head - kChannelBase;
-        if (n == 3) return t.kind = Target::Channel, t;
-        if (n == 4) return t.kind = Target::Device, t.id = b[3], t;
+        if (n == 2 + width) return t.kind = Target::Channel, t;
+        if (n == 3 + width) return t.kind = Target::Device, t.id = b[2 + width], t;
     } else if (head >= kLogicalBase) {
         t.slot = head - kLogicalBase;
         if (n == 3) return t.kind = Target::Logical, t;
@@ -114,8 +121,18 @@ Target decodePath(const uint8_t* r) {
     return t;
 }
 
+// The library takes a channel's number from the byte of the adapter's path
+// that follows the channel's whole path. The adapter path carries the
+// numbers 0, 1, 2 ... from its byte 3 on, and channel c's path is c + 1
+// bytes long, so that byte is c.
+Bytes channelPath(int channel) {
+    return Bytes(static_cast<size_t>(channel) + 1, static_cast<uint8_t>(kChannelBase + channel));
+}
+
 Bytes devicePath(int channel, int id) {
-    return {static_cast<uint8_t>(kChannelBase + channel), static_cast<uint8_t>(id)};
+    Bytes p = channelPath(channel);
+    p.push_back(static_cast<uint8_t>(id));
+    return p;
 }
 Bytes logicalPath(int slot) {
     return {static_cast<uint8_t>(kLogicalBase + slot)};
@@ -243,6 +260,7 @@ Bytes controllerList(const Json& adapter, bool atRoot) {
         e = entry(list, n++);
         put16(e, 2);
         writePath(e + 4, kAdapterPath);
+        for (int c = 0; 3 + c < 48; ++c) e[8 + 3 + c] = static_cast<uint8_t>(c);
         put16(list.data(), static_cast<uint32_t>(n));
         return list;
     }
@@ -251,14 +269,14 @@ Bytes controllerList(const Json& adapter, bool atRoot) {
     for (size_t c = 0; c < chans.size() && n < kMaxEntries; ++c) {
         e = entry(list, n++);
         put16(e, 2);
-        writePath(e + 4, {static_cast<uint8_t>(kChannelBase + c)});
-        put16(e + 72, static_cast<uint32_t>(num(pci, "vendor", 0x9005)));
-        put16(e + 74, static_cast<uint32_t>(num(pci, "device", 0x0241)));
+        writePath(e + 4, channelPath(static_cast<int>(c)));
+        put16(e + 72, static_cast<uint32_t>(num(pci, "vendor", kPciVendor)));
+        put16(e + 74, static_cast<uint32_t>(num(pci, "device", kPciDevice)));
         e[76] = static_cast<uint8_t>(num(pci, "function", 0));
         e[78] = static_cast<uint8_t>(num(pci, "bus", 2));
         e[79] = static_cast<uint8_t>(num(pci, "slot", 4));
-        put16(e + 82, static_cast<uint32_t>(num(pci, "sub_vendor", 0x9005)));
-        put16(e + 84, static_cast<uint32_t>(num(pci, "sub_device", 0x0241)));
+        put16(e + 82, static_cast<uint32_t>(num(pci, "sub_vendor", kPciVendor)));
+        put16(e + 84, static_cast<uint32_t>(num(pci, "sub_device", kPciSubDevice)));
         const bool sata = str(chans[c], "type", "sata") == "sata";
         const int64_t ports = num(chans[c], "ports", 4);
         put16(e + 86, sata ? 7 : 1);
@@ -435,6 +453,11 @@ Bytes deviceMetadata(const Json& adapter, int channel, int id) {
     return Bytes(kMetaSize, 0);
 }
 
+bool speaksSafte(const Json& device) {
+    return !(device.contains("safte") && device["safte"].is_boolean() &&
+             !device["safte"].get<bool>());
+}
+
 Bytes inquiryData(const Json& device, size_t allocation) {
     Bytes r(std::max<size_t>(allocation, 164), 0);
     r[0] = static_cast<uint8_t>(peripheralType(device));
@@ -443,7 +466,7 @@ Bytes inquiryData(const Json& device, size_t allocation) {
     putText(r.data() + 16, str(device, "model", "DISK"), 16, ' ');
     putText(r.data() + 32, str(device, "revision", "1.00"), 4, ' ');
     putText(r.data() + 36, str(device, "serial", ""), 8, ' ');
-    if (peripheralType(device) == 3) std::memcpy(r.data() + 44, "SAF-TE", 6);
+    if (peripheralType(device) == 3 && speaksSafte(device)) std::memcpy(r.data() + 44, "SAF-TE", 6);
     putText(r.data() + 114, str(device, "fru", ""), 12, ' ');
     r.resize(allocation);
     return r;

@@ -142,7 +142,7 @@ TEST_F(Drovan, TestUnitReadyInquiryAndSectorZero) {
     ASSERT_EQ(send(none), 0);
     EXPECT_EQ(status(none), 2);
 
-    Bytes inq = request({0, 1, 0x11, 6}, {0x12, 0, 0, 0, 54, 0}, 54);
+    Bytes inq = request({0, 1, 0x11, 0x11, 6}, {0x12, 0, 0, 0, 54, 0}, 54);
     ASSERT_EQ(send(inq), 0);
     EXPECT_EQ(data(inq)[0], 3);
     EXPECT_EQ(std::memcmp(data(inq) + 44, "SAF-TE", 6), 0);

@@ -29,10 +29,12 @@ void DevicePath::toBytes(uint8_t* r) const {
 }
 
 DevicePath appendPath(const DevicePath& a, const DevicePath& b) {
+    // The bytes past the count are kept: a controller puts a channel's
+    // number right behind the channel's path.
     DevicePath out = a;
-    int n = a.used();
-    for (int i = 0; i < b.used() && n < DevicePath::kMaxBytes; ++i) out.path[n++] = b.path[i];
-    out.count = static_cast<uint16_t>(n);
+    if (a.count + b.count > DevicePath::kMaxBytes) return DevicePath();
+    for (int i = 0; i < b.count; ++i) out.path[a.count + i] = b.path[i];
+    out.count = static_cast<uint16_t>(a.count + b.count);
     return out;
 }
 

@@ -25,8 +25,9 @@ struct DevicePath {
 };
 static_assert(sizeof(DevicePath) == 52);
 
-// A with B's used bytes appended. The record holds 48 bytes: what does not
-// fit is cut, so a bad path read from a device can never run past it.
+// A with B's used bytes appended. The record holds 48 bytes: a sum above
+// that is refused with the empty path, which names nothing, so a bad path
+// read from a device can never run past the record or name a wrong object.
 DevicePath appendPath(const DevicePath& a, const DevicePath& b);
 // Lower-case hexadecimal of each used byte, without separators or leading
 // zeros; a piece that would not leave room for the terminator is skipped.

@@ -185,10 +185,11 @@ ReturnStructure JovSafteCommand::getSafteStatus() {
     return result_;
 }
 
-ReturnStructure JovSafteCommand::identify(bool on, int32_t slot) {
+ReturnStructure JovSafteCommand::identify(bool on, int32_t deviceID) {
     // Without a good configuration and status there is no slot to name.
     if (!succeeded()) return result_;
-    const int32_t device = status_ ? status_->getSlotDeviceID(slot) : kUnset;
+    // The slot operation names the slot that holds the device.
+    const int32_t device = status_ ? status_->findSlot(deviceID) : kUnset;
     if (device == kUnset) return result_ = ReturnStructure(kRcCheckFailed);
     if (buffer(kOpWriteBuffer, 0, kSafteConfigLength).GetReturnCode() == kRcCheckFailed)
         return result_;

@@ -84,7 +84,9 @@ class JovSafteCommand : public LinuxJovennaCommand {
 
     ReturnStructure getSafteConfig();
     ReturnStructure getSafteStatus();
-    ReturnStructure identify(bool on, int32_t slot);
+    // Lights (or clears) the identify indicator of the slot that holds
+    // deviceID; -2 without sending when no slot holds it.
+    ReturnStructure identify(bool on, int32_t deviceID);
     ReturnStructure writeSlotStatus(const uint8_t* data, int length);
     ReturnStructure readSlotStatus();
 

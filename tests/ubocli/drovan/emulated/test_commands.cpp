@@ -124,7 +124,8 @@ TEST_F(DrovanEmulated, TestUnitReadyStopsOnlyForFinalAnswers) {
 TEST_F(DrovanEmulated, SafteIdentifyAfterAFailedReadSendsNothing) {
     load(drovanScenario(R"(, "faults": [{"type": "status", "status": 2, "key": 5, "asc": 36,
                                          "opcode": 60, "count": 1}])"));
-    const DevicePath encl{0x00, 0x01, 0x11, 0x06};
+    // The enclosure's slots hold the devices 0, 1, 2 and 3.
+    const DevicePath encl{0x00, 0x01, 0x11, 0x11, 0x06};
     JovSafteCommand safte(0, encl, 256, true);
     EXPECT_FALSE(safte.succeeded());
     const size_t before = sent().size();
@@ -136,12 +137,15 @@ TEST_F(DrovanEmulated, SafteIdentifyAfterAFailedReadSendsNothing) {
     JovSafteCommand good(0, encl, 256, true);
     ASSERT_TRUE(good.succeeded());
     EXPECT_EQ(good.getConfig()->fanCount, 2);
-    EXPECT_EQ(good.identify(true, 1).GetReturnCode(), 0);
+    EXPECT_EQ(good.identify(true, 2).GetReturnCode(), 0);
     const Bytes id = sent().back();
     EXPECT_EQ(cdb(id)[0], 0x3B);
     EXPECT_EQ(id[656], 0x12);
+    EXPECT_EQ(id[657], 1);  // device 2 sits in slot 1
     EXPECT_EQ(id[658], 4);
-    EXPECT_EQ(good.identify(true, 64).GetReturnCode(), -2);  // there is no slot 64
+    const size_t sends = sent().size();
+    EXPECT_EQ(good.identify(true, 9).GetReturnCode(), -2);  // no slot holds device 9
+    EXPECT_EQ(sent().size(), sends);
 }
 
 TEST_F(DrovanEmulated, PassthroughCopiesSenseEvenOnFailure) {

@@ -42,12 +42,18 @@ TEST(DevicePath, AppendAndCompare) {
     DevicePath junk = DevicePath{1, 2, 3};
     junk.path[10] = 9;  // past the count
     EXPECT_FALSE(samePath(ab, junk));
-    // A sum above 48 is cut at the record's end.
+    // A sum above 48 is refused: the empty path names nothing. Exactly 48
+    // still fits.
     DevicePath full;
-    full.count = 47;
-    const DevicePath cut = appendPath(full, DevicePath{7, 8, 9});
-    EXPECT_EQ(cut.count, 48);
-    EXPECT_EQ(cut.path[47], 7);
+    full.count = 46;
+    full.path[0] = 5;
+    EXPECT_TRUE(samePath(appendPath(full, DevicePath{7, 8, 9}), DevicePath()));
+    const DevicePath fits = appendPath(full, DevicePath{7, 8});
+    EXPECT_EQ(fits.count, 48);
+    EXPECT_EQ(fits.path[47], 8);
+    DevicePath forged = DevicePath{1};
+    forged.count = 500;
+    EXPECT_TRUE(samePath(appendPath(a, forged), DevicePath()));
     uint8_t rec[52];
     ab.toBytes(rec);
     EXPECT_EQ(rec[0], 3);

@@ -1,0 +1,58 @@
+// A logical drive of a Drovan controller: the node, its builds from the
+// configuration's device pages and the arrays' metadata, and the read of
+// its task's progress.
+#pragma once
+
+#include "ubocli/drovan/model/logical_drive.h"
+#include "ubocli/drovan/transport/config_pages.h"
+#include "ubocli/drovan/transport/device_path.h"
+
+namespace ubo::drovan {
+
+class QuonAdapter;
+class QuonHardDrive;
+
+class QuonBasicLogicalDrive : public BasicLogicalDrive {
+  public:
+    QuonBasicLogicalDrive(Adapter* adapter, int32_t logicalDriveID, int32_t state,
+                          int32_t raidLevel, int32_t dataSpace, int32_t paritySpace,
+                          bool blockedAccess, int32_t writeCacheMode, bool lastDriveInArray,
+                          bool flag, const DevicePath& path, bool OSPartition, uint32_t uniqueID,
+                          int32_t subState, uint16_t deviceID, uint16_t channelNumber);
+    ~QuonBasicLogicalDrive() override;
+    DROVAN_NODE_NAMES("QuonBasicLogicalDrive", "LogicalDrive", BasicLogicalDrive)
+    void writeAttributes(Writer& w) override;
+    ReturnStructure getProgress(Progress* p) override;
+    ReturnStructure identify(bool on) override;
+
+    static QuonBasicLogicalDrive* buildArray(QuonAdapter* adapter, const JovDeviceConfigPage& e);
+    static QuonBasicLogicalDrive* buildSingleDrive(QuonAdapter* adapter, QuonHardDrive* drive,
+                                                   const JovDeviceConfigPage& e);
+
+    DevicePath getPath() const { return path_; }
+    uint32_t getUniqueID() const { return uniqueID_; }
+    int32_t getSubState() const { return subState_; }
+    bool getHasMissingMembers() const { return hasMissingMembers_; }
+    const char* getName() const { return name_; }
+    const char* getDescriptor() const { return descriptor_; }
+    // Exactly 16 bytes; control characters 1-31 become blanks.
+    void setNameField(const uint8_t* sixteen);
+    // At most 32 characters.
+    void setDescriptor(const char* text);
+
+    // Sub-state for none.
+    static constexpr int32_t kNoSubState = 2147483647;
+
+  private:
+    DevicePath path_;
+    bool flag_;
+    bool hasMissingMembers_ = false;
+    uint32_t uniqueID_;
+    int32_t subState_;
+    char name_[17] = {};
+    char descriptor_[33] = {};
+    uint16_t deviceID_;
+    uint16_t channelNumber_;
+};
+
+}  // namespace ubo::drovan
