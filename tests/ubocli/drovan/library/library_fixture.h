@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ inline std::string adapterScenario(const std::string& channels, const std::strin
                                    const std::string& extra = "") {
     return R"({"drovan": {"adapters": [{"driver": "moskev", "host": 3, "major": 240)" + extra +
            R"(, "channels": )" + channels + R"(, "arrays": )" + arrays + "}]}}";
+}
+
+// Equal counts and used bytes (the bytes past the count may differ).
+inline bool sameBytes(const DevicePath& a, const DevicePath& b) {
+    return a.count == b.count && std::equal(a.path, a.path + a.used(), b.path);
 }
 
 class LibraryTest : public ubotest::SandboxTest {

@@ -1,0 +1,119 @@
+#include "tests/ubocli/drovan/library/library_fixture.h"
+
+namespace drovanlib {
+namespace {
+
+std::string twoChannelsNone() {
+    return R"([{"type": "sata", "devices": []}])";
+}
+
+// Adapters, each {driver, host, extra fields}, with one empty channel.
+std::string adapters(const std::vector<std::string>& list) {
+    std::string s = R"({"drovan": {"adapters": [)";
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) s += ",";
+        s += "{" + list[i] + R"(, "channels": )" + twoChannelsNone() + "}";
+    }
+    return s + "]}}";
+}
+
+TEST_F(LibraryTest, NoDrovanDriverGivesNoAdapter) {
+    load(R"({"drovan": {"adapters": []}})");
+    int32_t count = -1;
+    EXPECT_EQ(lib_->getControllerCount(&count).GetReturnCode(), 0);
+    EXPECT_EQ(count, 0);
+    rebuild();
+    EXPECT_EQ(lib_->getSystem()->getChildCount(), 0);
+    EXPECT_TRUE(QuonNodes::all().empty());
+}
+
+TEST_F(LibraryTest, NodeRecordsFollowTheScanOrder) {
+    // Two hosts of the first name, one of the lower-case spelling, one of
+    // the third name.
+    load(adapters({R"("driver": "MOSKEV", "host": 3, "major": 240)",
+                   R"("driver": "MOSKEV", "host": 5, "major": 240)",
+                   R"("driver": "TRUNVEL", "host": 7, "major": 241)",
+                   R"("driver": "moskev", "host": 9, "major": 242)"}));
+    EXPECT_EQ(LinuxQuonConfigBuilder::countAdapters(), 4);
+    EXPECT_TRUE(QuonNodes::all().empty());  // counting leaves the table alone
+    rebuild();
+    const std::vector<QuonNodeRecord> r = QuonNodes::all();
+    ASSERT_EQ(r.size(), 4u);
+    struct Row {
+        const char *driver, *node;
+        int minor, host, id;
+    } rows[] = {{"MOSKEV", "/dev/MOSKEV-0", 0, 3, 0},
+                {"MOSKEV", "/dev/MOSKEV-1", 1, 5, 1},
+                {"moskev", "/dev/moskev-0", 0, 9, 2},
+                {"TRUNVEL", "/dev/TRUNVEL-0", 0, 7, 3}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(r[i].driverName, rows[i].driver);
+        EXPECT_STREQ(r[i].nodePath, rows[i].node);
+        EXPECT_EQ(r[i].minor, rows[i].minor);
+        EXPECT_EQ(r[i].hostNumber, rows[i].host);
+        EXPECT_EQ(r[i].adapterID, rows[i].id);
+    }
+    EXPECT_EQ(r[3].major, 241);
+    // Every adapter answered through its node; ids are the controller ids.
+    ASSERT_EQ(lib_->getSystem()->getChildCount(), 4);
+    EXPECT_EQ(adapter(3)->getControllerID(), 3);
+    EXPECT_EQ(adapter(0)->getHostNumber(), 3);
+    EXPECT_EQ(adapter(1)->getHostNumber(), 5);
+}
+
+TEST_F(LibraryTest, HostFilesThatDoNotQualify) {
+    // No marker; "Major:" inside a line; a negative major; then a good one,
+    // which takes minor 0 and id 0.
+    load(adapters({R"("driver": "moskev", "host": 3, "proc_text": "Other adapter\nMajor:240\n")",
+                   R"("driver": "moskev", "host": 4, "proc_text": "Drovan\nThe Major:240\n")",
+                   R"("driver": "moskev", "host": 5, "proc_text": "Drovan\nMajor:-1\n")",
+                   R"("driver": "moskev", "host": 6, "major": 240)"}));
+    EXPECT_EQ(LinuxQuonConfigBuilder::countAdapters(), 1);
+    LinuxQuonConfigBuilder::scanAllDrivers(true);
+    const std::vector<QuonNodeRecord> r = QuonNodes::all();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].hostNumber, 6);
+    EXPECT_EQ(r[0].minor, 0);
+    EXPECT_STREQ(r[0].nodePath, "/dev/moskev-0");
+}
+
+TEST(HostFileLines, MarkerAndMajor) {
+    EXPECT_TRUE(LinuxQuonConfigBuilder::hasMarker("The Drovan host\n"));
+    EXPECT_FALSE(LinuxQuonConfigBuilder::hasMarker("drovan\n"));
+    EXPECT_EQ(LinuxQuonConfigBuilder::majorOf("Major:253\n"), 253);
+    EXPECT_EQ(LinuxQuonConfigBuilder::majorOf(" Major:253\n"), -1);
+    EXPECT_EQ(LinuxQuonConfigBuilder::majorOf("Major: 7"), 7);
+    EXPECT_EQ(LinuxQuonConfigBuilder::majorOf("Major:x"), -1);
+}
+
+TEST_F(LibraryTest, AnAdapterThatDoesNotAnswerKeepsItsId) {
+    load(adapters({R"("driver": "moskev", "host": 3, "faults": [{"type": "ioctl", "errno": "EIO"}])",
+                   R"("driver": "moskev", "host": 4)"}));
+    rebuild();
+    EXPECT_EQ(QuonNodes::all().size(), 2u);
+    ASSERT_EQ(lib_->getSystem()->getChildCount(), 1);
+    EXPECT_EQ(adapter(0)->getControllerID(), 1);
+}
+
+TEST_F(LibraryTest, OperatingSystemNameOfALogicalDrive) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {{"sdb", "/dev/sdb"}, {"", ""}, {"abcdefghijklmnop", "/dev/abcdefghijklmnop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(adapterScenario(
+            R"([{"type": "sata", "devices": [{"id": 0, "capacity": 1000}, {"id": 1, "capacity": 1000}]}])",
+            std::string(R"([{"raid": "raid0", "os_device": ")") + c.name +
+                R"(", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}]}])"));
+        rebuild();
+        auto lds = all<QuonBasicLogicalDrive>("QuonBasicLogicalDrive");
+        ASSERT_EQ(lds.size(), 1u);
+        EXPECT_STREQ(lds[0]->getDescriptor(), c.expected);
+        EXPECT_EQ(LinuxQuonConfigBuilder::getOSDeviceName(adapter(), lds[0]), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace drovanlib
