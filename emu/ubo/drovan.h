@@ -8,7 +8,7 @@
 // in the same description.
 //
 //   "drovan": {"adapters": [{
-//       "driver": "moskev", "host": 3, "major": 240,
+//       "driver": "moskev", "host": 3, "major": 240, "proc_text": <host file>,
 //       "unique_id": 4660, "pci": {"vendor", "device", "sub_vendor", "sub_device",
 //                                  "bus", "slot", "function"},
 //       "limits": {"logical_drives", "spares_per_array", "global_spares",
@@ -32,9 +32,11 @@
 //                   "key", "asc", "ascq"}, with "opcode", "count", "skip"]}]}
 //
 // Paths, relative to the adapter's path P = {0x00, 0x01} (the root {0x00}
-// names the controller list): channel c is {0x10 + c}, device t on it
-// {0x10 + c, t}, logical device n {0x20 + n} and its member i {0x20 + n, i},
-// the event queue {0x00}.
+// names the controller list): channel c is c + 1 bytes 0x10 + c, device t on
+// it that path and t, logical device n {0x20 + n} and its member i
+// {0x20 + n, i}, the event queue {0x00}. P carries the channel numbers past
+// its count (byte 3 + c holds c): the library reads a channel's number from
+// the byte that follows the channel's path.
 #pragma once
 
 #include <cstddef>

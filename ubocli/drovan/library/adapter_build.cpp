@@ -105,10 +105,9 @@ QuonAdapter* QuonAdapter::buildAdapter(int adapterID) {
     QuonAdapterFeatures* features = makeFeatures(f);
     trace(kTraceBuild, "new QuonAdapter\n");
     auto* adapter = new QuonAdapter(
-        kControllerType, adapterID, 0, "", "", "", kUnset, true, maxLogicalDrives,
-        maxLogicalDrives, f.getMaxSpannedArrays(), f.getMaxChannels(), kMaxID,
-        maxDevicesPerArray, kMaxControllers, maxGlobalSpares + maxDevicesPerArray,
-        maxGlobalSpares, f.getMaxSparesPerArray(),
+        kControllerType, adapterID, 0, "", "", "", kUnset, true, maxLogicalDrives, maxLogicalDrives,
+        f.getMaxSpannedArrays(), f.getMaxChannels(), kMaxID, maxDevicesPerArray, kMaxControllers,
+        maxGlobalSpares + maxDevicesPerArray, maxGlobalSpares, f.getMaxSparesPerArray(),
         static_cast<uint16_t>(getHostNumberOf(adapterID)), controller.getUniqueId(), p, features,
         controller.getReservedStart(), controller.getReservedEnd());
     adapter->addChild(features);

@@ -34,8 +34,7 @@ constexpr FeatureAttribute kFeatureAttributes[] = {
 };
 
 // Limit selectors of a Drovan adapter.
-constexpr int32_t kLimitConfiguredDrives = 9, kLimitGlobalSpares = 10,
-                  kLimitSparesPerArray = 11;
+constexpr int32_t kLimitConfiguredDrives = 9, kLimitGlobalSpares = 10, kLimitSparesPerArray = 11;
 
 }  // namespace
 
@@ -183,10 +182,9 @@ void QuonAdapter::takeAdapterPage(const uint8_t* entry) {
     setPhysicalSlot(page.getPciDevice());
     deviceName_.clear();
     driverName_.clear();
-    if (const ChipRow* row = findChip(static_cast<uint32_t>(pciVendorID_),
-                                      static_cast<uint32_t>(pciDeviceID_),
-                                      static_cast<uint32_t>(pciSubVendorID_),
-                                      static_cast<uint32_t>(pciSubDeviceID_))) {
+    if (const ChipRow* row = findChip(
+            static_cast<uint32_t>(pciVendorID_), static_cast<uint32_t>(pciDeviceID_),
+            static_cast<uint32_t>(pciSubVendorID_), static_cast<uint32_t>(pciSubDeviceID_))) {
         deviceName_ = row->boardName;
         driverName_ = row->driverName;
     }

@@ -64,8 +64,8 @@ class QuonAdapter : public Adapter {
   public:
     QuonAdapter(int32_t controllerType, int32_t controllerID, int32_t controllerStatus,
                 const char* biosVersion, const char* firmwareVersion, const char* driverVersion,
-                int32_t physicalSlot, bool unattended, int32_t maxLogicalDrives,
-                int32_t maxArrays, int32_t maxSpannedArrays, int32_t maxChannels, int32_t maxID,
+                int32_t physicalSlot, bool unattended, int32_t maxLogicalDrives, int32_t maxArrays,
+                int32_t maxSpannedArrays, int32_t maxChannels, int32_t maxID,
                 int32_t maxDevicesPerArray, int32_t maxControllers, int32_t maxConfiguredDrives,
                 int32_t maxGlobalSpares, int32_t maxAssignedSparesPerArray, uint16_t hostNumber,
                 uint32_t uniqueID, const DevicePath& devicePath, QuonAdapterFeatures* features,

@@ -30,9 +30,8 @@ int32_t channelNumber(const DevicePath& channelPath) {
 
 }  // namespace
 
-RaidObject* buildChannelDevice(const JovSCSIDeviceDef& def, QuonAdapter* adapter,
-                               Channel* channel, const DevicePath& channelPath,
-                               bool* unknownType) {
+RaidObject* buildChannelDevice(const JovSCSIDeviceDef& def, QuonAdapter* adapter, Channel* channel,
+                               const DevicePath& channelPath, bool* unknownType) {
     *unknownType = false;
     switch (def.getDeviceType()) {
         case kDisk:
@@ -80,8 +79,7 @@ QuonSATAChannel* QuonSATAChannel::buildSATAChannel(QuonAdapter* adapter,
         bool unknown = false;
         RaidObject* device = buildChannelDevice(*def, adapter, channel, path, &unknown);
         if (unknown)
-            std::fprintf(stderr, "QuonSATAChannel:build, unknown type: %d\n",
-                         def->getDeviceType());
+            std::fprintf(stderr, "QuonSATAChannel:build, unknown type: %d\n", def->getDeviceType());
         if (device)
             channel->addChild(device);
         else

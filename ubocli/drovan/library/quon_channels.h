@@ -29,8 +29,8 @@ class QuonSATAChannel : public SATAChannel {
 
 class QuonSCSIChannel : public SCSIChannel {
   public:
-    QuonSCSIChannel(Adapter* adapter, int32_t channelID, int32_t initiatorID,
-                    int32_t transferSpeed, const DevicePath& devicePath);
+    QuonSCSIChannel(Adapter* adapter, int32_t channelID, int32_t initiatorID, int32_t transferSpeed,
+                    const DevicePath& devicePath);
     ~QuonSCSIChannel() override;
     DROVAN_NODE_NAMES("QuonSCSIChannel", "Channel", SCSIChannel)
     DevicePath getDevicePath() const { return devicePath_; }
@@ -45,8 +45,7 @@ class QuonSCSIChannel : public SCSIChannel {
 // The node for one device definition of a channel's device list, by its
 // SCSI peripheral type; null for other types and for devices whose build
 // fails. unknownType is set for a type no build exists for (7 excepted).
-RaidObject* buildChannelDevice(const JovSCSIDeviceDef& def, QuonAdapter* adapter,
-                               Channel* channel, const DevicePath& channelPath,
-                               bool* unknownType);
+RaidObject* buildChannelDevice(const JovSCSIDeviceDef& def, QuonAdapter* adapter, Channel* channel,
+                               const DevicePath& channelPath, bool* unknownType);
 
 }  // namespace ubo::drovan

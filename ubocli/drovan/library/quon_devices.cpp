@@ -62,8 +62,7 @@ QuonCDROMDrive::QuonCDROMDrive(Adapter* adapter, Channel* channel, int32_t devic
                                const char* vendor, const char* model, const char* serialNumber,
                                const char* firmwareLevel, const char* fruNumber,
                                const DevicePath& path)
-    : CDROMDrive(adapter, channel, deviceID, vendor, model, serialNumber, firmwareLevel,
-                 fruNumber),
+    : CDROMDrive(adapter, channel, deviceID, vendor, model, serialNumber, firmwareLevel, fruNumber),
       path_(path) {
     trace(kTraceConstruct, "Constructing QuonCDROMDrive\n");
 }
@@ -89,8 +88,7 @@ QuonTapeDrive::QuonTapeDrive(Adapter* adapter, Channel* channel, int32_t deviceI
                              const char* vendor, const char* model, const char* serialNumber,
                              const char* firmwareLevel, const char* fruNumber,
                              const DevicePath& path)
-    : TapeDrive(adapter, channel, deviceID, vendor, model, serialNumber, firmwareLevel,
-                fruNumber),
+    : TapeDrive(adapter, channel, deviceID, vendor, model, serialNumber, firmwareLevel, fruNumber),
       path_(path) {
     trace(kTraceConstruct, "Constructing QuonTapeDrive\n");
 }

@@ -14,8 +14,8 @@ class QuonAdapter;
 // field holds (blanks kept), and the serial and FRU numbers that only an
 // identity INQUIRY of "IBM" devices gives.
 struct InquiryTexts {
-    char vendor[9] = {};        // bytes 8-15
-    char model[15] = {};        // bytes 16-29: the product field's first 14
+    char vendor[9] = {};         // bytes 8-15
+    char model[15] = {};         // bytes 16-29: the product field's first 14
     char firmwareLevel[5] = {};  // bytes 32-35
     char serialNumber[9] = "none";
     char fruNumber[13] = "none";
@@ -57,8 +57,8 @@ class QuonTapeDrive : public TapeDrive {
     ~QuonTapeDrive() override;
     DROVAN_NODE_NAMES("QuonTapeDrive", "TapeDrive", TapeDrive)
     DevicePath getPath() const { return path_; }
-    static QuonTapeDrive* build(const JovSCSIDeviceDef& def, QuonAdapter* adapter,
-                                Channel* channel, const DevicePath& channelPath);
+    static QuonTapeDrive* build(const JovSCSIDeviceDef& def, QuonAdapter* adapter, Channel* channel,
+                                const DevicePath& channelPath);
 
   private:
     DevicePath path_;

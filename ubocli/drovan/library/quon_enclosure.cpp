@@ -72,8 +72,7 @@ QuonEnclosure* QuonEnclosure::build(const JovSCSIDeviceDef& def, QuonAdapter* ad
     if (!readInquiry(k, path, kEnclosureInquiryLength, def.getLun(), t)) return nullptr;
     trace(kTraceBuild, "new QuonEnclosure\n");
     auto* enclosure = new QuonEnclosure(adapter, channel, def.getTarget(), t.vendor, t.model,
-                                        "none", t.firmwareLevel, QuonHardDrive::kPresent, "",
-                                        path);
+                                        "none", t.firmwareLevel, QuonHardDrive::kPresent, "", path);
     if (t.safte) {
         JovSafteCommand safte(k, path, kSafteData, true);
         if (safte.succeeded() && safte.getConfig() && safte.getStatus()) {

@@ -24,8 +24,8 @@ class QuonEnclosure : public Enclosure {
     DROVAN_NODE_NAMES("QuonEnclosure", "Enclosure", Enclosure)
     DevicePath getEnclosurePath() const { return path_; }
 
-    static QuonEnclosure* build(const JovSCSIDeviceDef& def, QuonAdapter* adapter,
-                                Channel* channel, const DevicePath& channelPath);
+    static QuonEnclosure* build(const JovSCSIDeviceDef& def, QuonAdapter* adapter, Channel* channel,
+                                const DevicePath& channelPath);
 
   private:
     DevicePath path_;

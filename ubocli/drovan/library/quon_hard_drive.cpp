@@ -42,11 +42,10 @@ QuonHardDrive::QuonHardDrive(Adapter* adapter, Channel* channel, int32_t deviceI
                              const char* serialNumber, const char* firmwareLevel, bool pfaError,
                              int32_t writeCacheEnable, bool writeCacheEnableSupported,
                              bool selfTestSupported, bool OSPartition, const char* fruNumber,
-                             const DevicePath& devicePath, bool configuredSingle,
-                             bool pfaSupported)
-    : HardDrive(adapter, channel, deviceID, size, state, vendor, model, serialNumber,
-                firmwareLevel, pfaError, writeCacheEnable, writeCacheEnableSupported,
-                selfTestSupported, OSPartition, fruNumber, pfaSupported),
+                             const DevicePath& devicePath, bool configuredSingle, bool pfaSupported)
+    : HardDrive(adapter, channel, deviceID, size, state, vendor, model, serialNumber, firmwareLevel,
+                pfaError, writeCacheEnable, writeCacheEnableSupported, selfTestSupported,
+                OSPartition, fruNumber, pfaSupported),
       devicePath_(devicePath),
       configuredSingle_(configuredSingle),
       rawSize_(static_cast<uint32_t>(size)) {
@@ -98,15 +97,15 @@ QuonHardDrive* QuonHardDrive::build(const JovSCSIDeviceDef& def, QuonAdapter* ad
             if (read.succeeded()) osPartition = hasOSPartition(read.getData());
         }
     }
-    const int32_t state =
-        osPartition && !configuredSingle ? kFreeWithPartition : configuredSingle ? kOnline : kFree;
+    const int32_t state = osPartition && !configuredSingle ? kFreeWithPartition
+                          : configuredSingle               ? kOnline
+                                                           : kFree;
     readIdentity(key, path, def.getLun(), t);
     trace(kTraceBuild, "new QuonHardDrive\n");
     auto* drive = new QuonHardDrive(
-        adapter, channel, def.getTarget(), static_cast<int32_t>(def.getCapacity()), state,
-        t.vendor, t.model, t.serialNumber, t.firmwareLevel, def.pfaReported(), cache,
-        cacheControl, false, osPartition, t.fruNumber, path, configuredSingle,
-        def.pfaSupported());
+        adapter, channel, def.getTarget(), static_cast<int32_t>(def.getCapacity()), state, t.vendor,
+        t.model, t.serialNumber, t.firmwareLevel, def.pfaReported(), cache, cacheControl, false,
+        osPartition, t.fruNumber, path, configuredSingle, def.pfaSupported());
     setRates(drive, def, channel);
     return drive;
 }
@@ -114,8 +113,8 @@ QuonHardDrive* QuonHardDrive::build(const JovSCSIDeviceDef& def, QuonAdapter* ad
 void QuonHardDrive::coerceSize() {
     if (getState() == kFreeWithPartition) return;
     const double bytes = static_cast<double>(static_cast<uint32_t>(getSize())) * kSectorSize;
-    const double coerced = std::floor(std::floor(bytes / kCoercionBytes) * kCoercionBytes /
-                                      kSectorSize);
+    const double coerced =
+        std::floor(std::floor(bytes / kCoercionBytes) * kCoercionBytes / kSectorSize);
     setSize(static_cast<int32_t>(static_cast<uint32_t>(coerced)));
 }
 

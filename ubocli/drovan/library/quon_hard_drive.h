@@ -24,8 +24,8 @@ class QuonHardDrive : public HardDrive {
         kFreeWithPartition = 6
     };
 
-    QuonHardDrive(Adapter* adapter, Channel* channel, int32_t deviceID, int32_t size,
-                  int32_t state, const char* vendor, const char* model, const char* serialNumber,
+    QuonHardDrive(Adapter* adapter, Channel* channel, int32_t deviceID, int32_t size, int32_t state,
+                  const char* vendor, const char* model, const char* serialNumber,
                   const char* firmwareLevel, bool pfaError, int32_t writeCacheEnable,
                   bool writeCacheEnableSupported, bool selfTestSupported, bool OSPartition,
                   const char* fruNumber, const DevicePath& devicePath, bool configuredSingle,
@@ -43,8 +43,8 @@ class QuonHardDrive : public HardDrive {
     virtual ReturnStructure deleteGlobalSpare() { return ReturnStructure(kRcNotProvided); }
     virtual ReturnStructure deleteDedicatedSpare() { return ReturnStructure(kRcNotProvided); }
 
-    static QuonHardDrive* build(const JovSCSIDeviceDef& def, QuonAdapter* adapter,
-                                Channel* channel, const DevicePath& channelPath);
+    static QuonHardDrive* build(const JovSCSIDeviceDef& def, QuonAdapter* adapter, Channel* channel,
+                                const DevicePath& channelPath);
 
     // Rounds the capacity down to whole 100,000,000 bytes; a drive holding an
     // operating system's partition keeps its size.

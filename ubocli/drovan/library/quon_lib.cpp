@@ -21,11 +21,21 @@ namespace {
 constexpr int kLockKey = 512;
 
 // The operation names the library answers true for, exactly as written.
-constexpr const char* kSupported[] = {
-    "createLogicalDrive", "createDedicatedSpare",   "deleteLogicalDrive",    "getSystemConfig",
-    "getControllerCount", "getTasks",               "getEvents",             "getSystem",
-    "identifyDevice",     "initializeLogicalDrive", "syncRescan",            "asyncRescan",
-    "setPhysicalDriveCache", "setDeviceState",      "synchronizeLogicalDrive"};
+constexpr const char* kSupported[] = {"createLogicalDrive",
+                                      "createDedicatedSpare",
+                                      "deleteLogicalDrive",
+                                      "getSystemConfig",
+                                      "getControllerCount",
+                                      "getTasks",
+                                      "getEvents",
+                                      "getSystem",
+                                      "identifyDevice",
+                                      "initializeLogicalDrive",
+                                      "syncRescan",
+                                      "asyncRescan",
+                                      "setPhysicalDriveCache",
+                                      "setDeviceState",
+                                      "synchronizeLogicalDrive"};
 
 ReturnStructure refused() {
     return ReturnStructure(kRcCheckFailed);

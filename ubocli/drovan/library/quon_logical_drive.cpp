@@ -63,14 +63,15 @@ QuonHardDrive* driveAt(QuonAdapter* a, int32_t channel, int32_t device) {
 
 }  // namespace
 
-QuonBasicLogicalDrive::QuonBasicLogicalDrive(
-    Adapter* adapter, int32_t logicalDriveID, int32_t state, int32_t raidLevel,
-    int32_t dataSpace, int32_t paritySpace, bool blockedAccess, int32_t writeCacheMode,
-    bool lastDriveInArray, bool flag, const DevicePath& path, bool OSPartition, uint32_t uniqueID,
-    int32_t subState, uint16_t deviceID, uint16_t channelNumber)
-    : BasicLogicalDrive(adapter, nullptr, logicalDriveID, state, raidLevel, dataSpace,
-                        paritySpace, blockedAccess, writeCacheMode, lastDriveInArray,
-                        OSPartition),
+QuonBasicLogicalDrive::QuonBasicLogicalDrive(Adapter* adapter, int32_t logicalDriveID,
+                                             int32_t state, int32_t raidLevel, int32_t dataSpace,
+                                             int32_t paritySpace, bool blockedAccess,
+                                             int32_t writeCacheMode, bool lastDriveInArray,
+                                             bool flag, const DevicePath& path, bool OSPartition,
+                                             uint32_t uniqueID, int32_t subState, uint16_t deviceID,
+                                             uint16_t channelNumber)
+    : BasicLogicalDrive(adapter, nullptr, logicalDriveID, state, raidLevel, dataSpace, paritySpace,
+                        blockedAccess, writeCacheMode, lastDriveInArray, OSPartition),
       path_(path),
       flag_(flag),
       uniqueID_(uniqueID),
@@ -209,8 +210,7 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildArray(QuonAdapter* a,
             if (e.getStatus() == 2) {
                 JovTestUnitReady ready(key, d->getDevicePath());
                 Progress progress;
-                if (ready.isReady() &&
-                    node->getProgress(&progress).GetReturnCode() == kRcSuccess) {
+                if (ready.isReady() && node->getProgress(&progress).GetReturnCode() == kRcSuccess) {
                     if (progress.getType() == kProgressRebuild)
                         d->updateState(QuonHardDrive::kRebuilding);
                     else
@@ -220,8 +220,7 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildArray(QuonAdapter* a,
         } else {
             d->updateState(QuonHardDrive::kRebuilding);
         }
-        if (node->getState() == kReactivatable || d->getState() != QuonHardDrive::kOnline)
-            continue;
+        if (node->getState() == kReactivatable || d->getState() != QuonHardDrive::kOnline) continue;
         if (raidLevel == kRaid0) {
             if (i == 0) osValue = d->getOSPartition();
             osFound = true;

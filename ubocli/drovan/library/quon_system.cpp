@@ -15,7 +15,7 @@
 namespace ubo::drovan {
 
 const char* const LinuxQuonConfigBuilder::kDriverNames[10] = {
-    "MOSKEV", "moskev", "TRUNVEL", "trunvel", "PALDEX",
+    "MOSKEV", "moskev",  "TRUNVEL", "trunvel", "PALDEX",
     "paldex", "DESKORN", "deskorn", "SINDRAC", "sindrac"};
 
 namespace {

@@ -189,8 +189,9 @@ ReturnStructure JovSafteCommand::identify(bool on, int32_t deviceID) {
     // Without a good configuration and status there is no slot to name.
     if (!succeeded()) return result_;
     // The slot operation names the slot that holds the device.
+    // Nothing is sent then, and the object keeps the result of its reads.
     const int32_t device = status_ ? status_->findSlot(deviceID) : kUnset;
-    if (device == kUnset) return result_ = ReturnStructure(kRcCheckFailed);
+    if (device == kUnset) return ReturnStructure(kRcCheckFailed);
     if (buffer(kOpWriteBuffer, 0, kSafteConfigLength).GetReturnCode() == kRcCheckFailed)
         return result_;
     getData()[0] = kSafteSlotOperation;

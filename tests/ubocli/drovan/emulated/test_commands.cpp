@@ -27,7 +27,13 @@ TEST_F(DrovanEmulated, ConfigurationListAndItsPages) {
     ASSERT_TRUE(root.succeeded());
     ASSERT_EQ(root.getCount(), 2);
     std::unique_ptr<JovConfigPage> entry1(root.getPage(1));
-    EXPECT_TRUE(samePath(entry1->getPath(), kP));
+    // The adapter's path, and behind it the numbers of the channels (the
+    // byte right after channel c's path of c + 1 bytes).
+    const DevicePath p = entry1->getPath();
+    EXPECT_EQ(p.count, 2);
+    EXPECT_EQ(p.path[1], 1);
+    EXPECT_EQ(p.path[3], 0);
+    EXPECT_EQ(p.path[4], 1);
     EXPECT_EQ(root.getPage(2), nullptr);
 
     JovControllerConfig config(0, kP);

@@ -60,10 +60,9 @@ TEST_F(LibraryTest, ChildrenLimitsAndFeatures) {
 }
 
 TEST_F(LibraryTest, Ultra320AndSataDeviceTypes) {
-    load(adapterScenario(
-        std::string(R"([{"type": "scsi", "speed": 5, "devices": [)") + kDisk0 +
-        R"(, {"id": 1, "type": 7}]}, {"type": "sata", "ports": 4, "devices": [)" + kDisk0 +
-        R"(, {"id": 1, "type": 7}, {"id": 2, "type": 9}]}])"));
+    load(adapterScenario(std::string(R"([{"type": "scsi", "speed": 5, "devices": [)") + kDisk0 +
+                         R"(, {"id": 1, "type": 7}]}, {"type": "sata", "ports": 4, "devices": [)" +
+                         kDisk0 + R"(, {"id": 1, "type": 7}, {"id": 2, "type": 9}]}])"));
     testing::internal::CaptureStderr();
     rebuild();
     const std::string err = testing::internal::GetCapturedStderr();

@@ -88,8 +88,9 @@ TEST(HostFileLines, MarkerAndMajor) {
 }
 
 TEST_F(LibraryTest, AnAdapterThatDoesNotAnswerKeepsItsId) {
-    load(adapters({R"("driver": "moskev", "host": 3, "faults": [{"type": "ioctl", "errno": "EIO"}])",
-                   R"("driver": "moskev", "host": 4)"}));
+    load(
+        adapters({R"("driver": "moskev", "host": 3, "faults": [{"type": "ioctl", "errno": "EIO"}])",
+                  R"("driver": "moskev", "host": 4)"}));
     rebuild();
     EXPECT_EQ(QuonNodes::all().size(), 2u);
     ASSERT_EQ(lib_->getSystem()->getChildCount(), 1);

@@ -21,7 +21,8 @@ TEST_F(LibraryTest, SystemConfigOfTheDefaultAdapterIsTheGoldenText) {
     const std::string golden = fixture("default_system_config.xml");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(xml, golden);
-    EXPECT_EQ(xml.rfind("<System>\n<Controller controllerID =\"0\" controllerType =\"512\"", 0), 0u);
+    EXPECT_EQ(xml.rfind("<System>\n<Controller controllerID =\"0\" controllerType =\"512\"", 0),
+              0u);
 }
 
 }  // namespace
