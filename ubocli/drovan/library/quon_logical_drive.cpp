@@ -209,8 +209,10 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildArray(QuonAdapter* a,
                                : QuonHardDrive::kFailed);
             if (e.getStatus() == 2) {
                 JovTestUnitReady ready(key, d->getDevicePath());
-                Progress progress;
-                if (ready.isReady() && node->getProgress(&progress).GetReturnCode() == kRcSuccess) {
+                if (ready.isReady()) {
+                    // A progress that cannot be read reads as no task.
+                    Progress progress;
+                    node->getProgress(&progress);
                     if (progress.getType() == kProgressRebuild)
                         d->updateState(QuonHardDrive::kRebuilding);
                     else
