@@ -58,6 +58,28 @@ DevicePath devicePathOf(const DevicePath& channelPath, const JovSCSIDeviceDef& d
     return appendPath(channelPath, DevicePath{static_cast<uint8_t>(def.getTarget() & 0xFF)});
 }
 
+namespace {
+
+// A CD-ROM or tape drive: INQUIRY, for a tape the identity page, then the
+// node with its rates.
+template <class Drive>
+Drive* buildRemovable(const JovSCSIDeviceDef& def, QuonAdapter* adapter, Channel* channel,
+                      const DevicePath& channelPath, bool identity, const char* traceLine) {
+    const DevicePath path = devicePathOf(channelPath, def);
+    InquiryTexts t;
+    const int key = adapter->getControllerID();
+    if (!readInquiry(key, path, kDeviceInquiryLength, def.getLun(), t)) return nullptr;
+    // The identity page is asked of logical unit 0, whatever the device's.
+    if (identity) readIdentity(key, path, 0, t);
+    trace(kTraceBuild, traceLine);
+    auto* drive = new Drive(adapter, channel, def.getTarget(), t.vendor, t.model, t.serialNumber,
+                            t.firmwareLevel, t.fruNumber, path);
+    setRates(drive, def, channel);
+    return drive;
+}
+
+}  // namespace
+
 QuonCDROMDrive::QuonCDROMDrive(Adapter* adapter, Channel* channel, int32_t deviceID,
                                const char* vendor, const char* model, const char* serialNumber,
                                const char* firmwareLevel, const char* fruNumber,
@@ -73,15 +95,8 @@ QuonCDROMDrive::~QuonCDROMDrive() {
 
 QuonCDROMDrive* QuonCDROMDrive::build(const JovSCSIDeviceDef& def, QuonAdapter* adapter,
                                       Channel* channel, const DevicePath& channelPath) {
-    const DevicePath path = devicePathOf(channelPath, def);
-    InquiryTexts t;
-    if (!readInquiry(adapter->getControllerID(), path, kDeviceInquiryLength, def.getLun(), t))
-        return nullptr;
-    trace(kTraceBuild, "new QuonCDROMDrive\n");
-    auto* drive = new QuonCDROMDrive(adapter, channel, def.getTarget(), t.vendor, t.model,
-                                     t.serialNumber, t.firmwareLevel, t.fruNumber, path);
-    setRates(drive, def, channel);
-    return drive;
+    return buildRemovable<QuonCDROMDrive>(def, adapter, channel, channelPath, false,
+                                          "new QuonCDROMDrive\n");
 }
 
 QuonTapeDrive::QuonTapeDrive(Adapter* adapter, Channel* channel, int32_t deviceID,
@@ -99,17 +114,8 @@ QuonTapeDrive::~QuonTapeDrive() {
 
 QuonTapeDrive* QuonTapeDrive::build(const JovSCSIDeviceDef& def, QuonAdapter* adapter,
                                     Channel* channel, const DevicePath& channelPath) {
-    const DevicePath path = devicePathOf(channelPath, def);
-    InquiryTexts t;
-    const int key = adapter->getControllerID();
-    if (!readInquiry(key, path, kDeviceInquiryLength, def.getLun(), t)) return nullptr;
-    // The identity page is asked of logical unit 0, whatever the device's.
-    readIdentity(key, path, 0, t);
-    trace(kTraceBuild, "new QuonTapeDrive\n");
-    auto* drive = new QuonTapeDrive(adapter, channel, def.getTarget(), t.vendor, t.model,
-                                    t.serialNumber, t.firmwareLevel, t.fruNumber, path);
-    setRates(drive, def, channel);
-    return drive;
+    return buildRemovable<QuonTapeDrive>(def, adapter, channel, channelPath, true,
+                                         "new QuonTapeDrive\n");
 }
 
 }  // namespace ubo::drovan
