@@ -86,6 +86,7 @@ class QuonAdapter : public Adapter {
     // Persistent logical-drive ids, per controller location.
     static int assignLogicalDriveID(QuonAdapter* adapter, const DevicePath& path);
     static bool releaseLogicalDriveID(QuonAdapter* adapter, const DevicePath& path);
+    // Empties the table as at program start; nothing in the library does.
     static void clearLogicalDriveIDs();
 
     // The SCSI host of adapter ids 0-3 (4 and above: 0, and not kept).
