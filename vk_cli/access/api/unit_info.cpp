@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/corvane/unit_tree.h"
@@ -358,8 +359,7 @@ int32_t corvaneLunEntry(ApiHandle lun, uint8_t luns[kLunBufferSize], const uint8
 }
 
 uint8_t pellumWord(const uint8_t w[2]) {
-    uint16_t v = uint16_t(get16(w));
-    return (v >> 8) ? 2 : uint8_t(v & 1);
+    return pellum_component(uint16_t(get16(w)));
 }
 
 }  // namespace
