@@ -133,6 +133,10 @@ void setParam(CorvaneCall& call) {
     Bytes scratch(p.size + 1);  // never empty: a zero-length value still has an address
     if (!readParam(call.sc, call.ctl, p.table, p.id, scratch.data(), p.size))
         return call.firmwareError(kErrNoParamIndex);
+    const uint8_t* value = call.data() + 8;
+    if (uint16_t e = captureWriteError(call.ctl, p.table, p.id, value, p.size))
+        return call.firmwareError(e);
+    if (uint16_t e = phyWriteError(p.table, p.id, value, p.size)) return call.firmwareError(e);
     call.sc.setParam(call.ctl, paramKey(p.table, p.id), call.data() + 8, p.size);
     call.changed = true;
 }
@@ -164,6 +168,7 @@ const CorvaneOpcode kOpcodes[] = {
     {0x17, "start rebuild", startRebuild},
     {0x0E, "flush write cache", flushUnit},
     {0x0A, "remove drive", removeDrive},
+    {0x56, "firmware download chunk", downloadChunk},
     {0x11, "drive command pass-through without data", noDataPassThrough},
     {0xB1, "ATA pass-through with data", ataPassThrough},
     {0xF1, "SCSI pass-through with data", scsiPassThrough},

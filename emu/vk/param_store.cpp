@@ -122,6 +122,10 @@ bool summary(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, siz
 
 bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t id, uint8_t* out,
                   size_t size) {
+    if (c.gen == Generation::Corvane &&
+        (monitorParam(c, table, id, out, size) || captureParam(c, table, id, out, size) ||
+         phyParam(c, table, id, out, size)))
+        return true;
     if (table == 0x402) return identity(c, id, out, size);
     if (table == 0x403) {
         if (id == 3) {

@@ -20,9 +20,13 @@
 #include "emu/vk/battery.h"
 #include "emu/vk/bytes.h"
 #include "emu/vk/enclosures/enclosures.h"
+#include "emu/vk/capture.h"
 #include "emu/vk/events.h"
+#include "emu/vk/flash.h"
 #include "emu/vk/os_scsi.h"
+#include "emu/vk/phys.h"
 #include "emu/vk/schedules.h"
+#include "emu/vk/statistics.h"
 
 namespace vkemu {
 
@@ -100,6 +104,9 @@ struct Drive {
     uint8_t linkSupported = 3;  // 1 = 1.5 Gbps, 2 = 3.0 Gbps, 3 = both
     uint8_t link = 2;           // current link speed
     uint64_t wwn = 0;           // world wide name
+    int phy = -1;               // phy the drive is attached to; -1 none (emu/vk/phys.cpp)
+    uint8_t enclosure = 0xFF;   // enclosure the drive sits behind, 0xFF none
+    DriveStats stats;           // performance monitor records (emu/vk/statistics.cpp)
 };
 
 // What an older (Tarsis) controller keeps of a unit beyond its status and
@@ -173,6 +180,10 @@ struct Controller {
     Schedule schedule;                  // emu/vk/schedules.cpp
     std::vector<int> autoDetectOff;     // ports not detected automatically, sorted (port_scan.cpp)
     std::vector<Enclosure> enclosures;  // emu/vk/enclosures
+    PerfMonitor perf;                // emu/vk/statistics.cpp
+    Capture capture;                 // emu/vk/capture.cpp
+    std::vector<Phy> phys;           // emu/vk/phys.cpp
+    Flash flash;                     // emu/vk/flash.cpp
 };
 
 struct Node {

@@ -293,6 +293,8 @@ void compileDrives(const Json& cj, const std::string& w, int portLimit, Controll
         dr.detected = flag(drives[k], "detected", dw, true);
         if (!dr.detected) dr.status = 0;
         compileDrive(drives[k], dw, c, dr);
+        compileDrivePhy(drives[k], dw, dr);
+        dr.stats = compileDriveStats(drives[k], dw);
         c.driveAt[static_cast<size_t>(dr.port)] = static_cast<int16_t>(c.drives.size());
         highest = std::max(highest, dr.port);
         c.drives.push_back(std::move(dr));
@@ -389,6 +391,12 @@ Controller compileController(const Json& cj, size_t index, const std::vector<Dri
     c.schedule = compileSchedule(cj, w);
     c.autoDetectOff = compileAutoDetect(cj, w, c.ports);
     c.enclosures = compileEnclosures(cj, w);
+    c.perf = compileMonitor(cj, w);
+    c.capture = compileCapture(cj, w);
+    c.flash = compileFlash(cj, w);
+    c.phys = compilePhys(cj, w);
+    for (Drive& dr : c.drives)  // a drive sits on the phy of its port unless told otherwise
+        if (dr.phy < 0 && static_cast<size_t>(dr.port) < c.phys.size()) dr.phy = dr.port;
     compileLock(cj, w, c);
     const Json& faults = arrayOrEmpty(cj, "faults", w);
     for (size_t k = 0; k < faults.size(); ++k) compileFault(c, faults[k], at(at(w, "faults"), k));
