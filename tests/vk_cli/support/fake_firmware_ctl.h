@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +46,10 @@ struct FakeController {
     std::vector<std::vector<uint8_t>> commands;
     std::vector<std::vector<uint8_t>> commandData;
     std::vector<uint32_t> controlCodes;  // every request, in order
+    std::vector<uint8_t> compat;  // driver compatibility record; empty: zeros and the kind letter
+    std::vector<uint32_t> lockTimeouts;  // the time-out of every lock request
+    // Error word for the n-th firmware command other than GET/SET_PARAM (0: success).
+    std::function<uint16_t(size_t n)> commandError;
 
     void setBytes(unsigned t, unsigned id, std::vector<uint8_t> v) { params[key(t, id)] = v; }
     void set8(unsigned t, unsigned id, uint8_t v) { params[key(t, id)] = {v}; }
@@ -161,7 +166,10 @@ class FakeFirmwareCtl {
         uint8_t* data = buf + 1536;
         switch (request) {
             case 0x101:
-                if (len >= 12) data[11] = c.vm ? 'v' : 'k';
+                if (!c.compat.empty())
+                    std::memcpy(data, c.compat.data(), std::min<size_t>(len, c.compat.size()));
+                else if (len >= 12)
+                    data[11] = c.vm ? 'v' : 'k';
                 return 0;
             case 0x102:
             case 0x103:
@@ -169,6 +177,7 @@ class FakeFirmwareCtl {
             case 0x105:
                 return event(c, request, buf, data);
             case 0x106:
+                c.lockTimeouts.push_back(rd32(data));
                 if (c.locked)
                     wr32(buf + 4, 0x1002);
                 else
@@ -188,6 +197,8 @@ class FakeFirmwareCtl {
         if (cmd[0] != 0x52 && cmd[0] != 0x53) {
             c.commands.emplace_back(cmd, cmd + 64);
             c.commandData.emplace_back(data, data + len);
+            if (uint16_t e = c.commandError ? c.commandError(c.commands.size() - 1) : 0)
+                firmwareError(buf, e, "Firmware command refused");
             return 0;
         }
         unsigned table = rd16(data) & 0x7FFF, id = rd16(data + 2), size = rd16(data + 4);
