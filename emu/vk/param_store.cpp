@@ -170,6 +170,7 @@ bool readParam(const Scenario& sc, const Controller& c, uint16_t table, uint16_t
         return true;
     }
     if (derivedParam(sc, c, table, id, out, size)) return true;
+    if (c.gen == Generation::Corvane && phyAbsent(c, table)) return false;
     uint32_t defined =
         c.gen == Generation::Tarsis ? tarsisParamSize(table, id) : corvaneParamSize(table, id);
     if (defined == 0) return false;

@@ -121,6 +121,11 @@ bool phyParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, si
     return false;
 }
 
+bool phyAbsent(const Controller& c, uint16_t table) {
+    return table >= kPhyTables && table < kPhyTables + 128 &&
+           static_cast<size_t>(table - kPhyTables) >= c.phys.size();
+}
+
 uint16_t phyWriteError(uint16_t table, uint16_t id, const uint8_t* value, size_t size) {
     if (table < kPhyTables || table >= kPhyTables + 128 || id != kControl || size < 1) return 0;
     return value[0] <= 2 ? 0 : kErrInvalidField;

@@ -33,6 +33,9 @@ void compileDrivePhy(const nlohmann::json& drive, const std::string& where, Driv
 // Table 1 and tables 0x80 + phy, and drive ids 30 and 32.
 bool phyParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, size_t size);
 
+// True for a per-phy table beyond the controller's phys: it has no such table.
+bool phyAbsent(const Controller& c, uint16_t table);
+
 // The error word a write of a phy table gets, or 0 when the firmware takes it.
 uint16_t phyWriteError(uint16_t table, uint16_t id, const uint8_t* value, size_t size);
 

@@ -127,4 +127,6 @@ TEST_F(Monitor, Phys) {
     EXPECT_EQ(0, set(0x81, 4, 1, 1).firmwareStatus());
     EXPECT_EQ(1u, number(0x81, 4, 1));
     EXPECT_EQ(0x01D0, set(0x81, 4, 3, 1).errorWord());
+    // A phy the controller does not have.
+    EXPECT_EQ(0x010C, set(0x83, 4, 1, 1).errorWord());
 }
