@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "emu/vk/enclosures/enclosures.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/firmware_texts.h"
 #include "emu/vk/scenario.h"
@@ -14,12 +15,19 @@ namespace {
 
 constexpr uint16_t kPhyCountTable = 1, kPhyTables = 0x80, kDriveTables = 0x200;
 enum : uint16_t { kSupported = 2, kInUse = 3, kControl = 4, kDevice = 5, kSasAddress = 6 };
-constexpr uint16_t kDriveEnclosure = 30, kDrivePhy = 32;
+constexpr uint16_t kDriveEnclosure = 30, kDrivePhy = 32;  // drive parameter ids
 constexpr uint8_t kNone = 0xFF;
 constexpr uint64_t kAddressBase = 0x500605B000027200ull;
 const char* const kDevices[] = {"none", "sata", "sas", "enclosure", "enclosure-error"};
 constexpr uint8_t kSata = 1, kSas = 2, kEnclosure = 3;
 constexpr uint8_t kDriveInterfaceSas = 3;
+
+// A drive in an enclosure's slot reaches its phy through the enclosure.
+bool behindEnclosure(const Controller& c, const Drive& d) {
+    uint8_t enclosure = kNone;
+    driveSlotParam(c, d.port, kDriveEnclosure, &enclosure, 1);
+    return enclosure != kNone;
+}
 
 const Drive* attached(const Controller& c, size_t phy) {
     for (const Drive& d : c.drives)
@@ -31,7 +39,7 @@ uint8_t deviceOf(const Controller& c, size_t phy) {
     if (c.phys[phy].device) return *c.phys[phy].device;
     const Drive* d = attached(c, phy);
     if (!d) return 0;
-    if (d->enclosure != kNone) return kEnclosure;
+    if (behindEnclosure(c, *d)) return kEnclosure;
     return d->interface == kDriveInterfaceSas ? kSas : kSata;
 }
 
@@ -73,7 +81,6 @@ std::vector<Phy> compilePhys(const Json& controller, const std::string& where) {
 
 void compileDrivePhy(const Json& drive, const std::string& where, Drive& d) {
     d.phy = static_cast<int>(integer(drive, "phy", where, -1, 0, 255));
-    d.enclosure = static_cast<uint8_t>(integer(drive, "enclosure", where, kNone, 0, 255));
 }
 
 bool phyParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, size_t size) {
@@ -85,10 +92,6 @@ bool phyParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, si
         int16_t di = c.driveAt[table - kDriveTables];
         if (di < 0) return false;
         const Drive& d = c.drives[static_cast<size_t>(di)];
-        if (id == kDriveEnclosure) {
-            putUint(out, size, d.enclosure);
-            return true;
-        }
         if (id == kDrivePhy) {
             putUint(out, size, d.phy >= 0 && d.phy < 255 ? static_cast<uint8_t>(d.phy) : kNone);
             return true;

@@ -105,7 +105,6 @@ struct Drive {
     uint8_t link = 2;           // current link speed
     uint64_t wwn = 0;           // world wide name
     int phy = -1;               // phy the drive is attached to; -1 none (emu/vk/phys.cpp)
-    uint8_t enclosure = 0xFF;   // enclosure the drive sits behind, 0xFF none
     DriveStats stats;           // performance monitor records (emu/vk/statistics.cpp)
 };
 

@@ -17,6 +17,7 @@ class Monitor : public EmuTest {
           "io": {"total": 7, "ports": [3, 4]},
           "event_capture": {"segment_size": 100, "segments": 2},
           "phys": [{"speeds": 1, "control": 2}, {"device": "enclosure"}, {}],
+          "enclosures": [{"position": 0, "protocol": "ses", "slots": [{"port": 2}]}],
           "drives": [
             {"port": 0, "stats": {
                "samples": [{"start": 100, "end": 1100, "bytes": 4096, "queue": 3},
@@ -25,7 +26,7 @@ class Monitor : public EmuTest {
                "histogram": [1, 2], "disk_long": [{"start": 9, "end": 19, "time": 77,
                                                    "cdb": [40, 0, 1]}],
                "counters": [1, 2, 3, 4, 5, 6, 7]}},
-            {"port": 2, "interface": "sas", "enclosure": 0},
+            {"port": 2, "interface": "sas"},
             {"port": 5, "phy": 255}]}]})");
     }
     Corvane get(uint16_t table, uint16_t id, uint16_t size) {
