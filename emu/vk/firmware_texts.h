@@ -27,6 +27,9 @@ enum CorvaneError : uint16_t {
     kErrUnitsFull = 0x0261,        // every unit number taken
     kErrNotNormal = 0x0270,        // the unit's state does not allow the operation
     kErrDriveMembers = 0x0271,     // a drive of the configuration is not there
+    kErrNotLocked = 0x0108,        // firmware download without the driver lock
+    kErrNextImageBuffer = 0x0231,  // more of the firmware image expected
+    kErrImageChecksum = 0x0234,    // the firmware image is damaged
 };
 
 // Tarsis errors, as flags x 256 + status.

@@ -15,9 +15,6 @@ namespace {
 constexpr uint32_t kMaxChunk = 8192;
 constexpr uint32_t kHeaderSize = 64;
 constexpr uint16_t kDownloadWord6 = 8;
-constexpr uint16_t kErrNotLocked = 0x0108;
-constexpr uint16_t kErrNextBuffer = 0x0231;
-constexpr uint16_t kErrChecksum = 0x0234;
 // Header fields.
 constexpr size_t kImageSize = 4, kSrlA = 24, kVersionText = 48, kVersionLength = 16;
 
@@ -108,7 +105,7 @@ void downloadChunk(CorvaneCall& call) {
     f.chunks.push_back(call.length);
     if (f.received < f.expected) {
         save(call.sc, call.ctl);
-        return call.firmwareError(kErrNextBuffer);
+        return call.firmwareError(kErrNextImageBuffer);
     }
     bool whole = f.received == f.expected;
     f.expected = f.received = 0;
@@ -117,7 +114,7 @@ void downloadChunk(CorvaneCall& call) {
     if (!whole || f.checksumErrors > 0) {
         if (whole) --f.checksumErrors;
         save(call.sc, call.ctl);
-        return call.firmwareError(kErrChecksum);
+        return call.firmwareError(kErrImageChecksum);
     }
     install(call, header.data());
     save(call.sc, call.ctl);

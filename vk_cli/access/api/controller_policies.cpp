@@ -4,6 +4,7 @@
 
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/policies.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 
@@ -11,8 +12,6 @@ namespace vk {
 
 namespace {
 
-constexpr uint16_t kInfoTable = 0x402;
-constexpr uint16_t kSettingsTable = 0x403;
 constexpr uint16_t kCounterTable = 9;
 
 // Parameters of table 0x403.
@@ -36,7 +35,6 @@ constexpr uint16_t kSerialId = 9;       // table 0x402, 20 bytes
 constexpr uint16_t kCapabilityId = 21;  // table 0x402, 8 bytes
 constexpr uint16_t kIoTotalId = 2;      // table 9, 2 bytes
 constexpr uint16_t kPortCountsId = 3;   // table 9, 512 bytes
-constexpr uint16_t kDriveConnections = 26;
 
 constexpr uint16_t kHaltTimerOff = 0xFFFF;
 constexpr uint16_t kPciResetStoredDefault = 0x0100;
@@ -55,7 +53,7 @@ int32_t writeCtl(ApiHandle h, uint16_t table, uint16_t id, const void* value, ui
 // A setting of `size` little-endian bytes (1, 2 or 4).
 int32_t readNumber(ApiHandle h, uint16_t id, uint32_t size, uint32_t* out) {
     uint8_t v[4] = {};
-    if (readCtl(h, kSettingsTable, id, v, size) != 0) return -1;
+    if (readCtl(h, table::kControllerSettings, id, v, size) != 0) return -1;
     *out = get32(v);
     return 0;
 }
@@ -63,7 +61,7 @@ int32_t readNumber(ApiHandle h, uint16_t id, uint32_t size, uint32_t* out) {
 int32_t writeNumber(ApiHandle h, uint16_t id, uint32_t size, uint32_t value) {
     uint8_t v[4];
     put32(v, value);
-    return writeCtl(h, kSettingsTable, id, v, size);
+    return writeCtl(h, table::kControllerSettings, id, v, size);
 }
 
 template <class Serve>
@@ -72,7 +70,8 @@ int32_t served(ApiHandle h, uint32_t families, Serve&& serve) {
 }
 
 int32_t getByte(ApiHandle h, uint32_t families, uint16_t id, uint8_t* value) {
-    return served(h, families, [&] { return readCtl(h, kSettingsTable, id, value, 1); });
+    return served(h, families,
+                  [&] { return readCtl(h, table::kControllerSettings, id, value, 1); });
 }
 
 int32_t setNumber(ApiHandle h, uint32_t families, uint16_t id, uint32_t size, uint32_t value) {
@@ -95,13 +94,13 @@ int32_t getInt(ApiHandle h, uint32_t families, uint16_t id, uint32_t size, int32
 // failure has changed nothing.
 int32_t api_get_controller_auto_export(ApiHandle c, int32_t selector, uint8_t* value) {
     return served(c, kFamPolicies, [&] {
-        if (selector != 1) return err_api(122);
-        return readCtl(c, kSettingsTable, kAutoExport, value, 1);
+        if (selector != 1) return err_api(kApiBadArgument);
+        return readCtl(c, table::kControllerSettings, kAutoExport, value, 1);
     });
 }
 int32_t api_set_controller_auto_export(ApiHandle c, int32_t selector, int32_t value) {
     return served(c, kFamPolicies, [&] {
-        if (selector != 1) return err_api(122);
+        if (selector != 1) return err_api(kApiBadArgument);
         return writeNumber(c, kAutoExport, 1, uint8_t(value));
     });
 }
@@ -118,7 +117,7 @@ int32_t api_get_controller_force_halt_timer(ApiHandle c, uint8_t* enabled, uint1
 // The timer is switched off only through the disable call.
 int32_t api_set_controller_force_halt_timer(ApiHandle c, int32_t seconds) {
     return served(c, kFamPolicies, [&] {
-        if (uint16_t(seconds) == kHaltTimerOff) return err_api(122);
+        if (uint16_t(seconds) == kHaltTimerOff) return err_api(kApiBadArgument);
         return writeNumber(c, kForceHaltTimer, 2, uint16_t(seconds));
     });
 }
@@ -157,7 +156,7 @@ int32_t api_get_controller_setting_16(ApiHandle c, int32_t* value) {
 }
 int32_t api_set_controller_setting_16(ApiHandle c, int32_t value) {
     return served(c, kFamPolicies, [&] {
-        if (value < 1 || value > 255) return err_api(122);
+        if (value < 1 || value > 255) return err_api(kApiBadArgument);
         return writeNumber(c, kSetting16, 2, uint32_t(value));
     });
 }
@@ -175,7 +174,7 @@ int32_t api_get_controller_pcie_bandwidth(ApiHandle c, int32_t* mbytes_per_s) {
         uint32_t bus;
         if (readNumber(c, kBusWord, 4, &bus) != 0) return -1;
         int32_t rate = (bus & 0x200) ? 500 : (bus & 0x100) ? 250 : 0;
-        if (rate == 0) return err_api(2);
+        if (rate == 0) return err_api(kApiNotSupported);
         int32_t lanes = 0;
         switch (bus & 0x7800) {
             case 0x0800:
@@ -273,8 +272,8 @@ int32_t api_get_controller_connection_count(ApiHandle c, int32_t* count) {
         int32_t sum = 0;
         for (int32_t i = 0; i < drives.count && i < 128; ++i) {
             uint8_t v = 0;
-            uint16_t table = uint16_t(0x200 | drives.handles[i].b[2]);
-            if (readCtl(c, table, kDriveConnections, &v, 1) == 0) sum += v;
+            uint16_t t = table::drive(drives.handles[i].port());
+            if (readCtl(c, t, kDriveConnections, &v, 1) == 0) sum += v;
         }
         *count = sum;
         return 0;
@@ -282,7 +281,8 @@ int32_t api_get_controller_connection_count(ApiHandle c, int32_t* count) {
 }
 
 int32_t api_get_controller_capability_bits(ApiHandle c, uint8_t bits[8]) {
-    return served(c, kFamCorvane, [&] { return readCtl(c, kInfoTable, kCapabilityId, bits, 8); });
+    return served(c, kFamCorvane,
+                  [&] { return readCtl(c, table::kControllerInfo, kCapabilityId, bits, 8); });
 }
 
 int32_t api_get_controller_policy_35(ApiHandle c, uint8_t* value) {
@@ -301,7 +301,7 @@ int32_t api_set_controller_serial(ApiHandle c, const char text[32]) {
     return dispatch(c, kFamCorvane9, kKnownWith9, [&](int32_t) {
         uint8_t v[20];
         std::memcpy(v, text, sizeof v);
-        return writeCtl(c, kInfoTable, kSerialId, v, sizeof v);
+        return writeCtl(c, table::kControllerInfo, kSerialId, v, sizeof v);
     });
 }
 

@@ -61,7 +61,7 @@ int32_t setWord(ApiHandle h, uint16_t id, uint32_t value) {
 // Disabling is its own call: 0 events is refused before anything is sent.
 int32_t api_enable_controller_event_capture(ApiHandle c, int32_t events) {
     return served(c, [&] {
-        if (events == 0) return err_api(129);
+        if (events == 0) return err_api(kApiBadCaptureSize);
         return writeWord(c, kEvents, uint32_t(events));
     });
 }

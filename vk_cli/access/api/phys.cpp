@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vk_cli/access/api/predicates.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/os/driver_manager.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint16_t kPhyCountTable = 1, kPhyCountId = 2;
 constexpr uint16_t kPortMapTable = 2, kPortMapId = 3;
-constexpr uint16_t kSettingsTable = 0x403, kPortCountId = 3;
 // Per-phy table 0x80 + phy.
 enum : uint16_t {
     kLinkSupported = 2,
@@ -22,14 +22,11 @@ enum : uint16_t {
     kDeviceType = 5,
     kSasAddress = 6,
 };
-// Drive table 0x200 + port.
-constexpr uint16_t kDriveEnclosure = 30, kDrivePhy = 32;
 constexpr uint8_t kNone = 0xFF;
 constexpr uint8_t kDrivePresent = 0x80;
-constexpr int32_t kApiInvalidPort = 11, kApiNotConnected = 101, kApiInvalidPhy = 120;
 
 uint16_t phyTable(ApiHandle phy) {
-    return uint16_t(0x80 + phy.b[2]);
+    return uint16_t(0x80 + phy.port());
 }
 
 int32_t readByte(ApiHandle h, uint16_t table, uint16_t id, uint8_t* out) {
@@ -44,15 +41,15 @@ int32_t rulePhy(ApiHandle h, Serve&& serve) {
     if (family == kFamilyErraltSXBus) {
         int32_t supported = 0;
         if (disp_has_phy_support(controllerOf(h), &supported) != 0) return -1;
-        return supported ? serve(family) : err_api(2);
+        return supported ? serve(family) : err_api(kApiNotSupported);
     }
-    if (familyIn(family, kKnownFamilies)) return err_api(2);
+    if (familyIn(family, kKnownFamilies)) return err_api(kApiNotSupported);
     return -1;
 }
 
 template <class Serve>
 int32_t onPhy(ApiHandle phy, Serve&& serve) {
-    if (phy.kind() != kHandlePhy) return err_api(kApiInvalidPhy);
+    if (phy.kind() != kHandlePhy) return err_api(kApiBadPhyId);
     return serve();
 }
 
@@ -70,14 +67,14 @@ int32_t readPhyCount(ApiHandle h, uint8_t* count) {
 int32_t halvanePortPhy(ApiHandle port, ApiHandle* phy) {
     ApiHandle ctl = controllerOf(port);
     uint8_t ports;
-    if (readByte(ctl, kSettingsTable, kPortCountId, &ports) != 0) return -1;
-    uint8_t p = port.b[2];
-    if (p == kNone || p >= ports || p >= 128) return err_api(kApiInvalidPort);
-    if (!corvane_port_has_drive(ctl, p)) return err_api(kApiNotConnected);
-    if (port.controller() == kNone || port.controller() > 15) return err_api(kApiInvalidPort);
+    if (readByte(ctl, table::kControllerSettings, kParamPortCount, &ports) != 0) return -1;
+    uint8_t p = port.port();
+    if (p == kNone || p >= ports || p >= 128) return err_api(kApiBadPortId);
+    if (!corvane_port_has_drive(ctl, p)) return err_api(kApiPortNotConnected);
+    if (port.controller() == kNone || port.controller() > 15) return err_api(kApiBadPortId);
     uint8_t number;
-    if (readByte(ctl, uint16_t(0x200 | p), kDrivePhy, &number) != 0) return -1;
-    if (number == kNone || number >= 128) return err_api(kApiNotConnected);
+    if (readByte(ctl, table::drive(p), kDrivePhy, &number) != 0) return -1;
+    if (number == kNone || number >= 128) return err_api(kApiPortNotConnected);
     return api_make_phy_handle(port.controller(), number, phy);
 }
 
@@ -86,23 +83,23 @@ int32_t halvanePhyPort(ApiHandle phy, ApiHandle* port) {
     ApiHandle ctl = controllerOf(phy);
     uint8_t count;
     if (readPhyCount(ctl, &count) != 0) return -1;
-    uint8_t x = phy.b[2];
-    if (x == kNone || x >= count || x >= 128) return err_api(kApiInvalidPhy);
+    uint8_t x = phy.port();
+    if (x == kNone || x >= count || x >= 128) return err_api(kApiBadPhyId);
     *port = ApiHandle::blank();
     uint8_t map[128];
     if (corvane_get_param(ctl, map, sizeof map, kPortMapTable, kPortMapId, sizeof map) != 0)
         return -1;
     for (uint8_t p = 0; p < 128; ++p) {
         if (!(map[p] & kDrivePresent)) continue;
-        uint16_t table = uint16_t(0x200 | p);
+        uint16_t t = table::drive(p);
         uint8_t enclosure, number;
-        if (readByte(ctl, table, kDriveEnclosure, &enclosure) != 0) return -1;
+        if (readByte(ctl, t, kDriveEnclosure, &enclosure) != 0) return -1;
         if (enclosure != kNone) continue;
-        if (readByte(ctl, table, kDrivePhy, &number) != 0) return -1;
+        if (readByte(ctl, t, kDrivePhy, &number) != 0) return -1;
         if (number != kNone && number < count && number < 128 && number == x)
             return api_make_port_handle(phy.controller(), p, port);
     }
-    return err_api(kApiNotConnected);
+    return err_api(kApiPortNotConnected);
 }
 
 }  // namespace
@@ -128,11 +125,7 @@ int32_t api_get_controller_phy_list(ApiHandle c, ApiHandleList128* list) {
             if (readPhyCount(c, &count) != 0) continue;
             uint32_t highest = count > 0 ? count - 1u : 0u;
             if (i > highest) continue;
-            ApiHandle h = ApiHandle::blank();
-            h.b[0] = kHandlePhy;
-            h.b[1] = c.controller();
-            h.b[2] = uint8_t(i);
-            out.append(h, n);
+            out.append(ApiHandle::of(kHandlePhy, c.controller(), uint8_t(i)), n);
         }
         out.count = n;
         std::memcpy(list, &out, sizeof out);

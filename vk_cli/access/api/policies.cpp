@@ -2,6 +2,7 @@
 #include "vk_cli/access/api/policies.h"
 
 #include "vk_cli/access/api/predicates.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/os/driver_manager.h"
@@ -10,17 +11,14 @@ namespace vk {
 
 namespace {
 
-constexpr uint16_t kUnitFlags = 13;   // bit 0x01 set: read cache off
-constexpr uint16_t kUnitFlags2 = 29;  // bit 0x20 set: basic, clear: intelligent
 constexpr uint8_t kReadCacheOffBit = 0x01;
 constexpr uint8_t kBasicBit = 0x20;
-constexpr uint16_t kPellum1 = 21, kPellum2 = 22, kPellum3 = 23;
 constexpr uint32_t kSrlReadCache = 36;  // the read cache needs firmware above this
 constexpr uint32_t kReadCacheLockMs = 5000;
 constexpr uint16_t kPellumTwo = 0x0100;
 
 uint16_t unitTable(ApiHandle unit) {
-    return uint16_t(0x300 | unit.b[4]);
+    return table::unit(unit.unitNumber());
 }
 
 int32_t readUnit(ApiHandle unit, uint16_t id, void* out, uint32_t size) {
@@ -39,9 +37,9 @@ int32_t readCacheDispatch(ApiHandle unit, Serve&& serve) {
         uint32_t srl;
         if (corvane_get_firmware_srl(controllerOf(unit), &srl) != 0) return -1;
         if (srl > kSrlReadCache) return serve();
-        return err_api(2);
+        return err_api(kApiNotSupported);
     }
-    if (familyIn(family, kKnownFamilies)) return err_api(2);
+    if (familyIn(family, kKnownFamilies)) return err_api(kApiNotSupported);
     return -1;
 }
 
@@ -58,8 +56,8 @@ int32_t setReadCache(ApiHandle unit, bool off, bool basic) {
     return readCacheDispatch(unit, [&] {
         ApiHandle ctl = controllerOf(unit);
         if (corvane_lock_driver(ctl, kReadCacheLockMs) != 0) return -1;
-        int32_t rc = changeBit(unit, kUnitFlags, kReadCacheOffBit, off);
-        if (rc == 0) rc = changeBit(unit, kUnitFlags2, kBasicBit, basic);
+        int32_t rc = changeBit(unit, kUnitCachePolicy, kReadCacheOffBit, off);
+        if (rc == 0) rc = changeBit(unit, kUnitCacheFlags2, kBasicBit, basic);
         corvane_unlock_driver(ctl);
         return rc;
     });
@@ -88,7 +86,7 @@ int32_t setComponent(ApiHandle unit, uint16_t id, uint16_t code) {
 }
 
 int32_t setFirst(ApiHandle unit, uint8_t value) {
-    return pellumDispatch(unit, [&] { return writeUnit(unit, kPellum1, &value, 1); });
+    return pellumDispatch(unit, [&] { return writeUnit(unit, kUnitPellumA, &value, 1); });
 }
 
 // Component codes of a mode in the order they are written: parameter 21,
@@ -108,13 +106,13 @@ constexpr PellumTriple kModes[] = {
 int32_t api_get_unit_read_cache(ApiHandle unit, uint8_t* mode) {
     return readCacheDispatch(unit, [&] {
         uint8_t v = 0;
-        if (readUnit(unit, kUnitFlags, &v, 1) != 0) return -1;
+        if (readUnit(unit, kUnitCachePolicy, &v, 1) != 0) return -1;
         if (v & kReadCacheOffBit) {
             *mode = kReadCacheOff;
             return 0;
         }
         *mode = kReadCacheBasic;
-        if (readUnit(unit, kUnitFlags2, &v, 1) != 0) return -1;
+        if (readUnit(unit, kUnitCacheFlags2, &v, 1) != 0) return -1;
         if (!(v & kBasicBit)) *mode = kReadCacheIntelligent;
         return 0;
     });
@@ -135,7 +133,7 @@ int32_t api_disable_unit_read_cache(ApiHandle unit) {
 }
 
 int32_t api_get_unit_pellum_p21(ApiHandle unit, uint8_t* value) {
-    return pellumDispatch(unit, [&] { return readUnit(unit, kPellum1, value, 1); });
+    return pellumDispatch(unit, [&] { return readUnit(unit, kUnitPellumA, value, 1); });
 }
 int32_t api_enable_unit_pellum_p21(ApiHandle unit) {
     return setFirst(unit, 1);
@@ -144,28 +142,28 @@ int32_t api_disable_unit_pellum_p21(ApiHandle unit) {
     return setFirst(unit, 0);
 }
 int32_t api_get_unit_pellum_p22(ApiHandle unit, uint8_t* value) {
-    return getComponent(unit, kPellum2, value);
+    return getComponent(unit, kUnitPellumB, value);
 }
 int32_t api_set_unit_pellum_p22_one(ApiHandle unit) {
-    return setComponent(unit, kPellum2, 1);
+    return setComponent(unit, kUnitPellumB, 1);
 }
 int32_t api_set_unit_pellum_p22_zero(ApiHandle unit) {
-    return setComponent(unit, kPellum2, 0);
+    return setComponent(unit, kUnitPellumB, 0);
 }
 int32_t api_set_unit_pellum_p22_two(ApiHandle unit) {
-    return setComponent(unit, kPellum2, kPellumTwo);
+    return setComponent(unit, kUnitPellumB, kPellumTwo);
 }
 int32_t api_get_unit_pellum_p23(ApiHandle unit, uint8_t* value) {
-    return getComponent(unit, kPellum3, value);
+    return getComponent(unit, kUnitPellumC, value);
 }
 int32_t api_set_unit_pellum_p23_one(ApiHandle unit) {
-    return setComponent(unit, kPellum3, 1);
+    return setComponent(unit, kUnitPellumC, 1);
 }
 int32_t api_set_unit_pellum_p23_zero(ApiHandle unit) {
-    return setComponent(unit, kPellum3, 0);
+    return setComponent(unit, kUnitPellumC, 0);
 }
 int32_t api_set_unit_pellum_p23_two(ApiHandle unit) {
-    return setComponent(unit, kPellum3, kPellumTwo);
+    return setComponent(unit, kUnitPellumC, kPellumTwo);
 }
 
 // A mode outside 0..2 changes nothing and succeeds; the first failed write
@@ -174,8 +172,8 @@ int32_t api_set_unit_pellum_mode(ApiHandle unit, uint8_t mode) {
     if (mode > kPellumPerformance) return 0;
     const PellumTriple& t = kModes[mode];
     if (setFirst(unit, t.first) != 0) return -1;
-    if (setComponent(unit, kPellum2, t.second) != 0) return -1;
-    return setComponent(unit, kPellum3, t.third);
+    if (setComponent(unit, kUnitPellumB, t.second) != 0) return -1;
+    return setComponent(unit, kUnitPellumC, t.third);
 }
 
 }  // namespace vk

@@ -30,7 +30,7 @@ constexpr size_t kSampleFlags = 0, kSampleQueue = 6, kSampleBytes = 8, kSampleSt
                  kSampleEnd = 16;
 
 uint16_t statsTable(ApiHandle drive) {
-    return uint16_t(0x100 | drive.b[2]);
+    return uint16_t(0x100 | drive.port());
 }
 
 int32_t read(ApiHandle h, uint16_t table, uint16_t id, void* out, uint32_t size) {
@@ -60,7 +60,7 @@ int32_t readConfig(ApiHandle h, ApiPerfMonitorConfig* config) {
 // The library holds at most 1000 samples or long commands of a drive; a
 // controller that claims more is refused rather than read past.
 int32_t checkCount(uint32_t n) {
-    return n > kMaxStatsEntries ? err_api(122) : 0;
+    return n > kMaxStatsEntries ? err_api(kApiBadArgument) : 0;
 }
 
 int32_t readRecord(ApiHandle drive, int32_t copy, ApiDriveStatsRecord* record) {
@@ -144,7 +144,7 @@ int32_t api_set_controller_perf_monitor_control(ApiHandle c, const uint8_t recor
 
 int32_t api_get_drive_stats_running_average(ApiHandle d, ApiDriveStatsSummary* summary,
                                             int32_t copy) {
-    if (!validCopy(copy)) return err_api(2);
+    if (!validCopy(copy)) return err_api(kApiNotSupported);
     return served(d, [&] {
         ApiDriveStatsRecord r;
         if (readRecord(d, copy, &r) != 0) return -1;
@@ -155,7 +155,7 @@ int32_t api_get_drive_stats_running_average(ApiHandle d, ApiDriveStatsSummary* s
 
 int32_t api_get_drive_stats_histogram(ApiHandle d, ApiDriveStatsHistogram* histogram,
                                       int32_t copy) {
-    if (!validCopy(copy)) return err_api(2);
+    if (!validCopy(copy)) return err_api(kApiNotSupported);
     return served(d, [&] {
         ApiDriveStatsRecord r;
         if (readRecord(d, copy, &r) != 0) return -1;
@@ -167,7 +167,7 @@ int32_t api_get_drive_stats_histogram(ApiHandle d, ApiDriveStatsHistogram* histo
 // The caller's buffer must hold L records of the configuration.
 int32_t api_get_drive_stats_long_commands(ApiHandle d, ApiLongCommandRecord* records,
                                           int32_t copy) {
-    if (!validCopy(copy)) return err_api(2);
+    if (!validCopy(copy)) return err_api(kApiNotSupported);
     return served(d, [&] {
         ApiPerfMonitorConfig config;
         if (readConfig(d, &config) != 0) return -1;

@@ -76,8 +76,10 @@ enum DriveParam : uint16_t {
     kDriveInterface = 24,    // interface and attachment
     kDrivePortCount = 25,
     kDriveConnections = 26,
-    kDriveWwn = 27,  // world wide name, 8 bytes
-    kDriveRpm = 33,  // spindle speed
+    kDriveWwn = 27,        // world wide name, 8 bytes
+    kDriveEnclosure = 30,  // enclosure the drive sits behind, 0xFF = none
+    kDrivePhy = 32,        // phy the drive is attached to, 0xFF = none
+    kDriveRpm = 33,        // spindle speed
 };
 
 // Unit table (0x300 + unit).
@@ -102,6 +104,7 @@ enum UnitParam : uint16_t {
     kUnitLuns = 25,            // the LUN descriptor list
     kUnitDpoPolicy = 27,       // Write DPO policy
     kUnitTavrel = 28,          // Tavrel setting
+    kUnitCacheFlags2 = 29,     // bit 0x20: read cache basic rather than intelligent
 };
 
 }  // namespace vk

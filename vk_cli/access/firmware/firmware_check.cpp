@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vk_cli/access/api/controller_info.h"
+#include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/firmware/firmware_image.h"
@@ -18,7 +19,6 @@ namespace vk {
 
 namespace {
 
-constexpr uint16_t kInfoTable = 0x402;
 constexpr uint16_t kFirmwareVersionId = 3;  // 16 bytes
 constexpr uint16_t kArchitectureId = 14;    // 4 bytes
 constexpr uint32_t kPciExpressBits = 0x300;
@@ -34,7 +34,8 @@ int32_t osError(int err) {
 
 int32_t readArchitecture(ApiHandle c, uint32_t* id) {
     uint8_t v[4] = {};
-    if (corvane_get_param(controllerOf(c), v, sizeof v, kInfoTable, kArchitectureId, 4) != 0)
+    if (corvane_get_param(controllerOf(c), v, sizeof v, table::kControllerInfo, kArchitectureId,
+                          4) != 0)
         return -1;
     *id = get32(v);
     return 0;
@@ -114,11 +115,11 @@ int32_t fw_check_magic(const FirmwareImageHeader* header) {
 int32_t fw_check_architecture(ApiHandle c, const FirmwareImageHeader* header) {
     uint32_t id;
     if (readArchitecture(c, &id) != 0) return -1;
-    if (header->architecture != id) return err_api(kApiBadImageArchitecture);
+    if (header->architecture != id) return err_api(kApiBadImageArch);
     if (header->srl_a >= kSrlNeedsPciExpress) {
         uint32_t bus;
         if (api_get_controller_bus_info(controllerOf(c), &bus) != 0) return -1;
-        if (!(bus & kPciExpressBits)) return err_api(kApiBadImageArchitecture);
+        if (!(bus & kPciExpressBits)) return err_api(kApiBadImageArch);
     }
     return 0;
 }
@@ -130,7 +131,7 @@ int32_t fw_build_compat_record(ApiHandle c, const FirmwareImageHeader* h, int32_
     if (fw_check_architecture(c, h) != 0) return -1;
     if (fw_check_magic(h) != 0) return -1;
     char firmware[17] = {};
-    if (corvane_get_param(controllerOf(c), firmware, sizeof firmware, kInfoTable,
+    if (corvane_get_param(controllerOf(c), firmware, sizeof firmware, table::kControllerInfo,
                           kFirmwareVersionId, 16) != 0)
         return -1;
     uint8_t info[128];

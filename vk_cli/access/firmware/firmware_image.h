@@ -67,13 +67,6 @@ constexpr uint16_t kSrlNeedsPciExpress = 36;
 constexpr int32_t kCtlNextImageBuffer = 0x231;
 constexpr int32_t kCtlImageChecksum = 0x234;
 
-// API error codes of the checks.
-enum : int32_t {
-    kApiBadImageSize = 102,
-    kApiBadImageMagic = 103,
-    kApiBadImageArchitecture = 104,
-};
-
 int32_t fw_read_image_header(const char* file_name, FirmwareImageHeader* header);
 int32_t fw_check_image_size(const char* file_name, const FirmwareImageHeader* header);
 int32_t fw_check_magic(const FirmwareImageHeader* header);
