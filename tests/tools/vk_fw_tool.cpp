@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/tools/last_error.h"
 #include "vk_cli/access/api/firmware.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/os_seam.h"
@@ -18,10 +19,7 @@ using namespace vk;
 namespace {
 
 int fail() {
-    ApiErrorRecord r;
-    api_get_last_error(&r);
-    std::printf("error: %s\n", r.text);
-    return 1;
+    return vktool::printLastError();
 }
 
 int usage() {

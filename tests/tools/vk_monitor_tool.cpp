@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/last_error.h"
 #include "vk_cli/access/api/event_capture.h"
 #include "vk_cli/access/api/phys.h"
 #include "vk_cli/access/api/policies.h"
@@ -17,10 +18,7 @@ using namespace vk;
 namespace {
 
 int fail() {
-    ApiErrorRecord r;
-    api_get_last_error(&r);
-    std::printf("error: %s\n", r.text);
-    return 1;
+    return vktool::printLastError();
 }
 
 long num(const char* s) {

@@ -71,6 +71,19 @@ int32_t readRecord(ApiHandle drive, int32_t copy, ApiDriveStatsRecord* record) {
     return 0;
 }
 
+// Both getters of the record read it whole; the copy is checked before the
+// family, so a bad copy fails alike on every family.
+template <class Take>
+int32_t fromRecord(ApiHandle drive, int32_t copy, Take&& take) {
+    if (!validCopy(copy)) return err_api(kApiNotSupported);
+    return served(drive, [&] {
+        ApiDriveStatsRecord r;
+        if (readRecord(drive, copy, &r) != 0) return -1;
+        take(r);
+        return 0;
+    });
+}
+
 int32_t clearLongCommands(ApiHandle drive, int32_t copy) {
     ApiPerfMonitorConfig config;
     if (readConfig(drive, &config) != 0) return -1;
@@ -144,24 +157,12 @@ int32_t api_set_controller_perf_monitor_control(ApiHandle c, const uint8_t recor
 
 int32_t api_get_drive_stats_running_average(ApiHandle d, ApiDriveStatsSummary* summary,
                                             int32_t copy) {
-    if (!validCopy(copy)) return err_api(kApiNotSupported);
-    return served(d, [&] {
-        ApiDriveStatsRecord r;
-        if (readRecord(d, copy, &r) != 0) return -1;
-        *summary = r.summary;
-        return 0;
-    });
+    return fromRecord(d, copy, [&](const ApiDriveStatsRecord& r) { *summary = r.summary; });
 }
 
 int32_t api_get_drive_stats_histogram(ApiHandle d, ApiDriveStatsHistogram* histogram,
                                       int32_t copy) {
-    if (!validCopy(copy)) return err_api(kApiNotSupported);
-    return served(d, [&] {
-        ApiDriveStatsRecord r;
-        if (readRecord(d, copy, &r) != 0) return -1;
-        *histogram = r.histogram;
-        return 0;
-    });
+    return fromRecord(d, copy, [&](const ApiDriveStatsRecord& r) { *histogram = r.histogram; });
 }
 
 // The caller's buffer must hold L records of the configuration.
