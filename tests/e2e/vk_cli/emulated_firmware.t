@@ -48,7 +48,9 @@ that is not a regular file, and a file that is not there:
   $ python3 mkimage.py cut.img 20000 8 30 26 21000
   $ python3 mkimage.py short.img 40 8 30 26
   $ mkdir dir.img
-  $ for f in cut.img short.img dir.img missing.img; do vk_fw_tool check 0 $f; done
+  $ mkfifo pipe.img
+  $ for f in cut.img short.img dir.img pipe.img missing.img; do vk_fw_tool check 0 $f; done
+  error: (0x0B:0x0066): Invalid firmware image size.
   error: (0x0B:0x0066): Invalid firmware image size.
   error: (0x0B:0x0066): Invalid firmware image size.
   error: (0x0B:0x0066): Invalid firmware image size.
@@ -85,7 +87,9 @@ header, or an empty file, never reaches the controller:
   error: (0x0B:0x0066): Invalid firmware image size.
   [1]
   $ : > empty.img
-  $ vk_fw_tool download 0 empty.img
+  $ for f in empty.img pipe.img dir.img; do vk_fw_tool download 0 $f; done
+  error: (none recorded)
+  error: (none recorded)
   error: (none recorded)
   [1]
 

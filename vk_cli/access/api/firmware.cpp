@@ -23,7 +23,7 @@ struct ImageFile {
     ~ImageFile() { std::free(bytes); }
 
     bool load(const char* name) {
-        int fd = sys::os().open(name, O_RDONLY);
+        int fd = sys::os().open(name, O_RDONLY | O_NONBLOCK);
         if (fd < 0) return false;
         bool ok = read(fd);
         sys::os().close(fd);

@@ -77,9 +77,11 @@ void reportRange(const char* whose, uint16_t lo, uint16_t hi, const FirmwareImag
 }  // namespace
 
 // The file is opened read-only and must be a regular file: a device or a
-// pipe would never end. A header shorter than 64 bytes is an invalid image.
+// pipe would never end (it is opened without waiting, so that a pipe with no
+// writer cannot hold the call). A header shorter than 64 bytes is an invalid
+// image.
 int32_t fw_read_image_header(const char* file_name, FirmwareImageHeader* header) {
-    int fd = sys::os().open(file_name, O_RDONLY);
+    int fd = sys::os().open(file_name, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return osError(errno);
     struct ::stat st {};
     if (sys::os().fstat(fd, &st) != 0) {
