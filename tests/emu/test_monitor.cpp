@@ -44,7 +44,7 @@ class Monitor : public EmuTest {
     }
     Corvane set(uint16_t table, uint16_t id, uint32_t value, uint16_t size = 4) {
         auto req = corvaneParam(0x53, table, id, size);
-        put32(req.data() + 8, value);
+        for (uint16_t i = 0; i < size && i < 4; ++i) req.data()[8 + i] = uint8_t(value >> (8 * i));
         EXPECT_EQ(0, req.send(0));
         return req;
     }
