@@ -19,8 +19,8 @@
 
 #include "emu/vk/battery.h"
 #include "emu/vk/bytes.h"
-#include "emu/vk/enclosures/enclosures.h"
 #include "emu/vk/capture.h"
+#include "emu/vk/enclosures/enclosures.h"
 #include "emu/vk/events.h"
 #include "emu/vk/flash.h"
 #include "emu/vk/os_scsi.h"
@@ -179,10 +179,10 @@ struct Controller {
     Schedule schedule;                  // emu/vk/schedules.cpp
     std::vector<int> autoDetectOff;     // ports not detected automatically, sorted (port_scan.cpp)
     std::vector<Enclosure> enclosures;  // emu/vk/enclosures
-    PerfMonitor perf;                // emu/vk/statistics.cpp
-    Capture capture;                 // emu/vk/capture.cpp
-    std::vector<Phy> phys;           // emu/vk/phys.cpp
-    Flash flash;                     // emu/vk/flash.cpp
+    PerfMonitor perf;                   // emu/vk/statistics.cpp
+    Capture capture;                    // emu/vk/capture.cpp
+    std::vector<Phy> phys;              // emu/vk/phys.cpp
+    Flash flash;                        // emu/vk/flash.cpp
 };
 
 struct Node {
