@@ -222,8 +222,6 @@ TEST_F(Firmware, FamiliesOfTheDownload) {
     std::vector<uint8_t> image = Image{}.withSize(100).bytes();
     EXPECT_EQ(0, api_download_firmware_image(ctl(5), image.data(), 100)) << text();
     EXPECT_EQ(0, api_download_firmware_image(ctl(0), image.data(), 100)) << text();
-    EXPECT_EQ(-1, api_download_firmware_image(ctl(3), image.data(), 100));
-    EXPECT_EQ(2, err_record().api_code);
     err_api(45);
     EXPECT_EQ(-1, api_download_firmware_image(ctl(9), image.data(), 100));
     EXPECT_EQ(45, err_record().api_code);

@@ -7,6 +7,7 @@
 
 #include "tests/vk_cli/support/fake_firmware_ctl.h"
 #include "vk_cli/access/api/policies.h"
+#include "vk_cli/access/api/unit_maintenance.h"
 #include "vk_cli/access/errors/error_record.h"
 
 using namespace vk;
@@ -170,6 +171,42 @@ TEST_F(Policies, PellumModeWritesItsTriple) {
     EXPECT_EQ(-1, api_set_unit_pellum_mode(unit(2), kPellumProtection));
     EXPECT_EQ(1u, f.writesTo(0x303, 21));
     EXPECT_EQ(0u, f.writesTo(0x303, 23));
+}
+
+// The presets and the read-cache selector of unit maintenance reach the same
+// parameters as the policy setters.
+TEST_F(Policies, PresetsAndReadCacheSelector) {
+    struct Preset {
+        int32_t (*set)(ApiHandle);
+        uint64_t p21, p22, p23;
+    } presets[] = {{api_set_unit_pellum_protection, 1, 0x100, 1},
+                   {api_set_unit_pellum_balance, 0, 0x100, 0x100},
+                   {api_set_unit_pellum_performance, 0, 1, 0}};
+    for (const Preset& p : presets) {
+        ASSERT_EQ(0, p.set(unit(2)));
+        EXPECT_EQ(p.p21, f.value(0x303, 21));
+        EXPECT_EQ(p.p22, f.value(0x303, 22));
+        EXPECT_EQ(p.p23, f.value(0x303, 23));
+    }
+    for (int slot : {0, 3}) {  // families 4 and 3
+        EXPECT_EQ(-1, api_set_unit_pellum_balance(unit(slot))) << slot;
+        EXPECT_EQ(2, apiCode()) << slot;
+    }
+    struct Mode {
+        uint8_t mode;
+        int32_t rc;
+        uint8_t read;
+    } modes[] = {{0, 0, kReadCacheOff}, {1, 0, kReadCacheBasic}, {2, 0, kReadCacheIntelligent}};
+    for (const Mode& m : modes) {
+        ASSERT_EQ(m.rc, api_set_unit_read_cache(unit(2), m.mode)) << int(m.mode);
+        uint8_t read = 9;
+        ASSERT_EQ(0, api_get_unit_read_cache(unit(2), &read));
+        EXPECT_EQ(m.read, read) << int(m.mode);
+    }
+    f.writes.clear();
+    EXPECT_EQ(-1, api_set_unit_read_cache(unit(2), 3));
+    EXPECT_EQ(122, apiCode());
+    EXPECT_TRUE(f.writes.empty());
 }
 
 TEST_F(Policies, PciExpressBandwidth) {
@@ -361,6 +398,4 @@ TEST_F(Policies, SerialNumberTakesTwentyBytes) {
     ASSERT_EQ(1u, f.writes.size());
     EXPECT_EQ(std::string("SN-0123456789ABCDEFG"),
               std::string(f.writes[0].value.begin(), f.writes[0].value.end()));
-    EXPECT_EQ(-1, api_set_controller_serial(ctl(3), text));
-    EXPECT_EQ(2, apiCode());
 }

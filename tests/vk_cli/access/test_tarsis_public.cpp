@@ -8,7 +8,9 @@
 #include "vk_cli/access/api/controller_settings.h"
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/events.h"
+#include "vk_cli/access/api/firmware.h"
 #include "vk_cli/access/api/passthrough.h"
+#include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 
@@ -231,4 +233,24 @@ TEST_F(TarsisPublic, EveryServedFunctionAnswersFromTheScenario) {
          "255"},
     };
     for (const Row& r : rows) EXPECT_EQ(r.expected, r.call()) << r.function;
+}
+
+// The serial number and the firmware download go through the controller's
+// own parameter block and download command.
+TEST_F(TarsisPublic, SerialNumberAndFirmwareDownloadReachTheController) {
+    load(vktest::tarsisScenario("", 4, 4, kScenarioExtra));
+    ApiHandle c = ctl();
+    char serial[32] = "NEW-SERIAL-0123456789-and-more";
+    ASSERT_EQ(0, api_set_controller_serial(c, serial));
+    char back[32] = {};
+    ASSERT_EQ(0, api_get_controller_serial(c, back));
+    EXPECT_STREQ("NEW-SERIAL-012345678", back);  // the first 20 bytes
+
+    const uint8_t image[] = {9, 8, 7};
+    EXPECT_EQ(0, api_download_firmware_image(c, image, sizeof image));
+    auto b = vkemu::lastBuffer();
+    EXPECT_EQ(0x56, b[512]);
+    EXPECT_EQ(std::vector<uint8_t>(image, image + 3),
+              std::vector<uint8_t>(b.begin() + 1024, b.end()));
+    EXPECT_EQ(-1, api_download_firmware_image(c, image, -1));
 }

@@ -7,6 +7,7 @@
 #include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/tarsis/tarsis_controller.h"
 
 namespace vk {
 
@@ -295,10 +296,10 @@ int32_t api_disable_controller_policy_35(ApiHandle c) {
     return setNumber(c, kFamCorvane, kPolicy35, 1, 0);
 }
 
-// Tarsis controllers keep the serial number in their own parameter block;
-// until that back end writes parameters they answer "Feature not supported".
+// Only the first 20 bytes of the text are the serial number.
 int32_t api_set_controller_serial(ApiHandle c, const char text[32]) {
-    return dispatch(c, kFamCorvane9, kKnownWith9, [&](int32_t) {
+    return dispatch(c, kFamTarsis | kFamCorvane9, kKnownWith9, [&](int32_t family) {
+        if (family == kFamilyTarsis) return tarsis_set_controller_serial(c, text);
         uint8_t v[20];
         std::memcpy(v, text, sizeof v);
         return writeCtl(c, table::kControllerInfo, kSerialId, v, sizeof v);

@@ -9,6 +9,7 @@
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/access/tarsis/tarsis_controller.h"
 
 namespace vk {
 
@@ -68,10 +69,11 @@ int32_t api_check_firmware_header(ApiHandle c, const FirmwareImageHeader* header
 }
 
 // Tarsis controllers take their image in one piece through their own back
-// end; until it is there they answer "Feature not supported".
+// end, without the compatibility checks.
 int32_t api_download_firmware_image(ApiHandle c, const void* image, int32_t size) {
-    return dispatch(c, kFamCorvane9, kKnownWith9, [&](int32_t) {
+    return dispatch(c, kFamTarsis | kFamCorvane9, kKnownWith9, [&](int32_t family) {
         if (size < 0) return err_api(kApiBadImageSize);
+        if (family == kFamilyTarsis) return tarsis_download_firmware(c, image, uint32_t(size));
         return fw_download_image(c, static_cast<const uint8_t*>(image), uint32_t(size));
     });
 }
