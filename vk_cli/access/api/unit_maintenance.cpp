@@ -5,6 +5,7 @@
 
 #include "vk_cli/access/api/drive_config.h"
 #include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_create.h"
 #include "vk_cli/access/api/unit_info.h"
@@ -369,6 +370,29 @@ int32_t api_enable_unit_auto_verify(ApiHandle unit) {
 int32_t api_disable_unit_auto_verify(ApiHandle unit) {
     return dispatch(unit, kFamCorvane, kKnownFamilies,
                     [&](int32_t) { return writeUnitByte(unit, kUnitAutoVerify, 0); });
+}
+
+int32_t api_set_unit_pellum_protection(ApiHandle unit) {
+    return api_set_unit_pellum_mode(unit, kPellumProtection);
+}
+int32_t api_set_unit_pellum_balance(ApiHandle unit) {
+    return api_set_unit_pellum_mode(unit, kPellumBalance);
+}
+int32_t api_set_unit_pellum_performance(ApiHandle unit) {
+    return api_set_unit_pellum_mode(unit, kPellumPerformance);
+}
+
+int32_t api_set_unit_read_cache(ApiHandle unit, uint8_t mode) {
+    switch (mode) {
+        case 0:
+            return api_disable_unit_read_cache(unit);
+        case 1:
+            return api_enable_unit_read_cache_basic(unit);
+        case 2:
+            return api_enable_unit_read_cache_intelligent(unit);
+        default:
+            return err_api(kApiBadArgument);
+    }
 }
 
 int32_t api_get_unit_tavrel(ApiHandle unit, uint8_t* value) {

@@ -33,6 +33,13 @@ int32_t api_enable_unit_ignore_ecc(ApiHandle unit);
 int32_t api_disable_unit_ignore_ecc(ApiHandle unit);
 int32_t api_enable_unit_auto_verify(ApiHandle unit);
 int32_t api_disable_unit_auto_verify(ApiHandle unit);
+// The Pellum presets write parameters 21, 22 and 23 in turn; the first
+// failure ends the call with -1.
+int32_t api_set_unit_pellum_protection(ApiHandle unit);
+int32_t api_set_unit_pellum_balance(ApiHandle unit);
+int32_t api_set_unit_pellum_performance(ApiHandle unit);
+// Mode 0 off, 1 basic, 2 intelligent; anything else is API error 122.
+int32_t api_set_unit_read_cache(ApiHandle unit, uint8_t mode);
 int32_t api_get_unit_tavrel(ApiHandle unit, uint8_t* value);
 int32_t api_set_unit_tavrel(ApiHandle unit, int32_t value);
 int32_t api_get_unit_dpo_policy(ApiHandle unit, uint8_t* value);
