@@ -56,7 +56,8 @@ ScheduleWindow window(const Json& slot, const char* key, const std::string& wher
     std::string w = at(where, key);
     if (!v->is_object() || !member(*v, "start")) fail(w, "expected {\"start\": ..., \"hours\": n}");
     out.start = weekMinute((*v)["start"], at(w, "start"));
-    out.hours = static_cast<uint16_t>(integer(*v, "hours", w, 1, 1, 0xFFFF));
+    // Authors give whole hours; the firmware keeps the window in minutes.
+    out.minutes = static_cast<uint16_t>(60 * integer(*v, "hours", w, 1, 1, 0xFFFF / 60));
     return out;
 }
 
@@ -134,10 +135,10 @@ bool scheduleParam(const Schedule& s, uint16_t table, uint16_t id, uint8_t* out,
         default:
             return false;
     }
-    // {u16 start, u16 hours}
+    // {u16 start, u16 minutes}
     uint8_t w[4];
     putU16(w, win->start);
-    putU16(w + 2, win->hours);
+    putU16(w + 2, win->minutes);
     std::memset(out, 0, size);
     std::memcpy(out, w, size < 4 ? size : 4);
     return true;

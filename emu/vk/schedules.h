@@ -16,7 +16,7 @@ constexpr uint16_t kNoStart = 0xFFFF;
 
 struct ScheduleWindow {
     uint16_t start = kNoStart;  // minute of the week, UTC
-    uint16_t hours = 0;
+    uint16_t minutes = 0;       // length of the window; the firmware counts minutes
 };
 
 struct ScheduleSlot {

@@ -38,8 +38,8 @@ TEST_F(Schedules, TablesFollowTheTimetable) {
         {0x840C, 6, 1, {20}},
         {0x840C, 11, 2, {0x24, 0x27}},  // 6 * 1440 + 23 * 60 = 10020
         {0x8412, 2, 2, {0, 0}},
-        {0x8412, 3, 4, {0x5F, 0x27, 4, 0}},  // 10079, 4 hours
-        {0x8412, 4, 4, {150, 0, 24, 0}},
+        {0x8412, 3, 4, {0x5F, 0x27, 240, 0}},  // 10079, 4 hours
+        {0x8412, 4, 4, {150, 0, 0xA0, 0x05}},  // 24 hours
         {0x8410, 2, 2, {0xFF, 0xFF}},
         {0x8410, 3, 4, {0xFF, 0xFF, 0, 0}},
         {0x8416, 4, 4, {0xFF, 0xFF, 0, 0}},
@@ -65,7 +65,7 @@ TEST_F(Schedules, WrittenSlotsReadBackAcrossProcesses) {
     vkemu::resetForTest(root.path());
     EXPECT_EQ(get(0, 0x8412, 4, 4), (std::vector<uint8_t>{60, 0, 2, 0}));
     EXPECT_EQ(get(0, 0x8415, 3, 4), (std::vector<uint8_t>{0xFF, 0xFF, 0, 0}));
-    EXPECT_EQ(get(0, 0x8412, 3, 4), (std::vector<uint8_t>{0x5F, 0x27, 4, 0}));  // untouched
+    EXPECT_EQ(get(0, 0x8412, 3, 4), (std::vector<uint8_t>{0x5F, 0x27, 240, 0}));  // untouched
 }
 
 TEST_F(Schedules, BadTimetablesNameTheField) {

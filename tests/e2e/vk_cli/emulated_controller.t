@@ -79,7 +79,7 @@ The timetable, and a write that fails half-way through it: the earlier slots
 stay written and the driver lock is free again.
 
   $ vk_ctl_tool schedule 0 | head -2
-  slot 0: selftest 65535 rebuild 120/4 verify 65535/0
+  slot 0: selftest 65535 rebuild 120/240 verify 65535/0
   slot 1: selftest 65535 rebuild 65535/0 verify 65535/0
   $ vk_ctl_tool set-schedule 1 60 2
   error:  Parameter index does not exist
