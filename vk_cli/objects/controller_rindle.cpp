@@ -1,0 +1,189 @@
+#include "vk_cli/objects/controller_rindle.h"
+
+#include <cstring>
+#include <ctime>
+#include <iostream>
+
+#include "vk_cli/access/api/controller_settings.h"
+#include "vk_cli/access/api/events.h"
+#include "vk_cli/objects/bbu.h"
+#include "vk_cli/objects/device_text.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr int kBadValue = 31;     // "Invalid controller command."
+constexpr int kAvModeValue = 33;  // "Invalid controller command value."
+constexpr int kSetArgument = 14;  // "Invalid argument in set command."
+constexpr int kBadSet = 62;       // "Invalid set command."
+
+constexpr uint16_t kNoEvent = 0;
+constexpr uint16_t kTimeSyncEvent = 0x0031;  // host/controller clock synchronisation
+constexpr uint8_t kSeverityDebug = 4;
+
+enum { kNameColumn = 5, kDateColumn = 28, kSeverityColumn = 10, kRuleWidth = 78 };
+
+std::string valueOf(const std::string& word) {
+    size_t eq = word.find('=');
+    return eq == std::string::npos ? std::string() : word.substr(eq + 1);
+}
+
+bool atEnd(std::istream& rest) {
+    rest >> std::ws;
+    return rest.eof();
+}
+
+// Event times are shown in UTC whatever the host's zone.
+std::string eventDate(uint32_t seconds) {
+    time_t t = static_cast<time_t>(seconds);
+    struct tm parts;
+    char text[64] = "";
+    if (gmtime_r(&t, &parts) != nullptr)
+        strftime(text, sizeof text, "%a %b %d %Y %H:%M:%S", &parts);
+    return text;
+}
+
+}  // namespace
+
+ControllerRindle::ControllerRindle(const std::string& name, int number, vk::ApiHandle handle)
+    : Controller(name, number, handle) {
+    // The battery object reads the family as it is built: every newer
+    // family has the same battery queries.
+    family = kFamily;
+    bbu = new BBU(this);
+    autoCarveText = getAutoCarve("nomessage");
+}
+
+std::string ControllerRindle::getSeverityText(int severity) {
+    static const char* const kTexts[] = {"ERROR   ", "WARNING ", "INFO    ", "DEBUG   "};  // 1..4
+    return severity >= 1 && severity <= 4 ? kTexts[severity - 1] : "UNKNOWN ";
+}
+
+void ControllerRindle::showAlarms() {
+    walkEvents(false);
+}
+
+void ControllerRindle::showAlarmsReverse() {
+    walkEvents(true);
+}
+
+void ControllerRindle::walkEvents(bool newestFirst) {
+    std::cout << "\nCtl  Date                        Severity  AEN Message\n"
+              << std::string(kRuleWidth, '-') << std::endl;
+    vk::ApiEvent event;
+    std::memset(&event, 0, sizeof event);
+    int32_t rc = newestFirst ? vk::api_get_last_event(handle, &event)
+                             : vk::api_get_first_event(handle, &event);
+    if (rc != 0) throwApiError();
+    while (event.code != kNoEvent) {
+        if (event.severity != kSeverityDebug && event.code != kTimeSyncEvent) {
+            size_t length = event.text_length;
+            if (length > sizeof event.text) length = sizeof event.text;
+            std::cout << Shell::padString(name, kNameColumn)
+                      << Shell::padString("[" + eventDate(event.time) + "]", kDateColumn)
+                      << Shell::padString(getSeverityText(event.severity), kSeverityColumn)
+                      << deviceText(event.text, length) << std::endl;
+        }
+        uint32_t sequence = event.sequence_id;
+        std::memset(&event, 0, sizeof event);
+        rc = newestFirst ? vk::api_get_previous_event(handle, sequence, &event)
+                         : vk::api_get_next_event(handle, sequence, &event);
+        if (rc != 0) throwApiError();
+    }
+}
+
+// The on/off switch of the force-drive-cache policy: "on" or "off" and
+// nothing after it.
+int ControllerRindle::setForceDriveCacheOn(std::istream& rest, const std::string& word) {
+    std::string value = valueOf(word);
+    if (value == "on") return enableForceDriveCacheOn(rest);
+    if (value == "off") return disableForceDriveCacheOn(rest);
+    throwError(kBadSet);
+}
+
+int ControllerRindle::enableForceDriveCacheOn(std::istream& rest) {
+    if (!atEnd(rest)) throwError(kBadSet);
+    std::cout << "Enabling controller /c" << number << " force drive cache on policy ... "
+              << std::flush;
+    return finishCall(vk::api_enable_controller_force_drive_cache(handle));
+}
+
+int ControllerRindle::disableForceDriveCacheOn(std::istream& rest) {
+    if (!atEnd(rest)) throwError(kBadSet);
+    std::cout << "Disabling controller /c" << number << " force drive cache on policy ... "
+              << std::flush;
+    return finishCall(vk::api_disable_controller_force_drive_cache(handle));
+}
+
+std::string ControllerRindle::getForceDriveCacheOn() {
+    uint8_t value = 0;
+    finishRead(vk::api_get_controller_force_drive_cache(handle, &value));
+    return value == 1 ? "ON" : "OFF";
+}
+
+int ControllerRindle::setAvMode(const std::string& word) {
+    // Words after the keyword are not looked at.
+    if (word == "avmode=on") {
+        std::cout << "Enabling AV Mode Policy on /" << name << "... " << std::flush;
+        return finishCall(vk::api_enable_controller_av_mode(handle));
+    }
+    if (word == "avmode=off") {
+        std::cout << "Disabling AV Mode Policy on /" << name << "... " << std::flush;
+        return finishCall(vk::api_disable_controller_av_mode(handle));
+    }
+    throwError(kAvModeValue);
+}
+
+std::string ControllerRindle::getAvMode() {
+    uint8_t value = 0;
+    finishRead(vk::api_get_controller_av_mode(handle, &value));
+    return value != 0 ? "on" : "off";
+}
+
+int ControllerRindle::finishCall(int32_t rc, const char* done) {
+    if (rc != 0) {
+        std::cout << "Failed." << std::endl;
+        throwApiError();
+    }
+    std::cout << done << std::endl;
+    return 0;
+}
+
+void ControllerRindle::finishRead(int32_t rc) {
+    if (rc == 0) return;
+    std::cout << "Failed." << std::endl;
+    throwApiError();
+}
+
+std::string ControllerRindle::getVerifyRate() {
+    int32_t rate = 0;
+    if (vk::api_get_controller_verify_rate(handle, &rate) != 0) throwApiError();
+    return std::to_string(rate);
+}
+
+std::string ControllerRindle::getLbaReorder() {
+    uint8_t value = 0;
+    if (vk::api_get_controller_lba_reordering(handle, &value) != 0) {
+        std::cout << " ... Failed." << std::endl;
+        throwApiError();
+    }
+    return value != 0 ? "on" : "off";
+}
+
+int ControllerRindle::setLbaReorder(std::istream& rest, const std::string& word) {
+    if (!atEnd(rest)) throwError(kSetArgument);
+    std::string value = valueOf(word);
+    if (value != "on" && value != "off") throwError(kBadValue);
+    std::cout << "Setting LBA Reordering on /" << name << " to [" << value << "]" << std::flush;
+    int32_t rc = value == "on" ? vk::api_enable_controller_lba_reordering(handle)
+                               : vk::api_disable_controller_lba_reordering(handle);
+    if (rc != 0) throwApiError();
+    std::cout << " ... Done." << std::endl;
+    return 0;
+}
+
+int ControllerRindle::updateFirmware(const std::string&, bool, bool) {
+    // Firmware download for these families comes with its own image checks;
+    // until then it is refused like on the oldest family.
+    throwError(kRefused);
+}

@@ -1,0 +1,106 @@
+// The common part of the newer controller families (4, 6, 7 and 8): the
+// event listing with dates, the weekly task schedules, the force-drive-cache
+// and AV-mode policies and the schedule set keywords. The ignore-FUA and
+// cache-on-degrade policies differ by family and stay with the family
+// classes.
+#pragma once
+
+#include <cstdint>
+
+#include "vk_cli/access/api/schedules.h"
+#include "vk_cli/objects/controller.h"
+
+class ControllerRindle : public Controller {
+  public:
+    // The family code every newer controller starts with; the family
+    // classes store their own over it.
+    static constexpr int kFamily = 4;
+
+    ~ControllerRindle() override {}
+
+    // Event listing (controller_rindle.cpp).
+    void showAlarms() override;
+    void showAlarmsReverse() override;
+    static std::string getSeverityText(int severity);
+
+    // Task schedules (controller_rindle_schedule.cpp, _tasks.cpp).
+    int schedRebuild(std::istream& args) override;
+    int schedVerify(std::istream& args) override;
+    int schedSelftest(std::istream& args) override;
+    int showRebuildSchedule() override;
+    int showVerifySchedule() override;
+    int showSelftestSchedule() override;
+    int addScheduleTask(const std::string& when, const std::string& kind, bool flag) override;
+    int deleteScheduleTask(int slot, const std::string& kind) override;
+
+    // Schedule set keywords (controller_rindle_set.cpp).
+    int setRebuild(std::istream& rest, const std::string& word) override;
+    int setVerify(std::istream& rest, const std::string& word) override;
+    int setSelftest(std::istream& rest, const std::string& word) override;
+
+    // Force drive cache on and AV mode (controller_rindle.cpp).
+    int setForceDriveCacheOn(std::istream& rest, const std::string& word) override;
+    std::string getForceDriveCacheOn() override;
+    std::string getAvMode() override;
+    int setAvMode(const std::string& word) override;
+
+    // Settings read and written one by one (controller_rindle.cpp).
+    std::string getVerifyRate() override;
+    std::string getLbaReorder() override;
+    int setLbaReorder(std::istream& rest, const std::string& word) override;
+    int updateFirmware(const std::string& file, bool force, bool warning) override;
+    void showDiag() override { showDiagReport(); }
+
+    // Day word "sun".."sat" (any case) to 0..6; code 61 otherwise.
+    int parseDay(std::string word);
+
+  protected:
+    ControllerRindle(const std::string& name, int number, vk::ApiHandle handle);
+
+    // Ends a change announced on the current line: "Done." on success, else
+    // "Failed." and the library's error.
+    int finishCall(int32_t rc, const char* done = "Done.");
+    // A failed policy read prints "Failed." and raises the library's error.
+    void finishRead(int32_t rc);
+
+    // The policies a family does not have: setting one is refused (code 24)
+    // without a look at the words, showing one says so.
+    [[noreturn]] static void refusePolicy() { throwError(kRefused); }
+    static constexpr const char* kNotSupported = "Not Supported";
+    static constexpr int kRefused = 24;  // "Invalid operation(s) for the specified controller."
+
+  private:
+    int enableForceDriveCacheOn(std::istream& rest);
+    int disableForceDriveCacheOn(std::istream& rest);
+
+    // Timed tasks.
+    int addRebuildTask(int day, int hour, int hours);
+    int addVerifyTask(int day, int hour, int hours);
+    int addSelftestTask(int day, int hour);
+    int removeRebuildTask(int slot);
+    int removeVerifyTask(int slot);
+    int removeSelftestTask(int slot);
+    int enableRebuildSchedule(std::istream& rest);
+    int disableRebuildSchedule(std::istream& rest);
+    int enableVerifySchedule(std::istream& rest);
+    int disableVerifySchedule(std::istream& rest);
+    int enableSelftestTasks(std::istream& rest, uint16_t bits);
+    int disableSelftestTasks(std::istream& rest, uint16_t bits);
+    int setBasicVerify(std::istream& rest);
+
+    // The old-style sched sub-commands.
+    int schedAddRebuildTask(std::istream& args);
+    int schedAddVerifyTask(std::istream& args);
+    int schedAddSelftestTask(std::istream& args);
+    int schedRemoveRebuildTask(std::istream& args);
+    int schedRemoveVerifyTask(std::istream& args);
+    int schedRemoveSelftestTask(std::istream& args);
+    int schedEnableSelftest(std::istream& args);
+    int schedDisableSelftest(std::istream& args);
+
+    vk::ApiSchedule readSchedule();
+    uint8_t readVerifyState();
+    bool verifyIsBasic();
+    void printBasicVerifyWarning(const char* change);
+    void walkEvents(bool newestFirst);
+};
