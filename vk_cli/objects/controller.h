@@ -27,6 +27,7 @@ class Controller : public Object {
     int rescanCommand(std::istream& args);
     int updateCommand(std::istream& args, bool showWarning);
     int delCommand(std::istream& args);
+    int addCommand(std::istream& args);
     int startCommand(std::istream& args);
     int stopCommand(std::istream& args);
     int mediaScanWords(std::istream& args, const std::string& action);
@@ -72,6 +73,9 @@ class Controller : public Object {
     virtual std::string getVerifyRate() = 0;
     virtual std::string getLbaReorder() = 0;
     virtual void showDiag() = 0;
+    // A new unit from the words of an add command; refused (code 24) until a
+    // family builds units.
+    virtual int createUnitOfType(std::istream& options, const std::string& type, std::string style);
 
     // Lower-cases the text in place; returns its length.
     virtual int toLower(std::string& text);

@@ -14,6 +14,7 @@ constexpr int kInvalidCommand = 31;    // "Invalid controller command."
 constexpr int kInvalidSyntax = 32;     // "Invalid controller command syntax."
 constexpr int kInvalidValue = 33;      // "Invalid controller command value."
 constexpr int kShowArgument = 56;      // "Invalid argument in show command."
+constexpr int kAddArgument = 57;       // "Invalid argument in add command."
 constexpr int kInvalidUpdate = 92;     // "Invalid update command."
 constexpr int kInvalidImageName = 95;  // "Invalid image filename or update command syntax."
 constexpr int kNoSlot = 0;             // outside 1..7: refused by the schedule
@@ -74,6 +75,8 @@ int Controller::execute(std::istream& args) {
         stopCommand(args);
     } else if (verb == "commit" || verb == "shutdown") {
         commit();
+    } else if (verb == "add") {
+        addCommand(args);
     } else if (verb == "del") {
         delCommand(args);
     } else if (verb == "update") {
@@ -116,6 +119,37 @@ int Controller::delCommand(std::istream& args) {
             help("del");
         else
             throwError(kInvalidValue);
+    }
+    return 0;
+}
+
+// Schedule words act as they are read; the first other word starts a unit
+// whose words are all the rest.
+int Controller::addCommand(std::istream& args) {
+    if (atEnd(args)) throwError(kInvalidSyntax);
+    std::string word;
+    while (args >> word) {
+        if (const char* kind = scheduleKind(word)) {
+            addScheduleTask(valueOf(word), kind, true);
+        } else if (isHelp(word)) {
+            help("add");
+        } else {
+            std::string type;
+            std::string words;
+            do {
+                if (contains(word, "type=")) {
+                    type = valueOf(word);
+                } else if (isHelp(word)) {
+                    help("add");
+                    return 0;
+                } else {
+                    words += " " + word;
+                }
+            } while (args >> word);
+            if (type.empty()) throwError(kAddArgument);
+            std::istringstream options(words);
+            return createUnitOfType(options, type, "new");
+        }
     }
     return 0;
 }

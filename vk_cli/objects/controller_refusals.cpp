@@ -7,6 +7,9 @@ namespace {
 constexpr int kRefused = 24;
 }
 
+int Controller::createUnitOfType(std::istream&, const std::string&, std::string) {
+    throwError(kRefused);
+}
 void Controller::setAutoRebuild(const std::string&) {
     throwError(kRefused);
 }
