@@ -23,16 +23,6 @@ constexpr uint8_t kSeverityDebug = 4;
 
 enum { kNameColumn = 5, kDateColumn = 28, kSeverityColumn = 10, kRuleWidth = 78 };
 
-std::string valueOf(const std::string& word) {
-    size_t eq = word.find('=');
-    return eq == std::string::npos ? std::string() : word.substr(eq + 1);
-}
-
-bool atEnd(std::istream& rest) {
-    rest >> std::ws;
-    return rest.eof();
-}
-
 // Event times are shown in UTC whatever the host's zone.
 std::string eventDate(uint32_t seconds) {
     time_t t = static_cast<time_t>(seconds);
@@ -92,27 +82,32 @@ void ControllerRindle::walkEvents(bool newestFirst) {
     }
 }
 
-// The on/off switch of the force-drive-cache policy: "on" or "off" and
-// nothing after it.
-int ControllerRindle::setForceDriveCacheOn(std::istream& rest, const std::string& word) {
+std::string ControllerRindle::valueOf(const std::string& word) {
+    size_t eq = word.find('=');
+    return eq == std::string::npos ? std::string() : word.substr(eq + 1);
+}
+
+bool ControllerRindle::atEnd(std::istream& rest) {
+    rest >> std::ws;
+    return rest.eof();
+}
+
+int ControllerRindle::switchPolicy(std::istream& rest, const std::string& word, const char* policy,
+                                   int32_t (*enable)(vk::ApiHandle),
+                                   int32_t (*disable)(vk::ApiHandle)) {
     std::string value = valueOf(word);
-    if (value == "on") return enableForceDriveCacheOn(rest);
-    if (value == "off") return disableForceDriveCacheOn(rest);
-    throwError(kBadSet);
+    if (value != "on" && value != "off") throwError(kBadSet);
+    if (!atEnd(rest)) throwError(kBadSet);
+    const bool on = value == "on";
+    std::cout << (on ? "Enabling" : "Disabling") << " controller /c" << number << " " << policy
+              << " policy ... " << std::flush;
+    return finishCall(on ? enable(handle) : disable(handle));
 }
 
-int ControllerRindle::enableForceDriveCacheOn(std::istream& rest) {
-    if (!atEnd(rest)) throwError(kBadSet);
-    std::cout << "Enabling controller /c" << number << " force drive cache on policy ... "
-              << std::flush;
-    return finishCall(vk::api_enable_controller_force_drive_cache(handle));
-}
-
-int ControllerRindle::disableForceDriveCacheOn(std::istream& rest) {
-    if (!atEnd(rest)) throwError(kBadSet);
-    std::cout << "Disabling controller /c" << number << " force drive cache on policy ... "
-              << std::flush;
-    return finishCall(vk::api_disable_controller_force_drive_cache(handle));
+int ControllerRindle::setForceDriveCacheOn(std::istream& rest, const std::string& word) {
+    return switchPolicy(rest, word, "force drive cache on",
+                        vk::api_enable_controller_force_drive_cache,
+                        vk::api_disable_controller_force_drive_cache);
 }
 
 std::string ControllerRindle::getForceDriveCacheOn() {

@@ -51,6 +51,11 @@ class ControllerRindle : public Controller {
     int updateFirmware(const std::string& file, bool force, bool warning) override;
     void showDiag() override { showDiagReport(); }
 
+    // The text after the first '=' of a set word ("" without one).
+    static std::string valueOf(const std::string& word);
+    // Skips blanks; true when no word follows.
+    static bool atEnd(std::istream& rest);
+
     // Day word "sun".."sat" (any case) to 0..6; code 61 otherwise.
     int parseDay(std::string word);
 
@@ -66,13 +71,15 @@ class ControllerRindle : public Controller {
     // The policies a family does not have: setting one is refused (code 24)
     // without a look at the words, showing one says so.
     [[noreturn]] static void refusePolicy() { throwError(kRefused); }
+
+    // An on/off policy: "on" or "off" as the last word of the command (code
+    // 62 otherwise), announced as "Enabling controller /cN <policy> policy".
+    int switchPolicy(std::istream& rest, const std::string& word, const char* policy,
+                     int32_t (*enable)(vk::ApiHandle), int32_t (*disable)(vk::ApiHandle));
     static constexpr const char* kNotSupported = "Not Supported";
     static constexpr int kRefused = 24;  // "Invalid operation(s) for the specified controller."
 
   private:
-    int enableForceDriveCacheOn(std::istream& rest);
-    int disableForceDriveCacheOn(std::istream& rest);
-
     // Timed tasks.
     int addRebuildTask(int day, int hour, int hours);
     int addVerifyTask(int day, int hour, int hours);

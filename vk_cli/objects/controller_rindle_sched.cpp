@@ -19,11 +19,6 @@ constexpr int kBadDay = 61;         // "Invalid background task day specificatio
 constexpr uint16_t kAllSelftests = 3;
 constexpr int kLastDay = 6, kLastHour = 23, kMostHours = 24;
 
-bool atEnd(std::istream& rest) {
-    rest >> std::ws;
-    return rest.eof();
-}
-
 // An old-style time word: the letter, a digit, and the number those digits
 // make (what follows them is ignored). Code 49 for a missing word, another
 // letter or a value outside [low, high].
@@ -52,7 +47,7 @@ struct SelftestWords {
 
 // The optional s0 or s1 after an old-style selftest enable or disable.
 SelftestWords selftestTask(std::istream& args, const char* verb) {
-    if (atEnd(args))
+    if (ControllerRindle::atEnd(args))
         return {kAllSelftests,
                 std::string("Sending commands to ") + verb + " all selftest tasks ... "};
     std::string word;
@@ -141,7 +136,7 @@ namespace {
 int removedSlot(std::istream& args) {
     int slot = 0;
     if (!readNumber(args, 1, schedule::kSlots, &slot)) throw VK_Exception(kBadSlot);
-    if (!atEnd(args)) throw VK_Exception(kSchedArgument);
+    if (!ControllerRindle::atEnd(args)) throw VK_Exception(kSchedArgument);
     return slot;
 }
 

@@ -24,13 +24,11 @@ constexpr uint16_t kUdmaBit = 1;   // UDMA mode upgrade
 constexpr uint16_t kSmartBit = 2;  // S.M.A.R.T. threshold check
 constexpr int kRuleWidth = 56;
 
-bool atEnd(std::istream& rest) {
-    rest >> std::ws;
-    return rest.eof();
-}
-
-std::string rule(char c) {
-    return std::string(kRuleWidth, c) + "\n";
+// "Rebuild Schedule for Controller /c0", its rules and its column names.
+std::string tableHeader(const char* kind, int number, const char* columns) {
+    return std::string("\n") + kind + " Schedule for Controller /c" + std::to_string(number) +
+           "\n" + std::string(kRuleWidth, '=') + "\nSlot\tDay\tHour\t\t" + columns + "\n" +
+           std::string(kRuleWidth, '-') + "\n";
 }
 
 // "2:00am\t\t", "12:00pm\t\t".
@@ -121,9 +119,7 @@ int ControllerRindle::showRebuildSchedule() {
     if (vk::api_get_controller_rebuild_schedule(handle, &state) != 0) throwApiError();
     vk::ApiSchedule s = readSchedule();
     std::string status = state == 0 || state == kRebuildOff ? "disabled" : "enabled";
-    std::cout << "\nRebuild Schedule for Controller /c" << number << "\n"
-              << rule('=') << "Slot\tDay\tHour\t\tDuration\tStatus\n"
-              << rule('-');
+    std::cout << tableHeader("Rebuild", number, "Duration\tStatus");
     for (int i = 0; i < kSlots; ++i)
         std::cout << taskRow(i + 1, s.slots[i].rebuild_start, s.slots[i].rebuild_duration, status);
     std::cout << std::flush;
@@ -146,10 +142,7 @@ int ControllerRindle::showVerifySchedule() {
     }
     std::string status =
         basic ? (state == kVerifyOn ? "on" : "") : (state == kVerifyOn ? "enabled" : "disabled");
-    std::cout << "\nVerify Schedule for Controller /c" << number << "\n"
-              << rule('=') << "Slot\tDay\tHour\t\tDuration\t" << (basic ? "AdvVerify" : "Status")
-              << "\n"
-              << rule('-');
+    std::cout << tableHeader("Verify", number, basic ? "Duration\tAdvVerify" : "Duration\tStatus");
     for (int i = 0; i < kSlots; ++i)
         std::cout << taskRow(i + 1, s.slots[i].verify_start, s.slots[i].verify_duration, status);
     std::cout << std::endl;
@@ -162,9 +155,7 @@ int ControllerRindle::showSelftestSchedule() {
     vk::ApiSchedule s = readSchedule();
     std::string tasks = std::string(flags & kUdmaBit ? "enabled" : "disabled") + "   \t" +
                         (flags & kSmartBit ? "enabled" : "disabled") + "\n";
-    std::cout << "\nSelftest Schedule for Controller /c" << number << "\n"
-              << rule('=') << "Slot\tDay\tHour\t\tUDMA\t\tSMART\n"
-              << rule('-');
+    std::cout << tableHeader("Selftest", number, "UDMA\t\tSMART");
     for (int i = 0; i < kSlots; ++i) {
         uint16_t start = s.slots[i].selftest_start;
         std::cout << i + 1 << "\t";

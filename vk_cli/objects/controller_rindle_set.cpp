@@ -25,16 +25,6 @@ constexpr int kDefaultBasicStart = 8641;  // Saturday 00:01
 constexpr int kLastHour = 23;
 constexpr uint16_t kAllSelftests = 3, kUdma = 1, kSmart = 2;
 
-std::string valueOf(const std::string& word) {
-    size_t eq = word.find('=');
-    return eq == std::string::npos ? std::string() : word.substr(eq + 1);
-}
-
-bool atEnd(std::istream& rest) {
-    rest >> std::ws;
-    return rest.eof();
-}
-
 bool isDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -44,7 +34,7 @@ bool isDigits(const std::string& text) {
 bool isRate(const std::string& value, std::istream& rest) {
     if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return false;
     if (!isDigits(value)) throw VK_Exception(kRateNotNumeric);
-    if (!atEnd(rest)) throw VK_Exception(kSetArgument);
+    if (!ControllerRindle::atEnd(rest)) throw VK_Exception(kSetArgument);
     return true;
 }
 
