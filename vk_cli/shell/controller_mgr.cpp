@@ -7,6 +7,8 @@
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/controller_corvane.h"
+#include "vk_cli/objects/controller_erralt_sx.h"
 #include "vk_cli/objects/controller_tarsis.h"
 
 namespace {
@@ -22,10 +24,12 @@ Controller* makeController(const std::string& name, int number, vk::ApiHandle ha
 }  // namespace
 
 const std::vector<ControllerMgr::ControllerClass>& ControllerMgr::familyClasses() {
-    // The newer families join this table with their classes; until then
-    // their controllers are refused like any family without a class.
+    // A family without a class is refused.
     static const std::vector<ControllerClass> kClasses = {
         {ControllerTarsis::kFamily, makeController<ControllerTarsis>},
+        {ControllerCorvane::kFamily, makeController<ControllerCorvane>},
+        {ControllerErraltSX::kFamily, makeController<ControllerErraltSX>},
+        {ControllerErraltSX::kFamilyBus, makeController<ControllerErraltSX>},
     };
     return kClasses;
 }
