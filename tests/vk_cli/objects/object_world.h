@@ -1,8 +1,8 @@
 // A machine for the command objects: a fresh emulated sandbox with a given
 // scenario, the library rediscovering it, and a Shell with its management
-// log. The newer controller families get their classes later; the tests
-// build them as StandInController, which answers its family's own slots
-// with refusals.
+// log. Where a test is about the controller base, it builds the newer
+// families as StandInController, which answers its family's own slots with
+// refusals.
 #pragma once
 
 #include <gtest/gtest.h>
