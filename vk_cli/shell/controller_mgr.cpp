@@ -9,6 +9,7 @@
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/controller_corvane.h"
 #include "vk_cli/objects/controller_erralt_sx.h"
+#include "vk_cli/objects/controller_halvane.h"
 #include "vk_cli/objects/controller_tarsis.h"
 
 namespace {
@@ -30,6 +31,7 @@ const std::vector<ControllerMgr::ControllerClass>& ControllerMgr::familyClasses(
         {ControllerCorvane::kFamily, makeController<ControllerCorvane>},
         {ControllerErraltSX::kFamily, makeController<ControllerErraltSX>},
         {ControllerErraltSX::kFamilyBus, makeController<ControllerErraltSX>},
+        {ControllerHalvane::kFamily, makeController<ControllerHalvane>},
     };
     return kClasses;
 }

@@ -13,7 +13,8 @@ ignore-FUA-write and cache-on-degrade policies and of the port count.
   >   {"host": 1, "family": 6, "ports": 4, "params": {"0x403": {"10": 2}}},
   >   {"host": 2, "family": 7, "srl": 36, "ports": 4,
   >    "schedule": {"verify": 2,
-  >                 "slots": [{"slot": 0, "verify": {"start": "Sat 23:00", "hours": 6}}]}}]}
+  >                 "slots": [{"slot": 0, "verify": {"start": "Sat 23:00", "hours": 6}}]}},
+  >   {"host": 3, "family": 8, "ports": 5}]}
   > JSON
 
 Rates, the schedule switches and the refusals of the rebuild= and verify=
@@ -248,7 +249,7 @@ cache words set the one policy:
   
   
   [1]
-  $ for c in 1 2; do
+  $ for c in 1 2 3; do
   >   vk_cli-emu /c$c set ondegrade=follow 2>&1 | head -1
   >   vk_cli-emu /c$c set ignorefuawrite=on 2>&1 | head -1
   >   vk_cli-emu /c$c show ondegrade ignorefuawrite; done
@@ -262,13 +263,20 @@ cache words set the one policy:
   /c2 Cache on Degrade Policy = Not Supported
   /c2 Ignore FUA on Write Policy = Not Supported
   
+  Error: (CLI:024) Invalid operation(s) for the specified controller.
+  Error: (CLI:024) Invalid operation(s) for the specified controller.
+  /c3 Cache on Degrade Policy = Not Supported
+  /c3 Ignore FUA on Write Policy = Not Supported
+  
 
-Families 4, 6 and 7 count ports:
+Family 8 counts connections against its limit of 128; the others count
+ports:
 
-  $ for c in 0 1 2; do vk_cli-emu /c$c show numports | head -1; done
+  $ for c in 0 1 2 3; do vk_cli-emu /c$c show numports | head -1; done
   /c0 Number of Ports = 8
   /c1 Number of Ports = 4
   /c2 Number of Ports = 4
+  /c3 Connections = 5 of 128
 
 A policy that cannot be read says so and ends the command:
 
