@@ -24,13 +24,13 @@
 #include "vk_cli/objects/logical_disk_raid6.h"
 #include "vk_cli/objects/logical_disk_single.h"
 #include "vk_cli/objects/logical_disk_spare.h"
+#include "vk_cli/objects/phy.h"
 #include "vk_cli/objects/port.h"
 #include "vk_cli/shell/action_log.h"
 
 namespace {
 
 using vk::kFamilyTarsis;
-constexpr int32_t kFamilyErraltSX7 = 7;
 constexpr uint32_t kTypeNone = 0xFFFFFFFFu;  // the library's -1
 constexpr uint32_t kTypeDisk = 12;           // a member entry: no unit object
 constexpr uint8_t kStatusOk = 255;
@@ -80,9 +80,16 @@ Controller::Controller(const std::string& name, int number, vk::ApiHandle handle
         vk::api_get_controller_family(handle, &libraryFamily);
         buildUnits();
         buildPorts();
-        // Phys (family 7 with phy support, and above) are built with their
-        // objects; family 8 and above hold their enclosures themselves.
-        if (libraryFamily > kFamilyErraltSX7) buildEnclosures();
+        // Family 8 and above have phys and their own enclosures; family 7
+        // has phys only with phy support in its firmware, where a failed
+        // support query counts as none.
+        if (libraryFamily > vk::kFamilyErraltSXBus) {
+            buildPhys();
+            buildEnclosures();
+        } else if (libraryFamily == vk::kFamilyErraltSXBus) {
+            int32_t supported = 0;
+            if (vk::api_is_phy_supported(handle, &supported) == 0 && supported == 1) buildPhys();
+        }
         int32_t basic = 0;
         if (vk::api_is_basic_verify_supported(handle, &basic) == 0)
             basicVerifySupported = basic == 1 ? 1 : 0;
@@ -105,6 +112,8 @@ void Controller::releaseChildren() {
     units.clear();
     for (auto& entry : ports) delete entry.second;
     ports.clear();
+    for (auto& entry : phys) delete entry.second;
+    phys.clear();
     for (auto& entry : enclosures) delete entry.second;
     enclosures.clear();
 }

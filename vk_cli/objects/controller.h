@@ -16,6 +16,7 @@
 class BBU;
 class Enclosure;
 class LogicalDisk;
+class Phy;
 class Port;
 
 class Controller : public Object {
@@ -24,6 +25,7 @@ class Controller : public Object {
 
     // The verbs of /cN (controller_commands.cpp).
     int execute(std::istream& args) override;
+    // rescan [noscan] (controller_rescan.cpp).
     int rescanCommand(std::istream& args);
     int updateCommand(std::istream& args, bool showWarning);
     int delCommand(std::istream& args);
@@ -79,6 +81,9 @@ class Controller : public Object {
 
     // Lower-cases the text in place; returns its length.
     virtual int toLower(std::string& text);
+    // Has the controller look for new units and drives and shows what it
+    // found (controller_rescan.cpp).
+    virtual int rescan(bool makeOsAware);
 
     // Reports.
     virtual void showListRow();
@@ -145,9 +150,12 @@ class Controller : public Object {
     // Lookups by exact name (codes 6 and 9 when absent).
     LogicalDisk* getUnit(const std::string& unitName);
     Port* getPort(const std::string& portName);
+    // Code 136 when absent.
+    Phy* getPhy(const std::string& phyName);
     const std::map<std::string, LogicalDisk*>& getUnits() const { return units; }
     // The controller's own enclosures (family 8 and above), e<id>; code 112.
     Enclosure* getEnclosure(const std::string& enclosureName);
+    const std::map<std::string, Phy*>& getPhys() const { return phys; }
 
     [[noreturn]] static void throwApiError();
     [[noreturn]] static void throwError(int code);
@@ -162,6 +170,10 @@ class Controller : public Object {
 
     // Reports (controller_reports.cpp).
     int showDriveTable();
+    // I/O counters of the controller and its ports (controller_iostat.cpp);
+    // the header also heads a port's own counter.
+    void printIostatHeader();
+    void showIostat();
     void showPortInfo(const std::string& portWord, std::istream& rest);
     void showLegacyPortBlock(const std::string& portWord);
     void showAttribute(const std::string& word, bool all);
@@ -186,6 +198,8 @@ class Controller : public Object {
     int buildUnits();
     int buildPorts();
     void buildEnclosures();
+    // Phys of the controllers that have them (controller_phys.cpp).
+    int buildPhys();
 
     std::string name;
     int number;
@@ -207,6 +221,7 @@ class Controller : public Object {
     BBU* bbu = nullptr;
     std::map<std::string, LogicalDisk*> units;
     std::map<std::string, Port*> ports;
+    std::map<std::string, Phy*> phys;
     std::map<std::string, Enclosure*> enclosures;
 
   private:

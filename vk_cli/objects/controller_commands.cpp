@@ -75,6 +75,8 @@ int Controller::execute(std::istream& args) {
         stopCommand(args);
     } else if (verb == "commit" || verb == "shutdown") {
         commit();
+    } else if (verb == "rescan") {
+        rescanCommand(args);
     } else if (verb == "add") {
         addCommand(args);
     } else if (verb == "del") {

@@ -142,6 +142,7 @@ const ActionAttribute kActionAttributes[] = {
              c.showLegacyPortList();
      }},
     {"allunitstatus", [](Controller& c, bool) { c.showAllUnitStatus(); }},
+    {"iostat", [](Controller& c, bool) { c.showIostat(); }},
     {"bbustatus",
      [](Controller& c, bool) {
          if (c.getBbu()) c.getBbu()->showTable();

@@ -82,6 +82,20 @@ class ActionLog {
     // Drive.
     int getDriveSmartData(vk::ApiHandle d, uint8_t* buffer);
 
+    // Configuration changes (action_log_changes.cpp).
+    int downloadFirmware(vk::ApiHandle c, const char* fileName);
+    int createUnit(vk::ApiHandleList128* drives, int type, int stripeCode, bool makeOsAware,
+                   vk::ApiHandle* newUnit);
+    int createUnitGrouped(vk::ApiHandleList128* drives, int type, int stripeCode, bool makeOsAware,
+                          vk::ApiHandle* newUnit, int drivesPerSubunit);
+    int addDrive(vk::ApiHandle port, vk::ApiHandle* drive);
+    int removeDrive(vk::ApiHandle d);
+    int identifyPort(vk::ApiHandle d, bool on);
+    // Writes the rescan line and, after a success, one line per unit and per
+    // drive found.
+    int rescanController(vk::ApiHandle c, bool makeOsAware, vk::ApiHandleList128* unitsFound,
+                         vk::ApiHandleList128* drivesFound);
+
     // Writes "Controller N Unit List:" and the units, log on or off; 0.
     int logUnitList(vk::ApiHandle c);
 

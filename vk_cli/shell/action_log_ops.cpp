@@ -11,6 +11,11 @@
 #include "vk_cli/access/api/schedules.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/shell/action_log.h"
+#include "vk_cli/shell/action_log_numbers.h"
+
+using action_log_numbers::controllerNumber;
+using action_log_numbers::driveNumbers;
+using action_log_numbers::unitNumbers;
 
 namespace {
 
@@ -20,26 +25,6 @@ constexpr int kLastScheduleStart = 10065;
 constexpr int kMinutesPerDay = 1440;
 constexpr unsigned kAutoRebuildOff = 0;
 constexpr unsigned kAutoRebuildAll = 255;
-
-int controllerNumber(vk::ApiHandle c) {
-    uint8_t n = 0;
-    vk::api_decode_controller_handle(c, &n);
-    return n;
-}
-
-void unitNumbers(vk::ApiHandle u, int* controller, int* unit) {
-    uint8_t c = 0, l3 = 0, n = 0, l1 = 0, l2 = 0;
-    vk::api_decode_unit_handle(u, &c, &l3, &n, &l1, &l2);
-    *controller = c;
-    *unit = n;
-}
-
-void driveNumbers(vk::ApiHandle d, int* controller, int* drive) {
-    uint8_t c = 0, n = 0;
-    vk::api_decode_drive_handle(d, &c, &n);
-    *controller = c;
-    *drive = n;
-}
 
 }  // namespace
 
@@ -290,11 +275,8 @@ int ActionLog::logUnitList(vk::ApiHandle c) {
     for (int i = 0; i < units.count && i < static_cast<int>(units.capacity); ++i) {
         int controller = 0, n = 0;
         unitNumbers(units.handles[i], &controller, &n);
-        uint32_t type = 0xFFFFFFFFu;
-        vk::api_get_unit_type(units.handles[i], &type);
-        char typeText[kRaidTypeTextSize];
-        raidTypeText(static_cast<int>(type), typeText);
-        text += " Unit" + std::to_string(n) + "[" + typeText + "]";
+        text += " Unit" + std::to_string(n) + "[" +
+                action_log_numbers::unitTypeText(units.handles[i]) + "]";
     }
     append(text.c_str());
     return 0;

@@ -58,6 +58,11 @@ class ControllerMgr {
     // controller's failure is reported and the next one follows.
     int updateAll(std::istream& words);
     int commitAll();
+    // Rescans (controller_mgr_rescan.cpp): every controller, or the
+    // controllers a line names with its noscan word.
+    int rescanAll(bool scan);
+    int rescanCommand(std::istream& rest);
+    static void lowerCase(std::string& text);
     // The old-style set: rebuild and verify rates.
     int setCommand(std::istream& rest);
 

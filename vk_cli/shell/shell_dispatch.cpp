@@ -21,6 +21,7 @@ constexpr int kMaintArgument = 16;        // "Invalid argument in maint command.
 constexpr int kFailedToInstantiate = 21;  // "Failed to instantiate an object."
 constexpr int kInvalidShellCommand = 41;  // "Invalid shell command."
 constexpr int kInvalidSyntax = 43;        // "Invalid shell command syntax."
+constexpr int kInvalidRescan = 89;        // "Invalid rescan command."
 constexpr int kInvalidUpdate = 92;        // "Invalid update command."
 constexpr int kInvalidCommit = 93;        // "Invalid commit command."
 
@@ -79,6 +80,9 @@ int Shell::runCommand(std::stringstream& line) {
             } else if (word == "update") {
                 updateCommand(command);
                 std::cout << std::endl;
+            } else if (word == "rescan") {
+                mgr->rescanCommand(command);
+                std::cout << std::endl;
             } else if (word == "commit" || word == "shutdown") {
                 std::string target;
                 if (text.find("help") == std::string::npos && text.find('?') == std::string::npos &&
@@ -110,6 +114,8 @@ int Shell::execute(std::istream& args) {
         showCommand(args);
     } else if (verb == "commit") {
         commitCommand(args);
+    } else if (verb == "rescan") {
+        rescanCommand(args);
     } else if (verb == "set") {
         registry->setCommand(args);
         std::cout << std::endl;
@@ -182,6 +188,22 @@ int Shell::updateCommand(std::istream& rest) {
     return registry->updateAll(words);
 }
 
+int Shell::rescanCommand(std::istream& rest) {
+    bool scan = true;
+    std::string word;
+    while (rest >> word) {
+        if (word == "noscan") {
+            scan = false;
+        } else if (isHelp(word)) {
+            help->showShellCommandHelp("rescan");
+            return 0;
+        } else {
+            throw VK_Exception(kInvalidRescan);
+        }
+    }
+    return registry->rescanAll(scan);
+}
+
 int Shell::infoCommand(std::istream& rest) {
     std::string word;
     if (!(rest >> word)) {
@@ -198,7 +220,10 @@ int Shell::infoCommand(std::istream& rest) {
 
 int Shell::maintCommand(std::istream& rest) {
     std::string word = nextWord(rest);
-    if (word == "mediascan") {
+    if (word == "rescan") {
+        registry->rescanCommand(rest);
+        std::cout << std::endl;
+    } else if (word == "mediascan") {
         registry->getController(nextWord(rest))->mediaScanCommand(rest);
     } else if (word == "commit" || word == "shutdown") {
         registry->getController(nextWord(rest))->commit();

@@ -1,4 +1,4 @@
-// Object paths (/cN, /cN/uM, /cN/pM, /cN/bbu, /cN/eM, /eK and the
+// Object paths (/cN, /cN/uM, /cN/pM, /cN/phyM, /cN/bbu, /cN/eM, /eK and the
 // enclosure elements below them, //host/...) and the focus
 // that relative commands start from.
 #include <memory>
@@ -14,6 +14,7 @@
 #include "vk_cli/objects/enclosure.h"
 #include "vk_cli/objects/fan.h"
 #include "vk_cli/objects/logical_disk.h"
+#include "vk_cli/objects/phy.h"
 #include "vk_cli/objects/port.h"
 #include "vk_cli/objects/power_supply.h"
 #include "vk_cli/objects/slot.h"
@@ -30,7 +31,6 @@ constexpr int kInvalidSyntax = 43;        // "Invalid shell command syntax."
 constexpr int kInvalidValue = 44;         // "Invalid shell command value."
 constexpr int kRemoteHost = 54;           // "Remote services are not supported with this software."
 constexpr int kNeedsNewInput = 55;  // "Invalid feature, only available with VK_CLI_INPUT_STYLE=new"
-constexpr int kNoSuchPhy = 136;     // "Invalid phy specified."
 
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -94,7 +94,7 @@ Object* Shell::resolvePath(ControllerMgr& mgr, const std::string& path) {
     }
     if (left > 1) throw VK_Exception(kSyntaxError);
     if (child[0] == 'u') return controller->getUnit(child);
-    if (startsWith(child, "phy")) throw VK_Exception(kNoSuchPhy);
+    if (startsWith(child, "phy")) return controller->getPhy(child);
     if (child[0] == 'p') return controller->getPort(child);
     throw VK_Exception(kSyntaxError);
 }
