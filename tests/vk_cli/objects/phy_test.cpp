@@ -13,11 +13,14 @@ namespace {
 // Controller 0 of family 8 with five phys: a SAS drive on phy 0 whose link
 // runs at 3.0, an enclosure on phy 1, an enclosure that reports an error on
 // phy 2, nothing on phy 3 and a phy whose address begins with a zero byte.
-// Controller 1 of family 7 has no phy support in its firmware.
+// Controller 1 of family 7 has no phy support in its firmware. The I/O
+// counters of controller 0 are shown with its phys' machine; the total
+// counter has its top bit set (40000), which a signed scenario value spells
+// as -25536.
 const char* kMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [
-    { "host": 0, "family": 8, "ports": 8,
+    { "host": 0, "family": 8, "ports": 2, "io": { "total": -25536, "ports": [ 17, 3 ] },
       "drives": [ { "port": 0, "interface": "sas" } ],
       "phys": [ { "speeds": 3, "control": 0 },
                 { "device": "enclosure", "speeds": 1, "speed": 1, "control": 1 },
@@ -113,4 +116,14 @@ TEST_F(Phys, WrongWordsAreRefused) {
         run("phy0", c.words, &error);
         EXPECT_EQ(error, c.error) << c.words;
     }
+}
+
+TEST_F(Phys, IostatShowsTheUnsignedTotalAndEveryPort) {
+    std::istringstream args("show iostat");
+    EXPECT_EQ(stdoutOf([&] { mgr->getController("c0")->execute(args); }),
+              "\nObject  Status           Unit   P-IO\n"
+              "------------------------------------\n"
+              "/c0     -                -      40000   \n"
+              "p0      OK               -      17      \n"
+              "p1      NOT-PRESENT      -      -       \n");
 }
