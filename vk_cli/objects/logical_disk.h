@@ -94,6 +94,13 @@ class LogicalDisk : public Object {
     void showIgnoreEcc();
     void showAutoVerify();
     void showWriteCachePolicy();
+    // Features a controller may lack (logical_disk_feature_attributes.cpp).
+    void showIdentify();
+    // "On", "Off", or "-" when the state cannot be read.
+    std::string getIdentifyText();
+    void showReadCachePolicy();
+    void showWriteDpoPolicy();
+    void showTavrel();
     // "protection", "balance", "performance" or "unknown"; code 109 below
     // family 6.
     std::string getPellumPolicyText();

@@ -57,11 +57,16 @@ void LogicalDisk::showAttribute(const std::string& word) {
         {"serial", &LogicalDisk::showSerial},
         {"qpolicy", &LogicalDisk::showQueuePolicy},
         {"pellum", &LogicalDisk::showPellumPolicyLine},
+        {"identify", &LogicalDisk::showIdentify},
         {"parity", &LogicalDisk::showParityNumber},
         {"ignoreecc", &LogicalDisk::showIgnoreEcc},
         {"autoverify", &LogicalDisk::showAutoVerify},
+        {"rdcache", &LogicalDisk::showReadCachePolicy},
         {"cache", &LogicalDisk::showWriteCachePolicy},
         {"wrcache", &LogicalDisk::showWriteCachePolicy},
+        {"writedpo", &LogicalDisk::showWriteDpoPolicy},
+        {"tavrel", &LogicalDisk::showTavrel},
+        {"tvr", &LogicalDisk::showTavrel},
     };
     for (const Row& row : kRows) {
         if (word != row.word) continue;
