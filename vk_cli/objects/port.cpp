@@ -35,7 +35,10 @@ const InterfaceText kInterfaces[] = {
 };
 
 // Port form columns.
-enum { kPortName = 7, kPortStatus = 17, kPortUnit = 7, kPortSize = 12, kPortBlocks = 14 };
+constexpr int kPortName = 7, kPortStatus = 17, kPortUnit = 7, kPortSize = 12, kPortBlocks = 14;
+// Virtual-port form columns.
+constexpr int kVPortName = 6, kVPortStatus = 15, kVPortUnit = 5, kVPortSize = 10, kVPortType = 6;
+constexpr int kVPortPhy = 4, kVPortSlot = 13;
 
 vk::ApiHandle unitHandleOf(int controller, uint8_t unit) {
     vk::ApiHandle h = vk::ApiHandle::blank();
@@ -115,13 +118,19 @@ void Port::showRow(bool header) {
             std::cout << "\nPort   Status           Unit   Size        Blocks        Serial\n"
                       << std::string(63, '-') << std::endl;
     }
-    // The virtual-port row names the drive's phy and enclosure slot; it comes
-    // with the phy and slot queries of the library.
-    if (virtualPorts) return;
-
     uint8_t status = 0;
     vk::api_get_drive_status(handle, &status);
     std::string statusText = Controller::getDriveStatusText(status);
+    if (!(status & kDriveAttached) && virtualPorts) {
+        // The controller's own table lists only the ports with a drive.
+        if (!header) return;
+        std::cout << Shell::padString(name, kVPortName)
+                  << Shell::padString(statusText, kVPortStatus) << Shell::padText("-", kVPortUnit)
+                  << Shell::padText("-", kVPortSize) << Shell::padText("-", kVPortType)
+                  << Shell::padText("-", kVPortPhy) << Shell::padText("-", kVPortSlot) << "-"
+                  << std::endl;
+        return;
+    }
     if (!(status & kDriveAttached)) {
         std::cout << Shell::padString(name, kPortName) << Shell::padString(statusText, kPortStatus)
                   << Shell::padText("-", kPortUnit) << Shell::padText("-", kPortSize)
@@ -130,13 +139,29 @@ void Port::showRow(bool header) {
     }
     int unitStatus = 0;
     std::string unitText = rowUnitText(&unitStatus);
-    std::cout << Shell::padString(name, kPortName);
+    std::cout << Shell::padString(name, virtualPorts ? kVPortName : kPortName);
     if (status == kDriveOk && unitText.size() > 1 && unitText != "u?")
         statusText = Controller::getUnitStatusText(unitStatus);
-    std::cout << Shell::padString(statusText, kPortStatus);
+    std::cout << Shell::padString(statusText, virtualPorts ? kVPortStatus : kPortStatus);
     uint32_t blocks[2] = {0, 0};
     vk::api_get_drive_capacity(handle, blocks);
     uint64_t count = uint64_t(blocks[0]) | uint64_t(blocks[1]) << 32;
+    if (virtualPorts) {
+        // A failed model read shows an empty cell.
+        char model[64] = {};
+        vk::api_get_drive_model(handle, model);
+        const bool inEnclosure = getInterfaceText(1) == "Enclosure";
+        std::string slot = "-";
+        if (inEnclosure) getEnclosureSlotText(slot);
+        std::cout << Shell::padString(unitText, kVPortUnit)
+                  << Shell::padString(Controller::formatCapacity(count), kVPortSize)
+                  << Shell::padString(getInterfaceText(0), kVPortType)
+                  << (inEnclosure ? Shell::padText("-", kVPortPhy)
+                                  : Shell::padInt(getPhyNumber(), kVPortPhy))
+                  << Shell::padString(slot, kVPortSlot) << deviceText(model, sizeof model)
+                  << std::endl;
+        return;
+    }
     // A failed serial read shows an empty cell.
     char serial[32] = {};
     vk::api_get_drive_serial(handle, serial);

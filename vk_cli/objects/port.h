@@ -53,6 +53,21 @@ class Port : public Object {
     void showQueuing();
     void showLinkSpeed();
 
+    // Enclosure slot, phy, identify light, I/O counter and removal
+    // (port_slot.cpp).
+    // The port is cabled to an enclosure drive slot.
+    bool hasSlot();
+    // The Encl-Slot text of the virtual-port row.
+    void getEnclosureSlotText(std::string& text);
+    // The phy the drive is attached to; a failed query throws.
+    int getPhyNumber();
+    // identify=on|off: the slot's identify light; "N/A" without a slot.
+    void setIdentify(std::istream& rest, const std::string& word);
+    void showIdentify();
+    void showIostat();
+    // Takes the drive out of the configuration; unless quiet, asks first.
+    int remove(bool quiet);
+
     const std::string& getName() const { return name; }
     const std::string& getPath() const { return path; }
     int getNumber() const { return number; }

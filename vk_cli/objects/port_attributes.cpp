@@ -25,7 +25,7 @@ constexpr uint32_t kHoursUnknown = 65535;
 constexpr size_t kSmartSize = 512;
 
 // Which families a keyword serves.
-enum Gate { kAny, kErraltSXAndUp, kHalvaneOnly };
+enum Gate { kAny, kAboveCorvane, kErraltSXAndUp, kHalvaneOnly };
 
 std::string errorMessage() {
     return lastApiError().getMessage();
@@ -74,7 +74,9 @@ void Port::showAttribute(const std::string& word) {
         {"pohrs", &Port::showPowerOnHours, kErraltSXAndUp, false},
         {"temperature", &Port::showTemperature, kErraltSXAndUp, false},
         {"spindlespd", &Port::showSpindleSpeed, kErraltSXAndUp, false},
+        {"identify", &Port::showIdentify, kErraltSXAndUp, false},
         {"ncq", &Port::showQueuing, kErraltSXAndUp, false},
+        {"iostat", &Port::showIostat, kAboveCorvane, false},
         {"lspeed", &Port::showLinkSpeed, kErraltSXAndUp, false},
     };
     int family = owner->getFamily();
@@ -86,7 +88,8 @@ void Port::showAttribute(const std::string& word) {
     }
     for (const Row& row : kRows) {
         if (word != row.word) continue;
-        if ((row.gate == kErraltSXAndUp && family < vk::kFamilyErraltSX) ||
+        if ((row.gate == kAboveCorvane && family <= kFamilyCorvane) ||
+            (row.gate == kErraltSXAndUp && family < vk::kFamilyErraltSX) ||
             (row.gate == kHalvaneOnly && family != kFamilyHalvane))
             throwError(kNotForFamily);
         if (!row.noEmptyTest && isEmpty()) throwError(kEmptyPort);
@@ -103,8 +106,7 @@ void Port::writeAllAttributeNames(std::string& out) {
     if (family >= vk::kFamilyErraltSX) {
         if (family > kFamilyErraltSXBus) out += "wwn drvintf ports connections ";
         if (family > vk::kFamilyErraltSX) out += "rasect pohrs temperature spindlespd ";
-        // The identify state comes with the enclosure slot queries.
-        out += "lspeed ncq ";
+        out += "lspeed ncq identify ";
         driveType = getInterfaceText(0);
     }
     out += "unit ";

@@ -134,13 +134,13 @@ TEST_F(Attributes, AllListFollowsFamilyAndDriveType) {
         const char* words;
     } cases[] = {
         {4, "status model firmware serial capacity unit smart "},
-        {6, "status model firmware serial capacity lspeed ncq unit smart "},
+        {6, "status model firmware serial capacity lspeed ncq identify unit smart "},
         {7,
          "status model firmware serial capacity rasect pohrs temperature spindlespd lspeed ncq "
-         "unit smart "},
+         "identify unit smart "},
         {8,
          "status model firmware serial capacity wwn drvintf ports connections rasect pohrs "
-         "temperature spindlespd lspeed ncq unit smart "},
+         "temperature spindlespd lspeed ncq identify unit smart "},
     };
     for (const Case& c : cases) {
         std::string words;
