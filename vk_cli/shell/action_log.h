@@ -107,6 +107,11 @@ class ActionLog {
     static bool scheduleStartText(int start, std::string* dayDot, int* hour);
 
   private:
+    // The line of a unit creation; drivesPerSubunit is null for the
+    // ungrouped form.
+    void logCreation(int result, const vk::ApiHandleList128* drives, int type, int stripeCode,
+                     bool makeOsAware, const vk::ApiHandle* newUnit, const int* drivesPerSubunit);
+
     std::string name;
     std::string path;
     bool enabled;

@@ -59,18 +59,7 @@ int ActionLog::downloadFirmware(vk::ApiHandle c, const char* fileName) {
 int ActionLog::createUnit(vk::ApiHandleList128* drives, int type, int stripeCode, bool makeOsAware,
                           vk::ApiHandle* newUnit) {
     int result = vk::api_create_unit(drives, type, stripeCode, makeOsAware ? 1 : 0, newUnit);
-    if (!enabled) return result;
-    int c = 0, unit = 0;
-    creationNumbers(result, newUnit, drives, &c, &unit);
-    CreationTexts t(drives, type, stripeCode);
-    if (result == 0)
-        logf(
-            "Create Unit(controller=%d drives=%s, type=%s, stripe=%s, make os aware=%s, unit "
-            "created=%d): Success",
-            c, t.drives, t.type, t.stripe, yesNo(makeOsAware), unit);
-    else
-        logf("Create Unit(controller=%d drives=%s, type=%s, stripe=%s, make os aware=%s): Failed",
-             c, t.drives, t.type, t.stripe, yesNo(makeOsAware));
+    if (enabled) logCreation(result, drives, type, stripeCode, makeOsAware, newUnit, nullptr);
     return result;
 }
 
@@ -78,22 +67,32 @@ int ActionLog::createUnitGrouped(vk::ApiHandleList128* drives, int type, int str
                                  bool makeOsAware, vk::ApiHandle* newUnit, int drivesPerSubunit) {
     int result = vk::api_create_unit_grouped(drives, type, stripeCode, makeOsAware ? 1 : 0, newUnit,
                                              drivesPerSubunit);
-    if (!enabled) return result;
+    if (enabled)
+        logCreation(result, drives, type, stripeCode, makeOsAware, newUnit, &drivesPerSubunit);
+    return result;
+}
+
+// The grouped form names its group size and has always logged its outcome
+// in capitals.
+void ActionLog::logCreation(int result, const vk::ApiHandleList128* drives, int type,
+                            int stripeCode, bool makeOsAware, const vk::ApiHandle* newUnit,
+                            const int* drivesPerSubunit) {
     int c = 0, unit = 0;
     creationNumbers(result, newUnit, drives, &c, &unit);
     CreationTexts t(drives, type, stripeCode);
-    // The grouped form has always logged its outcome in capitals.
+    std::string group;
+    if (drivesPerSubunit != nullptr)
+        group = ", drives/subunit=" + std::to_string(*drivesPerSubunit);
+    const char* outcome = drivesPerSubunit ? (result == 0 ? "SUCCESS" : "FAILED")
+                                           : (result == 0 ? "Success" : "Failed");
     if (result == 0)
         logf(
-            "Create Unit(controller=%d drives=%s, type=%s, stripe=%s, drives/subunit=%d, make os "
-            "aware=%s, unit created=%d): SUCCESS",
-            c, t.drives, t.type, t.stripe, drivesPerSubunit, yesNo(makeOsAware), unit);
+            "Create Unit(controller=%d drives=%s, type=%s, stripe=%s%s, make os aware=%s, unit "
+            "created=%d): %s",
+            c, t.drives, t.type, t.stripe, group.c_str(), yesNo(makeOsAware), unit, outcome);
     else
-        logf(
-            "Create Unit(controller=%d drives=%s, type=%s, stripe=%s, drives/subunit=%d, make os "
-            "aware=%s): FAILED",
-            c, t.drives, t.type, t.stripe, drivesPerSubunit, yesNo(makeOsAware));
-    return result;
+        logf("Create Unit(controller=%d drives=%s, type=%s, stripe=%s%s, make os aware=%s): %s", c,
+             t.drives, t.type, t.stripe, group.c_str(), yesNo(makeOsAware), outcome);
 }
 
 int ActionLog::addDrive(vk::ApiHandle port, vk::ApiHandle* drive) {
