@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libncurses-dev python3-cram hdparm clang-format)
+          nlohmann-json3-dev libncurses-dev python3-cram hdparm clang-format
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up command 2: installs what is missing, then builds and runs every test
-# twice: a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer one.
+# twice: a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer one,
+# then builds the fuzz targets and runs each briefly (scripts/fuzz.sh).
 # First it checks that the C++ sources follow the repository's .clang-format.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -25,4 +26,7 @@ for preset in default asan; do
     echo "=== $preset tests ==="
     ctest --preset "$preset" -j "$jobs" || status=1
 done
+
+echo "=== fuzz targets ==="
+scripts/fuzz.sh || status=1
 exit $status

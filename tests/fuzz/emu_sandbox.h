@@ -1,0 +1,35 @@
+// The sandbox of the fuzz targets that run the emulator: $VK_EMU_ROOT when the
+// caller set one, else a fresh directory of the process.
+#pragma once
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "emu/vk/emulator.h"
+#include "vk_cli/access/os/driver_manager.h"
+
+namespace vkfuzz {
+
+inline const std::string& sandbox() {
+    static const std::string root = [] {
+        if (const char* set = std::getenv("VK_EMU_ROOT"); set && *set) return std::string(set);
+        char dir[] = "/tmp/vk-fuzz-XXXXXX";
+        return std::string(::mkdtemp(dir) ? dir : "/tmp");
+    }();
+    return root;
+}
+
+// The scenario after the program's discovery ran on it once (in the sandbox).
+inline std::string discovered(const std::string& scenario) {
+    static const bool ready = [] {
+        vkemu::resetForTest(sandbox());
+        return true;
+    }();
+    (void)ready;
+    vkemu::loadScenarioText(scenario);
+    vk::os_mgr_reinit();
+    return vkemu::scenarioText();
+}
+
+}  // namespace vkfuzz
