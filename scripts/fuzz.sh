@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh --long     10 million executions or an hour per target,
 #                              whichever comes first
 #   scripts/fuzz.sh --long N   N seconds per target instead of an hour
-# Inputs found along the way stay in build/fuzz/run/<target>/corpus; a crash,
+# Inputs found along the way stay in build/fuzz/run[-long]/<target>/corpus; a crash,
 # hang, leak or sanitizer report leaves its input beside it and fails the run.
 # Mend it, then keep the input in tests/fuzz/findings/<target>/.
 # FUZZ_JOBS sets how many targets run at a time (default: half the cores).
@@ -26,6 +26,7 @@ cmake --build --preset fuzz -j "$(nproc)" || exit 1
 
 bin=build/fuzz/tests/fuzz
 out=build/fuzz/run
+[ "$mode" = long ] && out=build/fuzz/run-long
 parallel=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
 ((parallel < 1)) && parallel=1
 
