@@ -110,6 +110,17 @@ TEST_F(TarsisPackets, ScanOfAPortBeyondTheControllerSendsNothing) {
     EXPECT_EQ(0x08, scan[8]);  // 1 << 3
 }
 
+TEST_F(TarsisPackets, ScanOfAPortPastTheBitmapIsRefusedWhateverThePortCount) {
+    // A firmware that claims more ports than the 32-bit scan bitmap holds.
+    load(tarsisScenario("", 4, 4, R"("params": {"0x403": {"3": 200}})"));
+    for (uint8_t p : {32, 47, 199}) {
+        const ApiHandle port = ApiHandle::of(kHandleDrive, 0, p);
+        EXPECT_EQ(-1, tarsis_scan_port(port)) << int(p);
+        EXPECT_EQ("(0x0B:0x0018): Scan invalid port", errorText());
+        EXPECT_TRUE(lastPacketWith(0x06).empty());
+    }
+}
+
 TEST_F(TarsisPackets, ControllerErrorsCarryFlagsAndStatus) {
     load(tarsisScenario("", 4, 4, R"("faults": [{"type": "param", "table": "0x402", "id": 8}])"));
     char model[64];

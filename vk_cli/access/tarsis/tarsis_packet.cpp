@@ -179,7 +179,10 @@ int32_t tarsis_scan_port(ApiHandle port) {
     uint8_t count = 0;
     if (tarsis_get_param(ctl, kTarsisTableController, kTarsisIdPortCount, 1, &count) != 0)
         return -1;
-    if (port.port() >= count) return err_api(kApiScanBadPort);
+    // The port count is the firmware's word; the scan bitmap holds 32 ports,
+    // and a port past it can be named by no bit.
+    if (port.port() >= count || port.port() >= kTarsisScanBitmapPorts)
+        return err_api(kApiScanBadPort);
     TarsisCommandPacket p = tarsis_packet(kTarsisOpScanPort, kTarsisSizeArgument);
     put32(p.rest, 1u << port.port());
     return tarsis_send(ctl, p, nullptr, 0);

@@ -45,6 +45,9 @@ enum : uint8_t {
     kTarsisSizeAtaData = 7,
 };
 
+// Ports the port-scan bitmap (one u32 at packet byte 8) can name.
+constexpr int kTarsisScanBitmapPorts = 32;
+
 // Mode byte of the delete-or-export command.
 enum : uint8_t {
     kTarsisExportUnit = 0,
