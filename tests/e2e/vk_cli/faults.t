@@ -1,0 +1,165 @@
+Every fault the emulator can inject, met by every command family of the
+program. Each row is one fresh run of the program on the same machine with
+one fault added, aimed at the request the command itself sends (after
+discovery and the controller's set-up went through): its exit status, the
+first line it wrote to standard error, and two flags that must never show:
+DONE when it printed "Done." although the fault stopped the change, CHANGED
+when the machine differs afterwards (fault counters aside).
+
+  $ export VK_EMU_ROOT="$PWD/root"
+  $ mkdir -p root
+
+The machine as the emulator writes it back, without its faults; and one
+case: the machine as discovery left it (with its nodes made), the fault
+added with the command's filter (an open fault takes none: it lets
+discovery's open through and fails the next), the command run.
+
+  $ cat > case.py <<'PY'
+  > import json, sys
+  > def strip(d):
+  >     for c in d.get("controllers", []):
+  >         c.pop("faults", None)
+  >     return json.dumps(d, sort_keys=True)
+  > path = sys.argv[2]
+  > d = json.load(open(path))
+  > if sys.argv[1] == "strip":
+  >     print(strip(d))
+  >     sys.exit(0)
+  > host, fault, where = int(sys.argv[3]), json.loads(sys.argv[4]), json.loads(sys.argv[5])
+  > if fault["type"] == "param" and "table" not in where:
+  >     sys.exit(1)
+  > print(strip(d))
+  > if fault["type"] != "open":
+  >     fault.update(where)
+  > d["controllers"][host]["faults"] = [fault]
+  > json.dump(d, open(path, "w"))
+  > PY
+  $ run_case() {
+  >   cp "$1" root/scenario.json
+  >   python3 case.py add root/scenario.json "$2" "$3" "$4" > before || return 0
+  >   vk_cli-emu $5 > out 2> err
+  >   local status=$?
+  >   python3 case.py strip root/scenario.json > after
+  >   local flags=
+  >   grep -q 'Done\.' out && flags="$flags DONE"
+  >   cmp -s before after || flags="$flags CHANGED"
+  >   local first=$(grep -m1 . err)
+  >   printf '%-9s %-20s %d%s%s\n' "$6" "$5" "$status" "${first:+ $first}" "$flags"
+  > }
+  $ table() {
+  >   cp "$1" root/scenario.json
+  >   vk_cli-emu show ver >/dev/null 2>&1
+  >   cp root/scenario.json discovered.json
+  >   while read -r name fault; do
+  >     while read -r where command; do
+  >       run_case discovered.json "$2" "$fault" "$where" "$command" "$name"
+  >     done < "$4"
+  >   done < "$3"
+  > }
+
+An older controller (family 3) with units, drives and events. Its faults:
+the driver busy for ever, an errno, a firmware error, a parameter the
+firmware refuses, and the node gone after discovery:
+
+  $ cat > tarsis.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 3, "model": "TR-3008", "ports": 8,
+  >    "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}, {"port": 4}],
+  >    "units": [{"unit": 0, "type": "raid5", "ports": [0, 1, 2]},
+  >              {"unit": 1, "type": "raid1", "ports": [3, 4]}],
+  >    "aens": ["0x0305", "0x0001"]}]}
+  > JSON
+  $ cat > tarsis-faults <<'EOF'
+  > busy      {"type": "busy"}
+  > eio       {"type": "errno", "errno": "EIO"}
+  > enodev    {"type": "errno", "errno": "ENODEV"}
+  > firmware  {"type": "firmware_error", "error": "0x10C1"}
+  > param     {"type": "param", "op": "get"}
+  > vanished  {"type": "open", "skip": 1}
+  > EOF
+
+The command families that reach it, each with the request it alone sends.
+Two reports go on past a cell they could not read, as their rows are meant
+to: the drive table of `/c0 show` shows an unreadable drive size as 0, and
+`/c0 show all` an unreadable version as empty. `show` lists the controllers
+it could set up; one it could not is reported on standard error and the
+list goes on, with status 0.
+
+  $ cat > tarsis-commands <<'EOF'
+  > {"table":"0x405","id":3} show
+  > {"table":"0x200","id":2} /c0 show
+  > {"table":"0x402","id":2} /c0 show all
+  > {"code":"0x1C"}          /c0 show alarms
+  > {"opcode":"0x59"}        /c0 show diag
+  > {"opcode":"0x18"}        /c0 start mediascan
+  > {"opcode":"0x18"}        /c0 stop mediascan
+  > EOF
+  $ table tarsis.json 0 tarsis-faults tarsis-commands
+  busy      show                 1 (0x09:0x0010): Device or resource busy
+  busy      /c0 show             0
+  busy      /c0 show all         0
+  busy      /c0 show alarms      1 (0x09:0x0010): Device or resource busy
+  busy      /c0 show diag        1 (0x09:0x0010): Device or resource busy
+  busy      /c0 start mediascan  1 (0x09:0x0010): Device or resource busy
+  busy      /c0 stop mediascan   1 (0x09:0x0010): Device or resource busy
+  eio       show                 1 (0x09:0x0005): Input/output error
+  eio       /c0 show             0
+  eio       /c0 show all         0
+  eio       /c0 show alarms      1 (0x09:0x0005): Input/output error
+  eio       /c0 show diag        1 (0x09:0x0005): Input/output error
+  eio       /c0 start mediascan  1 (0x09:0x0005): Input/output error
+  eio       /c0 stop mediascan   1 (0x09:0x0005): Input/output error
+  enodev    show                 1 (0x09:0x0013): No such device
+  enodev    /c0 show             0
+  enodev    /c0 show all         0
+  enodev    /c0 show alarms      1 (0x09:0x0013): No such device
+  enodev    /c0 show diag        1 (0x09:0x0013): No such device
+  enodev    /c0 start mediascan  1 (0x09:0x0013): No such device
+  enodev    /c0 stop mediascan   1 (0x09:0x0013): No such device
+  firmware  show                 1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0 show             0
+  firmware  /c0 show all         0
+  firmware  /c0 show alarms      1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0 show diag        1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0 start mediascan  1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0 stop mediascan   1 (0x0E:0x10C1): SGL size does not match command
+  param     show                 1 (0x0E:0x16C1): Parameter index does not exist
+  param     /c0 show             0
+  param     /c0 show all         0
+  vanished  show                 0 (0x09:0x0006): No such device or address
+  vanished  /c0 show             1 (0x09:0x0006): No such device or address
+  vanished  /c0 show all         1 (0x09:0x0006): No such device or address
+  vanished  /c0 show alarms      1 (0x09:0x0006): No such device or address
+  vanished  /c0 show diag        1 (0x09:0x0006): No such device or address
+  vanished  /c0 start mediascan  1 (0x09:0x0006): No such device or address
+  vanished  /c0 stop mediascan   1 (0x09:0x0006): No such device or address
+
+A newer controller (family 4): the driver's status word, the driver lock
+never granted, and firmware errors with and without a text. The program has
+no class for the family yet, so every command stops at its set-up:
+
+  $ cat > corvane.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 4, "drives": [{"port": 0}, {"port": 1}]}]}
+  > JSON
+  $ cat > corvane-faults <<'EOF'
+  > status    {"type": "driver_status", "status": "0x1004"}
+  > lock      {"type": "lock_refused"}
+  > firmware  {"type": "firmware_error", "error": "0x0101"}
+  > text      {"type": "firmware_error", "error": "0x0101", "description": "Broken", "text": "at the back"}
+  > busy      {"type": "busy"}
+  > EOF
+  $ cat > corvane-commands <<'EOF'
+  > {} show
+  > {} /c0 show
+  > EOF
+  $ table corvane.json 0 corvane-faults corvane-commands
+  status    show                 0 (0x0B:0x0001): No controller
+  status    /c0 show             1 (0x0B:0x0001): No controller
+  lock      show                 0 Error: (CLI:004) Firmware not compatible, please make sure you are running corresponding firmware & software.
+  lock      /c0 show             1 Error: (CLI:004) Firmware not compatible, please make sure you are running corresponding firmware & software.
+  firmware  show                 0  Invalid command opcode
+  firmware  /c0 show             1  Invalid command opcode
+  text      show                 0 at the back Broken
+  text      /c0 show             1 at the back Broken
+  busy      show                 0 (0x09:0x0010): Device or resource busy
+  busy      /c0 show             1 (0x09:0x0010): Device or resource busy
