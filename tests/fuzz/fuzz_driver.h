@@ -24,6 +24,8 @@ namespace vkfuzz {
 // Ioctl buffer layouts as the drivers take them.
 constexpr size_t kTarsisLength = 0, kTarsisPacket = 512, kTarsisData = 1024;
 constexpr size_t kCorvaneStatus = 4, kCorvaneLength = 20, kCorvaneRegion = 512, kCorvaneData = 1536;
+// The request codes of the older controllers' driver; the others are Corvane's.
+constexpr unsigned long kTarsisAen = 0x1C, kTarsisCommand = 0x1F;
 constexpr size_t kRegionErrorWord = 22, kRegionTexts = 26, kRegionTextsEnd = 124,
                  kRegionCommandStatus = 128 + 4;
 
@@ -53,8 +55,8 @@ class FuzzMachine {
         mgr.families_known = 1;
         std::memset(vk::encl_cache(), 0, sizeof(vk::EnclosureRecord) * vk::kEnclosureRecords);
         vk::err_clear();
-        seam.onIoctl = [&in](const std::string& node, unsigned long, uint8_t* buf) {
-            return answer(in, node.compare(0, 8, "/dev/vke") == 0, buf);
+        seam.onIoctl = [&in](const std::string&, unsigned long request, uint8_t* buf) {
+            return answer(in, request == kTarsisAen || request == kTarsisCommand, buf);
         };
     }
     void stop() { seam.onIoctl = nullptr; }
@@ -131,9 +133,10 @@ int runOne(const Op (&ops)[N], const uint8_t* data, size_t size) {
     static FuzzMachine machine;
     FuzzedDataProvider in(data, size);
     const Op& op = ops[in.ConsumeIntegralInRange<size_t>(0, N - 1)];
-    const int32_t family = in.PickValueInArray(
-        {vk::kFamilyCorvane, vk::kFamilyErraltSX, vk::kFamilyErraltSXBus, vk::kFamilyHalvane,
-         vk::kFamilyCorvane9, vk::kFamilyTarsis, vk::kFamilyUnknown});
+    // Discovery gives family 3 to the nodes of its own driver only.
+    const int32_t family =
+        in.PickValueInArray({vk::kFamilyCorvane, vk::kFamilyErraltSX, vk::kFamilyErraltSXBus,
+                             vk::kFamilyHalvane, vk::kFamilyCorvane9, vk::kFamilyUnknown});
     machine.start(in, family);
     op.run(in);
     machine.stop();
