@@ -126,6 +126,12 @@ inline vk::ApiHandle anyController(FuzzedDataProvider& in) {
     return in.ConsumeBool() ? tarsis() : corvane();
 }
 
+// A drive (or port) of either controller, at the port the input names.
+inline vk::ApiHandle anyDrive(FuzzedDataProvider& in) {
+    vk::ApiHandle c = anyController(in);
+    return vk::ApiHandle::of(vk::kHandleDrive, c.controller(), in.ConsumeIntegral<uint8_t>());
+}
+
 // The shared entry point: the input's last bytes pick the op and the family of
 // the Corvane-side controller; its first bytes are the driver's answers.
 template <size_t N>

@@ -10,11 +10,6 @@ namespace {
 using namespace vk;
 using FDP = FuzzedDataProvider;
 
-ApiHandle drive(FDP& in) {
-    ApiHandle c = vkfuzz::anyController(in);
-    return ApiHandle::of(kHandleDrive, c.controller(), in.ConsumeIntegral<uint8_t>());
-}
-
 void statusList(FDP& in) {
     ApiHandle c = vkfuzz::anyController(in);
     ApiHandleList128 drives;
@@ -30,7 +25,7 @@ void statusList(FDP& in) {
 }
 
 void pages(FDP& in) {
-    ApiHandle d = drive(in);
+    ApiHandle d = vkfuzz::anyDrive(in);
     uint8_t page[512];
     uint8_t b;
     uint32_t u;
@@ -45,7 +40,7 @@ void pages(FDP& in) {
 }
 
 void ata(FDP& in) {
-    ApiHandle d = drive(in);
+    ApiHandle d = vkfuzz::anyDrive(in);
     uint16_t features = in.ConsumeIntegral<uint16_t>(), count = in.ConsumeIntegral<uint16_t>();
     uint16_t low = in.ConsumeIntegral<uint16_t>(), mid = in.ConsumeIntegral<uint16_t>(),
              high = in.ConsumeIntegral<uint16_t>();
@@ -58,7 +53,7 @@ void ata(FDP& in) {
 }
 
 void scsi(FDP& in) {
-    ApiHandle d = drive(in);
+    ApiHandle d = vkfuzz::anyDrive(in);
     uint8_t cdb[16] = {};
     int32_t cdbLength = in.ConsumeIntegralInRange<int32_t>(0, 16);
     std::vector<uint8_t> typed = in.ConsumeBytes<uint8_t>(size_t(cdbLength));

@@ -15,11 +15,6 @@ using namespace vk;
 using vkfuzz::anyController;
 using FDP = FuzzedDataProvider;
 
-ApiHandle drive(FDP& in) {
-    ApiHandle c = anyController(in);
-    return ApiHandle::of(kHandleDrive, c.controller(), in.ConsumeIntegral<uint8_t>());
-}
-
 void identity(FDP& in) {
     ApiHandle c = anyController(in);
     char text[2048];
@@ -107,7 +102,7 @@ void battery(FDP& in) {
 }
 
 void driveParams(FDP& in) {
-    ApiHandle d = drive(in);
+    ApiHandle d = vkfuzz::anyDrive(in);
     uint8_t b;
     uint8_t two[2];
     uint32_t u;
