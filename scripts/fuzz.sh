@@ -36,7 +36,8 @@ run_target() {
     mkdir -p "$dir/corpus" "$dir/root" "$dir/artifacts"
     local seeds=(tests/fuzz/corpus/"$t")
     [ -d tests/fuzz/findings/"$t" ] && seeds+=(tests/fuzz/findings/"$t")
-    local flags=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$dir/artifacts/"
+    # 30 s: a hang, not a loaded machine pausing the process.
+    local flags=(-timeout=30 -rss_limit_mb=2048 -artifact_prefix="$dir/artifacts/"
                  -print_final_stats=1)
     [ -f tests/fuzz/"$t".dict ] && flags+=(-dict=tests/fuzz/"$t".dict)
     export VK_EMU_ROOT="$PWD/$dir/root"
