@@ -135,8 +135,9 @@ list goes on, with status 0.
   vanished  /c0 stop mediascan   1 (0x09:0x0006): No such device or address
 
 A newer controller (family 4): the driver's status word, the driver lock
-never granted, and firmware errors with and without a text. The program has
-no class for the family yet, so every command stops at its set-up:
+never granted, and firmware errors with and without a text. Its reports
+read without the driver lock, so a lock never granted leaves them be; the
+commands that take the lock belong in this table with their filters:
 
   $ cat > corvane.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 4, "drives": [{"port": 0}, {"port": 1}]}]}
@@ -155,8 +156,8 @@ no class for the family yet, so every command stops at its set-up:
   $ table corvane.json 0 corvane-faults corvane-commands
   status    show                 0 (0x0B:0x0001): No controller
   status    /c0 show             1 (0x0B:0x0001): No controller
-  lock      show                 0 Error: (CLI:004) Firmware not compatible, please make sure you are running corresponding firmware & software.
-  lock      /c0 show             1 Error: (CLI:004) Firmware not compatible, please make sure you are running corresponding firmware & software.
+  lock      show                 0
+  lock      /c0 show             0
   firmware  show                 0  Invalid command opcode
   firmware  /c0 show             1  Invalid command opcode
   text      show                 0 at the back Broken
