@@ -7,7 +7,9 @@
 #include <time.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "ubocli/os/os_seam.h"
 
@@ -22,6 +24,7 @@ class FastClockSeam : public ubo::sys::OsSeam {
 
     void sleepMs(uint32_t ms) override {
         virtualMs_ += ms;
+        if (onSleep) onSleep(virtualMs_.load());
         if (realUsPerSleep > 0) {
             timespec ts{0, realUsPerSleep * 1000};
             nanosleep(&ts, nullptr);
@@ -31,6 +34,10 @@ class FastClockSeam : public ubo::sys::OsSeam {
     }
     // Real time each sleep takes, for a test whose threads must meet in real time.
     long realUsPerSleep = 0;
+    // Runs on the sleeping thread after each step of the virtual clock, with
+    // the new virtual time: a test acts at an exact virtual moment this way,
+    // however slowly the machine runs.
+    std::function<void(uint64_t)> onSleep;
     uint64_t monotonicMs() override { return virtualMs_.load(); }
 
     int open(const char* p, int f, mode_t m) override { return real_.open(p, f, m); }
@@ -78,11 +85,13 @@ class FastClockSeam : public ubo::sys::OsSeam {
     std::atomic<uint64_t> virtualMs_{0};
 };
 
-// Waits (on the virtual clock, yielding) until `done` holds; false after a
-// real-time second as a guard against a hung test.
+// Waits, yielding, until `done` holds. The other threads move the virtual
+// clock at whatever pace the machine allows, so only a hung test meets the
+// guard: false after a minute of real time.
 template <class F>
 bool waitUntil(F done) {
-    for (int i = 0; i < 1000000; ++i) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
         if (done()) return true;
         sched_yield();
     }

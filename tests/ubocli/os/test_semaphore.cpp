@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "tests/ubocli/os/fast_clock_seam.h"
@@ -46,38 +45,44 @@ TEST_F(SemaTest, TwoPostsLetTwoWaitsPassAndNoMore) {
 }
 
 TEST_F(SemaTest, AnEndlessWaitOutlastsAnyTimeoutAndEndsAtThePost) {
-    static std::atomic<uint64_t> tookAt{0};
-    static std::atomic<bool> finished{false};
-    tookAt = 0;
-    finished = false;
+    // The post comes at ten minutes of virtual time, from inside the
+    // waiter's own sleep, so the moment is exact on any machine.
+    uint64_t postedAt = 0;
+    clock.onSleep = [&](uint64_t now) {
+        if (postedAt == 0 && now >= 600000) {
+            postedAt = now;
+            faos_SetSemaphore(s);
+        }
+    };
+    EXPECT_EQ(waitThrows(kSemaWaitForever), ORV_STS_OK);
+    clock.onSleep = nullptr;
+    EXPECT_EQ(postedAt, 600000u);
+    EXPECT_EQ(clock.virtualMs(), postedAt);  // taken at the next attempt
+}
+
+TEST_F(SemaTest, ThreadsRunDetachedAndMeetOnSemaphores) {
     struct Arg {
-        CSemaHandle* s;
-        FastClockSeam* clock;
-    } arg{s, &clock};
+        CSemaHandle* go;
+        CSemaHandle* done;
+    } arg{s, faos_CreateSemaphore()};
     pthread_t t = faos_CreateThread(
         [](void* p) -> void* {
             auto* a = static_cast<Arg*>(p);
-            faos_WaitForSemaphore(a->s, kSemaWaitForever);
-            tookAt = a->clock->virtualMs();
-            finished = true;
+            faos_WaitForSemaphore(a->go, kSemaWaitForever);
+            faos_SetSemaphore(a->done);
             return nullptr;
         },
         &arg);
-    // The thread is detached, and its identifier names it.
+    // The thread waits for `go`, so its identifier still names it here.
     pthread_attr_t attr;
     ASSERT_EQ(pthread_getattr_np(t, &attr), 0);
     int state = 0;
     pthread_attr_getdetachstate(&attr, &state);
     pthread_attr_destroy(&attr);
     EXPECT_EQ(state, PTHREAD_CREATE_DETACHED);
-
-    ASSERT_TRUE(ubotest::waitUntil([&] { return clock.virtualMs() >= 600000; }));
     faos_SetSemaphore(s);
-    uint64_t postedAt = clock.virtualMs();
-    ASSERT_TRUE(ubotest::waitUntil([&] { return finished.load(); }));
-    // Taken at the waiter's next attempt after the post.
-    EXPECT_GE(tookAt.load(), 600000u);
-    EXPECT_LE(tookAt.load(), postedAt + kSemaPollMs);
+    EXPECT_EQ(faos_WaitForSemaphore(arg.done, kSemaWaitForever), 1);
+    faos_DestroySemaphore(arg.done);
 }
 
 }  // namespace
