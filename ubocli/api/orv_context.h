@@ -1,0 +1,213 @@
+// The context behind an adapter handle: everything one open adapter keeps
+// from its open to its close, and the small member classes with their own
+// locks (the event queue, the container-UID map, the per-call scratch
+// buffer, the task list).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <list>
+#include <vector>
+
+#include "ubocli/api/orv_status.h"
+#include "ubocli/os/mutex.h"
+#include "ubocli/os/semaphore.h"
+
+namespace ubo {
+
+// An adapter handle: a number issued by the handle table, never a pointer.
+using ORV_HANDLE = uint32_t;
+
+// The mode an adapter was opened with.
+enum OrvAccessType : uint32_t {
+    ORV_ACC_READ_ONLY = 0,
+    ORV_ACC_READ_WRITE = 1,
+    ORV_ACC_LL_READ_ONLY = 2,
+    ORV_ACC_LL_READ_WRITE = 3,
+    ORV_ACC_SNAPSHOT = 4,
+    ORV_ACC_LL_SNAPSHOT = 5,
+    ORV_ACC_UTILITY = 6,
+    ORV_ACC_UNKNOWN = 7,
+    ORV_QAZ_CLUSTER_MANAGER = 8,
+    ORV_QAZ_LL_CLUSTER_MANAGER = 9,
+};
+
+enum OrvContextKind : uint32_t { kContextLocal = 0, kContextRemote = 1 };
+// Whose driver channel a context speaks through.
+enum OrvPartnerKind : uint32_t { kPartnerOwnChannel = 0, kPartnerView = 1 };
+
+constexpr uint32_t kAdapterListMax = 16;
+constexpr size_t kGeneralInfoSize = 844;
+constexpr uint32_t kBusKindCount = 10;
+constexpr size_t kAifSize = 512;
+
+// An adapter the handle reaches: the adapter itself (entry 0) or its
+// cluster partner. The adapter id is the low word of the 64-bit host id.
+struct OrvAdapterListEntry {
+    ORV_HANDLE handle = 0;
+    uint32_t adapterId = 0;
+    uint32_t adapterIdHigh = 0;
+};
+
+// The tasks of an adapter. The event module keeps the entries; the context
+// only builds and tears the list down.
+class CTaskList {
+  public:
+    CTaskList();
+    ~CTaskList();
+    CTaskList(const CTaskList&) = delete;
+    CTaskList& operator=(const CTaskList&) = delete;
+
+    CMutexHandle* mutex() { return mutex_; }
+    CSemaHandle* semaphore() { return semaphore_; }
+    uint32_t count() const { return count_; }
+    void removeAll();
+
+  private:
+    CMutexHandle* mutex_ = nullptr;
+    CSemaHandle* semaphore_ = nullptr;
+    uint32_t count_ = 0;
+};
+
+// Container number, UID and owner adapter id, as the partition cache learnt them.
+struct ContainerUidItem {
+    uint32_t number = 0;
+    uint32_t uid = 0;
+    uint32_t ownerAdapterId = 0;
+};
+
+class CPartitionUidMap {
+  public:
+    CPartitionUidMap();
+    ~CPartitionUidMap();
+    CPartitionUidMap(const CPartitionUidMap&) = delete;
+    CPartitionUidMap& operator=(const CPartitionUidMap&) = delete;
+
+    CMutexHandle* mutex() { return mutex_; }
+    std::vector<ContainerUidItem>& items() { return items_; }
+
+  private:
+    CMutexHandle* mutex_ = nullptr;
+    std::vector<ContainerUidItem> items_;
+};
+
+// A buffer a public routine may hand its caller for the length of the call.
+class CApiScratchSlot {
+  public:
+    CApiScratchSlot();
+    ~CApiScratchSlot();
+    CApiScratchSlot(const CApiScratchSlot&) = delete;
+    CApiScratchSlot& operator=(const CApiScratchSlot&) = delete;
+
+    // Keeps `buffer` (from malloc) until the next emptying.
+    void hold(void* buffer);
+    void empty();
+    bool holding() const { return buffer_ != nullptr; }
+
+  private:
+    void* buffer_ = nullptr;
+    CMutexHandle* mutex_ = nullptr;
+};
+
+// Adapter events received and not yet handed out, oldest first.
+class CAifQueue {
+  public:
+    using Aif = std::array<uint8_t, kAifSize>;
+
+    CAifQueue();
+    ~CAifQueue();
+    CAifQueue(const CAifQueue&) = delete;
+    CAifQueue& operator=(const CAifQueue&) = delete;
+
+    // Queues a copy of `aif`, unless it only repeats a queued one: a job's
+    // progress updates the queued entry of the same job, and a repeated
+    // event of the kinds that say "this changed" is dropped. The caller
+    // holds the queue mutex.
+    void Insert(const uint8_t* aif);
+    // The oldest entry into `aif`; false when empty. Takes the mutex.
+    bool Pop(uint8_t* aif);
+    size_t size() const { return entries_.size(); }
+    CMutexHandle* mutex() { return mutex_; }
+
+  private:
+    std::list<Aif> entries_;
+    CMutexHandle* mutex_ = nullptr;
+};
+
+class CAdapterChannel;
+class CPartitionCache;
+class CIdentifyDeviceList;
+class CPpiTable;
+class CMissingDriveList;
+class CRemoteConnection;
+class CDrovanAdapter;
+
+using OrvGeneralCallback = uint32_t (*)(uint32_t eventClass, void* record, uint32_t data);
+using OrvServiceChangeCallback = void (*)(uint32_t data);
+
+// One open adapter. Created by the open, freed by the close; the pointer
+// members marked owned are released by the close, in its own order.
+struct ORVAPI_CONTEXT {
+    ORVAPI_CONTEXT();
+    virtual ~ORVAPI_CONTEXT();
+    ORVAPI_CONTEXT(const ORVAPI_CONTEXT&) = delete;
+    ORVAPI_CONTEXT& operator=(const ORVAPI_CONTEXT&) = delete;
+
+    uint32_t kind = kContextLocal;
+    ORV_HANDLE handle = 0;
+    uint32_t accessType = ORV_ACC_READ_ONLY;
+    uint32_t serviceRegistrationId = 0;
+    CPartitionCache* partitionCache = nullptr;  // owned
+    OrvGeneralCallback generalCallback = nullptr;
+    uint32_t generalCallbackMask = 0;
+    uint32_t generalCallbackData = 0;
+    uint32_t scsiMethodId = 0;
+    uint32_t applicationBuild = 0;
+    uint32_t serviceOpened = 0;
+    uint32_t serviceCallbackData = 0;
+    int32_t lastUse = 0;  // seconds
+    OrvAdapterListEntry adapterList[kAdapterListMax];
+    uint32_t adapterListCount = 0;
+    uint32_t isPartner = 0;
+    ORVAPI_CONTEXT* ownerContext = nullptr;
+    OrvServiceChangeCallback serviceChangeCallback = nullptr;
+    uint32_t eventThreadStarted = 0;
+    CAdapterChannel* eventChannel = nullptr;
+    CAdapterChannel* secondEventChannel = nullptr;
+    uint32_t eventHandshake = 0;
+    pthread_t eventThread{};
+    uint32_t eventStopping = 0;
+    CSemaHandle* eventStop = nullptr;
+    CSemaHandle* eventStopped = nullptr;
+    CSemaHandle* eventStarted = nullptr;
+    CTaskList taskList;
+    uint32_t paused = 0;
+    uint8_t generalInformation[kGeneralInfoSize] = {};
+    uint32_t busKinds[kBusKindCount] = {};        // 1 ordinary, 2 special
+    CIdentifyDeviceList* identifyList = nullptr;  // owned
+    uint32_t readWriteOpened = 0;
+    CMutexHandle* adapterMutex = nullptr;  // owned
+    uint32_t callInProgress = 0;
+    ORV_HANDLE partnerHandle = 0;
+    CAdapterChannel* channel = nullptr;             // owned
+    CRemoteConnection* remoteConnection = nullptr;  // owned
+    uint32_t noEventThread = 0;
+    uint32_t partnerArrived = 0;
+    uint32_t settings[3] = {};
+    CPartitionUidMap uidMap;
+    CAifQueue aifQueue;
+    CApiScratchSlot scratch;
+    CPpiTable* ppiTable = nullptr;               // owned
+    CMissingDriveList* missingDrives = nullptr;  // owned
+    CDrovanAdapter* drovanAdapter = nullptr;
+    uint32_t partnerKind = kPartnerOwnChannel;
+};
+
+// The id under which partition records keep an owner's 64-bit adapter id.
+inline uint32_t AdapterId64To32(uint32_t low, uint32_t /*high*/) {
+    return low;
+}
+
+}  // namespace ubo
