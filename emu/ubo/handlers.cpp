@@ -2,14 +2,26 @@
 
 #include <atomic>
 
+#include "emu/ubo/fib.h"
+
 namespace uboemu {
 
 namespace {
 
 // The driver's requests. Each feature that sends a request adds its row
 // here, with its handler in a file of its own.
+constexpr Handler kDriver[] = {
+    {kSendFib, "ORVCTL_SENDFIB", ArgKind::Record, 512, sendFib},
+    {kSendRawSrb, "ORVCTL_SEND_RAW_SRB", ArgKind::RawSrb, 0, rawSrb},
+    {kOpenGetAdapterFib, "ORVCTL_OPEN_GET_ADAPTER_FIB", ArgKind::Record, 4, openAdapterFib},
+    {kGetNextAdapterFib, "ORVCTL_GET_NEXT_ADAPTER_FIB", ArgKind::NextAdapterFib, 0, nextAdapterFib},
+    {kCloseGetAdapterFib, "ORVCTL_CLOSE_GET_ADAPTER_FIB", ArgKind::Value, 0, closeAdapterFib},
+    {kMiniportRevCheck, "ORVCTL_MINIPORT_REV_CHECK", ArgKind::Record, 12, revisionCheck},
+    {kGetPciInfo, "ORVCTL_GET_PCI_INFO", ArgKind::Record, 8, pciInfo},
+};
+
 std::span<const Handler> driverTable() {
-    return {};
+    return kDriver;
 }
 
 std::atomic<const Handler*> testBegin{nullptr};

@@ -98,6 +98,10 @@ Scenario Scenario::compile(Json doc) {
         fail("ubo.driver.name", "expected a file name");
     s.driver_.major = static_cast<uint32_t>(integer(d, "major", "ubo.driver", 251, 1, 4095));
     s.driver_.loaded = flag(d, "loaded", "ubo.driver", true);
+    s.driver_.acceptsLibrary = flag(d, "accepts_library", "ubo.driver", true);
+    s.driver_.version =
+        static_cast<uint32_t>(integer(d, "version", "ubo.driver", 0x04010400, 0, UINT32_MAX));
+    s.driver_.build = static_cast<uint32_t>(integer(d, "build", "ubo.driver", 7420, 0, UINT32_MAX));
 
     const Json& as = arrayOrEmpty(ubo, "adapters", "ubo");
     if (as.size() > kMaxAdapters) fail("ubo.adapters", "at most 16 adapters");

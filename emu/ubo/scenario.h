@@ -35,6 +35,10 @@ struct Driver {
     std::string name;  // its /proc/devices and /proc/scsi name
     uint32_t major = 0;
     bool loaded = true;
+    // What the driver answers to the library's revision check.
+    bool acceptsLibrary = true;
+    uint32_t version = 0x04010400;  // 4.1
+    uint32_t build = 7420;
 };
 
 struct Adapter {
@@ -66,7 +70,7 @@ struct CharDevice {
 };
 
 // The fault types an adapter's "faults" list may hold.
-#define UBOEMU_FAULT_TYPES "errno", "open"
+#define UBOEMU_FAULT_TYPES "errno", "open", "reply"
 
 class Scenario {
   public:

@@ -11,7 +11,9 @@
 #include <list>
 #include <vector>
 
+#include "ubocli/api/general_info.h"
 #include "ubocli/api/orv_status.h"
+#include "ubocli/os/access_type.h"
 #include "ubocli/os/mutex.h"
 #include "ubocli/os/semaphore.h"
 
@@ -20,26 +22,11 @@ namespace ubo {
 // An adapter handle: a number issued by the handle table, never a pointer.
 using ORV_HANDLE = uint32_t;
 
-// The mode an adapter was opened with.
-enum OrvAccessType : uint32_t {
-    ORV_ACC_READ_ONLY = 0,
-    ORV_ACC_READ_WRITE = 1,
-    ORV_ACC_LL_READ_ONLY = 2,
-    ORV_ACC_LL_READ_WRITE = 3,
-    ORV_ACC_SNAPSHOT = 4,
-    ORV_ACC_LL_SNAPSHOT = 5,
-    ORV_ACC_UTILITY = 6,
-    ORV_ACC_UNKNOWN = 7,
-    ORV_QAZ_CLUSTER_MANAGER = 8,
-    ORV_QAZ_LL_CLUSTER_MANAGER = 9,
-};
-
 enum OrvContextKind : uint32_t { kContextLocal = 0, kContextRemote = 1 };
 // Whose driver channel a context speaks through.
 enum OrvPartnerKind : uint32_t { kPartnerOwnChannel = 0, kPartnerView = 1 };
 
 constexpr uint32_t kAdapterListMax = 16;
-constexpr size_t kGeneralInfoSize = 844;
 constexpr uint32_t kBusKindCount = 10;
 constexpr size_t kAifSize = 512;
 
@@ -184,7 +171,7 @@ struct ORVAPI_CONTEXT {
     CSemaHandle* eventStarted = nullptr;
     CTaskList taskList;
     uint32_t paused = 0;
-    uint8_t generalInformation[kGeneralInfoSize] = {};
+    ORV_GENERAL_INFO generalInformation{};
     uint32_t busKinds[kBusKindCount] = {};        // 1 ordinary, 2 special
     CIdentifyDeviceList* identifyList = nullptr;  // owned
     uint32_t readWriteOpened = 0;

@@ -12,16 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ubocli/os/access_type.h"
+
 namespace ubo {
 
 // Whether an adapter can be opened read-write.
 constexpr int32_t ORV_AVL_UNKNOWN = 1;     // the lock file is not open, or the question failed
 constexpr int32_t ORV_AVL_READ_ONLY = 2;   // another process holds it (or the lock was just taken)
 constexpr int32_t ORV_AVL_READ_WRITE = 3;  // nobody holds it
-
-// Access types of an adapter open; only read-write takes the lock.
-constexpr int32_t ORV_ACC_READ_ONLY = 0;
-constexpr int32_t ORV_ACC_READ_WRITE = 1;
 
 constexpr const char* kLockDirectory = "/var/lock";
 constexpr size_t kLockPathSize = 40;
@@ -65,8 +63,8 @@ CLock* getLastAdapter(CAdapterLockHandler& list);
 // The process's list.
 CAdapterLockHandler& AdapterLockList();
 
-// 1 when an open with this access may proceed, 0 when another process holds
-// the adapter read-write.
+// 1 when an open with this access may proceed (only read-write takes the lock), 0 when another
+// process holds the adapter read-write.
 int32_t TakeAdapter(CAdapterLockHandler& list, const char* adapter, int32_t access);
 void ReleaseAdapter(CAdapterLockHandler& list, const char* adapter);
 int32_t QuerryAdapter(CAdapterLockHandler& list, const char* adapter);

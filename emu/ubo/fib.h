@@ -1,0 +1,86 @@
+// The family-B adapter firmware's side of a FIB: the 512-byte block the
+// driver hands over with ORVCTL_SENDFIB, decoded by byte offset. One handler
+// per FIB command in a table, and one per container command beneath the
+// ContainerCommand FIB.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "emu/ubo/handlers.h"
+
+namespace uboemu {
+
+namespace fib {
+// Header offsets.
+constexpr size_t kXferState = 0, kCommand = 4, kStructType = 6, kSize = 8, kSenderSize = 10,
+                 kSenderData = 20, kData = 32;
+constexpr size_t kBytes = 512, kDataBytes = 480;
+}  // namespace fib
+
+inline uint32_t rd32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint16_t rd16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline void wr32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+// One FIB as a FIB handler sees it: the request's data area, answered in place.
+struct FibRequest {
+    Request& req;
+    uint16_t command = 0;
+    uint16_t size = 0;  // data bytes of the request
+    uint8_t* data = nullptr;
+    uint32_t word(size_t i) const { return rd32(data + 4 * i); }
+    void setWord(size_t i, uint32_t v) { wr32(data + 4 * i, v); }
+    const Json& adapter() const;
+};
+
+// 0 answered; -1 with errno as the driver fails the request.
+using FibFn = int (*)(FibRequest&);
+
+struct FibHandler {
+    uint16_t command;
+    const char* name;
+    FibFn fn;
+};
+
+std::span<const FibHandler> fibTable();
+
+// FIB commands.
+constexpr uint16_t kFibContainerCommand = 500, kFibCheckRevision = 701,
+                   kFibRequestAdapterInfo = 703, kFibIsAdapterPaused = 704,
+                   kFibSupplementAdapterInfo = 706;
+
+int containerCommand(FibRequest& f);  // FIB 500
+
+// The driver requests (rows of the request table).
+int sendFib(Request& r);
+int revisionCheck(Request& r);
+int pciInfo(Request& r);
+int openAdapterFib(Request& r);
+int nextAdapterFib(Request& r);
+int closeAdapterFib(Request& r);
+int rawSrb(Request& r);
+
+// A firmware word of the adapter's description, `def` when absent.
+int64_t adapterField(const Json& adapter, const char* section, const char* key, int64_t def);
+
+// The byte the adapter's memory holds at `address` (a fixed pattern).
+uint8_t memoryByte(uint32_t address);
+
+// An adapter-initiated FIB for every event registration of the adapter at `host`.
+void postAdapterEvent(int host, const uint8_t* fib512);
+// Event registrations open on the adapter at `host`.
+size_t adapterEventRegistrations(int host);
+
+}  // namespace uboemu

@@ -1,0 +1,127 @@
+// ORVCTL_SENDFIB: the driver stamps the block and hands it to the adapter,
+// whose firmware answers by FIB command. The adapter-identity commands of
+// the start-up are answered here from the adapter's "info" description.
+#include <cerrno>
+#include <cstring>
+
+#include "emu/ubo/fib.h"
+
+namespace uboemu {
+
+namespace {
+
+// A block the driver passes on is a TFib of 512 bytes.
+constexpr uint8_t kTFib = 1;
+constexpr uint16_t kSenderSize = 512;
+
+// This firmware's own version: 4.1 build 7420 unless described otherwise.
+constexpr int64_t kFirmwareVersion = 0x04010400, kFirmwareBuild = 7420;
+
+// RequestAdapterInfo reply offsets (data area).
+namespace info {
+constexpr size_t kType = 0, kProcessor = 4, kProcessorVariant = 8, kSoftwareMinor = 30,
+                 kSoftwareMajor = 31, kClusterMode = 60, kClusterFlag2 = 64, kWord68 = 68,
+                 kWord72 = 72, kFeatures = 80, kBoardOem = 84;
+constexpr size_t kBytes = 88;
+}  // namespace info
+// RequestSupplementAdapterInfo reply offsets.
+namespace supp {
+constexpr size_t kModel = 0, kModelBytes = 28, kWord = 28, kRevision = 32, kFlags = 36, kByte = 40;
+constexpr size_t kBytes = 156;
+}  // namespace supp
+constexpr uint32_t kFeatureSupplement = 1u << 16;
+
+int64_t infoField(const FibRequest& f, const char* key, int64_t def) {
+    return adapterField(f.adapter(), "info", key, def);
+}
+
+int checkRevision(FibRequest& f) {
+    f.setWord(0, infoField(f, "accepts_library", 1) ? 1 : 0);
+    f.setWord(1, static_cast<uint32_t>(infoField(f, "software_version", kFirmwareVersion)));
+    f.setWord(2, static_cast<uint32_t>(infoField(f, "software_build", kFirmwareBuild)));
+    return 0;
+}
+
+int requestAdapterInfo(FibRequest& f) {
+    std::memset(f.data, 0, info::kBytes);
+    uint32_t version = static_cast<uint32_t>(infoField(f, "software_version", kFirmwareVersion));
+    f.setWord(info::kType / 4, static_cast<uint32_t>(infoField(f, "type", 8)));
+    f.setWord(info::kProcessor / 4, static_cast<uint32_t>(infoField(f, "processor", 2)));
+    f.setWord(info::kProcessorVariant / 4,
+              static_cast<uint32_t>(infoField(f, "processor_variant", 3)));
+    f.data[info::kSoftwareMinor] = static_cast<uint8_t>(version >> 16);
+    f.data[info::kSoftwareMajor] = static_cast<uint8_t>(version >> 24);
+    f.setWord(info::kClusterMode / 4, static_cast<uint32_t>(infoField(f, "cluster_mode", 0)));
+    f.setWord(info::kClusterFlag2 / 4, static_cast<uint32_t>(infoField(f, "cluster_flag2", 0)));
+    f.setWord(info::kWord68 / 4, static_cast<uint32_t>(infoField(f, "word68", 0)));
+    f.setWord(info::kWord72 / 4, static_cast<uint32_t>(infoField(f, "word72", 0)));
+    uint32_t features = static_cast<uint32_t>(infoField(f, "features", 0x105));
+    const Json& a = f.adapter();
+    if (a.contains("info") && a["info"].contains("model")) features |= kFeatureSupplement;
+    f.setWord(info::kFeatures / 4, features);
+    f.setWord(info::kBoardOem / 4, static_cast<uint32_t>(infoField(f, "board_oem", 2)));
+    return 0;
+}
+
+int isAdapterPaused(FibRequest& f) {
+    std::memset(f.data, 0, 4);
+    f.data[0] = infoField(f, "paused", 0) ? 1 : 0;
+    return 0;
+}
+
+int supplementAdapterInfo(FibRequest& f) {
+    const Json& a = f.adapter();
+    if (!a.contains("info") || !a["info"].contains("model")) return (errno = EINVAL, -1);
+    std::memset(f.data, 0, supp::kBytes);
+    std::string model = a["info"]["model"].is_string() ? a["info"]["model"].get<std::string>() : "";
+    std::memcpy(f.data + supp::kModel, model.data(), std::min(model.size(), supp::kModelBytes));
+    f.setWord(supp::kWord / 4, static_cast<uint32_t>(infoField(f, "supplement_word", 0)));
+    f.setWord(supp::kRevision / 4, static_cast<uint32_t>(infoField(f, "supplement_revision", 3)));
+    f.setWord(supp::kFlags / 4, static_cast<uint32_t>(infoField(f, "supplement_flags", 0)));
+    f.data[supp::kByte] = static_cast<uint8_t>(infoField(f, "supplement_byte", 0));
+    return 0;
+}
+
+constexpr FibHandler kFibs[] = {
+    {kFibContainerCommand, "ContainerCommand", containerCommand},
+    {kFibCheckRevision, "CheckRevision", checkRevision},
+    {kFibRequestAdapterInfo, "RequestAdapterInfo", requestAdapterInfo},
+    {kFibIsAdapterPaused, "IsAdapterPaused", isAdapterPaused},
+    {kFibSupplementAdapterInfo, "RequestSupplementAdapterInfo", supplementAdapterInfo},
+};
+
+}  // namespace
+
+std::span<const FibHandler> fibTable() {
+    return kFibs;
+}
+
+const Json& FibRequest::adapter() const {
+    return req.sc.adapterDoc(req.adapter);
+}
+
+int64_t adapterField(const Json& adapter, const char* section, const char* key, int64_t def) {
+    auto s = adapter.find(section);
+    if (s == adapter.end() || !s->is_object()) return def;
+    auto v = s->find(key);
+    if (v == s->end()) return def;
+    if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+    return emucommon::integer(*v, std::string("ubo.adapters[].") + section + "." + key, INT64_MIN,
+                              INT64_MAX);
+}
+
+// The driver's request: a block that is not a 512-byte TFib is refused as
+// the driver would; otherwise the firmware's handler for the FIB command. A
+// command the firmware does not know is refused too.
+int sendFib(Request& r) {
+    uint8_t* b = r.record;
+    if (b[fib::kStructType] != kTFib || rd16(b + fib::kSenderSize) != kSenderSize)
+        return (errno = EINVAL, -1);
+    FibRequest f{r, rd16(b + fib::kCommand), rd16(b + fib::kSize), b + fib::kData};
+    for (const FibHandler& h : fibTable())
+        if (h.command == f.command) return h.fn(f);
+    errno = EINVAL;
+    return -1;
+}
+
+}  // namespace uboemu

@@ -1,0 +1,137 @@
+// ORVCTL_SEND_RAW_SRB: a SCSI command block for a drive behind the adapter,
+// executed against the adapter's "disks" and answered in the 52-byte reply
+// right behind the request.
+#include <cerrno>
+#include <string>
+
+#include "emu/ubo/fib.h"
+
+namespace uboemu {
+
+namespace {
+
+namespace srb {
+constexpr size_t kChannel = 4, kId = 8, kLun = 12, kFlags = 20, kCount = 24, kCdbLength = 32,
+                 kCdb = 36, kSgCount = 52, kSgLength = 60;
+constexpr uint32_t kDataIn = 0x40, kDataOut = 0x80;
+}  // namespace srb
+namespace reply {
+constexpr size_t kStatus = 0, kSrbStatus = 4, kScsiStatus = 8, kTransferred = 12, kSenseLength = 16,
+                 kSense = 20, kSenseBytes = 30, kBytes = 52;
+}  // namespace reply
+
+// Request-block statuses.
+constexpr uint32_t kSrbSuccess = 0x01, kSrbError = 0x04, kSrbSelectionTimeout = 0x0A,
+                   kSrbSenseValid = 0x80;
+constexpr uint32_t kCheckCondition = 2;
+// Fixed-format sense data with 16 additional bytes.
+constexpr size_t kSenseBytes = 24;
+constexpr uint8_t kIllegalRequest = 5, kInvalidOpcode = 0x20;
+
+constexpr uint8_t kTestUnitReady = 0x00, kInquiry = 0x12, kReadCapacity = 0x25, kRead10 = 0x28,
+                  kWrite10 = 0x2A;
+
+const Json* findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_t lun) {
+    auto disks = adapter.find("disks");
+    if (disks == adapter.end() || !disks->is_array()) return nullptr;
+    for (const Json& d : *disks) {
+        auto n = [&](const char* k) { return d.value(k, 0); };
+        if (static_cast<uint32_t>(n("bus")) == bus &&
+            static_cast<uint32_t>(n("target")) == target && static_cast<uint32_t>(n("lun")) == lun)
+            return &d;
+    }
+    return nullptr;
+}
+
+void checkCondition(uint8_t* rep, uint8_t key, uint8_t asc) {
+    wr32(rep + reply::kSrbStatus, kSrbError | kSrbSenseValid);
+    wr32(rep + reply::kScsiStatus, kCheckCondition);
+    uint8_t* s = rep + reply::kSense;
+    s[0] = 0x70;
+    s[2] = key;
+    s[7] = kSenseBytes - 8;
+    s[12] = asc;
+    wr32(rep + reply::kSenseLength, kSenseBytes);
+}
+
+void putText(uint8_t* p, const std::string& t, size_t n) {
+    std::memset(p, ' ', n);
+    std::memcpy(p, t.data(), std::min(t.size(), n));
+}
+
+void putBe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+}  // namespace
+
+int rawSrb(Request& r) {
+    uint8_t* q = r.record;
+    uint32_t count = static_cast<uint32_t>(r.size);
+    if (count != 56 && count != 64) return (errno = EINVAL, -1);
+    uint8_t* rep = q + count;
+    std::memset(rep, 0, reply::kBytes);
+    uint32_t cdbLength = rd32(q + srb::kCdbLength);
+    if (cdbLength == 0 || cdbLength > 16) return (errno = EINVAL, -1);
+    const uint8_t* cdb = q + srb::kCdb;
+    uint32_t length = rd32(q + srb::kSgCount) ? rd32(q + srb::kSgLength) : 0;
+    uint32_t flags = rd32(q + srb::kFlags);
+
+    const Json* disk = findDisk(r.sc.adapterDoc(r.adapter), rd32(q + srb::kChannel),
+                                rd32(q + srb::kId), rd32(q + srb::kLun));
+    if (disk == nullptr) {
+        wr32(rep + reply::kSrbStatus, kSrbSelectionTimeout);
+        return 0;
+    }
+    // A drive the firmware cannot reach answers with the firmware's status.
+    if (uint32_t fw = disk->value("firmware_status", 0u); fw != 0) {
+        wr32(rep + reply::kStatus, fw);
+        return 0;
+    }
+    wr32(rep + reply::kSrbStatus, kSrbSuccess);
+    uint32_t moved = 0;
+    if (auto nr = disk->find("not_ready"); nr != disk->end() && cdb[0] == kTestUnitReady) {
+        checkCondition(rep, static_cast<uint8_t>((*nr)[0].get<int>()),
+                       static_cast<uint8_t>((*nr)[1].get<int>()));
+        return 0;
+    }
+    switch (cdb[0]) {
+        case kTestUnitReady:
+            break;
+        case kInquiry:
+            if ((flags & srb::kDataIn) && r.data) {
+                uint8_t inq[36] = {};
+                inq[4] = 31;
+                putText(inq + 8, disk->value("vendor", "QAZ"), 8);
+                putText(inq + 16, disk->value("model", "DISK"), 16);
+                putText(inq + 32, disk->value("revision", "1.0"), 4);
+                moved = std::min<uint32_t>(length, sizeof inq);
+                std::memcpy(r.data, inq, moved);
+            }
+            break;
+        case kReadCapacity:
+            if ((flags & srb::kDataIn) && r.data && length >= 8) {
+                uint32_t blocks = disk->value("capacity", 2097152u);
+                putBe32(r.data, blocks - 1);
+                putBe32(r.data + 4, 512);
+                moved = 8;
+            }
+            break;
+        case kRead10:
+            if ((flags & srb::kDataIn) && r.data) {
+                std::memset(r.data, 0, length);
+                moved = length;
+            }
+            break;
+        case kWrite10:
+            moved = (flags & srb::kDataOut) ? length : 0;
+            break;
+        default:
+            checkCondition(rep, kIllegalRequest, kInvalidOpcode);
+            return 0;
+    }
+    wr32(rep + reply::kTransferred, moved);
+    return 0;
+}
+
+}  // namespace uboemu

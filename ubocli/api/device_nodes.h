@@ -1,0 +1,46 @@
+// Adapter names and device nodes. A family-B adapter is /dev/<prefix><n>,
+// where the prefix belongs to the OEM edition of the build and n counts 0 to
+// 15. Names reach file paths (the node, the lock file), so a name is taken
+// only in exactly that form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ubo {
+
+enum OrvOemCode : uint32_t {
+    ORV_OEM_GENERIC = 1,
+    ORV_OEM_BRANNIC = 3,
+    ORV_OEM_VINTOR = 4,
+};
+// This build's edition.
+constexpr uint32_t kBuildOem = ORV_OEM_BRANNIC;
+constexpr uint32_t kMaxAdapterSlots = 16;
+constexpr size_t kAdapterNameMax = 16;
+constexpr size_t kDevicePathMin = 23;
+
+// The driver's own files: its /proc/scsi directory and the word of its
+// /proc/devices line.
+constexpr const char* kDriverProcDir = "/proc/scsi/qazraid";
+constexpr const char* kDriverDevicesWord = "qaz";
+
+uint32_t faos_GetOEMWithNoContext();
+const char* OemName(uint32_t oem);
+// The build's device prefix ("ubo"); empty for an unknown edition.
+char* OrvUxGetDeviceNamePrefix(char* buffer);
+// Whether the lower-cased name is the prefix and a slot number 0 to 15
+// written plainly (no sign, no leading zero, nothing after it).
+bool faux_IsAdapterNameValid(const char* name);
+// The slot of a valid name, -1 otherwise.
+int AdapterSlotFromName(const char* name);
+// Narrow, lower-cased copy cut to size - 1; a size of 16 or less gives "".
+void faux_mbAdapterNameFromWide(const wchar_t* wide, char* buffer, size_t size);
+// "/dev/<name>" lower-cased; a size below 23 gives "".
+void faux_GetDevicePath(const char* name, char* buffer, size_t size);
+// Makes the node when it is missing, remakes a character node whose major
+// is not the driver's, and removes a character node with no adapter behind
+// it. Anything else at the path (a directory, a link, a file) is left alone.
+void faux_MakeDeviceNode(const char* path);
+
+}  // namespace ubo

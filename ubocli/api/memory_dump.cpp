@@ -1,0 +1,63 @@
+#include "ubocli/api/memory_dump.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "ubocli/api/call_frame.h"
+#include "ubocli/api/ct_primitive.h"
+#include "ubocli/os/os_seam.h"
+
+namespace ubo {
+
+namespace {
+
+// The file is made without following a link planted at its name. A new
+// file is created exclusively, readable by its owner only; an existing one
+// is emptied only when it is a regular file.
+ORV_STATUS openDumpFile(const char* path, bool overwrite, int& fd) {
+    constexpr int kCommon = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    fd = sys::os().open(path, kCommon | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) return ORV_STS_OK;
+    if (errno != EEXIST) return ORV_STS_DUMP_FILE_CREATE;
+    if (!overwrite) return ORV_STS_DUMP_FILE_EXISTS;
+    fd = sys::os().open(path, kCommon);
+    if (fd < 0) return ORV_STS_DUMP_FILE_CREATE;
+    struct ::stat st {};
+    if (sys::os().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || sys::os().ftruncate(fd, 0) != 0) {
+        sys::os().close(fd);
+        fd = -1;
+        return ORV_STS_DUMP_FILE_CREATE;
+    }
+    return ORV_STS_OK;
+}
+
+}  // namespace
+
+ORV_STATUS OrvDumpAdapterMemory(ORV_HANDLE handle, int32_t start, int32_t length, bool overwrite,
+                                const char* path) {
+    int fd = -1;
+    ORV_STATUS status = ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
+        ORV_STATUS st = openDumpFile(path, overwrite, fd);
+        if (st != ORV_STS_OK) return st;
+        uint8_t piece[kMemoryDumpPiece];
+        uint32_t address = static_cast<uint32_t>(start);
+        for (int32_t remaining = length; remaining > 0;) {
+            uint32_t n = remaining < static_cast<int32_t>(kMemoryDumpPiece)
+                             ? static_cast<uint32_t>(remaining)
+                             : kMemoryDumpPiece;
+            st = CT_GetMemory(c, address, piece, n);
+            if (st != ORV_STS_OK) return st;
+            if (sys::os().write(fd, piece, n) != static_cast<ssize_t>(n))
+                return ORV_STS_DUMP_FILE_WRITE;
+            address += n;
+            remaining -= static_cast<int32_t>(n);
+        }
+        return ORV_STS_OK;
+    });
+    if (fd >= 0) sys::os().close(fd);
+    return status;
+}
+
+}  // namespace ubo
