@@ -123,7 +123,9 @@ int containerConfig(FibRequest& f) {
     c.outLength = f.word(ct::kOutLength);
     c.in = f.data + ct::kPayload;
     h->fn(c);
-    if (c.result.size() > ct::kPayloadBytes) {
+    // A caller that asked for more than one block gets its answer in pieces,
+    // even an empty one.
+    if (c.result.size() > ct::kPayloadBytes || c.outLength > ct::kPayloadBytes) {
         uint32_t handle = g_nextHandle++;
         uint32_t total = static_cast<uint32_t>(c.result.size());
         g_transfers[handle] = Transfer{std::move(c.result)};

@@ -9,8 +9,20 @@ std::string Scenario::defaultText() {
   "ubo": {
     "driver": { "name": "qazraid", "major": 251 },
     "adapters": [
-      { "host": 0 },
-      { "host": 1 }
+      { "host": 0,
+        "info": { "type": 8, "board_oem": 2, "model": "UBO-2200S" },
+        "pci": { "bus": 2, "slot": 4 },
+        "disks": [
+          { "bus": 0, "target": 0, "capacity": 71687372, "vendor": "QAZ", "model": "DISK 36G" },
+          { "bus": 0, "target": 1, "capacity": 71687372, "vendor": "QAZ", "model": "DISK 36G" },
+          { "bus": 0, "target": 2, "capacity": 71687372, "vendor": "QAZ", "model": "DISK 36G" },
+          { "bus": 1, "target": 0, "capacity": 143374744, "vendor": "QAZ", "model": "DISK 73G" } ] },
+      { "host": 1,
+        "info": { "type": 12, "board_oem": 2 },
+        "pci": { "bus": 3, "slot": 1 },
+        "disks": [
+          { "bus": 0, "target": 0, "capacity": 143374744, "vendor": "QAZ", "model": "DISK 73G" },
+          { "bus": 0, "target": 1, "capacity": 143374744, "vendor": "QAZ", "model": "DISK 73G" } ] }
     ]
   },
   "drovan": {

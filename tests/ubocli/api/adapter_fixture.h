@@ -10,20 +10,34 @@
 #include "emu/ubo/emulator.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
+#include "ubocli/api/catalog_format.h"
 #include "ubocli/api/driver_channel.h"
 #include "ubocli/api/handle_table.h"
+#include "ubocli/api/msg_catalog.h"
 #include "ubocli/os/adapter_channel.h"
 #include "ubocli/os/adapter_lock.h"
 
 namespace ubotest {
 
 class AdapterTest : public SandboxTest {
+  public:
+    static uint32_t word(const std::vector<uint8_t>& b, size_t off) {
+        uint32_t v = 0;
+        if (off + 4 <= b.size()) std::memcpy(&v, b.data() + off, 4);
+        return v;
+    }
+
   protected:
     void SetUp() override {
         SandboxTest::SetUp();
         ubo::FreeHandleTable();
+        uint32_t size = sizeof ioctlTemplate_;
+        ubo::MsgGetText(ioctlTemplate_, size, ubo::kMsgIoctlTemplate);
     }
     void TearDown() override {
+        // A refused request leaves its failure in the catalog's template.
+        uint32_t size = sizeof ioctlTemplate_;
+        ubo::MsgSetText(ioctlTemplate_, size, ubo::kMsgIoctlTemplate);
         for (auto& c : contexts_) {
             ubo::faos_CloseChannelToAdapter(*c);
             ubo::RemoveAdapterHandle(c->handle);
@@ -50,14 +64,10 @@ class AdapterTest : public SandboxTest {
         if (n > all.size()) n = all.size();
         return {all.end() - static_cast<long>(n), all.end()};
     }
-    static uint32_t word(const std::vector<uint8_t>& b, size_t off) {
-        uint32_t v = 0;
-        if (off + 4 <= b.size()) std::memcpy(&v, b.data() + off, 4);
-        return v;
-    }
 
   private:
     std::vector<std::unique_ptr<ubo::ORVAPI_CONTEXT>> contexts_;
+    char ioctlTemplate_[400] = {};
 };
 
 }  // namespace ubotest
