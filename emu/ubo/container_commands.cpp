@@ -22,7 +22,7 @@ constexpr size_t kPayload = 32;  // in-data and result data
 constexpr size_t kPayloadBytes = 432;
 }  // namespace ct
 
-constexpr uint32_t kVmNameServe = 1, kVmContainerConfig = 2;
+constexpr uint32_t kVmNameServe = 1, kVmContainerConfig = 2, kVmIoctl = 3;
 constexpr uint32_t kContinueData = 83, kStopData = 84;
 constexpr uint32_t kReplyPieces = 201, kReplyStopped = 198;
 // A reply status the firmware gives a request it cannot serve.
@@ -63,8 +63,14 @@ void getMemory(CtCommand& c) {
     c.reply = kReplyMemory;
 }
 
+// The adapter's OEM id byte, as the reply code.
+void getOemId(CtCommand& c) {
+    c.reply = static_cast<uint32_t>(adapterField(c.f.adapter(), "info", "oem_id", 0x10));
+}
+
 constexpr CtHandler kCommands[] = {
     {96, "GET_MEMORY", getMemory},
+    {193, "GET_OEM_ID", getOemId},
 };
 
 // Results waiting to be pulled, by transfer handle. They live as long as the
@@ -181,6 +187,7 @@ uint8_t memoryByte(uint32_t address) {
 int containerCommand(FibRequest& f) {
     uint32_t vm = f.word(ct::kVmCommand);
     if (vm == kVmNameServe) return nameServe(f);
+    if (vm == kVmIoctl) return vmIoctl(f);
     if (vm != kVmContainerConfig) return (errno = EINVAL, -1);
     uint32_t code = f.word(ct::kCode);
     int rc = containerConfig(f);

@@ -57,11 +57,15 @@ struct FibHandler {
 std::span<const FibHandler> fibTable();
 
 // FIB commands.
-constexpr uint16_t kFibContainerCommand = 500, kFibCheckRevision = 701,
+constexpr uint16_t kFibContainerCommand = 500, kFibClusterCommand = 550, kFibCheckRevision = 701,
                    kFibRequestAdapterInfo = 703, kFibIsAdapterPaused = 704,
                    kFibSupplementAdapterInfo = 706;
 
 int containerCommand(FibRequest& f);  // FIB 500
+int clusterCommand(FibRequest& f);    // FIB 550
+int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
+// The adapter's serial number, the low word of its host id.
+int64_t serialNumber(const Json& adapter, int host);
 
 // The driver requests (rows of the request table).
 int sendFib(Request& r);

@@ -84,6 +84,7 @@ int supplementAdapterInfo(FibRequest& f) {
 
 constexpr FibHandler kFibs[] = {
     {kFibContainerCommand, "ContainerCommand", containerCommand},
+    {kFibClusterCommand, "ClusterCommand", clusterCommand},
     {kFibCheckRevision, "CheckRevision", checkRevision},
     {kFibRequestAdapterInfo, "RequestAdapterInfo", requestAdapterInfo},
     {kFibIsAdapterPaused, "IsAdapterPaused", isAdapterPaused},

@@ -1,0 +1,88 @@
+// FIB 550, ClusterCommand: the firmware's disk-set service. Its first data
+// word names the sub-command and receives the firmware status; the payload
+// starts at data offset 8. This adapter belongs to no cluster: it answers
+// with its node information and knows no disk set.
+#include <cstring>
+#include <string>
+
+#include "emu/ubo/core.h"
+#include "emu/ubo/fib.h"
+
+namespace uboemu {
+
+namespace {
+
+constexpr size_t kPayload = 8;
+constexpr uint32_t kFwOk = 1, kFwNotFound = 7;
+constexpr uint32_t kNodeInfo = 258;
+// The node-information reply.
+constexpr size_t kNodeName = 0, kNodeNameBytes = 51, kNodeId = 128, kMapCount = 136,
+                 kSharedMask = 140, kMap = 144;
+constexpr uint32_t kNoSharedChannel = 255;
+// A genuine serial number carries this signature as the id's high word.
+constexpr uint32_t kSerialSignature = 0xFAFAF001;
+
+// Buses of the adapter: one past the highest bus of its disks, at least one.
+uint32_t busCount(const Json& adapter) {
+    uint32_t n = 1;
+    if (auto d = adapter.find("disks"); d != adapter.end() && d->is_array())
+        for (const Json& disk : *d) n = std::max(n, disk.value("bus", 0u) + 1);
+    return std::min(n, 16u);
+}
+
+void nodeInfo(FibRequest& f) {
+    uint8_t* p = f.data + kPayload;
+    std::memset(p, 0, 272);
+    std::string host = f.req.sc.host().hostname.substr(0, kNodeNameBytes - 1);
+    std::memcpy(p + kNodeName, host.data(), host.size());
+    wr32(p + kNodeId, static_cast<uint32_t>(serialNumber(f.adapter(), f.req.adapter.host)));
+    wr32(p + kNodeId + 4, kSerialSignature);
+    // "shared_channels" gives each bus's shared-channel id (255: not shared).
+    const Json& a = f.adapter();
+    const Json* shared = nullptr;
+    if (auto i = a.find("info"); i != a.end() && i->contains("shared_channels"))
+        shared = &(*i)["shared_channels"];
+    uint32_t buses = busCount(a);
+    if (shared && shared->is_array()) buses = std::min<uint32_t>(16, shared->size());
+    uint32_t mask = 0;
+    for (uint32_t b = 0; b < buses; ++b) {
+        uint32_t id = shared ? (*shared)[b].get<uint32_t>() : kNoSharedChannel;
+        wr32(p + kMap + 8 * b, id);
+        if ((id & 0xFF) != kNoSharedChannel) mask |= 1u << b;
+    }
+    wr32(p + kMapCount, buses);
+    wr32(p + kSharedMask, mask);
+    f.setWord(0, kFwOk);
+}
+
+}  // namespace
+
+int64_t serialNumber(const Json& adapter, int host) {
+    return adapterField(adapter, "info", "serial", 0x5100 + host);
+}
+
+int clusterCommand(FibRequest& f) {
+    uint32_t sub = f.word(0);
+    if (sub == kNodeInfo)
+        nodeInfo(f);
+    else
+        f.setWord(0, kFwNotFound);
+    // A "cluster" fault of the adapter answers a sub-command with its status.
+    bool changed = false;
+    std::optional<Json> fault = f.req.sc.takeFault(f.req.adapter, {"cluster"}, {sub}, changed);
+    if (changed) Core::get().markDirty();
+    if (fault && fault->contains("status"))
+        f.setWord(0, static_cast<uint32_t>(emucommon::integer((*fault)["status"],
+                                                              "cluster fault status", 0, 0xFFFF)));
+    return 0;
+}
+
+// VM_Ioctl inside FIB 500: data word 0 receives the reply status. No
+// sub-command is served yet: each answers with a bad status and leaves the
+// payload as it came.
+int vmIoctl(FibRequest& f) {
+    f.setWord(0, 1);
+    return 0;
+}
+
+}  // namespace uboemu
