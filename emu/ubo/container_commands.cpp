@@ -140,7 +140,7 @@ int containerConfig(FibRequest& f) {
         return 0;
     }
     answer(f, 0, code, c.reply, c.word3, c.word4);
-    std::memcpy(f.data + ct::kPayload, c.result.data(), c.result.size());
+    if (!c.result.empty()) std::memcpy(f.data + ct::kPayload, c.result.data(), c.result.size());
     return 0;
 }
 

@@ -25,7 +25,7 @@ ORV_STATUS build(ORV_RAW_SRB& q, const ORV_DEVICE_ID& device, uint32_t cdbLength
     q.lun = device.lun;
     if (cdbLength > kMaxCdb) return ORV_STS_BAD_PARAMETER;
     q.cdbLength = cdbLength;
-    std::memcpy(q.cdb, cdb, cdbLength);
+    if (cdb != nullptr && cdbLength != 0) std::memcpy(q.cdb, cdb, cdbLength);
     if (senseWanted && (sense == nullptr || senseSize == 0)) return ORV_STS_BAD_PARAMETER;
     if (direction != kScsiNoData) {
         if (data == nullptr || dataLength == 0) return ORV_STS_BAD_PARAMETER;
