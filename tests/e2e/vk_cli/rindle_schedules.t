@@ -1,6 +1,6 @@
 The weekly task schedule of the newer controller families: its tables, tasks
 added with the add verb and the old-style sched command, removed with del,
-and the refusals of bad time specifications.
+and the refusals of bad task times and days.
 
   $ export VK_EMU_ROOT="$PWD/root"
   $ mkdir -p root
@@ -116,7 +116,7 @@ A full schedule is said so, and is no error:
   
   
 
-Bad specifications: no duration (49), a duration after the hour of a
+Bad task times and days: no duration (49), a duration after the hour of a
 selftest (17), an unknown day (61), an hour out of range, tested before the
 day (49), nothing at all (48); slots outside 1..7 and a slot that is no
 number (48):
