@@ -157,6 +157,15 @@ class Controller : public Object {
     Enclosure* getEnclosure(const std::string& enclosureName);
     const std::map<std::string, Phy*>& getPhys() const { return phys; }
 
+    // Unit removal, export and deletion (controller_units.cpp): each drops
+    // the unit object after the controller let the unit go.
+    int removeUnit(const std::string& unitName, bool makeOsAware, bool exportOnly, bool quiet);
+    int deleteUnit(const std::string& unitName, bool makeOsAware, bool quiet);
+    void dropUnit(const std::string& unitName);
+    // Migration of a unit to another RAID type.
+    virtual int migrateUnit(const std::string& unitName, const std::string& raidType,
+                            std::istream& options);
+
     [[noreturn]] static void throwApiError();
     [[noreturn]] static void throwError(int code);
 

@@ -39,10 +39,6 @@ LogicalDisk::LogicalDisk(Controller* controller, const std::string& id, int numb
       number(number),
       handle(handle) {}
 
-int LogicalDisk::execute(std::istream&) {
-    throwCatalogError(39);  // "Invalid unit command syntax."
-}
-
 void LogicalDisk::throwLastApiError() {
     ::throwLastApiError();
 }

@@ -18,8 +18,64 @@ class LogicalDisk : public Object {
   public:
     ~LogicalDisk() override {}
 
-    // The /cN/uM command verbs arrive with the unit command table.
+    // The /cN/uM command verbs (logical_disk_commands.cpp).
     int execute(std::istream& args) override;
+    int startCommand(std::istream& args);
+    int stopCommand(std::istream& args);
+    int pauseCommand(std::istream& args);
+    int resumeCommand(std::istream& args);
+    int startRebuildCommand(std::istream& words);
+    int startVerifyCommand(std::istream& words);
+    int stopVerifyCommand(std::istream& words);
+    int pauseRebuildCommand(std::istream& words);
+    int resumeRebuildCommand(std::istream& words);
+    int showCommand(std::istream& args);
+    int flushCommand(std::istream& args);
+    int removeCommand(std::istream& args);
+    int delCommand(std::istream& args);
+    int migrateCommand(std::istream& args);
+    void writeAllAttributeNames(std::ostream& out);
+
+    // The set verb and its appliers (logical_disk_set.cpp).
+    int setCommand(std::istream& args);
+    void setIdentify(const std::string& value);
+    void applyQueuePolicy(const std::string& value);
+    void applyIgnoreEcc(const std::string& value);
+    void applyAutoVerify(const std::string& value);
+    void applyWriteCache(const std::string& value, const std::string& confirmation);
+    void applyPellumPolicy(const std::string& value, const std::string& confirmation);
+    void applyTavrel(const std::string& value, const std::string& confirmation);
+
+    // Flush, verify and rebuild (logical_disk_tasks.cpp).
+    virtual int flush();
+    virtual int verify(std::istream& args);
+    int startVerify();
+    int stopVerify();
+    virtual int rebuild(std::istream& args);
+    virtual int startRebuild(bool ignoreEcc);
+    virtual int resumeRebuild();
+    virtual int pauseRebuild();
+
+    // Drive lists (logical_disk_drives.cpp): "p" and numbers joined by ":"
+    // and "-" into driveList; the drives checked against the controller.
+    int parseDriveList(const std::string& word);
+    int checkDrives();
+
+    // Policy setters (logical_disk_policies.cpp). The confirmation word is
+    // "quiet_no_message" (no question, no output), "q" or "quiet" (no
+    // question) or anything else (ask where a setting needs it).
+    virtual int setWriteCache(bool on, const std::string& confirmation);
+    virtual void setReadCache(const std::string& value, bool newUnit);
+    virtual int setIgnoreEcc(bool on);
+    int setAutoVerify(bool on);
+    virtual int setPellumPolicy(const std::string& value);
+    int setQueuePolicy(const std::string& value);
+    int setName(const std::string& text);
+    void nameUnit(const std::string& text);
+    int checkNameLength(const std::string& text);
+    void setWriteDpoPolicy(const std::string& value);
+    // Tavrel codes: 2 all, 3 rebuild, 4 disable.
+    void setTavrel(int code, const std::string& confirmation);
 
     virtual std::string getStripeText();
     virtual std::string getStripeTextById(vk::ApiHandle id);
@@ -134,10 +190,13 @@ class LogicalDisk : public Object {
     bool autoVerify = false;
     bool ignoreEcc = false;
     bool noQueuePolicy = false;
+    // The Tavrel choice of the set verb or the create options (0: none).
+    int tavrelSetting = 0;
 
-  private:
     // "/cN/uM".
     std::string prefix() const;
+
+  private:
     // Prints prefix and label, then the value; a failure of the value goes to
     // standard error with an empty line and does not end the command.
     void reported(const char* label, const std::function<std::string()>& value);

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/enclosure_elements.h"
+#include "vk_cli/access/api/policies.h"
+#include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/api/unit_maintenance.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"

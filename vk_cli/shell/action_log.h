@@ -79,6 +79,30 @@ class ActionLog {
     int disableUnitQueuing(vk::ApiHandle u);
     int enableUnitQueuing(vk::ApiHandle u);
 
+    // Unit policies and tasks (action_log_units.cpp).
+    int disableReadCache(vk::ApiHandle u);
+    int enableBasicReadCache(vk::ApiHandle u);
+    int enableIntelligentReadCache(vk::ApiHandle u);
+    int disableWriteCache(vk::ApiHandle u);
+    int enableWriteCache(vk::ApiHandle u);
+    int haltOnEccErrors(vk::ApiHandle u);
+    int continueOnEccErrors(vk::ApiHandle u);
+    int disableAutoVerify(vk::ApiHandle u);
+    int enableAutoVerify(vk::ApiHandle u);
+    int flushWriteCache(vk::ApiHandle u);
+    int verifyUnit(vk::ApiHandle u);
+    // Library values: 0 disable, 1 rebuild, 3 all.
+    int setTavrel(vk::ApiHandle u, uint8_t value);
+    // 0 protection, 1 balance, 2 performance.
+    int setPellumMode(vk::ApiHandle u, uint8_t mode);
+    int exportUnit(vk::ApiHandle u, bool makeOsAware);
+    int removeUnit(vk::ApiHandle u, bool makeOsAware);
+    int deleteUnit(vk::ApiHandle u, bool makeOsAware);
+    int splitMirror(vk::ApiHandle u, bool makeOsAware, vk::ApiHandleList128* newUnits);
+    int rebuildUnit(vk::ApiHandle u, const vk::ApiHandleList128* drives, bool ignoreEcc);
+    int migrateUnit(vk::ApiHandle u, const vk::ApiHandleList128* drives, int type, int stripeCode,
+                    bool makeOsAware, int drivesPerSubunit);
+
     // Drive.
     int getDriveSmartData(vk::ApiHandle d, uint8_t* buffer);
 

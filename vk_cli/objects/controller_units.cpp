@@ -1,0 +1,76 @@
+// Taking a unit off the controller: remove (the unit with its drives),
+// export (the unit alone) and delete, each after its confirmation.
+#include <iostream>
+#include <sstream>
+
+#include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/logical_disk.h"
+#include "vk_cli/shell/action_log.h"
+#include "vk_cli/shell/shell.h"
+
+namespace {
+
+constexpr int kRefused = 24;             // "Invalid operation(s) for the specified controller."
+constexpr int kInvalidMigrateType = 46;  // "Invalid unit migration RAID type."
+constexpr int kNotSupported = 149;       // "Feature not supported."
+
+}  // namespace
+
+int Controller::removeUnit(const std::string& unitName, bool makeOsAware, bool exportOnly,
+                           bool quiet) {
+    LogicalDisk* unit = getUnit(unitName);
+    vk::ApiHandle unitHandle = unit->getHandle();
+    std::string path = "/" + name + "/" + unitName;
+    if (!quiet) {
+        std::stringstream warning;
+        warning << "Removing " << path << " will take the unit offline.";
+        if (unit->getStatusText() == "INOPERABLE")
+            warning << "\nAny unflushed cache associated with this unit will be deleted.";
+        if (!g_shell->confirm(warning)) return 0;
+    }
+    std::cout << "Removing " << path << " ... " << std::flush;
+    int result = exportOnly ? g_actionLog->exportUnit(unitHandle, makeOsAware)
+                            : g_actionLog->removeUnit(unitHandle, makeOsAware);
+    if (result != 0) throwApiError();
+    dropUnit(unitName);
+    std::cout << "Done.\n" << std::endl;
+    return 0;
+}
+
+int Controller::deleteUnit(const std::string& unitName, bool makeOsAware, bool quiet) {
+    if (!quiet) {
+        std::stringstream warning;
+        warning << "Deleting /" << name << "/" << unitName
+                << " will cause the data on the unit to be permanently lost.";
+        if (!g_shell->confirm(warning)) return 0;
+    }
+    std::cout << "Deleting unit c" << number << "/" << unitName << " ..." << std::flush;
+    LogicalDisk* unit = getUnit(unitName);
+    if (g_actionLog->deleteUnit(unit->getHandle(), makeOsAware) != 0) {
+        std::cout << "Failed." << std::endl;
+        throwApiError();
+    }
+    dropUnit(unitName);
+    std::cout << "Done.\n" << std::endl;
+    return 0;
+}
+
+void Controller::dropUnit(const std::string& unitName) {
+    auto it = units.find(unitName);
+    if (it == units.end()) return;
+    delete it->second;
+    units.erase(it);
+}
+
+int Controller::migrateUnit(const std::string&, const std::string& raidType, std::istream&) {
+    if (family <= vk::kFamilyTarsis) throwError(kRefused);
+    static const char* const kTypes[] = {"raid0",  "raid1",  "raid10", "raid5",
+                                         "raid50", "single", "raid6"};
+    bool known = false;
+    for (const char* t : kTypes) known = known || raidType == t;
+    if (!known) throwError(kInvalidMigrateType);
+    // The migrating unit object that carries a migration out is not part of
+    // this program yet.
+    throwError(kNotSupported);
+}
