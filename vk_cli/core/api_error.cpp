@@ -11,3 +11,9 @@ VK_Exception lastApiError() {
 void throwLastApiError() {
     throw lastApiError();
 }
+
+int32_t lastApiCode() {
+    vk::ApiErrorRecord record;
+    vk::api_get_last_error(&record);
+    return record.api_code;
+}

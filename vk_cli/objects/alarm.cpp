@@ -30,12 +30,6 @@ const char* statusText(uint32_t status) {
     return status < 6 ? kTexts[status] : "-";
 }
 
-int32_t lastApiCode() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    return record.api_code;
-}
-
 }  // namespace
 
 std::string Alarm::getText(int which) {

@@ -267,12 +267,6 @@ std::string identityText(int32_t (*call)(vk::ApiHandle, char*), vk::ApiHandle ha
     return deviceText(text, Size);
 }
 
-int32_t lastApiCode() {
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    return record.api_code;
-}
-
 }  // namespace
 
 std::string Enclosure::getVendor() {

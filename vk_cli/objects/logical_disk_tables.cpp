@@ -1,11 +1,14 @@
 // The unit's row of the controller's unit table, its own summary tables and
 // the old-style block.
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/shell/shell.h"
@@ -161,7 +164,17 @@ void LogicalDisk::showNestedSummary(bool header) {
 
 void LogicalDisk::showVolumeRows() {
     if (controller->getFamily() <= kFamilyCorvane) return;
-    std::vector<vk::ApiHandle> volumes = readList(vk::api_get_unit_lun_list, handle);
+    vk::ApiHandleList128 list;
+    list.clear();
+    list.count = 0;
+    // A unit the firmware keeps without volume descriptors simply has no
+    // volume rows; its summary is complete without them.
+    if (vk::api_get_unit_lun_list(handle, &list) != 0) {
+        if (lastApiCode() == vk::kApiNoLuns) return;
+        throwLastApiError();
+    }
+    std::vector<vk::ApiHandle> volumes(
+        list.handles, list.handles + std::clamp<int>(list.count, 0, list.capacity));
     for (size_t k = 0; k < volumes.size(); ++k) {
         uint32_t blocks[2] = {0, 0};
         if (vk::api_get_lun_capacity(volumes[k], blocks) != 0) throwLastApiError();

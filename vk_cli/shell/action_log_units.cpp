@@ -1,6 +1,7 @@
 // The logged operations on a unit: one library call each, then (log on) the
 // line naming the controller and unit of the handle and the outcome.
 #include <cstdio>
+#include <string>
 
 #include "vk_cli/access/api/drive_config.h"
 #include "vk_cli/access/api/handles.h"
@@ -43,6 +44,16 @@ const char* pellumWord(uint8_t mode) {
     return mode < 3 ? kWords[mode] : "illegal";
 }
 
+// "<operation>(controller=C, unit=U, <name>=<word>): <result>".
+std::string unitValueText(const char* operation, vk::ApiHandle u, const char* name,
+                          const char* word, const char* result) {
+    UnitNumbers n = numbersOf(u);
+    char text[160];
+    snprintf(text, sizeof text, "%s(controller=%d, unit=%d, %s=%s): %s", operation, n.controller,
+             n.unit, name, word, result);
+    return text;
+}
+
 }  // namespace
 
 // Unit operations whose text carries only the controller and unit numbers.
@@ -74,15 +85,12 @@ VK_LOGGED_UNIT_OP(verifyUnit, vk::api_start_unit_verify, "Veify Unit")
 #undef VK_LOGGED_UNIT_OP
 
 // Unit operations that also name the make-OS-aware flag.
-#define VK_LOGGED_UNIT_OS_OP(method, call, text)                                              \
-    int ActionLog::method(vk::ApiHandle u, bool makeOsAware) {                                \
-        int result = call(u, makeOsAware ? 1 : 0);                                            \
-        if (enabled) {                                                                        \
-            UnitNumbers n = numbersOf(u);                                                     \
-            logf(text "(controller=%d, unit=%d, make os aware=%s): %s", n.controller, n.unit, \
-                 yesNo(makeOsAware), resultText(result));                                     \
-        }                                                                                     \
-        return result;                                                                        \
+#define VK_LOGGED_UNIT_OS_OP(method, call, text)                                                  \
+    int ActionLog::method(vk::ApiHandle u, bool makeOsAware) {                                    \
+        int result = call(u, makeOsAware ? 1 : 0);                                                \
+        if (enabled)                                                                              \
+            log(unitValueText(text, u, "make os aware", yesNo(makeOsAware), resultText(result))); \
+        return result;                                                                            \
     }
 
 VK_LOGGED_UNIT_OS_OP(exportUnit, vk::api_export_unit, "Export Unit")
@@ -92,31 +100,23 @@ VK_LOGGED_UNIT_OS_OP(deleteUnit, vk::api_delete_unit, "Delete Unit")
 
 int ActionLog::setTavrel(vk::ApiHandle u, uint8_t value) {
     int result = vk::api_set_unit_tavrel(u, value);
-    if (enabled) {
-        UnitNumbers n = numbersOf(u);
-        logf("Set Tavrel(controller=%d, unit=%d, tv_recovery=%s): %s", n.controller, n.unit,
-             tavrelWord(value), resultText(result));
-    }
+    if (enabled)
+        log(unitValueText("Set Tavrel", u, "tv_recovery", tavrelWord(value), resultText(result)));
     return result;
 }
 
 int ActionLog::setPellumMode(vk::ApiHandle u, uint8_t mode) {
     int result = vk::api_set_unit_pellum_mode(u, mode);
-    if (enabled) {
-        UnitNumbers n = numbersOf(u);
-        logf("Set Pellum Mode(controller=%d, unit=%d, mode=%s): %s", n.controller, n.unit,
-             pellumWord(mode), resultText(result));
-    }
+    if (enabled)
+        log(unitValueText("Set Pellum Mode", u, "mode", pellumWord(mode), resultText(result)));
     return result;
 }
 
 int ActionLog::splitMirror(vk::ApiHandle u, bool makeOsAware, vk::ApiHandleList128* newUnits) {
     int result = vk::api_split_mirror(u, makeOsAware ? 1 : 0, newUnits);
-    if (enabled) {
-        UnitNumbers n = numbersOf(u);
-        logf("Split Mirror(controller=%d, unit=%d, make os aware=%s): %s", n.controller, n.unit,
-             yesNo(makeOsAware), resultText(result));
-    }
+    if (enabled)
+        log(unitValueText("Split Mirror", u, "make os aware", yesNo(makeOsAware),
+                          resultText(result)));
     return result;
 }
 

@@ -279,3 +279,13 @@ TEST_F(UnitCommands, DeleteAndRemoveTakeTheUnitAway) {
     EXPECT_NE(logText().find("[Export Unit(controller=0, unit=0, make os aware=no): Success]"),
               std::string::npos);
 }
+
+TEST_F(UnitCommands, AUnitWithoutVolumesShowsItsRowsWithoutVolumeRows) {
+    load(R"json({ "controllers": [ { "host": 0, "family": 8, "ports": 4,
+      "drives": [ { "port": 0 }, { "port": 1 } ],
+      "units": [ { "unit": 0, "type": "raid1", "ports": [0, 1], "luns": [] } ] } ] })json");
+    Outcome o = run("u0", "show");
+    EXPECT_EQ(o.error, "");
+    EXPECT_NE(o.out.find("u0-1 "), std::string::npos);
+    EXPECT_EQ(o.out.find("/v0"), std::string::npos);
+}
