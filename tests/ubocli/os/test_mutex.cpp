@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "tests/ubocli/os/fast_clock_seam.h"
@@ -77,25 +79,49 @@ TEST_F(MutexTest, AWaiterGivesUpAfterTwoMinutesOfVirtualTime) {
     }).join();
     EXPECT_EQ(thrown, ORV_STS_UX_MUTEX_GET_LOCK);
     EXPECT_EQ(clock.virtualMs(), 120000u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    // Two minutes of polling on the virtual clock: a wait that slept for
+    // real would take far longer than this however loaded the machine is.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(m->depth(), 1);  // the holder keeps it
 }
 
 TEST_F(MutexTest, AReleaseAfterTenSecondsIsSeenAtTheNextPoll) {
     faos_WaitForAndGetMutex(m);
+    // The waiter parks inside its first sleep at or past ten virtual seconds
+    // until the holder has let go, so the moment of the release is exact
+    // however the two threads are scheduled.
+    std::mutex gate;
+    std::condition_variable changed;
+    bool parked = false;
+    bool released = false;
+    clock.onSleep = [&](uint64_t now) {
+        if (now < 10000) return;
+        std::unique_lock<std::mutex> lock(gate);
+        if (released) return;
+        parked = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
     uint64_t gotAt = 0;
     std::thread waiter([&] {
         faos_WaitForAndGetMutex(m);
         gotAt = clock.virtualMs();
         faos_ReleaseMutex(m);
     });
-    ASSERT_TRUE(ubotest::waitUntil([&] { return clock.virtualMs() >= 10000; }));
-    faos_ReleaseMutex(m);
-    uint64_t releasedAt = clock.virtualMs();
+    uint64_t releasedAt = 0;
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        bool inTime = changed.wait_for(lock, std::chrono::minutes(1), [&] { return parked; });
+        EXPECT_TRUE(inTime);
+        releasedAt = clock.virtualMs();
+        faos_ReleaseMutex(m);
+        released = true;
+    }
+    changed.notify_all();
     waiter.join();
-    // Taken at the waiter's next attempt after the release.
+    // Taken at the waiter's next attempt, the one that follows that sleep.
     EXPECT_GE(gotAt, 10000u);
-    EXPECT_LE(gotAt, releasedAt + kMutexPollMs);
+    EXPECT_EQ(gotAt, releasedAt);
 }
 
 TEST(MutexIds, TheTenThousandAndFirstMutexIsNumberedZeroAgain) {
