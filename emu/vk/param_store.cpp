@@ -2,6 +2,7 @@
 // derived from its description of the hardware, and the firmware's defaults.
 #include <cstring>
 
+#include "emu/vk/capabilities.h"
 #include "emu/vk/drives.h"
 #include "emu/vk/handlers.h"
 #include "emu/vk/param_tables.h"
@@ -126,6 +127,7 @@ bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t
         (monitorParam(c, table, id, out, size) || captureParam(c, table, id, out, size) ||
          phyParam(c, table, id, out, size)))
         return true;
+    if (capabilityParam(c, table, id, out, size)) return true;
     if (table == 0x402) return identity(c, id, out, size);
     if (table == 0x403) {
         if (id == 3) {

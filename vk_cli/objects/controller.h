@@ -75,8 +75,11 @@ class Controller : public Object {
     virtual std::string getVerifyRate() = 0;
     virtual std::string getLbaReorder() = 0;
     virtual void showDiag() = 0;
-    // A new unit from the words of an add command; refused (code 24) until a
-    // family builds units.
+    // The old-style createunit words: r<type> and the options
+    // (controller_create.cpp).
+    virtual int createUnit(std::istream& args);
+    // A new unit of the type word with the options in the style "old" or
+    // "new"; refused (code 24) on the families that build no units.
     virtual int createUnitOfType(std::istream& options, const std::string& type, std::string style);
 
     // Lower-cases the text in place; returns its length.

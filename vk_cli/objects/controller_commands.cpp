@@ -73,6 +73,8 @@ int Controller::execute(std::istream& args) {
         startCommand(args);
     } else if (verb == "stop") {
         stopCommand(args);
+    } else if (verb == "createunit") {
+        createUnit(args);
     } else if (verb == "commit" || verb == "shutdown") {
         commit();
     } else if (verb == "rescan") {

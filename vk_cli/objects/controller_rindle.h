@@ -50,6 +50,9 @@ class ControllerRindle : public Controller {
     int setLbaReorder(std::istream& rest, const std::string& word) override;
     int updateFirmware(const std::string& file, bool force, bool warning) override;
     void showDiag() override { showDiagReport(); }
+    // Units of every type the newer families have (controller_create.cpp).
+    int createUnitOfType(std::istream& options, const std::string& type,
+                         std::string style) override;
 
     // The text after the first '=' of a set word ("" without one).
     static std::string valueOf(const std::string& word);

@@ -16,6 +16,9 @@ class ControllerTarsis : public Controller {
     // at the first empty answer.
     void showAlarms() override;
     void showAlarmsReverse() override;
+    // Units of the six types this family has (controller_create.cpp).
+    int createUnitOfType(std::istream& options, const std::string& type,
+                         std::string style) override;
 
     int schedRebuild(std::istream&) override { throwError(kRefused); }
     int schedVerify(std::istream&) override { throwError(kRefused); }

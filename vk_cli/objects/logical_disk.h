@@ -61,6 +61,31 @@ class LogicalDisk : public Object {
     int parseDriveList(const std::string& word);
     int checkDrives();
 
+    // Creation of a new unit (logical_disk_create.cpp): the options in the
+    // old ("old") or the new style, the checks, the unit on the controller,
+    // then the settings the controller does not take at creation.
+    int create(std::istream& args, const std::string& inputStyle);
+    int parseStripeSize(const std::string& word);
+    int setNoScan(const std::string& word);
+    int setNoCache(const std::string& word);
+    void setReadCacheOption(const std::string& word);
+    int parseVolumes(const std::string& word, bool list);
+    void parseTavrel(const std::string& value);
+    // RAID-50 disks per group: "g" and 3 to 16.
+    void parseDiskGroup(const std::string& word);
+    // The drives a migration adds, and the check that excluded drives belong
+    // to the source.
+    std::list<unsigned> getAddedDrives();
+    int checkExcludedDrives(LogicalDisk* source);
+
+    // The options of each unit type (logical_disk_options.cpp) and the rules
+    // of its configuration (logical_disk_rules.cpp).
+    virtual int parseOldCreateOptions(std::istream& args);
+    virtual int parseNewCreateOptions(std::istream& args);
+    virtual int parseMigrateOptions(LogicalDisk* source, std::istream& args);
+    virtual int validateConfig();
+    virtual int validateMigration(LogicalDisk* source);
+
     // Policy setters (logical_disk_policies.cpp). The confirmation word is
     // "quiet_no_message" (no question, no output), "q" or "quiet" (no
     // question) or anything else (ask where a setting needs it).
@@ -171,6 +196,12 @@ class LogicalDisk : public Object {
     // A found unit of the controller.
     LogicalDisk(Controller* controller, const std::string& id, int number, vk::ApiHandle handle,
                 int typeCode, const char* typeText, bool redundant);
+    // A unit about to be created or the target of a migration, with the
+    // presets of its type.
+    LogicalDisk(Controller* controller, int typeCode, const char* typeText, bool redundant,
+                int stripeCode);
+    // The drive count of a configuration: the new drives and the source's.
+    size_t configuredDriveCount() const { return driveList.size() + sourceDrives.size(); }
 
     bool redundant = false;
     Controller* controller;
@@ -192,11 +223,28 @@ class LogicalDisk : public Object {
     bool noQueuePolicy = false;
     // The Tavrel choice of the set verb or the create options (0: none).
     int tavrelSetting = 0;
+    // RAID-50: a group size was given, so the rules keep it.
+    bool groupGiven = false;
+    // Pellum word of the create options; applied and checked after creation.
+    std::string pellumPolicy;
+    // Volume sizes in KB of a new unit; a zero entry ends the list.
+    static constexpr size_t kVolumeSlots = 64;
+    uint64_t volumes[kVolumeSlots] = {};
+    // A migration's drives: the source's, all of the target's, and the ones
+    // to leave out.
+    std::list<unsigned> sourceDrives;
+    std::list<unsigned> allDrives;
+    std::list<unsigned> excludedDrives;
 
     // "/cN/uM".
     std::string prefix() const;
 
   private:
+    // The steps of a creation after the unit exists (logical_disk_create.cpp).
+    void applyNewUnitSettings();
+    void applyNewUnitWriteCache();
+    // RAID-50 drive count and disk groups (logical_disk_rules.cpp).
+    void validateDiskGroups();
     // Prints prefix and label, then the value; a failure of the value goes to
     // standard error with an empty line and does not end the command.
     void reported(const char* label, const std::function<std::string()>& value);

@@ -7,6 +7,9 @@ class LogicalDiskJBOD : public LogicalDisk {
   public:
     static constexpr int kTypeCode = 15;
 
+    // A new unit about to be created or migrated to, with the presets of its type.
+    explicit LogicalDiskJBOD(Controller* controller)
+        : LogicalDisk(controller, kTypeCode, "JBOD", false, 0) {}
     LogicalDiskJBOD(Controller* controller, const std::string& id, int number, vk::ApiHandle handle)
         : LogicalDisk(controller, id, number, handle, kTypeCode, "JBOD", false) {}
 };

@@ -92,6 +92,8 @@ int Shell::runCommand(std::stringstream& line) {
                     commitCommand(command);
             } else if (word == "mediascan") {
                 mgr->getController(nextWord(command))->mediaScanCommand(command);
+            } else if (word == "createunit") {
+                mgr->getController(nextWord(command))->createUnit(command);
             } else {
                 throw VK_Exception(kInvalidShellCommand);
             }
@@ -225,6 +227,8 @@ int Shell::maintCommand(std::istream& rest) {
         std::cout << std::endl;
     } else if (word == "mediascan") {
         registry->getController(nextWord(rest))->mediaScanCommand(rest);
+    } else if (word == "createunit") {
+        registry->getController(nextWord(rest))->createUnit(rest);
     } else if (word == "commit" || word == "shutdown") {
         registry->getController(nextWord(rest))->commit();
     } else if (isHelp(word)) {
