@@ -12,7 +12,7 @@ namespace vkemu {
 namespace {
 
 constexpr uint16_t kIdentityTable = 0x402;
-constexpr uint16_t kCapabilities = 21;  // 8 bytes of capability bits
+constexpr uint16_t kCapabilities = 21;      // 8 bytes of capability bits
 constexpr uint8_t kCapabilityRaid6 = 0x02;  // byte 0
 constexpr uint16_t kSettingsTable = 0x403;
 constexpr uint16_t kMaxUnits = 39;          // u16, family 8
@@ -29,8 +29,7 @@ constexpr uint64_t kFamily8DrivesPerUnit = 32;
 
 }  // namespace
 
-bool capabilityParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out,
-                     size_t size) {
+bool capabilityParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, size_t size) {
     if (c.gen != Generation::Corvane) return false;
     if (table == kIdentityTable && id == kCapabilities) {
         std::memset(out, 0, size);

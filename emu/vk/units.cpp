@@ -295,6 +295,14 @@ void putText(Unit& u, uint16_t id, size_t size, const std::string& t) {
     u.values[id] = std::move(b);
 }
 
+// Tavrel (unit parameter 28: 0 disabled, 1 rebuild, 3 all): a redundant
+// unit of firmware from SRL 36 on starts with it on for all.
+int64_t defaultTavrel(const Controller& c, const Layout& l) {
+    bool redundant = l.type != kRaid0 && l.type != kSingle && l.type != kSpare && l.type != kJbod &&
+                     l.type != kDisk;
+    return c.srl > 35 && redundant ? 3 : 0;
+}
+
 }  // namespace
 
 uint8_t describedStatus(const Json& obj, uint8_t def) {
@@ -363,6 +371,7 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
         fail(where + ".mode", "expected protection, balance or performance");
     }
     put(u, 24, 2, 0);
+    put(u, 28, 1, static_cast<uint64_t>(integer(j, "tavrel", where, defaultTavrel(c, dest), 0, 3)));
     // LUNs: given, or one LUN over the whole unit.
     Bytes luns;
     const Json* lj = member(j, "luns");

@@ -35,10 +35,10 @@ LogicalDisk* makeNewUnit(Controller* c) {
 
 // The type words of the newer families, first match wins.
 const UnitType kRindleTypes[] = {
-    {"raid0", makeNewUnit<LogicalDiskRaid0>},   {"raid1", makeNewUnit<LogicalDiskRaid1>},
-    {"raid10", makeNewUnit<LogicalDiskRaid10>}, {"raid5", makeNewUnit<LogicalDiskRaid5>},
-    {"raid50", makeNewUnit<LogicalDiskRaid50>}, {"jbod", makeNewUnit<LogicalDiskJBOD>},
-    {"spare", makeNewUnit<LogicalDiskSpare>},   {"single", makeNewUnit<LogicalDiskSingle>},
+    {"raid0", makeNewUnit<LogicalDiskRaid0>},       {"raid1", makeNewUnit<LogicalDiskRaid1>},
+    {"raid10", makeNewUnit<LogicalDiskRaid10>},     {"raid5", makeNewUnit<LogicalDiskRaid5>},
+    {"raid50", makeNewUnit<LogicalDiskRaid50>},     {"jbod", makeNewUnit<LogicalDiskJBOD>},
+    {"spare", makeNewUnit<LogicalDiskSpare>},       {"single", makeNewUnit<LogicalDiskSingle>},
     {"singledisk", makeNewUnit<LogicalDiskSingle>}, {"raid6", makeNewUnit<LogicalDiskRaid6>},
 };
 

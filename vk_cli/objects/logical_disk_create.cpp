@@ -18,27 +18,27 @@
 namespace {
 
 using vk::kFamilyTarsis;
-constexpr int kSyntaxError = 2;            // "Syntax Error."
-constexpr int kInvalidCommand = 11;        // "Invalid command."
-constexpr int kInvalidRaidType = 26;       // "Invalid RAID type or invalid RAID type for ..."
-constexpr int kInvalidStripe = 27;         // "Invalid stripe size specified."
-constexpr int kInvalidGroup = 30;          // "Invalid RAID-50 disk group."
+constexpr int kSyntaxError = 2;             // "Syntax Error."
+constexpr int kInvalidCommand = 11;         // "Invalid command."
+constexpr int kInvalidRaidType = 26;        // "Invalid RAID type or invalid RAID type for ..."
+constexpr int kInvalidStripe = 27;          // "Invalid stripe size specified."
+constexpr int kInvalidGroup = 30;           // "Invalid RAID-50 disk group."
 constexpr int kInvalidMigrationDrive = 47;  // "Invalid migration excluded drive(s)."
-constexpr int kLunSize = 145;              // "Invalid input- LUN size must be between 1TB and 32TB."
-constexpr int kNotSupported = 149;         // "Feature not supported."
-constexpr int kTooManyVolumes = 164;       // "Number of specified volumes exceeded [max=4]."
+constexpr int kLunSize = 145;         // "Invalid input- LUN size must be between 1TB and 32TB."
+constexpr int kNotSupported = 149;    // "Feature not supported."
+constexpr int kTooManyVolumes = 164;  // "Number of specified volumes exceeded [max=4]."
 
 constexpr int kTypeRaid6 = 7;
 constexpr int kTypeRaid50 = 8;
 constexpr int kTypeSpare = 13;
 constexpr int kTypeJbod = 15;
-constexpr int kFamilyNoRaid6 = 6;       // families up to this one create no RAID-6
-constexpr int kFamilyNoPellum = 4;      // Pellum and queuing from family 5 on
+constexpr int kFamilyNoRaid6 = 6;          // families up to this one create no RAID-6
+constexpr int kFamilyNoPellum = 4;         // Pellum and queuing from family 5 on
 constexpr uint8_t kVerifyScheduleOff = 2;  // the verify schedule byte: 1 on, 2 off
 
 constexpr unsigned kMinVolumeGb = 1;
 constexpr unsigned kMaxVolumeGb = 32768;
-constexpr size_t kMaxVolumes = 4;   // of the list form
+constexpr size_t kMaxVolumes = 4;  // of the list form
 constexpr unsigned kKbPerGb = 1u << 20;
 
 // Stripe sizes 8 to 1024 KB are codes 4 to 11.
@@ -58,8 +58,7 @@ unsigned leadingNumber(const std::string& text) {
 
 uint64_t volumeSize(const std::string& digits) {
     unsigned gb = leadingNumber(digits);
-    if (gb < kMinVolumeGb || gb > kMaxVolumeGb)
-        throw VK_Exception(kLunSize);
+    if (gb < kMinVolumeGb || gb > kMaxVolumeGb) throw VK_Exception(kLunSize);
     return uint64_t(gb) * kKbPerGb;
 }
 
@@ -69,8 +68,8 @@ const char* onOff(bool on) {
 
 }  // namespace
 
-LogicalDisk::LogicalDisk(Controller* controller, int typeCode, const char* typeText,
-                         bool redundant, int stripeCode)
+LogicalDisk::LogicalDisk(Controller* controller, int typeCode, const char* typeText, bool redundant,
+                         int stripeCode)
     : redundant(redundant),
       controller(controller),
       makeOsAware(1),
@@ -219,9 +218,8 @@ int LogicalDisk::create(std::istream& args, const std::string& inputStyle) {
     uint8_t aware = static_cast<uint8_t>(makeOsAware);
     int result;
     if (typeCode == kTypeRaid50 && volumeCount > 0)
-        result = vk::api_create_unit_grouped_with_volumes(&drives, typeCode, stripeCode, aware,
-                                                          &created, groupSize, volumes,
-                                                          volumeCount);
+        result = vk::api_create_unit_grouped_with_volumes(
+            &drives, typeCode, stripeCode, aware, &created, groupSize, volumes, volumeCount);
     else if (typeCode == kTypeRaid50)
         result = g_actionLog->createUnitGrouped(&drives, typeCode, stripeCode, makeOsAware != 0,
                                                 &created, groupSize);
@@ -229,8 +227,7 @@ int LogicalDisk::create(std::istream& args, const std::string& inputStyle) {
         result = vk::api_create_unit_with_volumes(&drives, typeCode, stripeCode, aware, &created,
                                                   volumes, volumeCount);
     else
-        result = g_actionLog->createUnit(&drives, typeCode, stripeCode, makeOsAware != 0,
-                                         &created);
+        result = g_actionLog->createUnit(&drives, typeCode, stripeCode, makeOsAware != 0, &created);
     if (result != 0) throwLastApiError();
     handle = created;
     uint8_t cc = 0, l3 = 0, unit = 0, l1 = 0, l2 = 0;
@@ -265,7 +262,8 @@ void LogicalDisk::applyNewUnitSettings() {
             std::cout << "Setting AutoVerify=" << onOff(wish) << " for the new unit ..."
                       << std::flush;
             setAutoVerify(wish);
-            std::cout << " Done." << "\n";
+            std::cout << " Done."
+                      << "\n";
         }
         autoVerify = wish;
     }
@@ -275,7 +273,8 @@ void LogicalDisk::applyNewUnitSettings() {
             std::cout << "Setting IgnoreECC=" << onOff(wish) << " for the new unit ..."
                       << std::flush;
             setIgnoreEcc(wish);
-            std::cout << " Done." << "\n";
+            std::cout << " Done."
+                      << "\n";
         }
         ignoreEcc = wish;
     }
@@ -331,7 +330,9 @@ void LogicalDisk::applyNewUnitWriteCache() {
     }
     std::cout << "Setting write cache = " << word << " for the new unit ..." << std::flush;
     setWriteCache(wish, "quiet_no_message");
-    std::cout << " Done." << "\n" << std::flush;
+    std::cout << " Done."
+              << "\n"
+              << std::flush;
     writeCache = wish;
     if (!wish) return;
     std::string online = bbu->getOnlineState();

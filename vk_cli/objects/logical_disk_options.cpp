@@ -20,18 +20,18 @@ constexpr int kFamilyNoTavrel = 5;         // Tavrel options from family 6 on
 // The options a unit type takes. Types without a row (a dead unit) take none.
 struct OptionRules {
     int type;
-    bool stripe;          // k, stripe=
-    bool group;           // g, group= (RAID-50)
-    bool noCache;         // nocache, nowrcache
-    bool readCache;       // nordcache, rdcachebasic
-    bool queue;           // noqpolicy
-    bool eccOld;          // ignoreecc of the old style
-    bool eccNew;          // ignoreecc of the new style
-    bool pellum;          // pellum=
-    bool volumes;         // v0=, vol=
-    bool tavrel;          // tavrel=, tvr= take a value (else a note is printed)
-    bool migrates;        // can be a migration target at all
-    bool migrateDisks;    // disk= of the migrate options
+    bool stripe;           // k, stripe=
+    bool group;            // g, group= (RAID-50)
+    bool noCache;          // nocache, nowrcache
+    bool readCache;        // nordcache, rdcachebasic
+    bool queue;            // noqpolicy
+    bool eccOld;           // ignoreecc of the old style
+    bool eccNew;           // ignoreecc of the new style
+    bool pellum;           // pellum=
+    bool volumes;          // v0=, vol=
+    bool tavrel;           // tavrel=, tvr= take a value (else a note is printed)
+    bool migrates;         // can be a migration target at all
+    bool migrateDisks;     // disk= of the migrate options
     bool copiesIgnoreEcc;  // a migration target takes the source's ignore-ECC
 };
 

@@ -11,7 +11,7 @@ class LogicalDiskRaid5 : public LogicalDisk {
 
     // A new unit: stripe 64 KB on a family-3 controller, 256 KB elsewhere.
     explicit LogicalDiskRaid5(Controller* controller)
-        : LogicalDisk(controller, kTypeCode, "RAID-5", true, 
+        : LogicalDisk(controller, kTypeCode, "RAID-5", true,
                       controller->getFamily() == vk::kFamilyTarsis ? 7 : 9) {}
     LogicalDiskRaid5(Controller* controller, const std::string& id, int number,
                      vk::ApiHandle handle)

@@ -1,23 +1,23 @@
 // The rules of a unit's configuration by RAID type: drive counts, stripe
 // sizes, RAID-50 disk groups, the options a family-3 controller refuses, and
 // the types a unit can be migrated from.
+#include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/objects/logical_disk_raid6.h"
-#include "vk_cli/access/api/unit_info.h"
 
 namespace {
 
 using vk::kFamilyTarsis;
-constexpr int kInvalidDriveCount = 10;      // "Invalid number of ports/drives specified."
-constexpr int kInvalidUnitOperation = 25;   // "Invalid operation(s) for the specified unit."
-constexpr int kInvalidStripe = 27;          // "Invalid stripe size specified."
-constexpr int kInvalidForFamily = 29;       // "Invalid operation on the specified controller ..."
-constexpr int kInvalidMigrationPath = 45;   // "Invalid unit migration path."
-constexpr int kInvalidParity = 135;          // "Invalid parity number specified."
-constexpr int kFamilyNoRaid6 = 4;           // RAID-6 from family 6 on
+constexpr int kInvalidDriveCount = 10;     // "Invalid number of ports/drives specified."
+constexpr int kInvalidUnitOperation = 25;  // "Invalid operation(s) for the specified unit."
+constexpr int kInvalidStripe = 27;         // "Invalid stripe size specified."
+constexpr int kInvalidForFamily = 29;      // "Invalid operation on the specified controller ..."
+constexpr int kInvalidMigrationPath = 45;  // "Invalid unit migration path."
+constexpr int kInvalidParity = 135;        // "Invalid parity number specified."
+constexpr int kFamilyNoRaid6 = 4;          // RAID-6 from family 6 on
 
 constexpr int kTypeRaid0 = 0;
 constexpr int kTypeRaid1a = 1;
@@ -38,9 +38,9 @@ constexpr int kStripe1024 = 11;
 
 // RAID-50 drive counts whose disk group the controller takes by itself when
 // none is given: {drives, disks per group}.
-constexpr int kDefaultGroups[][2] = {{8, 4},   {10, 5},  {12, 4},  {14, 7},  {15, 5},  {16, 8},
-                                     {18, 9},  {20, 10}, {21, 7},  {22, 11}, {24, 12}, {26, 13},
-                                     {27, 9},  {28, 7},  {30, 15}, {32, 16}, {33, 11}};
+constexpr int kDefaultGroups[][2] = {{8, 4},  {10, 5},  {12, 4},  {14, 7},  {15, 5},  {16, 8},
+                                     {18, 9}, {20, 10}, {21, 7},  {22, 11}, {24, 12}, {26, 13},
+                                     {27, 9}, {28, 7},  {30, 15}, {32, 16}, {33, 11}};
 constexpr int kMinGroup = 3;
 constexpr int kMaxGroup = 16;
 

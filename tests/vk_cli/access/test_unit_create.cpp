@@ -18,7 +18,8 @@ namespace {
 
 // Controller 0 (family 8, RAID-6 capable): free drives on ports 0-19, a mirror
 // on 20 and 21, port 22 without a drive present, port 23 a failing drive, no
-// drives on 24-27; port 19 is a SAS drive. Controller 1: five free drives.
+// drives on 24-27; port 19 is a SAS drive. Controller 1: five free drives, and
+// firmware that reports no RAID 6.
 std::string createScenario() {
     std::string d;
     for (int p = 0; p < 22; ++p)
@@ -30,8 +31,8 @@ std::string createScenario() {
        "drives": [)" +
            d + R"(],
        "units": [{"unit": 0, "type": "raid1", "ports": [20, 21]}]},
-      {"host": 1, "family": 8, "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3},
-                                          {"port": 4}]}]})";
+      {"host": 1, "family": 8, "params": {"0x402": {"21": [0]}},
+       "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}, {"port": 4}]}]})";
 }
 
 std::vector<int> range(int first, int count) {
