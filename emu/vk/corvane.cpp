@@ -120,10 +120,14 @@ bool decodeParam(CorvaneCall& call, ParamRequest& p) {
 void getParam(CorvaneCall& call) {
     ParamRequest p;
     if (!decodeParam(call, p)) return;
-    if (!readParam(call.sc, call.ctl, p.table, p.id, call.data() + 8, p.size))
-        return call.firmwareError(kErrNoParamIndex);
-    // Reading a unit's descriptor list is how the host watches its tasks.
+    // Reading a unit's descriptor list is how the host watches its tasks: the
+    // list it gets already shows what the time did, a finished migration
+    // included, so no read sees the old layout beside the new one.
     if (p.table >= 0x300 && p.table < 0x320 && p.id == 11) advanceTasks(call, p.table - 0x300);
+    const Scenario& sc = call.replacement ? *call.replacement : call.sc;
+    const Controller& ctl = call.replacement ? sc.controllers[call.ctl.index] : call.ctl;
+    if (!readParam(sc, ctl, p.table, p.id, call.data() + 8, p.size))
+        return call.firmwareError(kErrNoParamIndex);
 }
 
 // 0x53 SET_PARAM: the value comes from data offset 8.

@@ -16,6 +16,7 @@
 #include "vk_cli/objects/enclosure.h"
 #include "vk_cli/objects/logical_disk_dead.h"
 #include "vk_cli/objects/logical_disk_jbod.h"
+#include "vk_cli/objects/logical_disk_migrator.h"
 #include "vk_cli/objects/logical_disk_raid0.h"
 #include "vk_cli/objects/logical_disk_raid1.h"
 #include "vk_cli/objects/logical_disk_raid10.h"
@@ -59,6 +60,7 @@ const UnitClass kUnitClasses[] = {
     {LogicalDiskSpare::kTypeCode, makeUnit<LogicalDiskSpare>},
     {LogicalDiskJBOD::kTypeCode, makeUnit<LogicalDiskJBOD>},
     {LogicalDiskDead::kTypeCode, makeUnit<LogicalDiskDead>},
+    {LogicalDiskMigrator::kTypeCode, makeUnit<LogicalDiskMigrator>},
 };
 
 vk::ApiHandleList128 readUnitList(vk::ApiHandle controller) {

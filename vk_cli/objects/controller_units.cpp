@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kRefused = 24;             // "Invalid operation(s) for the specified controller."
-constexpr int kInvalidMigrateType = 46;  // "Invalid unit migration RAID type."
-constexpr int kNotSupported = 149;       // "Feature not supported."
 
 }  // namespace
 
@@ -61,16 +58,4 @@ void Controller::dropUnit(const std::string& unitName) {
     if (it == units.end()) return;
     delete it->second;
     units.erase(it);
-}
-
-int Controller::migrateUnit(const std::string&, const std::string& raidType, std::istream&) {
-    if (family <= vk::kFamilyTarsis) throwError(kRefused);
-    static const char* const kTypes[] = {"raid0",  "raid1",  "raid10", "raid5",
-                                         "raid50", "single", "raid6"};
-    bool known = false;
-    for (const char* t : kTypes) known = known || raidType == t;
-    if (!known) throwError(kInvalidMigrateType);
-    // The migrating unit object that carries a migration out is not part of
-    // this program yet.
-    throwError(kNotSupported);
 }

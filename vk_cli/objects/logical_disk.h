@@ -200,6 +200,11 @@ class LogicalDisk : public Object {
     // presets of its type.
     LogicalDisk(Controller* controller, int typeCode, const char* typeText, bool redundant,
                 int stripeCode);
+    // One summary row of eight cells.
+    void printSummaryRow(const std::string& unit, const std::string& type,
+                         const std::string& status, const std::string& rebuild,
+                         const std::string& vim, const std::string& port, const std::string& stripe,
+                         const std::string& size);
     // The drive count of a configuration: the new drives and the source's.
     size_t configuredDriveCount() const { return driveList.size() + sourceDrives.size(); }
 
@@ -251,11 +256,6 @@ class LogicalDisk : public Object {
     void showTaskStatus(bool rebuild);
     // The keyword table's entry for the (virtual) Pellum line.
     void showPellumPolicyLine();
-    // One summary row of eight cells.
-    void printSummaryRow(const std::string& unit, const std::string& type,
-                         const std::string& status, const std::string& rebuild,
-                         const std::string& vim, const std::string& port, const std::string& stripe,
-                         const std::string& size);
     std::string unitRowStatus();
     // "p" and the first drive of a handle's drive list; 255 when none.
     int firstDrive(vk::ApiHandle id);
