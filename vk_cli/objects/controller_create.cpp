@@ -25,8 +25,8 @@
 namespace {
 
 constexpr int kInvalidMaintArgument = 16;  // "Invalid argument in maint command."
-constexpr int kRefused = 24;          // "Invalid operation(s) for the specified controller."
-constexpr int kInvalidMigrateType = 46;  // "Invalid unit migration RAID type."
+constexpr int kRefused = 24;               // "Invalid operation(s) for the specified controller."
+constexpr int kInvalidMigrateType = 46;    // "Invalid unit migration RAID type."
 constexpr int kInvalidRaidType = 26;  // "Invalid RAID type or invalid RAID type for controller ..."
 
 struct UnitType {

@@ -9,11 +9,6 @@
 #include "vk_cli/shell/action_log.h"
 #include "vk_cli/shell/shell.h"
 
-namespace {
-
-
-}  // namespace
-
 int Controller::removeUnit(const std::string& unitName, bool makeOsAware, bool exportOnly,
                            bool quiet) {
     LogicalDisk* unit = getUnit(unitName);

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int kInvalidConfiguration = 18;  // "Invalid unit configuration detected."
-constexpr int kInvalidUnitState = 19;  // "Invalid operation for the current state of the ..."
-constexpr int kSubunits = 2;           // the source and the destination
+constexpr int kInvalidUnitState = 19;      // "Invalid operation for the current state of the ..."
+constexpr int kSubunits = 2;               // the source and the destination
 
 struct SubunitClass {
     uint32_t type;
@@ -121,12 +121,11 @@ int LogicalDiskMigrator::startMigration(std::istream& options) {
             throwLastApiError();
         ++drives.count;
     }
-    std::cout << "Sending migration message to /" << controller->getName() << "/"
-              << source->getId() << " ... " << std::flush;
-    if (g_actionLog->migrateUnit(source->getHandle(), &drives, destination->getType(),
-                                 destination->getStripeCode(true),
-                                 destination->getMakeOsAware() != 0,
-                                 destination->getGroupSize(true)) != 0) {
+    std::cout << "Sending migration message to /" << controller->getName() << "/" << source->getId()
+              << " ... " << std::flush;
+    if (g_actionLog->migrateUnit(
+            source->getHandle(), &drives, destination->getType(), destination->getStripeCode(true),
+            destination->getMakeOsAware() != 0, destination->getGroupSize(true)) != 0) {
         std::cout << "Failed." << std::endl;
         throwLastApiError();
     }
@@ -135,11 +134,11 @@ int LogicalDiskMigrator::startMigration(std::istream& options) {
 }
 
 int LogicalDiskMigrator::startSplit() {
-    std::cout << "Sending migration message to /" << controller->getName() << "/"
-              << source->getId() << " ... " << std::flush;
+    std::cout << "Sending migration message to /" << controller->getName() << "/" << source->getId()
+              << " ... " << std::flush;
     vk::ApiHandleList128 units = emptyList();
-    if (g_actionLog->splitMirror(source->getHandle(), destination->getMakeOsAware() != 0,
-                                 &units) != 0) {
+    if (g_actionLog->splitMirror(source->getHandle(), destination->getMakeOsAware() != 0, &units) !=
+        0) {
         std::cout << "Failed." << std::endl;
         throwLastApiError();
     }
