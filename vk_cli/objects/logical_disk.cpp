@@ -77,6 +77,7 @@ std::list<unsigned> LogicalDisk::getDriveList(bool useCached) {
 }
 
 bool LogicalDisk::getWriteCache(bool useCached) {
+    requireTypeFeature(TypeFeature::Cache);
     if (useCached) return writeCache;
     uint8_t byte = 0;
     if (vk::api_get_unit_write_cache(handle, &byte) != 0) throwLastApiError();
@@ -125,6 +126,7 @@ std::string LogicalDisk::getStripeTextById(vk::ApiHandle id) {
 // The answers below read a byte preset to 0, so a failed read shows the
 // setting off instead of whatever the stack held.
 std::string LogicalDisk::getIgnoreEccText() {
+    if (!typeHas(TypeFeature::IgnoreEcc)) return "-";
     if (controller->getFamily() == kFamilyTarsis) return "-";
     uint8_t byte = 0;
     vk::api_get_unit_ignore_ecc(handle, &byte);
@@ -139,6 +141,7 @@ std::string LogicalDisk::getAutoVerifyText() {
 }
 
 std::string LogicalDisk::getCacheText() {
+    if (!typeHas(TypeFeature::Cache)) return "-";
     // A failed support query counts as no read cache.
     int32_t supported = 0;
     vk::api_is_read_cache_supported(controller->getHandle(), &supported);

@@ -205,6 +205,14 @@ class LogicalDisk : public Object {
                          const std::string& status, const std::string& rebuild,
                          const std::string& vim, const std::string& port, const std::string& stripe,
                          const std::string& size);
+    // What a unit type lacks (logical_disk_rules.cpp): units without
+    // redundancy rebuild nothing and have no ignore-ECC policy; a spare has no
+    // cache, Pellum policy or flush; RAID-0, spare and JBOD units of family 3
+    // do not verify.
+    enum class TypeFeature { Rebuild, IgnoreEcc, Cache, TarsisVerify };
+    bool typeHas(TypeFeature feature) const;
+    // Throws "Invalid operation(s) for the specified unit." without it.
+    void requireTypeFeature(TypeFeature feature) const;
     // The drive count of a configuration: the new drives and the source's.
     size_t configuredDriveCount() const { return driveList.size() + sourceDrives.size(); }
 

@@ -191,6 +191,7 @@ std::string LogicalDisk::getPellumPolicyText() {
 }
 
 int LogicalDisk::showPellumPolicy() {
+    requireTypeFeature(TypeFeature::Cache);
     reported(" Pellum Policy = ", [this] { return Shell::padString(getPellumPolicyText(), 12); });
     return 0;
 }

@@ -101,6 +101,7 @@ void LogicalDisk::setReadCache(const std::string& value, bool newUnit) {
 }
 
 int LogicalDisk::setIgnoreEcc(bool on) {
+    requireTypeFeature(TypeFeature::IgnoreEcc);
     if (controller->getFamily() == kFamilyTarsis || !redundant) throwCatalogError(kNotSupported);
     throwUnless(on ? g_actionLog->continueOnEccErrors(handle)
                    : g_actionLog->haltOnEccErrors(handle));
@@ -115,6 +116,7 @@ int LogicalDisk::setAutoVerify(bool on) {
 }
 
 int LogicalDisk::setPellumPolicy(const std::string& value) {
+    requireTypeFeature(TypeFeature::Cache);
     if (controller->getFamily() <= kFamilyNoPellum) throwCatalogError(kInvalidPellum);
     uint8_t mode;
     if (value == "protect" || value == "protection")

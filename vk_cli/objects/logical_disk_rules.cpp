@@ -29,6 +29,7 @@ constexpr int kTypeRaid50 = 8;
 constexpr int kTypeSingle = 11;
 constexpr int kTypeSpare = 13;
 constexpr int kTypeJbod = 15;
+constexpr int kTypeDead = 64;
 
 // Stripe codes: 5 (16 KB), 7 (64 KB), 9 (256 KB), 11 (1024 KB).
 constexpr int kStripe16 = 5;
@@ -55,6 +56,25 @@ void wideStripeRule(int stripeCode) {
 }
 
 }  // namespace
+
+bool LogicalDisk::typeHas(TypeFeature feature) const {
+    bool plain = typeCode == kTypeRaid0 || typeCode == kTypeSingle || typeCode == kTypeSpare ||
+                 typeCode == kTypeJbod || typeCode == kTypeDead;
+    switch (feature) {
+        case TypeFeature::Rebuild:
+        case TypeFeature::IgnoreEcc:
+            return !plain;
+        case TypeFeature::Cache:
+            return typeCode != kTypeSpare;
+        case TypeFeature::TarsisVerify:
+            return typeCode != kTypeRaid0 && typeCode != kTypeSpare && typeCode != kTypeJbod;
+    }
+    return true;
+}
+
+void LogicalDisk::requireTypeFeature(TypeFeature feature) const {
+    if (!typeHas(feature)) throwCatalogError(kInvalidUnitOperation);
+}
 
 int LogicalDisk::validateConfig() {
     size_t n = configuredDriveCount();

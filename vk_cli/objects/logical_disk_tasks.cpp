@@ -21,6 +21,9 @@ constexpr int kInvalidMaintArgument = 16;  // "Invalid argument in maint command
 constexpr int kInvalidUnitState =
     19;  // "Invalid operation for the current state of the specified unit."
 constexpr int kInvalidForController = 24;  // "Invalid operation(s) for the specified controller."
+constexpr int kInvalidUnitOperation = 25;  // "Invalid operation(s) for the specified unit."
+constexpr int kInvalidForFamily =
+    29;  // "Invalid operation on the specified controller architecture ..."
 
 // Unit status bytes.
 constexpr uint8_t kInoperable = 0;
@@ -37,6 +40,10 @@ constexpr int kTypeRaid50 = 8;
 }  // namespace
 
 int LogicalDisk::flush() {
+    if (!typeHas(TypeFeature::Cache)) {
+        std::cout << "Flushing write-cache on unit " << prefix() << " ...Failed." << std::endl;
+        throwCatalogError(kInvalidUnitOperation);
+    }
     std::cout << "Flushing write-cache on unit " << prefix() << " ..." << std::flush;
     if (g_actionLog->flushWriteCache(handle) != 0) {
         std::cout << "Failed." << std::endl;
@@ -47,6 +54,8 @@ int LogicalDisk::flush() {
 }
 
 int LogicalDisk::verify(std::istream& args) {
+    if (!typeHas(TypeFeature::TarsisVerify) && controller->getFamily() == kFamilyTarsis)
+        throwCatalogError(kInvalidForFamily);
     args >> std::ws;
     std::string word;
     if (!(args >> word)) {
@@ -104,6 +113,7 @@ int LogicalDisk::stopVerify() {
 }
 
 int LogicalDisk::rebuild(std::istream& args) {
+    requireTypeFeature(TypeFeature::Rebuild);
     std::string word;
     args >> word;
     if (word == "pause") {
@@ -133,6 +143,7 @@ int LogicalDisk::rebuild(std::istream& args) {
 }
 
 int LogicalDisk::startRebuild(bool ignoreEcc) {
+    requireTypeFeature(TypeFeature::Rebuild);
     if (driveList.empty()) throwCatalogError(kInvalidDriveCount);
     checkDrives();
     vk::ApiHandleList128 drives;
@@ -176,11 +187,13 @@ void rebuildStep(LogicalDisk& unit, const char* announcement, int32_t (*call)(vk
 }  // namespace
 
 int LogicalDisk::pauseRebuild() {
+    requireTypeFeature(TypeFeature::Rebuild);
     rebuildStep(*this, "Sending rebuild pause request to ", vk::api_pause_unit_rebuild);
     return 0;
 }
 
 int LogicalDisk::resumeRebuild() {
+    requireTypeFeature(TypeFeature::Rebuild);
     rebuildStep(*this, "Sending rebuild resume request to ", vk::api_resume_unit_rebuild);
     return 0;
 }

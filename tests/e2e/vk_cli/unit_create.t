@@ -222,13 +222,38 @@ The next process reads them back from the controller.
   u3    RAID-10   OK             -       -       256K    1863.03   W      ON     
   u4    RAID-6    OK             -       -       64K     2794.54   W      ON     
   u5    RAID-50   OK             -       -       256K    3726.05   W      ON     
-  u6    SPARE     OK             -       -       -       931.513   W      OFF    
+  u6    SPARE     OK             -       -       -       931.513   -      OFF    
   u7    SINGLE    OK             -       -       -       931.513   W      ON     
   u8    JBOD      OK             -       -       -       931.513   W      ON     
   
   $ vk_cli-emu /c0/u1 show name
   /c0/u1 name = Mirror01             
   
+
+What a type lacks it refuses: a spare has no cache to flush and no Pellum
+policy, a RAID-0 or a single disk nothing to rebuild.
+
+  $ vk_cli-emu /c0/u6 flush
+  Flushing write-cache on unit /c0/u6 ...Failed.
+  Error: (CLI:025) Invalid operation(s) for the specified unit.
+  
+  
+  [1]
+  $ vk_cli-emu /c0/u6 show pellum
+  Error: (CLI:025) Invalid operation(s) for the specified unit.
+  
+  
+  [1]
+  $ vk_cli-emu /c0/u2 start rebuild disk=0
+  Error: (CLI:025) Invalid operation(s) for the specified unit.
+  
+  
+  [1]
+  $ vk_cli-emu /c0/u7 start rebuild disk=0
+  Error: (CLI:025) Invalid operation(s) for the specified unit.
+  
+  
+  [1]
 
 A drive already in a unit is refused by the controller, after the
 announcement:

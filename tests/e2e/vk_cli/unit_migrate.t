@@ -55,7 +55,7 @@ to (du0).
   u1    RAID-1    OK             -       -       -       931.513   W      OFF    
   u2    RAID-5    OK             -       -       64K     1863.03   W      OFF    
   u3    RAID-5    DEGRADED       -       -       64K     1863.03   W      OFF    
-  u4    SPARE     OK             -       -       -       931.513   W      OFF    
+  u4    SPARE     OK             -       -       -       931.513   -      OFF    
   
 
 Once the controller is through, the unit is a RAID-5:
@@ -90,7 +90,7 @@ drive and the second becomes a unit of its own.
   u1    SINGLE    OK             -       -       -       931.513   W      OFF    
   u2    RAID-5    OK             -       -       64K     1863.03   W      OFF    
   u3    RAID-5    DEGRADED       -       -       64K     1863.03   W      OFF    
-  u4    SPARE     OK             -       -       -       931.513   W      OFF    
+  u4    SPARE     OK             -       -       -       931.513   -      OFF    
   u5    SINGLE    OK             -       -       -       931.513   W      OFF    
   
 

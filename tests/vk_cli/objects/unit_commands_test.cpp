@@ -101,7 +101,7 @@ TEST_F(UnitCommands, SetKeywordsApplyInOrderAndStopAtTheFirstRefusal) {
          "Setting Ignore ECC Policy on /c0/u0 to [on] ... Done.\n",
          ""},
         {"u3", "set ignoreecc=on", "Setting Ignore ECC Policy on /c0/u3 to [on] ... Failed.\n",
-         catalog(149, "Feature not supported.")},
+         catalog(25, "Invalid operation(s) for the specified unit.")},
         {"u0", "set qpolicy=off",
          "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Done.\n", ""},
         {"u0", "set pellum=perform quiet",

@@ -47,7 +47,7 @@ TEST_F(UnitObjects, ControllerUnitTableGoesByUnitNumberInFixedColumns) {
             std::string(78, '-') +
             "\n"
             "u0    RAID-5    OK             -       -       64K     1863.03   ON     OFF    \n"
-            "u2    SPARE     OK             -       -       -       465.762   ON     OFF    \n"
+            "u2    SPARE     OK             -       -       -       465.762   -      OFF    \n"
             "u3    SINGLE    OK             -       -       -       1         ON     OFF    \n"
             "u10   RAID-1    REBUILD-PAUSED 37%     -       -       465.762   OFF    ON     \n");
 }
