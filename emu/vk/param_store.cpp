@@ -119,6 +119,26 @@ bool summary(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, siz
     return false;
 }
 
+// Table 0x403 of the newer generation: the LUN size holds the last sector
+// of a carved LUN (512-byte sectors); the controller log and its length.
+bool settingsParam(const Controller& c, uint16_t id, uint8_t* out, size_t size) {
+    constexpr uint64_t kSectorsPerGb = 2097152;
+    switch (id) {
+        case 29:
+            putUint(out, size, c.carveSize * kSectorsPerGb - 1);
+            return true;
+        case 14:
+            if (c.log.empty()) return false;
+            putText(out, size, c.log);
+            return true;
+        case 15:
+            if (c.log.empty()) return false;
+            putUint(out, size, c.log.size());
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t id, uint8_t* out,
@@ -138,6 +158,7 @@ bool derivedParam(const Scenario&, const Controller& c, uint16_t table, uint16_t
             putUint(out, size, c.bus);
             return true;
         }
+        if (c.gen == Generation::Corvane) return settingsParam(c, id, out, size);
         return false;
     }
     if (table == 2 || table == 3) return summary(c, table, id, out, size);

@@ -168,6 +168,8 @@ struct Controller {
     uint32_t architecture = 0, bus = 0, srl = 0, memory = 0;
     int ports = 0;
     std::string model, serial, firmware, bios, monitor, pcb, achip, pchip;
+    uint64_t carveSize = 2048;  // GB: the size of the LUNs a large unit is carved into
+    std::string log;            // the controller's error log (0x403/14)
     std::unordered_map<uint32_t, ParamValue> params;  // explicit values by paramKey
     std::vector<Drive> drives;
     std::array<int16_t, 128> driveAt{};  // index into drives by port, -1 none

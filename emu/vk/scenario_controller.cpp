@@ -22,6 +22,9 @@ using namespace fields;
 
 namespace {
 
+// The longest log the host takes: its buffer of 32768 bytes keeps a NUL.
+constexpr size_t kLogLimit = 32767;
+
 // errno by name, for fault entries.
 const std::pair<const char*, int> kErrnoNames[] = {
     {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EIO", EIO},
@@ -267,6 +270,9 @@ void compileIdentity(const Json& cj, const std::string& w, Controller& c) {
     c.achip = fields::text(cj, "achip", w, "1.0");
     c.pchip = fields::text(cj, "pchip", w, "1.0");
     c.memory = static_cast<uint32_t>(integer(cj, "memory", w, 256u << 20, 0, 0xFFFFFFFF));
+    c.carveSize = static_cast<uint64_t>(integer(cj, "carve_size", w, 2048, 1, 0xFFFFFFFF));
+    c.log = fields::text(cj, "controller_log", w, "");
+    if (c.log.size() > kLogLimit) fail(at(w, "controller_log"), "longer than 32767 bytes");
 }
 
 void compileDrives(const Json& cj, const std::string& w, int portLimit, Controller& c) {

@@ -41,17 +41,6 @@ std::string timeStamp() {
     return text;
 }
 
-// Turns every CR LF into LF.
-std::string withUnixLineEnds(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
-    }
-    return out;
-}
-
 std::string capacityText(uint64_t blocks) {
     char text[Shell::kCapacityTextSize];
     Shell::formatCapacity(blocks, text);

@@ -176,9 +176,3 @@ int ControllerRindle::setLbaReorder(std::istream& rest, const std::string& word)
     std::cout << " ... Done." << std::endl;
     return 0;
 }
-
-int ControllerRindle::updateFirmware(const std::string&, bool, bool) {
-    // Firmware download for these families comes with its own image checks;
-    // until then it is refused like on the oldest family.
-    throwError(kRefused);
-}

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "vk_cli/access/api/schedules.h"
+#include "vk_cli/access/firmware/firmware_image.h"
 #include "vk_cli/objects/controller.h"
 
 class ControllerRindle : public Controller {
@@ -48,8 +49,43 @@ class ControllerRindle : public Controller {
     std::string getVerifyRate() override;
     std::string getLbaReorder() override;
     int setLbaReorder(std::istream& rest, const std::string& word) override;
+
+    // Controller policies (controller_rindle_policies.cpp).
+    void setAutoRebuild(const std::string& word) override;
+    std::string getAutoRebuild(const std::string& showMessage) override;
+    void showControllerBus() override;
+    std::string getCarveSize(const std::string& showMessage) override;
+    void setCarveSize(const std::string& word) override;
+    void showModePageControl(std::istream& rest) override;
+    void setModePageControl(std::istream& rest, const std::string& word) override;
+    void showAutoExport(std::istream& rest) override;
+    void setAutoExport(std::istream& rest, const std::string& word) override;
+    void showForceHaltTimer(std::istream& rest) override;
+    void setForceHaltTimer(std::istream& rest, const std::string& word) override;
+    void showForcePeerRead(std::istream& rest) override;
+    void setForcePeerRead(std::istream& rest, const std::string& word) override;
+    void showPciReset(std::istream& rest) override;
+    void setPciReset(std::istream& rest, const std::string& word) override;
+    // The host bus word as its type, width and speed texts.
+    struct BusText {
+        std::string type, width, speed;
+    };
+    static BusText decodeBusInfo(uint32_t bus);
+    // The text after the first '=' of a set word; the whole word without one.
+    static std::string settingValue(const std::string& word);
+
+    // Background tasks and the controller log (controller_rindle_tasks.cpp).
+    void setRebuildBackgroundTask(std::istream& rest, const std::string& word, int rate) override;
+    void setVerifyBackgroundTask(std::istream& rest, const std::string& word, int rate) override;
+    void showBackgroundTask(int kind, int item, bool shortForm) override;
+    void showDiag() override;
+    void showControllerLog();
+
+    // Firmware update (controller_rindle_firmware.cpp).
     int updateFirmware(const std::string& file, bool force, bool warning) override;
-    void showDiag() override { showDiagReport(); }
+    int checkFirmwareImage(const std::string& file, vk::ApiFirmwareCompat& record);
+    int showFirmwareCompatibility(const std::string& file);
+
     // Units of every type the newer families have (controller_create.cpp).
     int createUnitOfType(std::istream& options, const std::string& type,
                          std::string style) override;
@@ -83,6 +119,21 @@ class ControllerRindle : public Controller {
     static constexpr int kRefused = 24;  // "Invalid operation(s) for the specified controller."
 
   private:
+    // Policy helpers: one library call each, failures raised.
+    uint8_t readAutoRebuild();
+    void writeAutoRebuild(uint8_t policy);
+    uint64_t readLunSize();
+    void writeLunSize(uint64_t sectors);
+    // Auto export, the halt timer, peer read and PCI reset: families 7 and 8.
+    bool hasLatePolicies() const;
+    void checkShow(std::istream& rest, bool late);
+    std::string checkSet(std::istream& rest, const std::string& word, bool late);
+    void finishShow(int32_t rc, const std::string& text);
+    void checkModePageControl();
+    // Background tasks: code 149 without task modes, the low-latency warning.
+    void checkTaskMode(int mode, const std::string& task);
+    void setBackgroundTask(std::istream& rest, const std::string& word, int rate, bool verify);
+
     // Timed tasks.
     int addRebuildTask(int day, int hour, int hours);
     int addVerifyTask(int day, int hour, int hours);

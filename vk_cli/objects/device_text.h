@@ -21,3 +21,14 @@ inline std::string deviceText(const char* text, size_t size, bool keepLineBreaks
     }
     return out;
 }
+
+// Turns every CR LF into LF.
+inline std::string withUnixLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
