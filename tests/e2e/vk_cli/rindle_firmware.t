@@ -64,28 +64,7 @@ nothing is logged.
 
 Yes downloads:
 
-  $ echo y | vk_cli-emu /c0 update fw=fw.img
-  
-  Warning: Updating the firmware can render the device driver and/or
-  management tools incompatible. Before you update the firmware,
-  it is recommended that you:
-  
-  1) Back up your data.
-  
-  2) Make sure you have a copy of the current firmware image so that
-  you can roll back, if necessary.
-  
-  3) Close all applications.
-  
-  Examining compatibility data from firmware image and /c0 ... Done.
-  
-  New-Firmware        Current-Firmware    Current-Driver      Current-API 
-  ------------------------------------------------------------------------
-  FH 4.10.00.027      FH 4.08.00.004      2.26.08.006         2.06.01.006       
-  
-  Both API and Driver are compatible with the new firmware.
-  Recommendation: proceed to update.
-  
+  $ echo y | vk_cli-emu /c0 update fw=fw.img | tail -4
   Given the above recommendation...
   Do you want to continue ? Y|N [N]: Downloading the firmware from file fw.img ... Done. 
   The new image will take effect after reboot.

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "object_world.h"
+#include "rindle_world.h"
 #include "vk_cli/access/api/controller_settings.h"
 #include "vk_cli/access/api/policies.h"
 #include "vk_cli/objects/controller_rindle.h"
@@ -20,21 +20,9 @@ const char* kMachine = R"json({
                    { "host": 2, "family": 8, "srl": 36, "ports": 4 } ]
 })json";
 
-class RindlePolicies : public ObjectWorld {
+class RindlePolicies : public RindleWorld {
   protected:
-    void SetUp() override {
-        load(kMachine);
-        mgr = std::make_unique<ControllerMgr>();
-    }
-    Controller& ctl(const std::string& name) { return *mgr->getController(name); }
-    // Runs "/cN <words>"; returns standard output and the error text.
-    std::pair<std::string, std::string> run(const std::string& name, const std::string& words) {
-        std::stringstream args(words);
-        std::string error;
-        std::string out = stdoutOf([&] { error = errorOf([&] { ctl(name).execute(args); }); });
-        return {out, error};
-    }
-    std::unique_ptr<ControllerMgr> mgr;
+    void SetUp() override { reload(kMachine); }
 };
 
 }  // namespace
@@ -141,10 +129,9 @@ TEST_F(RindlePolicies, CarveSizeLimitsAndReadBack) {
 }
 
 TEST_F(RindlePolicies, TextGettersShowErrorsOnlyWhenAsked) {
-    load(R"({"controllers": [{"host": 0, "family": 7, "faults": [
+    reload(R"({"controllers": [{"host": 0, "family": 7, "faults": [
         {"type": "param", "table": "0x403", "id": 29, "op": "get"},
         {"type": "param", "table": "0x403", "id": 28, "op": "get"}]}]})");
-    mgr = std::make_unique<ControllerMgr>();
     std::string value = "x";
     std::string err = stderrOf([&] { value = ctl("c0").getCarveSize("showmessage"); });
     EXPECT_EQ(value, "");

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "object_world.h"
+#include "rindle_world.h"
 #include "vk_cli/access/api/controller_settings.h"
 
 using namespace objtest;
@@ -17,21 +17,9 @@ const char* kMachine = R"json({
                    { "host": 1, "family": 8, "srl": 36, "ports": 4 } ]
 })json";
 
-class RindleTasks : public ObjectWorld {
+class RindleTasks : public RindleWorld {
   protected:
     void SetUp() override { reload(kMachine); }
-    void reload(const std::string& scenario) {
-        load(scenario);
-        mgr = std::make_unique<ControllerMgr>();
-    }
-    Controller& ctl(const std::string& name) { return *mgr->getController(name); }
-    std::pair<std::string, std::string> run(const std::string& name, const std::string& words) {
-        std::stringstream args(words);
-        std::string error;
-        std::string out = stdoutOf([&] { error = errorOf([&] { ctl(name).execute(args); }); });
-        return {out, error};
-    }
-    std::unique_ptr<ControllerMgr> mgr;
 };
 
 }  // namespace
