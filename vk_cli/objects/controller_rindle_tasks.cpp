@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kBadValue = 31;       // "Invalid controller command."
+constexpr int kBadValue = 31;    // "Invalid controller command."
 constexpr int kNoFeature = 149;  // "Feature not supported."
-constexpr int kBadRate = 150;       // "Rate input must be numeric and in the range of [1..5]."
-constexpr int kBadMode = 159;       // "Invalid bkgd task mode input [valid: adaptive|lowlatency]."
+constexpr int kBadRate = 150;    // "Rate input must be numeric and in the range of [1..5]."
+constexpr int kBadMode = 159;    // "Invalid bkgd task mode input [valid: adaptive|lowlatency]."
 
 constexpr uint8_t kAdaptive = 0, kLowLatency = 1;
 constexpr int kRateItem = 1;
