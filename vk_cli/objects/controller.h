@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <list>
 #include <map>
 #include <string>
 
@@ -165,6 +166,12 @@ class Controller : public Object {
     int removeUnit(const std::string& unitName, bool makeOsAware, bool exportOnly, bool quiet);
     int deleteUnit(const std::string& unitName, bool makeOsAware, bool quiet);
     void dropUnit(const std::string& unitName);
+    // remove|export u<N> [noscan] or p<N>; deleteunit u<N> [noscan]; flush
+    // [u<N>[:<N>...] ...] (controller_unit_commands.cpp).
+    int removeCommand(std::istream& args);
+    int deleteUnitCommand(std::istream& args);
+    int flushUnits(std::istream& args);
+    int parseUnitNameList(const std::string& word);
     // Migration of a unit to another RAID type.
     virtual int migrateUnit(const std::string& unitName, const std::string& raidType,
                             std::istream& options);
@@ -235,6 +242,8 @@ class Controller : public Object {
     std::map<std::string, Port*> ports;
     std::map<std::string, Phy*> phys;
     std::map<std::string, Enclosure*> enclosures;
+    // Unit names of one flush command, sorted and without repeats.
+    std::list<std::string> unitNames;
 
   private:
     using TextCall = int32_t (*)(vk::ApiHandle, char*);

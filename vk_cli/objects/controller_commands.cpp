@@ -69,6 +69,12 @@ int Controller::execute(std::istream& args) {
         setCommand(args);
     } else if (verb == "show") {
         showCommand(args);
+    } else if (verb == "remove" || verb == "export") {
+        removeCommand(args);
+    } else if (verb == "deleteunit") {
+        deleteUnitCommand(args);
+    } else if (verb == "flush") {
+        flushUnits(args);
     } else if (verb == "start") {
         startCommand(args);
     } else if (verb == "stop") {

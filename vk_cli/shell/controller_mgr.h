@@ -58,13 +58,16 @@ class ControllerMgr {
     // controller's failure is reported and the next one follows.
     int updateAll(std::istream& words);
     int commitAll();
+    int flushAll();
     // Rescans (controller_mgr_rescan.cpp): every controller, or the
     // controllers a line names with its noscan word.
     int rescanAll(bool scan);
     int rescanCommand(std::istream& rest);
     static void lowerCase(std::string& text);
-    // The old-style set: rebuild and verify rates.
+    // The old-style set: rebuild and verify rates, and a unit's write cache,
+    // auto-verify and overwrite-ECC policies.
     int setCommand(std::istream& rest);
+    int setUnitPolicy(const std::string& what, const std::string& name, std::istream& rest);
 
   private:
     void build(const std::vector<ControllerClass>& classes);

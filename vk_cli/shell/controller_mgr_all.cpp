@@ -7,6 +7,7 @@
 
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/shell/controller_mgr.h"
 #include "vk_cli/shell/shell.h"
 
@@ -16,6 +17,7 @@ constexpr int kSetArgument = 14;     // "Invalid argument in set command."
 constexpr int kAlarmsArgument = 15;  // "Invalid argument in alarms command."
 constexpr int kSchedArgument = 17;   // "Invalid argument in sched command."
 constexpr int kNoController = 23;    // "No controller detected."
+constexpr int kRefusedFamily = 24;   // "Invalid operation(s) for the specified controller."
 constexpr int kShowArgument = 56;    // "Invalid argument in show command."
 constexpr int kTarsisFamily = 3;
 
@@ -132,6 +134,66 @@ int ControllerMgr::commitAll() {
     return 0;
 }
 
+int ControllerMgr::flushAll() {
+    // One empty stream: with no word each controller flushes all its units.
+    std::stringstream none;
+    for (auto& entry : controllers) entry.second->flushUnits(none);
+    return 0;
+}
+
+namespace {
+
+// "on" or "off" as the fourth word of a unit setting, and nothing after it.
+bool unitSettingValue(std::istream& rest, std::string& unitName, std::string& value) {
+    rest >> unitName >> value;
+    if (value != "on" && value != "off") throw VK_Exception(kSetArgument);
+    rest >> std::ws;
+    if (!rest.eof()) throw VK_Exception(kSetArgument);
+    return value == "on";
+}
+
+// The part of a unit setting that talks to the controller: its failure
+// ends the progress line with "Failed." before the error goes on.
+template <typename Action>
+void guarded(Action action) {
+    try {
+        action();
+    } catch (VK_Exception&) {
+        std::cout << "Failed." << std::endl;
+        throw;
+    }
+}
+
+}  // namespace
+
+int ControllerMgr::setUnitPolicy(const std::string& what, const std::string& name,
+                                 std::istream& rest) {
+    std::string unitName;
+    std::string value;
+    if (what == "cache") {
+        bool on = unitSettingValue(rest, unitName, value);
+        // The unit prints its own progress; quiet keeps it from asking about
+        // the battery.
+        guarded([&] { getController(name)->getUnit(unitName)->setWriteCache(on, "quiet"); });
+        return 0;
+    }
+    if (getController(name)->getFamily() == kTarsisFamily) throw VK_Exception(kRefusedFamily);
+    bool on = unitSettingValue(rest, unitName, value);
+    bool autoVerify = what == "autoverify";
+    std::cout << (autoVerify ? "Setting AutoVerify Policy on /"
+                             : "Setting Overwrite ECC Policy on /")
+              << name << "/" << unitName << " to " << value << " ... " << std::flush;
+    guarded([&] {
+        LogicalDisk* unit = getController(name)->getUnit(unitName);
+        if (autoVerify)
+            unit->setAutoVerify(on);
+        else
+            unit->setIgnoreEcc(on);
+    });
+    std::cout << "Done." << std::endl;
+    return 0;
+}
+
 int ControllerMgr::setCommand(std::istream& rest) {
     std::string what;
     rest >> what;
@@ -147,6 +209,8 @@ int ControllerMgr::setCommand(std::istream& rest) {
         getController(name)->setRebuildRate(rest);
     else if (what == "verify")
         getController(name)->setVerifyRate(rest);
+    else if (what == "cache" || what == "autoverify" || what == "overwriteecc")
+        setUnitPolicy(what, name, rest);
     else
         throw VK_Exception(kSetArgument);
     return 0;

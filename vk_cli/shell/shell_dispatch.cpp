@@ -10,6 +10,7 @@
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
+#include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/shell/controller_mgr.h"
 #include "vk_cli/shell/shell.h"
 
@@ -22,6 +23,7 @@ constexpr int kFailedToInstantiate = 21;  // "Failed to instantiate an object."
 constexpr int kInvalidShellCommand = 41;  // "Invalid shell command."
 constexpr int kInvalidSyntax = 43;        // "Invalid shell command syntax."
 constexpr int kInvalidRescan = 89;        // "Invalid rescan command."
+constexpr int kInvalidFlush = 91;         // "Invalid flush command."
 constexpr int kInvalidUpdate = 92;        // "Invalid update command."
 constexpr int kInvalidCommit = 93;        // "Invalid commit command."
 
@@ -34,6 +36,30 @@ std::string nextWord(std::istream& in) {
     std::string word;
     in >> word;
     return word;
+}
+
+// The old-style verbs that name a controller, or a controller and a unit,
+// in the words that follow them; false for any other verb.
+bool unitVerb(ControllerMgr& mgr, const std::string& verb, std::istream& rest) {
+    if (verb == "remove" || verb == "export") {
+        mgr.getController(nextWord(rest))->removeCommand(rest);
+    } else if (verb == "deleteunit") {
+        mgr.getController(nextWord(rest))->deleteUnitCommand(rest);
+    } else if (verb == "rebuild" || verb == "verify") {
+        Controller* controller = mgr.getController(nextWord(rest));
+        LogicalDisk* unit = controller->getUnit(nextWord(rest));
+        if (verb == "rebuild")
+            unit->rebuild(rest);
+        else
+            unit->verify(rest);
+    } else if (verb == "mediascan") {
+        mgr.getController(nextWord(rest))->mediaScanCommand(rest);
+    } else if (verb == "createunit") {
+        mgr.getController(nextWord(rest))->createUnit(rest);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -90,11 +116,14 @@ int Shell::runCommand(std::stringstream& line) {
                     mgr->getController(target)->commit();
                 else
                     commitCommand(command);
-            } else if (word == "mediascan") {
-                mgr->getController(nextWord(command))->mediaScanCommand(command);
-            } else if (word == "createunit") {
-                mgr->getController(nextWord(command))->createUnit(command);
-            } else {
+            } else if (word == "flush") {
+                std::string target;
+                if (text.find("help") == std::string::npos && text.find('?') == std::string::npos &&
+                    command >> target)
+                    mgr->getController(target)->flushUnits(command);
+                else
+                    flushCommand(command);
+            } else if (!unitVerb(*mgr, word, command)) {
                 throw VK_Exception(kInvalidShellCommand);
             }
         }
@@ -116,6 +145,8 @@ int Shell::execute(std::istream& args) {
         showCommand(args);
     } else if (verb == "commit") {
         commitCommand(args);
+    } else if (verb == "flush") {
+        flushCommand(args);
     } else if (verb == "rescan") {
         rescanCommand(args);
     } else if (verb == "set") {
@@ -163,6 +194,16 @@ int Shell::showCommand(std::istream& rest) {
         }
     } while (rest >> word);
     return 0;
+}
+
+int Shell::flushCommand(std::istream& rest) {
+    std::string word;
+    if (!(rest >> word)) return registry->flushAll();
+    if (isHelp(word)) {
+        help->showShellCommandHelp("flush");
+        return 0;
+    }
+    throw VK_Exception(kInvalidFlush);
 }
 
 int Shell::commitCommand(std::istream& rest) {
@@ -225,15 +266,13 @@ int Shell::maintCommand(std::istream& rest) {
     if (word == "rescan") {
         registry->rescanCommand(rest);
         std::cout << std::endl;
-    } else if (word == "mediascan") {
-        registry->getController(nextWord(rest))->mediaScanCommand(rest);
-    } else if (word == "createunit") {
-        registry->getController(nextWord(rest))->createUnit(rest);
+    } else if (word == "flush") {
+        registry->getController(nextWord(rest))->flushUnits(rest);
     } else if (word == "commit" || word == "shutdown") {
         registry->getController(nextWord(rest))->commit();
     } else if (isHelp(word)) {
         help->showMaintHelp("maint");
-    } else {
+    } else if (!unitVerb(*registry, word, rest)) {
         throw VK_Exception(kMaintArgument);
     }
     return 0;
