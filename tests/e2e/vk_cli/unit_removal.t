@@ -124,7 +124,7 @@ overwrite-ECC policies:
   
   $ VK_CLI_INPUT_STYLE=OLD vk_cli-emu set overwriteecc c0 u3 off
   Setting Overwrite ECC Policy on /c0/u3 to off ... Failed.
-  Error: (CLI:149) Feature not supported.
+  Error: (CLI:025) Invalid operation(s) for the specified unit.
   
   
   [1]
@@ -190,7 +190,7 @@ nothing; every wrong word is refused before anything happens:
   ------------------------------------------------------------------------------
   u0    RAID-1    OK             -       -       -       0.476837  ON     ON     
   u2    SINGLE    OK             -       -       -       0.476837  ON     OFF    
-  u3    SPARE     OK             -       -       -       0.476837  ON     OFF    
+  u3    SPARE     OK             -       -       -       0.476837  -      OFF    
   
   Port   Status           Unit   Size        Blocks        Serial
   ---------------------------------------------------------------
@@ -257,7 +257,7 @@ text and then fails the lookup:
   
   Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
   ------------------------------------------------------------------------------
-  u3    SPARE     OK             -       -       -       0.476837  ON     OFF    
+  u3    SPARE     OK             -       -       -       0.476837  -      OFF    
   
   Port   Status           Unit   Size        Blocks        Serial
   ---------------------------------------------------------------
