@@ -202,9 +202,12 @@ bool monitorParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out
         return false;
     }
     if (table < kStatsTables || table >= kStatsTables + 128) return false;
-    int16_t di = c.driveAt[table - kStatsTables];
-    if (di < 0) return false;
-    return driveStats(c.drives[static_cast<size_t>(di)].stats, id, out, size);
+    int port = table - kStatsTables;
+    if (port >= c.ports) return false;
+    // A port without a drive keeps its table: all its figures are zero.
+    static const DriveStats kNoDrive{};
+    int16_t di = c.driveAt[static_cast<size_t>(port)];
+    return driveStats(di < 0 ? kNoDrive : c.drives[static_cast<size_t>(di)].stats, id, out, size);
 }
 
 }  // namespace vkemu

@@ -53,7 +53,7 @@ struct DriveStats {
 PerfMonitor compileMonitor(const nlohmann::json& controller, const std::string& where);
 DriveStats compileDriveStats(const nlohmann::json& drive, const std::string& where);
 
-// Table 9, and table 0x100 + port for a drive the controller has; false for
+// Table 9, and table 0x100 + port for every port (zeros without a drive); false for
 // the ids they do not derive.
 bool monitorParam(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, size_t size);
 

@@ -84,10 +84,12 @@ TEST_F(Monitor, DriveStatisticsTables) {
     EXPECT_EQ(40, longs.data()[8 + 24]);
     EXPECT_EQ(1u, number(0x100, 7, 4));
     EXPECT_EQ(7u, number(0x100, 13, 4));
-    // Clearing writes zeros that read back; a drive that is not there has no table.
+    // Clearing writes zeros that read back. A port without a drive reads
+    // zeros; a port the controller does not have has no table.
     set(0x100, 13, 0);
     EXPECT_EQ(0u, number(0x100, 13, 4));
-    auto none = corvaneParam(0x52, 0x101, 7, 4);
+    EXPECT_EQ(0u, number(0x101, 7, 4));
+    auto none = corvaneParam(0x52, 0x17F, 7, 4);
     ASSERT_EQ(0, none.send(0));
     EXPECT_EQ(0x010C, none.errorWord());
 }
