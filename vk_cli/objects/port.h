@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vk_cli/access/api/handles.h"
+#include "vk_cli/access/api/statistics.h"
 #include "vk_cli/core/object.h"
 
 class Controller;
@@ -68,6 +69,29 @@ class Port : public Object {
     // Takes the drive out of the configuration; unless quiet, asks first.
     int remove(bool quiet);
 
+    // The port verbs (port_commands.cpp).
+    int showCommand(std::istream& args);
+    int setCommand(std::istream& args);
+    int removeCommand(std::istream& args);
+
+    // Drive performance statistics (port_stats.cpp, port_stats_commands.cpp).
+    void showStatsCommand(std::istream& args);
+    void showStats(const std::string& type, bool header);
+    void showInstantaneousStats(bool header);
+    void showRunningAverageStats(bool header, int copy);
+    void showHistogram(bool header, int copy);
+    void showLongCommandTimes(bool header, int copy);
+    void showExtendedStats(bool header);
+    // The leading columns of a statistics row; whether the statistics follow.
+    bool showStatsLead(bool full);
+    void clearStatsCommand(std::istream& args);
+    void clearStats(const std::string& type);
+    static void printStatsHeader();
+    static void printPortLeadHeader();
+    static void printLongCommandHeader();
+    static void printHistogramHeader();
+    static void printExtendedHeader();
+
     const std::string& getName() const { return name; }
     const std::string& getPath() const { return path; }
     int getNumber() const { return number; }
@@ -84,6 +108,9 @@ class Port : public Object {
     void showCount(const char* label, int32_t (*call)(vk::ApiHandle, uint32_t*), const char* unit);
     // The unit column of a row: "u<N>", "u?" or "-"; the unit's status byte.
     std::string rowUnitText(int* unitStatus);
+    // The instantaneous or running-average row over the record read.
+    void showSummaryRow(bool header, int32_t (*read)(vk::ApiHandle, vk::ApiDriveStatsSummary*, int),
+                        int copy);
 
     Controller* owner;
     std::string name;
