@@ -12,6 +12,7 @@
 #include <string>
 
 #include "vk_cli/access/api/handles.h"
+#include "vk_cli/access/api/statistics.h"
 #include "vk_cli/core/object.h"
 
 class BBU;
@@ -176,6 +177,50 @@ class Controller : public Object {
     virtual int migrateUnit(const std::string& unitName, const std::string& raidType,
                             std::istream& options);
 
+    // Controller-wide drive policies (controller_drive_policies.cpp,
+    // controller_autodetect.cpp).
+    int setExportJbod(const std::string& word);
+    std::string getExportJbodText();
+    int setSpinup(const std::string& word);
+    std::string getSpinupText();
+    int setStagger(const std::string& word);
+    std::string getStaggerText();
+    int setAutoDetect(std::istream& args, const std::string& word);
+    int parseDriveNumberList(const std::string& list);
+    vk::ApiHandleList128 buildAutoDetectPortList();
+    void showCoercionFactor(std::istream& args);
+    void setCoercionFactor(std::istream& args, const std::string& word);
+
+    // The phy table (controller_phys.cpp).
+    int showPhyTable();
+
+    // The drive performance monitor (controller_perf_monitor.cpp).
+    void showPerformanceStats(std::istream& args);
+    void setPerformanceMonitor(std::istream& args, const std::string& word);
+    int getPerformanceMonitorConfig(vk::ApiPerfMonitorConfig* config);
+    int showPerformanceMonitorConfig();
+    void printDriveStatsHeader();
+    void printExtendedStatsHeader();
+    void showInstantaneousStats();
+    void showRunningAverageStats();
+    void showExtendedStats();
+
+    // Advanced event capture (controller_event_capture.cpp).
+    int getCommand(std::istream& args);
+    void setCaptureCommand(std::istream& args, const std::string& word);
+    void enableEventCapture(std::istream& args);
+    void disableEventCapture();
+    void startEventCapture();
+    void stopEventCapture();
+    void setCaptureMode(std::istream& args, const std::string& word);
+    void setEventCaptureMask(std::istream& args);
+    static uint32_t parseHexMask(const std::string& word);
+    static uint32_t hexDigitsValue(const std::string& text, size_t count);
+    static uint32_t integerPower(uint32_t base, uint32_t count);
+    void showEventCapture();
+    void showEventCaptureMask(std::istream& args);
+    int saveEventCapture();
+
     [[noreturn]] static void throwApiError();
     [[noreturn]] static void throwError(int code);
 
@@ -244,6 +289,9 @@ class Controller : public Object {
     std::map<std::string, Enclosure*> enclosures;
     // Unit names of one flush command, sorted and without repeats.
     std::list<std::string> unitNames;
+    // Drive numbers of the auto-detect words of one command; they add up
+    // over several disk= words.
+    std::list<unsigned> driveNumbers;
 
   private:
     using TextCall = int32_t (*)(vk::ApiHandle, char*);

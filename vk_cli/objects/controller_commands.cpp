@@ -69,6 +69,8 @@ int Controller::execute(std::istream& args) {
         setCommand(args);
     } else if (verb == "show") {
         showCommand(args);
+    } else if (verb == "get") {
+        getCommand(args);
     } else if (verb == "remove" || verb == "export") {
         removeCommand(args);
     } else if (verb == "deleteunit") {
@@ -192,8 +194,14 @@ int Controller::setCommand(std::istream& args) {
     if (atEnd(args) || !(args >> word)) throwError(kInvalidSyntax);
     // First match wins: the order keeps autorebuild= away from rebuild=,
     // and the mode and rate words away from rebuild= and verify=.
-    if (contains(word, "ondegrade")) {
+    if (contains(word, "exportjbod")) {
+        setExportJbod(word);
+    } else if (contains(word, "ondegrade")) {
         setOnDegrade(word);
+    } else if (contains(word, "spinup")) {
+        setSpinup(word);
+    } else if (contains(word, "stagger")) {
+        setStagger(word);
     } else if (contains(word, "carvesize")) {
         setCarveSize(word);
     } else if (contains(word, "autocarve")) {
@@ -220,8 +228,18 @@ int Controller::setCommand(std::istream& args) {
         setForceDriveCacheOn(args, word);
     } else if (contains(word, "avmode")) {
         setAvMode(word);
+    } else if (contains(word, "autodetect")) {
+        setAutoDetect(args, word);
     } else if (contains(word, "lbareorder")) {
         setLbaReorder(args, word);
+    } else if (contains(word, "capturemode")) {
+        setCaptureMode(args, word);
+    } else if (contains(word, "capture")) {
+        setCaptureCommand(args, word);
+    } else if (contains(word, "pmstat")) {  // dpmstat as well
+        setPerformanceMonitor(args, word);
+    } else if (contains(word, "drvcoercionfactor") || contains(word, "dcf")) {
+        setCoercionFactor(args, word);
     } else if (contains(word, "modepgctl")) {
         setModePageControl(args, word);
     } else if (contains(word, "autoexport")) {
@@ -256,8 +274,16 @@ int Controller::showCommand(std::istream& args) {
     } else if (isHelp(word)) {
         if (!atEnd(args)) throwError(kHelpArgument);
         help("show");
+    } else if (word == "pmstat" || word == "dpmstat") {
+        showPerformanceStats(args);
+    } else if (word == "capture" || word == "capturemode") {
+        showEventCapture();
+    } else if (word == "capture=debug") {
+        showEventCaptureMask(args);
     } else if (word == "alarms" || word == "aens" || word == "events") {
         showAlarmsCommand(args);
+    } else if (word == "drvcoercionfactor" || word == "dcf") {
+        showCoercionFactor(args);
     } else if (word == "modepgctl") {
         showModePageControl(args);
     } else if (word == "autoexport") {

@@ -1,13 +1,18 @@
-// The phys of a controller: one object per phy the library counts, /cN/phyM.
+// The phys of a controller: one object per phy the library counts, /cN/phyM,
+// and their table.
+#include <iostream>
 #include <string>
 
 #include "vk_cli/access/api/phys.h"
+#include "vk_cli/access/api/predicates.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/phy.h"
 
 namespace {
 
-constexpr int kNoSuchPhy = 136;  // "Invalid phy specified."
+constexpr int kNoSuchPhy = 136;     // "Invalid phy specified."
+constexpr int kNotSupported = 149;  // "Feature not supported."
+constexpr int kRuleWidth = 77;
 
 }  // namespace
 
@@ -31,4 +36,24 @@ Phy* Controller::getPhy(const std::string& phyName) {
     auto it = phys.find(phyName);
     if (it == phys.end()) throwError(kNoSuchPhy);
     return it->second;
+}
+
+// The phy table: one row per phy the controller counts. A controller that
+// cannot say whether it has phys is treated as one without.
+int Controller::showPhyTable() {
+    int32_t supported = 0;
+    if (vk::api_is_phy_supported(handle, &supported) != 0 || supported != 1)
+        throwError(kNotSupported);
+    std::cout << "\n"
+              << "                             Device              --- Link Speed (Gbps) ---\n"
+              << "Phy     SAS Addesss          Type     Device     Supported  Enabled  Control\n"
+              << std::string(kRuleWidth, '-') << std::endl;
+    int32_t count = 0;
+    if (vk::api_get_controller_phy_count(handle, &count) != 0) throwApiError();
+    for (int i = 0; i < count; ++i) {
+        // A phy the controller counts but that has no object here is skipped.
+        auto it = phys.find("phy" + std::to_string(i));
+        if (it != phys.end()) it->second->showRow(true);
+    }
+    return count;
 }

@@ -21,6 +21,9 @@ namespace {
 
 using vk::kFamilyErraltSXBus;
 
+constexpr int kRefused = 24;  // "Invalid operation(s) for the specified controller."
+constexpr int kLastFamilyWithoutPhyTable = 6;
+
 // Columns of the controller list row.
 enum { kCtl = 6, kModel = 13, kPorts = 10, kDrives = 9, kUnits = 8, kNotOpt = 8, kRRate = 8 };
 enum { kVRate = 7, kBbu = 9 };
@@ -83,6 +86,10 @@ const TextAttribute kTextAttributes[] = {
      " Number of Units = ", [](Controller& c) { return std::to_string(c.getUnitCount()); }},
     {"numdrives",
      " Number of Drives = ", [](Controller& c) { return std::to_string(c.getDriveCount()); }},
+    {"exportjbod", " JBOD Export Policy = ", [](Controller& c) { return c.getExportJbodText(); }},
+    {"spinup", " Disk Spinup Policy = ", [](Controller& c) { return c.getSpinupText(); }},
+    {"stagger",
+     " Spinup Stagger Time Policy (sec) = ", [](Controller& c) { return c.getStaggerText(); }},
     {"ondegrade", " Cache on Degrade Policy = ", [](Controller& c) { return c.getOnDegrade(); }},
     {"ignorefuawrite",
      " Ignore FUA on Write Policy = ", [](Controller& c) { return c.getIgnoreFuaWrite(); }},
@@ -148,6 +155,11 @@ const ActionAttribute kActionAttributes[] = {
          if (c.getBbu()) c.getBbu()->showTable();
      }},
     {"diag", [](Controller& c, bool) { c.showDiag(); }},
+    {"phy",
+     [](Controller& c, bool) {
+         if (c.getFamily() <= kLastFamilyWithoutPhyTable) Controller::throwError(kRefused);
+         c.showPhyTable();
+     }},
     {"rebuild", [](Controller& c, bool) { c.showRebuildSchedule(); }},
     {"verify", [](Controller& c, bool) { c.showVerifySchedule(); }},
     {"selftest", [](Controller& c, bool) { c.showSelftestSchedule(); }},
