@@ -54,10 +54,6 @@ Port::Port(Controller* owner, const std::string& name, int number, vk::ApiHandle
     path = "/" + owner->getName() + "/" + name;
 }
 
-int Port::execute(std::istream&) {
-    throwError(36);  // "Invalid port command syntax."
-}
-
 void Port::throwError(int code) {
     throw VK_Exception(code);
 }

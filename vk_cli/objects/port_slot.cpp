@@ -80,8 +80,11 @@ void Port::setIdentify(std::istream& rest, const std::string& word) {
         std::cout << "] ... N/A" << std::endl;
         return;
     }
-    // The management log records the outcome; the line reads the same.
-    g_actionLog->identifyPort(handle, value == "on");
+    // The management log records the outcome either way.
+    if (g_actionLog->identifyPort(handle, value == "on") != 0) {
+        std::cout << "] ... Failed." << std::endl;
+        throwApiError();
+    }
     std::cout << "] ... Done." << std::endl;
 }
 
