@@ -11,9 +11,13 @@
 #include "vk_cli/access/api/controller_settings.h"
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/controller.h"
 
 namespace {
+
+using cmdwords::atEnd;
+using cmdwords::valueOf;
 
 constexpr int kIdInUse = 8;   // "Invalid ID specified.  Found a specified ID already in use."
 constexpr int kRefused = 24;  // "Invalid operation(s) for the specified controller."
@@ -24,16 +28,6 @@ constexpr int kInvalidId = 143;      // "Invalid port or drive ID specified."
 constexpr unsigned kHighestPort = 127;
 constexpr int kMaxListSteps = 128;
 constexpr uint8_t kDriveAttached = 0x80;  // status bit: a drive sits on the port
-
-std::string valueOf(const std::string& word) {
-    size_t eq = word.find('=');
-    return eq == std::string::npos ? word : word.substr(eq + 1);
-}
-
-bool atEnd(std::istream& args) {
-    args >> std::ws;
-    return args.eof();
-}
 
 [[noreturn]] void refuse(int code) {
     std::cout << " ...Failed." << std::endl;

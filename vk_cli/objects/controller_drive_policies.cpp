@@ -9,10 +9,14 @@
 
 #include "vk_cli/access/api/controller_settings.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/shell/action_log.h"
 
 namespace {
+
+using cmdwords::atEnd;
+using cmdwords::valueOf;
 
 constexpr int kRefused = 24;           // "Invalid operation(s) for the specified controller."
 constexpr int kInvalidCommand = 31;    // "Invalid controller command."
@@ -31,16 +35,6 @@ constexpr SpinupLimits kRindleLimits = {128, 60};  // families 4 to 7
 constexpr SpinupLimits kHalvaneLimits = {16, 6};   // family 8
 constexpr int kMinFactor = 1, kMaxFactor = 50;
 
-std::string valueOf(const std::string& word) {
-    size_t eq = word.find('=');
-    return eq == std::string::npos ? word : word.substr(eq + 1);
-}
-
-bool atEnd(std::istream& args) {
-    args >> std::ws;
-    return args.eof();
-}
-
 // The leading number of a text as atoi reads it (0 without digits), held
 // within int so that a long run of digits cannot overflow.
 int leadingNumber(const std::string& text) {
@@ -52,6 +46,19 @@ int leadingNumber(const std::string& text) {
 
 SpinupLimits limitsOf(int family) {
     return family >= vk::kFamilyHalvane ? kHalvaneLimits : kRindleLimits;
+}
+
+// Announces a spin-up setting, sends it through the management log and ends
+// the line with the outcome.
+void sendSpinupPolicy(const char* policy, const std::string& controller, int value,
+                      int (ActionLog::*send)(vk::ApiHandle, int), vk::ApiHandle handle) {
+    std::cout << "Setting " << policy << " on /" << controller << " to [" << value << "] ... "
+              << std::flush;
+    if ((g_actionLog->*send)(handle, value) != 0) {
+        std::cout << "Failed." << std::endl;
+        Controller::throwApiError();
+    }
+    std::cout << "Done." << std::endl;
 }
 
 }  // namespace
@@ -86,13 +93,7 @@ int Controller::setSpinup(const std::string& word) {
     if (family <= vk::kFamilyTarsis) throwError(kRefused);
     int count = leadingNumber(valueOf(word));
     if (count <= 0 || count > limitsOf(family).maxSpinups) throwError(kInvalidValue);
-    std::cout << "Setting Disk Spinup Policy on /" << name << " to [" << count << "] ... "
-              << std::flush;
-    if (g_actionLog->setSpinupsAllowed(handle, count) != 0) {
-        std::cout << "Failed." << std::endl;
-        throwApiError();
-    }
-    std::cout << "Done." << std::endl;
+    sendSpinupPolicy("Disk Spinup Policy", name, count, &ActionLog::setSpinupsAllowed, handle);
     return 0;
 }
 
@@ -108,13 +109,8 @@ int Controller::setStagger(const std::string& word) {
     // No digits read as 0 seconds, which is a valid stagger time.
     int seconds = leadingNumber(valueOf(word));
     if (seconds < 0 || seconds > limitsOf(family).maxStagger) throwError(kInvalidValue);
-    std::cout << "Setting Spinup Stagger Time Policy on /" << name << " to [" << seconds << "] ... "
-              << std::flush;
-    if (g_actionLog->setStaggerTime(handle, seconds) != 0) {
-        std::cout << "Failed." << std::endl;
-        throwApiError();
-    }
-    std::cout << "Done." << std::endl;
+    sendSpinupPolicy("Spinup Stagger Time Policy", name, seconds, &ActionLog::setStaggerTime,
+                     handle);
     return 0;
 }
 

@@ -18,9 +18,14 @@
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/os_seam.h"
 #include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/controller.h"
 
 namespace {
+
+using cmdwords::atEnd;
+using cmdwords::contains;
+using cmdwords::valueOf;
 
 constexpr int kSyntaxError = 2;        // "Syntax Error."
 constexpr int kSetArgument = 14;       // "Invalid argument in set command."
@@ -38,20 +43,6 @@ constexpr int kMinEvents = 1024, kMaxEvents = 1000000;
 // The controller keeps the default number of events as 1.
 constexpr int kDefaultEventsCode = 1;
 constexpr const char* kMaskCharacters = "x0123456789abcedef";
-
-std::string valueOf(const std::string& word) {
-    size_t eq = word.find('=');
-    return eq == std::string::npos ? word : word.substr(eq + 1);
-}
-
-bool atEnd(std::istream& args) {
-    args >> std::ws;
-    return args.eof();
-}
-
-bool contains(const std::string& word, const char* text) {
-    return word.find(text) != std::string::npos;
-}
 
 std::string hex8(uint32_t value) {
     char text[16];

@@ -8,10 +8,14 @@
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/statistics.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/port.h"
 
 namespace {
+
+using cmdwords::atEnd;
+using cmdwords::valueOf;
 
 constexpr int kSetArgument = 14;    // "Invalid argument in set command."
 constexpr int kShowArgument = 56;   // "Invalid argument in show command."
@@ -20,16 +24,6 @@ constexpr int kNotSupported = 149;  // "Feature not supported."
 // The monitor exists from family 6 on.
 constexpr int kLastFamilyWithoutMonitor = 5;
 constexpr int kDriveStatsRule = 72;
-
-std::string valueOf(const std::string& word) {
-    size_t eq = word.find('=');
-    return eq == std::string::npos ? word : word.substr(eq + 1);
-}
-
-bool atEnd(std::istream& args) {
-    args >> std::ws;
-    return args.eof();
-}
 
 // The whole command line the stream holds, words already read included.
 std::string wholeText(std::istream& args) {

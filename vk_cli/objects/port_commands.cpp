@@ -4,11 +4,15 @@
 #include <sstream>
 #include <string>
 
+#include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/port.h"
 #include "vk_cli/shell/help.h"
 #include "vk_cli/shell/shell.h"
 
 namespace {
+
+using cmdwords::atEnd;
+using cmdwords::isHelp;
 
 constexpr int kHelpArgument = 13;   // "Invalid argument in help command."
 constexpr int kInvalidSyntax = 32;  // "Invalid controller command syntax."
@@ -17,15 +21,6 @@ constexpr int kBadSyntax = 36;      // "Invalid port command syntax."
 constexpr int kBadShowAll = 84;     // "Invalid port show command."
 constexpr int kBadRemove = 85;      // "Invalid port remove/export command."
 constexpr int kBadSetCommand = 87;  // "Invalid port set command."
-
-bool isHelp(const std::string& word) {
-    return word == "help" || word == "?";
-}
-
-bool atEnd(std::istream& args) {
-    args >> std::ws;
-    return args.eof();
-}
 
 void help(const std::string& topic) {
     g_shell->getHelp()->showPortHelp(topic);

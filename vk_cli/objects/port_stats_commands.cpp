@@ -5,12 +5,16 @@
 
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/statistics.h"
+#include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/port.h"
 #include "vk_cli/shell/help.h"
 #include "vk_cli/shell/shell.h"
 
 namespace {
+
+using cmdwords::atEnd;
+using cmdwords::isHelp;
 
 constexpr int kBadSetCommand = 87;  // "Invalid port set command."
 constexpr int kInvalidType = 146;   // "Invalid performance statistics type in command."
@@ -40,15 +44,6 @@ const char* typeOf(const TypeWord (&table)[N], const std::string& word) {
     for (const TypeWord& row : table)
         if (word == row.word) return row.type;
     return nullptr;
-}
-
-bool isHelp(const std::string& word) {
-    return word == "help" || word == "?";
-}
-
-bool atEnd(std::istream& args) {
-    args >> std::ws;
-    return args.eof();
 }
 
 }  // namespace
