@@ -33,9 +33,9 @@ Every attribute of a family-7 controller, the carving size included:
   /c1 Number of Units = 0
   /c1 Total Optimal Units = 0
   /c1 Not Optimal Units = 0 
-  'exportjbod' is not a valid controller parameter of the show command.
-  'spinup' is not a valid controller parameter of the show command.
-  'stagger' is not a valid controller parameter of the show command.
+  /c1 JBOD Export Policy = off
+  /c1 Disk Spinup Policy = 0
+  /c1 Spinup Stagger Time Policy (sec) = 0
   /c1 Auto-Carving Policy = off
   /c1 Auto-Carving Size = 2048 GB
   /c1 Auto-Rebuild Policy = off
