@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "emu/ubo/adapter_commands.h"
 #include "emu/ubo/core.h"
 #include "emu/ubo/fib.h"
 
@@ -77,11 +78,14 @@ int clusterCommand(FibRequest& f) {
     return 0;
 }
 
-// VM_Ioctl inside FIB 500: data word 0 receives the reply status. No
-// sub-command is served yet: each answers with a bad status and leaves the
-// payload as it came.
+// VM_Ioctl inside FIB 500: data word 0 receives the reply status, the
+// payload from data byte 20 the answer. The bus information is served; any
+// other sub-command answers with a bad status and leaves the payload as it came.
 int vmIoctl(FibRequest& f) {
-    f.setWord(0, 1);
+    constexpr size_t kSubCommand = 4, kPayload = 20;
+    bool served = busInformation(f.adapter(), f.word(kSubCommand), f.data + kPayload,
+                                 fib::kDataBytes - kPayload);
+    f.setWord(0, served ? 0 : 1);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "emu/ubo/adapter_commands.h"
 #include "emu/ubo/core.h"
 #include "emu/ubo/fib.h"
 
@@ -68,8 +69,25 @@ void getOemId(CtCommand& c) {
     c.reply = static_cast<uint32_t>(adapterField(c.f.adapter(), "info", "oem_id", 0x10));
 }
 
+// A command about the adapter as a whole, answered from its description.
+template <void (*Fn)(AdapterCommand&)>
+void adapterLevel(CtCommand& c) {
+    AdapterCommand a{c.f.adapter(), c.f.req.adapter.host, 0, 0, 0, {}};
+    Fn(a);
+    c.reply = a.reply;
+    c.word3 = a.word3;
+    c.word4 = a.word4;
+    c.result = std::move(a.result);
+}
+
 constexpr CtHandler kCommands[] = {
+    {4, "GET_CONTAINER_COUNT", adapterLevel<ctContainerCount>},
+    {64, "GET_SCSI_METHOD", adapterLevel<ctScsiMethod>},
+    {73, "CONTAINER_OPTIONS", adapterLevel<ctContainerOptions>},
+    {87, "GET_MISC_STATUS", adapterLevel<ctMiscStatus>},
     {96, "GET_MEMORY", getMemory},
+    {155, "OPEN_READ_WRITE", adapterLevel<ctOpenReadWrite>},
+    {190, "GET_ALARM_STATE", adapterLevel<ctAlarmState>},
     {193, "GET_OEM_ID", getOemId},
 };
 

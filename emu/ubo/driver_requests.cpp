@@ -49,6 +49,7 @@ int nextAdapterFib(Request& r) {
     auto it = g_registrations.find(r.channel);
     if (it == g_registrations.end() || it->second.host != r.adapter.host)
         return (errno = EINVAL, -1);
+    adapterEventsDue(r);
     if (it->second.queue.empty()) return (errno = EAGAIN, -1);  // never blocks
     std::memcpy(r.record, it->second.queue.front().data(), fib::kBytes);
     it->second.queue.pop_front();

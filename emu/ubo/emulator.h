@@ -105,4 +105,9 @@ uint64_t sleepCount();
 uint64_t sleptMilliseconds();
 uint64_t syncCount();
 
+// Event registrations open on the adapter at SCSI host `host`, and an
+// adapter-initiated FIB (512 bytes) handed to each of them.
+size_t adapterEventRegistrations(int host);
+void postAdapterEvent(int host, const uint8_t* fib512);
+
 }  // namespace uboemu

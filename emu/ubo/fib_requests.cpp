@@ -85,6 +85,7 @@ int supplementAdapterInfo(FibRequest& f) {
 constexpr FibHandler kFibs[] = {
     {kFibContainerCommand, "ContainerCommand", containerCommand},
     {kFibClusterCommand, "ClusterCommand", clusterCommand},
+    {kFibAifRequest, "AifRequest", aifRequest},
     {kFibCheckRevision, "CheckRevision", checkRevision},
     {kFibRequestAdapterInfo, "RequestAdapterInfo", requestAdapterInfo},
     {kFibIsAdapterPaused, "IsAdapterPaused", isAdapterPaused},

@@ -7,26 +7,6 @@
 
 namespace ubo {
 
-CTaskList::CTaskList() {
-    mutex_ = faos_CreateMutex(nullptr);
-    {
-        CAutoMutex lock(mutex_);
-        count_ = 0;
-    }
-    semaphore_ = faos_CreateSemaphore();
-}
-
-CTaskList::~CTaskList() {
-    removeAll();
-    faos_DestroySemaphore(semaphore_);
-    faos_DestroyMutex(mutex_);
-}
-
-void CTaskList::removeAll() {
-    CAutoMutex lock(mutex_);
-    count_ = 0;
-}
-
 CPartitionUidMap::CPartitionUidMap() {
     mutex_ = faos_CreateMutex(nullptr);
 }
@@ -137,6 +117,8 @@ bool CAifQueue::Pop(uint8_t* aif) {
 ORVAPI_CONTEXT::ORVAPI_CONTEXT() = default;
 
 ORVAPI_CONTEXT::~ORVAPI_CONTEXT() {
+    faos_DestroyMutex(adapterMutex);
+    adapterMutex = nullptr;
     DeleteRemoteConnection(remoteConnection);
     remoteConnection = nullptr;
 }

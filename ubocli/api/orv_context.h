@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -38,10 +39,24 @@ struct OrvAdapterListEntry {
     uint32_t adapterIdHigh = 0;
 };
 
-// The tasks of an adapter. The event module keeps the entries; the context
-// only builds and tears the list down.
+struct ORVAPI_CONTEXT;
+
+// A client's progress callback: (code 1 progress or 99 the task's last
+// report, the 56-byte task details, its data).
+using OrvTaskCallback = void (*)(int32_t code, const void* details, void* data);
+
+// The tasks' progress callbacks of an adapter, fed by the event thread, and
+// the semaphore a task wait sleeps on.
 class CTaskList {
   public:
+    struct Entry {
+        uint32_t taskId = 0;  // 0: every task
+        OrvTaskCallback callback = nullptr;
+        uint32_t resolution = 0;  // tenths of a per cent
+        uint32_t lastProgress = 0;
+        void* data = nullptr;
+    };
+
     CTaskList();
     ~CTaskList();
     CTaskList(const CTaskList&) = delete;
@@ -49,13 +64,30 @@ class CTaskList {
 
     CMutexHandle* mutex() { return mutex_; }
     CSemaHandle* semaphore() { return semaphore_; }
-    uint32_t count() const { return count_; }
+    uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+    void Lock() { faos_WaitForAndGetMutex(mutex_); }
+    void Unlock() { faos_ReleaseMutex(mutex_); }
     void removeAll();
+    // Throws 91 when the list cannot grow.
+    void AddEntry(const Entry& entry);
+    // Removes the entries of `taskId` (0: all of them).
+    void RemoveEntries(uint32_t taskId);
+    // Hands a job report (36 bytes) or ready details (56 bytes) to the
+    // callbacks; true when one was called.
+    bool DeliverProgress(ORVAPI_CONTEXT& context, ORVAPI_CONTEXT* owner, const uint8_t* report,
+                         const void* details = nullptr);
+    bool DeliverProgress(ORVAPI_CONTEXT& context, const uint8_t* report) {
+        return DeliverProgress(context, nullptr, report);
+    }
+    // Waits, with the adapter mutex given up, until the task has ended.
+    void WaitForTask(ORVAPI_CONTEXT& context, uint32_t taskId);
+    uint32_t awaited() const { return awaited_; }
 
   private:
     CMutexHandle* mutex_ = nullptr;
     CSemaHandle* semaphore_ = nullptr;
-    uint32_t count_ = 0;
+    std::vector<Entry> entries_;
+    std::atomic<uint32_t> awaited_{0};
 };
 
 // Container number, UID and owner adapter id, as the partition cache learnt them.
@@ -113,6 +145,9 @@ class CAifQueue {
     // event of the kinds that say "this changed" is dropped. The caller
     // holds the queue mutex.
     void Insert(const uint8_t* aif);
+    // Queues an AIF under the mutex; a job-progress AIF becomes one entry
+    // per job report, in report order.
+    void Push(const uint8_t* aif);
     // The oldest entry into `aif`; false when empty. Takes the mutex.
     bool Pop(uint8_t* aif);
     size_t size() const { return entries_.size(); }
@@ -124,6 +159,7 @@ class CAifQueue {
 };
 
 class CAdapterChannel;
+struct CAifReceiveSlot;
 class CPartitionCache;
 class CIdentifyDeviceList;
 class CPpiTable;
@@ -131,7 +167,10 @@ class CMissingDriveList;
 class CRemoteConnection;
 class CDrovanAdapter;
 
-using OrvGeneralCallback = uint32_t (*)(uint32_t eventClass, void* record, uint32_t data);
+// (handle, event class, event body or null, the client's data); 0 to stop
+// receiving that class.
+using OrvGeneralCallback = int32_t (*)(ORV_HANDLE handle, uint32_t eventClass, void* body,
+                                       void* data);
 using OrvServiceChangeCallback = void (*)(uint32_t data);
 
 // One open adapter. Created by the open, freed by the close; the pointer
@@ -149,7 +188,7 @@ struct ORVAPI_CONTEXT {
     CPartitionCache* partitionCache = nullptr;  // owned
     OrvGeneralCallback generalCallback = nullptr;
     uint32_t generalCallbackMask = 0;
-    uint32_t generalCallbackData = 0;
+    void* generalCallbackData = nullptr;
     uint32_t scsiMethodId = 0;
     uint32_t applicationBuild = 0;
     uint32_t serviceOpened = 0;
@@ -161,11 +200,13 @@ struct ORVAPI_CONTEXT {
     ORVAPI_CONTEXT* ownerContext = nullptr;
     OrvServiceChangeCallback serviceChangeCallback = nullptr;
     uint32_t eventThreadStarted = 0;
-    CAdapterChannel* eventChannel = nullptr;
-    CAdapterChannel* secondEventChannel = nullptr;
-    uint32_t eventHandshake = 0;
+    // The event thread's registration and the poll's; the thread and the
+    // close meet on these two and the stopping flag.
+    std::atomic<CAifReceiveSlot*> eventChannel{nullptr};
+    CAifReceiveSlot* secondEventChannel = nullptr;
+    std::atomic<uint32_t> eventWaiting{0};
     pthread_t eventThread{};
-    uint32_t eventStopping = 0;
+    std::atomic<uint32_t> eventStopping{0};
     CSemaHandle* eventStop = nullptr;
     CSemaHandle* eventStopped = nullptr;
     CSemaHandle* eventStarted = nullptr;

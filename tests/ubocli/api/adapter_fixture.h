@@ -42,6 +42,7 @@ class AdapterTest : public SandboxTest {
             ubo::faos_CloseChannelToAdapter(*c);
             ubo::RemoveAdapterHandle(c->handle);
             ubo::faos_DestroyMutex(c->adapterMutex);
+            c->adapterMutex = nullptr;
         }
         ubo::FreeHandleTable();
     }

@@ -1,0 +1,95 @@
+// The adapter-level container commands the library's open reads: the SCSI
+// method, the container options, the miscellaneous status, the container
+// count, the alarm and the read-write notice; and the bus information
+// behind VM_Ioctl. Every value derives from the adapter's description.
+#include "emu/ubo/adapter_commands.h"
+
+#include <algorithm>
+
+#include "emu/ubo/fib.h"
+
+namespace uboemu {
+
+namespace {
+
+int64_t info(const Json& a, const char* key, int64_t def) {
+    return adapterField(a, "info", key, def);
+}
+
+void putWord(std::vector<uint8_t>& b, size_t word, uint32_t v) {
+    if (b.size() < 4 * (word + 1)) b.resize(4 * (word + 1));
+    wr32(b.data() + 4 * word, v);
+}
+
+}  // namespace
+
+void ctScsiMethod(AdapterCommand& c) {
+    c.reply = static_cast<uint32_t>(info(c.adapter, "scsi_method", 1));
+}
+
+// CONTAINER_OPTIONS (reply 192): element limits in words 1, 10 and 28, the
+// per-kind limits in words 8, 17, ..., 71, and the chunk sizes in sectors:
+// word 11 the smallest, 12 the largest, 13 the step, 5 the default.
+void ctContainerOptions(AdapterCommand& c) {
+    constexpr uint32_t kReply = 192;
+    c.result.assign(288, 0);
+    uint32_t elements = static_cast<uint32_t>(info(c.adapter, "max_elements", 64));
+    for (size_t w : {1, 10, 28}) putWord(c.result, w, elements);
+    for (size_t w = 8; w <= 71; w += 9) putWord(c.result, w, elements);
+    putWord(c.result, 11, static_cast<uint32_t>(info(c.adapter, "min_chunk_sectors", 16)));
+    putWord(c.result, 12, static_cast<uint32_t>(info(c.adapter, "max_chunk_sectors", 2048)));
+    putWord(c.result, 13, static_cast<uint32_t>(info(c.adapter, "chunk_step_sectors", 16)));
+    putWord(c.result, 5, static_cast<uint32_t>(info(c.adapter, "default_chunk_sectors", 128)));
+    c.reply = kReply;
+}
+
+// GET_MISC_STATUS (reply 205): word 0 the cluster flag, words 4 and 5 the
+// adapter's host id (its serial number and 0).
+void ctMiscStatus(AdapterCommand& c) {
+    constexpr uint32_t kReply = 205;
+    c.result.assign(40, 0);
+    putWord(c.result, 0, static_cast<uint32_t>(info(c.adapter, "cluster_flag", 0)));
+    putWord(c.result, 4, static_cast<uint32_t>(serialNumber(c.adapter, c.host)));
+    c.reply = kReply;
+}
+
+// GET_CONTAINER_COUNT: container numbers, and how many of them the host sees.
+void ctContainerCount(AdapterCommand& c) {
+    c.reply = static_cast<uint32_t>(info(c.adapter, "container_count", 64));
+    c.word3 = static_cast<uint32_t>(info(c.adapter, "host_visible_containers", 24));
+    c.word4 = 0;
+}
+
+// The alarm (reply 1): bit 1 of the first byte when it sounds.
+void ctAlarmState(AdapterCommand& c) {
+    c.result.assign(8, 0);
+    c.result[0] = info(c.adapter, "alarm_on", 0) ? 2 : 0;
+    c.reply = 1;
+}
+
+void ctOpenReadWrite(AdapterCommand& c) {
+    c.reply = 0;
+}
+
+// VM_Ioctl sub-commands 12 (156 bytes) and 9 (32 bytes): word 1 the bus
+// count, word 2 the highest target id, and in the long form the version.
+bool busInformation(const Json& a, uint32_t sub, uint8_t* payload, size_t room) {
+    constexpr uint32_t kLong = 12, kOld = 9;
+    if (sub != kLong && sub != kOld) return false;
+    if (sub == kLong && !info(a, "long_bus_info", 1)) return false;
+    int64_t buses = 1;
+    if (a.contains("disks") && a["disks"].is_array())
+        for (const Json& d : a["disks"])
+            if (d.contains("bus") && d["bus"].is_number_integer())
+                buses = std::max<int64_t>(buses, d["bus"].get<int64_t>() + 1);
+    buses = adapterField(a, "info", "buses", buses);
+    size_t n = sub == kLong ? 156 : 32;
+    if (room < n) return false;
+    std::memset(payload, 0, n);
+    wr32(payload + 4, static_cast<uint32_t>(buses));
+    wr32(payload + 8, static_cast<uint32_t>(info(a, "highest_target", 15)));
+    if (sub == kLong) wr32(payload + 32, 3);
+    return true;
+}
+
+}  // namespace uboemu

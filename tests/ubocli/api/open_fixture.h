@@ -1,0 +1,40 @@
+// Adapters of the emulated machine opened and closed through the library's
+// own open: each test starts from a fresh sandbox, a fresh handle table and
+// the open's process switches cleared.
+#pragma once
+
+#include <vector>
+
+#include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "ubocli/api/adapter_open.h"
+#include "ubocli/api/handle_table.h"
+
+namespace ubotest {
+
+constexpr uint32_t kAppBuild = 7420;
+
+class OpenTest : public SandboxTest {
+  protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ubo::FreeHandleTable();
+        ubo::ResetOpenSwitchesForTest();
+    }
+    void TearDown() override {
+        for (ubo::ORV_HANDLE h : handles_) ubo::OrvCloseAdapter(h);
+        ubo::FreeHandleTable();
+    }
+    // Opens `name`; the handle is closed at the end of the test.
+    ubo::ORV_STATUS open(const wchar_t* name, uint32_t access, ubo::ORV_HANDLE* handle) {
+        ubo::ORV_STATUS st =
+            ubo::OrvOpenAdapterW(name, nullptr, kAppBuild, access, handle, nullptr);
+        if (st == ubo::ORV_STS_OK) handles_.push_back(*handle);
+        return st;
+    }
+    void forget(ubo::ORV_HANDLE h) { std::erase(handles_, h); }
+
+  private:
+    std::vector<ubo::ORV_HANDLE> handles_;
+};
+
+}  // namespace ubotest

@@ -1,0 +1,64 @@
+// OrvCloseAdapter: the event thread and channels stopped first, then the
+// channel, the caches, the handle and the context.
+#include "ubocli/api/adapter_open.h"
+#include "ubocli/api/aif_thread.h"
+#include "ubocli/api/api_trace.h"
+#include "ubocli/api/device_services.h"
+#include "ubocli/api/driver_channel.h"
+#include "ubocli/api/fib_transport.h"
+#include "ubocli/api/handle_table.h"
+#include "ubocli/api/partition_cache.h"
+#include "ubocli/api/remote_stubs.h"
+#include "ubocli/os/adapter_channel.h"
+
+namespace ubo {
+
+namespace {
+
+void closeSlot(ORVAPI_CONTEXT& c, CAifReceiveSlot* slot) {
+    if (slot == nullptr || c.channel == nullptr) return;
+    try {
+        faos_CloseAIFReceiveChannel(c.channel, slot);
+    } catch (ORV_STATUS) {
+    }
+}
+
+}  // namespace
+
+ORV_STATUS OrvCloseAdapter(ORV_HANDLE handle) {
+    CApiTrace trace("OrvCloseAdapter");
+    ORVAPI_CONTEXT* c = HandleToContext(handle);
+    if (c == nullptr) return ORV_STS_INVALID_HANDLE;
+    // Only a thread that was started is stopped.
+    if (!c->noEventThread) AIF_StopThread(*c);
+    closeSlot(*c, c->eventChannel.exchange(nullptr));
+    closeSlot(*c, c->secondEventChannel);
+    c->secondEventChannel = nullptr;
+
+    ORV_STATUS status = ORV_STS_OK;
+    if (c->kind == kContextRemote) {
+        status = RemoteStub();
+    } else {
+        delete c->identifyList;
+        c->identifyList = nullptr;
+        try {
+            if (c->partnerKind == kPartnerView)
+                PartnerStubThrow();
+            else if (c->partnerKind != kPartnerOwnChannel)
+                throw ORV_STATUS{ORV_STS_INVALID_PARTNER_KIND};
+            else
+                faos_CloseChannelToAdapter(*c);
+        } catch (ORV_STATUS thrown) {
+            status = thrown;
+        }
+    }
+    if (!OrvIsServiceRegistrationDisabled()) NetworkDeregisterWithService(c);
+    OrvGeneralCallbackShell(*c, kEventClose, nullptr);
+    delete c->partitionCache;
+    c->partitionCache = nullptr;
+    RemoveAdapterHandle(handle);
+    delete c;
+    return status;
+}
+
+}  // namespace ubo

@@ -1,0 +1,65 @@
+// Services of the device API that the open, the close and the device-id
+// conversions call: the host OS rules, and the routines whose own modules
+// come later (the identify-device list, the PPI table, the missing-disk scan
+// and the disk-set owner of a drive). Those stand here with the answer of an
+// adapter that has nothing to report, behind the signature their modules
+// will implement.
+#pragma once
+
+#include <cstdint>
+
+#include "ubocli/api/adapter_record.h"
+#include "ubocli/api/orv_context.h"
+#include "ubocli/os/wire/orv_ids.h"
+
+namespace ubo {
+
+constexpr ORV_STATUS ORV_STS_INVALID_HOST_OS = 213;
+
+// 213 on host OS ids 2, 7 and 8, else 1.
+ORV_STATUS OrvValidHostOs();
+// The host systems that show drive letters and support clustered adapters.
+bool OrvOsHasDriveLetters(uint32_t osId);
+// The host systems whose containers the library exposes as SCSI disks.
+uint32_t OrvOsNeedsCtrExposure(uint32_t osId);
+
+// The identify threads of an adapter (blinking drives).
+class CIdentifyDeviceList {
+  public:
+    explicit CIdentifyDeviceList(ORVAPI_CONTEXT& context) : context_(context) {}
+    ~CIdentifyDeviceList() = default;
+    CIdentifyDeviceList(const CIdentifyDeviceList&) = delete;
+    CIdentifyDeviceList& operator=(const CIdentifyDeviceList&) = delete;
+
+  private:
+    [[maybe_unused]] ORVAPI_CONTEXT& context_;
+};
+
+// Reloads the context's copy of the adapter's PPI table: 1.
+ORV_STATUS CT_RefreshPpiTable(ORVAPI_CONTEXT& context);
+// Rebuilds the context's list of missing disks: 1.
+ORV_STATUS CT_GetMissingDiskList(ORVAPI_CONTEXT& context);
+// The owner host id of the disk set of the drive at `cookie`; 0 when it has none.
+uint64_t DiskSetOwnerOfDevice(ORVAPI_CONTEXT& context, uint16_t cookie);
+
+}  // namespace ubo
+
+namespace ubo {
+
+// The Drovan back end's entries for the open and the enumeration: until it
+// is routed, no Drovan adapter is present.
+bool Drovan_OpenAdapter(ORVAPI_CONTEXT& context, uint32_t number);
+uint32_t Drovan_EnumAdapters(uint32_t index, ORV_ADAPTER_RECORD* record);
+
+}  // namespace ubo
+
+namespace ubo {
+
+// The partition cache's services to the event thread: the configuration
+// changed (the cache goes stale and the change callback runs), whether the
+// cache holds a container, and a container's id from its number.
+void OnConfigChanged(ORVAPI_CONTEXT& context);
+bool PartitionCacheHasContainer(ORVAPI_CONTEXT& context, uint32_t number);
+void FillContainerId(ORVAPI_CONTEXT& context, uint32_t number, ORV_CONTAINER_ID& id);
+
+}  // namespace ubo
