@@ -58,11 +58,16 @@ class UboEmuSeam final : public OsSeam {
     }
 
     ssize_t write(int fd, const void* buf, size_t count) override {
+        std::string path;
         {
             std::lock_guard<std::mutex> g(mu_);
-            if (files_.count(fd)) return fail(EBADF);  // emulated files open read-only
+            auto it = files_.find(fd);
+            if (it == files_.end()) return ::write(fd, buf, count);
+            // Only a kernel file opened for writing takes writes.
+            if (!it->second.writeOnly || it->second.r.path.empty()) return fail(EBADF);
+            path = it->second.r.path;
         }
-        return ::write(fd, buf, count);
+        return uboemu::emuWrite(path, buf, count);
     }
 
     off_t lseek(int fd, off_t offset, int whence) override {

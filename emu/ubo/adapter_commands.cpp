@@ -71,6 +71,47 @@ void ctOpenReadWrite(AdapterCommand& c) {
     c.reply = 0;
 }
 
+// The slices are the adapter's disks.
+size_t sliceCount(const Json& a) {
+    return a.contains("disks") && a["disks"].is_array() ? a["disks"].size() : 0;
+}
+
+void ctSliceCount(AdapterCommand& c) {
+    c.reply = static_cast<uint32_t>(sliceCount(c.adapter));
+}
+
+// READ_SERIAL_NUMBER: the serial number and the word beside it.
+void ctReadSerialNumber(AdapterCommand& c) {
+    c.result.assign(8, 0);
+    putWord(c.result, 0, static_cast<uint32_t>(serialNumber(c.adapter, c.host)));
+    c.reply = 0;
+}
+
+// READ_DATA (reply 208): 64 KB from a sector of a slice; the sectors of a
+// disk read as a pattern of the slice, the sector and the byte. A disk
+// described as "unreadable" is refused.
+void ctReadData(AdapterCommand& c) {
+    constexpr uint32_t kReply = 208, kRefused = 0;
+    constexpr size_t kBytes = 65536;
+    if (c.p1 >= sliceCount(c.adapter) || c.adapter["disks"][c.p1].value("unreadable", false)) {
+        c.reply = kRefused;
+        return;
+    }
+    c.result.resize(kBytes);
+    for (size_t i = 0; i < kBytes; ++i)
+        c.result[i] = static_cast<uint8_t>(c.p1 * 37 + c.p2 + i / 512 + i);
+    c.reply = kReply;
+}
+
+// GET_NVRAM (reply 213): the 64 KB NVRAM image, a pattern of its offset.
+void ctGetNvram(AdapterCommand& c) {
+    constexpr uint32_t kReply = 213;
+    constexpr size_t kBytes = 65536;
+    c.result.resize(kBytes);
+    for (size_t i = 0; i < kBytes; ++i) c.result[i] = static_cast<uint8_t>((i * 7) ^ (i >> 8));
+    c.reply = kReply;
+}
+
 // VM_Ioctl sub-commands 12 (156 bytes) and 9 (32 bytes): word 1 the bus
 // count, word 2 the highest target id, and in the long form the version.
 bool busInformation(const Json& a, uint32_t sub, uint8_t* payload, size_t room) {

@@ -13,6 +13,7 @@ namespace uboemu {
 struct AdapterCommand {
     const Json& adapter;
     int host = 0;
+    uint32_t p1 = 0, p2 = 0;  // the request's parameters
     uint32_t reply = 0, word3 = 0, word4 = 0;
     std::vector<uint8_t> result;
 };
@@ -23,6 +24,10 @@ void ctMiscStatus(AdapterCommand& c);
 void ctContainerCount(AdapterCommand& c);
 void ctAlarmState(AdapterCommand& c);
 void ctOpenReadWrite(AdapterCommand& c);
+void ctSliceCount(AdapterCommand& c);
+void ctReadSerialNumber(AdapterCommand& c);
+void ctReadData(AdapterCommand& c);
+void ctGetNvram(AdapterCommand& c);
 
 // Fills the bus record of VM_Ioctl sub-command 12 or 9; false when the
 // adapter does not serve that form.

@@ -72,7 +72,7 @@ void getOemId(CtCommand& c) {
 // A command about the adapter as a whole, answered from its description.
 template <void (*Fn)(AdapterCommand&)>
 void adapterLevel(CtCommand& c) {
-    AdapterCommand a{c.f.adapter(), c.f.req.adapter.host, 0, 0, 0, {}};
+    AdapterCommand a{c.f.adapter(), c.f.req.adapter.host, c.p1, c.p2, 0, 0, 0, {}};
     Fn(a);
     c.reply = a.reply;
     c.word3 = a.word3;
@@ -81,10 +81,14 @@ void adapterLevel(CtCommand& c) {
 }
 
 constexpr CtHandler kCommands[] = {
+    {1, "GET_SLICE_COUNT", adapterLevel<ctSliceCount>},
     {4, "GET_CONTAINER_COUNT", adapterLevel<ctContainerCount>},
+    {13, "READ_SERIAL_NUMBER", adapterLevel<ctReadSerialNumber>},
     {64, "GET_SCSI_METHOD", adapterLevel<ctScsiMethod>},
     {73, "CONTAINER_OPTIONS", adapterLevel<ctContainerOptions>},
     {87, "GET_MISC_STATUS", adapterLevel<ctMiscStatus>},
+    {90, "READ_DATA", adapterLevel<ctReadData>},
+    {95, "GET_NVRAM", adapterLevel<ctGetNvram>},
     {96, "GET_MEMORY", getMemory},
     {155, "OPEN_READ_WRITE", adapterLevel<ctOpenReadWrite>},
     {190, "GET_ALARM_STATE", adapterLevel<ctAlarmState>},

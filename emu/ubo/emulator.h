@@ -29,6 +29,7 @@ struct OpenResult {
     int host = -1;        // Device: the SCSI host of the adapter behind the node
     int drovan = -1;      // Drovan: the adapter's place in drovan.adapters
     std::string text;     // Text: the file's contents at open time
+    std::string path;     // Text opened for writing: the file that takes the writes
     struct ::stat st {};  // what fstat reports
 };
 
@@ -61,6 +62,7 @@ int emuMknod(const std::string& path, mode_t mode, dev_t dev);
 int emuUnlink(const std::string& path);
 int emuReadDir(const std::string& path, std::vector<std::string>& names);
 // One write(2) to an emulated kernel file opened for writing.
+// A write to a kernel file opened for writing (only /proc/scsi/scsi takes them).
 ssize_t emuWrite(const std::string& path, const void* buf, size_t count);
 
 // Requests to the adapter at SCSI host `host`.

@@ -78,6 +78,8 @@ int openAdapterFib(Request& r);
 int nextAdapterFib(Request& r);
 int closeAdapterFib(Request& r);
 int rawSrb(Request& r);
+int queryDisk(Request& r);
+int deleteDisk(Request& r);
 
 // A firmware word of the adapter's description, `def` when absent.
 int64_t adapterField(const Json& adapter, const char* section, const char* key, int64_t def);

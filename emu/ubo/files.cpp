@@ -153,7 +153,9 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
     }
     KernelFile f;
     if (!kernelFile(s.sc(), path, f)) return (flags & O_CREAT) ? fail(EACCES) : -1;
-    if (writing) return fail(f.directory ? EISDIR : EACCES);
+    if (writing && !(f.writable && s.sc().host().uid == 0))
+        return fail(f.directory ? EISDIR : EACCES);
+    if (writing) out.path = path;
     fillStat(&out.st, (f.directory ? S_IFDIR : S_IFREG) | f.mode, path);
     out.text = std::move(f.text);
     out.st.st_size = static_cast<off_t>(out.text.size());
@@ -227,8 +229,16 @@ int emuReadDir(const std::string& path, std::vector<std::string>& names) {
 
 // No kernel file of the family-B driver takes writes yet: opening one for
 // writing is refused, so a write never reaches here with a valid path.
-ssize_t emuWrite(const std::string&, const void*, size_t) {
-    return fail(EBADF);
+// The SCSI mid-layer takes one command per write; the commands it accepted
+// stay in the adapter side of the scenario and show in the file.
+ssize_t emuWrite(const std::string& path, const void* buf, size_t count) {
+    Core::Session s(Core::get());
+    if (path != "/proc/scsi/scsi") return fail(EBADF);
+    std::string line(static_cast<const char*>(buf), count);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    s.sc().addScsiCommand(line);
+    Core::get().markDirty();
+    return static_cast<ssize_t>(count);
 }
 
 }  // namespace uboemu

@@ -18,6 +18,8 @@ constexpr Handler kDriver[] = {
     {kCloseGetAdapterFib, "ORVCTL_CLOSE_GET_ADAPTER_FIB", ArgKind::Value, 0, closeAdapterFib},
     {kMiniportRevCheck, "ORVCTL_MINIPORT_REV_CHECK", ArgKind::Record, 12, revisionCheck},
     {kGetPciInfo, "ORVCTL_GET_PCI_INFO", ArgKind::Record, 8, pciInfo},
+    {kQueryDisk, "ORVCTL_QUERY_DISK", ArgKind::Record, 48, queryDisk},
+    {kDeleteDisk, "ORVCTL_DELETE_DISK", ArgKind::DeleteDisk, 0, deleteDisk},
 };
 
 std::span<const Handler> driverTable() {

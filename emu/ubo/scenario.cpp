@@ -206,4 +206,18 @@ std::optional<Json> Scenario::takeFault(const Adapter& a, std::initializer_list<
     return emucommon::takeFault(*it, types, q, changed);
 }
 
+std::vector<std::string> Scenario::scsiCommands() const {
+    std::vector<std::string> out;
+    if (!doc_.contains("ubo") || !doc_["ubo"].contains("scsi_commands")) return out;
+    for (const Json& line : doc_["ubo"]["scsi_commands"])
+        if (line.is_string()) out.push_back(line.get<std::string>());
+    return out;
+}
+
+void Scenario::addScsiCommand(const std::string& line) {
+    Json& list = doc_["ubo"]["scsi_commands"];
+    if (!list.is_array()) list = Json::array();
+    list.push_back(line);
+}
+
 }  // namespace uboemu

@@ -100,6 +100,9 @@ class Scenario {
     std::string text() const;
 
     void setNode(const std::string& path, const Node& n);
+    // The commands the SCSI mid-layer accepted through /proc/scsi/scsi.
+    std::vector<std::string> scsiCommands() const;
+    void addScsiCommand(const std::string& line);
     void removeNode(const std::string& path);
     // The fault of the adapter's list that fires for this request.
     std::optional<Json> takeFault(const Adapter& a, std::initializer_list<const char*> types,

@@ -88,6 +88,8 @@ bool kernelFile(const Scenario& sc, const std::string& path, KernelFile& out) {
         out.children.push_back("scsi");
     } else if (path == "/proc/scsi/scsi") {
         out.text = "Attached devices:\n";
+        for (const std::string& line : sc.scsiCommands()) out.text += line + "\n";
+        out.writable = true;
     } else if (path == driverDir && scsiDirExists(sc)) {
         out.directory = true;
         for (const Adapter& a : sc.adapters()) out.children.push_back(std::to_string(a.host));
@@ -107,6 +109,7 @@ bool kernelFile(const Scenario& sc, const std::string& path, KernelFile& out) {
         return false;
     }
     if (out.directory) out.mode = 0555;
+    if (out.writable) out.mode = 0644;
     return true;
 }
 

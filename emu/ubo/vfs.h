@@ -17,6 +17,7 @@ struct KernelFile {
     std::string text;                   // a file's contents
     std::vector<std::string> children;  // a directory's entries
     mode_t mode = 0444;
+    bool writable = false;  // root may write it
 };
 
 // False (with errno ENOENT) when the path is not there. `path` is normalised

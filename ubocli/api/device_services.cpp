@@ -54,4 +54,7 @@ void FillContainerId(ORVAPI_CONTEXT& context, uint32_t number, ORV_CONTAINER_ID&
     id.ownerAdapterId = context.adapterList[0].adapterId;
 }
 
+void PCK_CheckDeviceTasks(ORVAPI_CONTEXT& /*context*/, const ORV_DEVICE_ID& /*device*/,
+                          uint32_t /*mask*/, uint32_t /*option*/) {}
+
 }  // namespace ubo
