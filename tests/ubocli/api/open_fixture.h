@@ -32,6 +32,20 @@ class OpenTest : public SandboxTest {
         return st;
     }
     void forget(ubo::ORV_HANDLE h) { std::erase(handles_, h); }
+    // Closes the adapter now: a test whose callbacks point at its own locals
+    // closes before they go (the close stops the event thread and delivers
+    // its close event).
+    void closeNow(ubo::ORV_HANDLE h) {
+        forget(h);
+        ubo::OrvCloseAdapter(h);
+    }
+    // Closes the adapter when it leaves scope: declared after the locals
+    // its callbacks use, it goes first, whichever way the test ends.
+    struct Closer {
+        OpenTest& test;
+        ubo::ORV_HANDLE handle;
+        ~Closer() { test.closeNow(handle); }
+    };
 
   private:
     std::vector<ubo::ORV_HANDLE> handles_;

@@ -40,6 +40,7 @@ TEST_F(EventTest, RegistrationIsAcknowledgedAtOnceAndARefusedClassStaysAway) {
     load(R"({"ubo": {"adapters": [{}]}})");
     ORV_HANDLE h = openAdapter();
     Received got;
+    Closer closer{*this, h};
     got.refuse = kEventContainer;
     ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, Received::callback, &got), ORV_STS_OK);
     ASSERT_EQ(got.count(), 1u);
@@ -58,12 +59,15 @@ TEST_F(EventTest, RegistrationIsAcknowledgedAtOnceAndARefusedClassStaysAway) {
     post(0, aif(1, {9}));
     ASSERT_TRUE(eventually([&] { return got.count(kEventPaused) == 1; }));
     EXPECT_EQ(got.count(), 4u);
+    closeNow(h);
+    EXPECT_EQ(got.count(kEventClose), 1u);  // the close is the last event
 }
 
 TEST_F(EventTest, PausedAndResumedEventsGateTheRoutinesButReportsFromOthersChangeNothing) {
     load(R"({"ubo": {"adapters": [{"events": [{"event": "paused"}]}]}})");
     ORV_HANDLE h = openAdapter();
     Received got;
+    Closer closer{*this, h};
     ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, Received::callback, &got), ORV_STS_OK);
     // The adapter paused on its own: the event thread learns it.
     ASSERT_TRUE(eventually([&] { return context_->paused == 1u; }));
@@ -81,10 +85,13 @@ TEST_F(EventTest, PausedAndResumedEventsGateTheRoutinesButReportsFromOthersChang
     ASSERT_EQ(OrvSendApiReport(h, kEventPaused, body), ORV_STS_OK);
     ASSERT_TRUE(eventually([&] { return got.count(kEventPaused) == before + 1; }));
     EXPECT_EQ(context_->paused, 0u);
-    std::lock_guard<std::mutex> l(got.mu);
-    const auto& report = got.events.back();
-    EXPECT_EQ(report.body[59], 60);  // the first 60 bytes travel
-    EXPECT_EQ(report.body[60], 0);   // the rest never does
+    {
+        std::lock_guard<std::mutex> l(got.mu);
+        const auto& report = got.events.back();
+        EXPECT_EQ(report.body[59], 60);  // the first 60 bytes travel
+        EXPECT_EQ(report.body[60], 0);   // the rest never does
+    }
+    closeNow(h);
 }
 
 TEST_F(EventTest, AJobProgressEventWithThreeReportsIsDeliveredThreeTimesInOrder) {
@@ -101,6 +108,7 @@ TEST_F(EventTest, AJobProgressEventWithThreeReportsIsDeliveredThreeTimesInOrder)
             p->ids.push_back(details.taskId);
         }
     } progress;
+    Closer closer{*this, h};
     ASSERT_EQ(OrvGetTaskProgress(h, 0, 0, Progress::cb, &progress), ORV_STS_OK);
     std::vector<uint32_t> words;
     for (uint32_t id : {5u, 6u, 7u})
@@ -113,6 +121,7 @@ TEST_F(EventTest, AJobProgressEventWithThreeReportsIsDeliveredThreeTimesInOrder)
         return progress.ids.size() == 3;
     }));
     EXPECT_EQ(progress.ids, (std::vector<uint32_t>{5, 6, 7}));
+    closeNow(h);
 }
 
 // Counts from a FIB's Size: more than 480 data bytes can hold is never believed.

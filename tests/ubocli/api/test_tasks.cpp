@@ -174,18 +174,20 @@ TEST_F(TaskTest, ProgressCallbacksHearTheirResolutionAndTheEnd) {
     ORV_HANDLE h = openAdapter(R"([
         {"id": 7, "job": "raid5_scrub", "container": 3, "total": 1000, "step": 100}])");
     Calls every, coarse;
+    Closer closer{*this, h};
     ASSERT_EQ(OrvGetTaskProgress(h, 0, 0, Calls::cb, &every), ORV_STS_OK);
     ASSERT_EQ(OrvGetTaskProgress(h, 7, 250, Calls::cb, &coarse), ORV_STS_OK);
     ASSERT_TRUE(eventually([&] {
         std::lock_guard<std::mutex> l(coarse.mu);
         return !coarse.seen.empty() && coarse.seen.back().first == kProgressLast;
     }));
+    EXPECT_EQ(HandleToContext(h)->taskList.count(), 1u);  // only the entry for all tasks
+    closeNow(h);
     std::lock_guard<std::mutex> l(coarse.mu);
     ASSERT_GE(coarse.seen.size(), 2u);
     for (size_t i = 1; i + 1 < coarse.seen.size(); ++i)
         EXPECT_GE(coarse.seen[i].second, coarse.seen[i - 1].second + 250);
     EXPECT_EQ(coarse.seen.back().second, 1000u);
-    EXPECT_EQ(HandleToContext(h)->taskList.count(), 1u);  // only the entry for all tasks
     EXPECT_GE(every.size(), coarse.seen.size());
 }
 
@@ -195,6 +197,7 @@ TEST_F(TaskTest, WaitingForAContainerWaitsForEachOfItsTasks) {
         {"id": 2, "job": "container_clear", "container": 3, "total": 1000, "step": 50},
         {"id": 3, "job": "mirror_scrub", "container": 4, "total": 1000, "step": 1}])");
     Calls every;
+    Closer closer{*this, h};
     ASSERT_EQ(OrvGetTaskProgress(h, 0, 0, Calls::cb, &every), ORV_STS_OK);
     ORV_CONTAINER_ID ctr{3, 0, 0};
     EXPECT_EQ(OrvWaitForTask(h, 0, &ctr, nullptr), ORV_STS_OK);
@@ -206,6 +209,7 @@ TEST_F(TaskTest, WaitingForAContainerWaitsForEachOfItsTasks) {
     EXPECT_EQ(OrvWaitForTask(h, 0, &ctr, nullptr), ORV_STS_OK);  // nothing left to wait for
     EXPECT_EQ(OrvWaitForTask(h, 0, nullptr, nullptr), ORV_STS_BAD_PARAMETER);
     EXPECT_EQ(OrvWaitForTask(h, 1, &ctr, nullptr), ORV_STS_BAD_PARAMETER);
+    closeNow(h);
 }
 
 // A wait does not rely on the event thread alone: with no thread at all it
