@@ -64,12 +64,14 @@ TEST_F(EventTest, RegistrationIsAcknowledgedAtOnceAndARefusedClassStaysAway) {
 }
 
 TEST_F(EventTest, PausedAndResumedEventsGateTheRoutinesButReportsFromOthersChangeNothing) {
-    load(R"({"ubo": {"adapters": [{"events": [{"event": "paused"}]}]}})");
+    load(R"({"ubo": {"adapters": [{}]}})");
     ORV_HANDLE h = openAdapter();
     Received got;
     Closer closer{*this, h};
     ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, Received::callback, &got), ORV_STS_OK);
-    // The adapter paused on its own: the event thread learns it.
+    // The adapter pauses on its own (the scenario asks it to): the event
+    // thread learns it.
+    load(R"({"ubo": {"adapters": [{"events": [{"event": "paused"}]}]}})");
     ASSERT_TRUE(eventually([&] { return context_->paused == 1u; }));
     uint32_t oem = 0;
     EXPECT_EQ(OrvGetAdapterOemId(h, &oem), ORV_STS_ADAPTER_PAUSED);
