@@ -208,7 +208,7 @@ int jobList(FibRequest& f, uint32_t code, uint32_t object) {
         out.insert(out.end(), r, r + entry);
     }
     reply(f, kDone, out.size());
-    std::memcpy(f.data + 8, out.data(), out.size());
+    if (!out.empty()) std::memcpy(f.data + 8, out.data(), out.size());
     return 0;
 }
 

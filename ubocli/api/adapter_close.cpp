@@ -29,8 +29,10 @@ ORV_STATUS OrvCloseAdapter(ORV_HANDLE handle) {
     CApiTrace trace("OrvCloseAdapter");
     ORVAPI_CONTEXT* c = HandleToContext(handle);
     if (c == nullptr) return ORV_STS_INVALID_HANDLE;
-    // Only a thread that was started is stopped.
-    if (!c->noEventThread) AIF_StopThread(*c);
+    // Only a thread that was started is stopped; without a thread of its
+    // own (the caller reads the events) the stop only frees what the start
+    // made.
+    if (c->eventThreadStarted) AIF_StopThread(*c);
     closeSlot(*c, c->eventChannel.exchange(nullptr));
     closeSlot(*c, c->secondEventChannel);
     c->secondEventChannel = nullptr;
