@@ -19,6 +19,8 @@ bool inStage(Fault::Type t, Stage s) {
         case Fault::Type::FirmwareError:
         case Fault::Type::Param:
             return s == Stage::Firmware;
+        case Fault::Type::Reply:
+            return s == Stage::Reply;
     }
     return false;
 }

@@ -18,7 +18,7 @@ struct RequestView {
     Fault::Op op = Fault::Op::Any;
 };
 
-enum class Stage { Open, Ioctl, Driver, Firmware };
+enum class Stage { Open, Ioctl, Driver, Firmware, Reply };
 
 // Decodes the request's control code, opcode and parameter (table, id).
 RequestView viewRequest(const Controller& c, unsigned long request, const uint8_t* buf,

@@ -92,6 +92,7 @@ class Emulator {
     void bumpGeneration();
 
     void record(unsigned long request, const uint8_t* buf, size_t length);
+    static void spoilReply(const Fault& f, uint8_t* data, const std::vector<uint8_t>& sent);
     int corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
                      const RequestView& rv);
     int tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, uint32_t length,
@@ -123,6 +124,7 @@ class Emulator {
 
     // Requests.
     bool trace_ = false;  // VK_EMU_TRACE: one line per request on standard error
+    bool traceBytes_ = false;  // VK_EMU_TRACE=bytes: with a digest of the bytes sent
     uint64_t ioctls_ = 0, usleeps_ = 0, usleepMicros_ = 0;
     unsigned long lastRequest_ = 0;
     Bytes lastBuffer_;

@@ -101,18 +101,38 @@ int Emulator::ioctl(Controller& c, unsigned long request, void* arg) {
         errno = f->err;
         rc = -1;
     } else {
+        // A reply fault lets the request do its work and spoils what comes back.
+        std::optional<Fault> spoil = takeFault(*sc_, c, Stage::Reply, rv, dirty_);
+        std::vector<uint8_t> sent;
+        if (spoil) sent.assign(buf + base, buf + base + length);
         rc = tarsis ? tarsisIoctl(c, request, buf, length, rv)
                     : corvaneIoctl(c, request, buf, length, rv);
+        if (spoil && rc == 0) spoilReply(*spoil, buf + base, sent);
     }
     if (trace_) {
         int err = errno;
-        std::fprintf(stderr, "vk-emu: c%d %s -> %s\n", c.host, describe(c, request, rv).c_str(),
-                     outcome(c, buf, rc, err).c_str());
+        std::string digest;
+        if (traceBytes_) {
+            // FNV-1a of the request as sent: equal digests, the same request.
+            uint32_t h = 2166136261u;
+            for (uint8_t b : lastBuffer_) h = (h ^ b) * 16777619u;
+            char text[16];
+            std::snprintf(text, sizeof text, " #%08x", h);
+            digest = text;
+        }
+        std::fprintf(stderr, "vk-emu: c%d %s%s -> %s\n", c.host, describe(c, request, rv).c_str(),
+                     digest.c_str(), outcome(c, buf, rc, err).c_str());
         errno = err;
     }
     // A request that reshaped the machine replaces it now; c is stale from here on.
     if (pending_) sc_ = std::move(pending_);
     return rc;
+}
+
+// A reply the driver copied back short (the rest of the buffer as the
+// caller sent it) or filled with one byte past the bytes it kept.
+void Emulator::spoilReply(const Fault& f, uint8_t* data, const std::vector<uint8_t>& sent) {
+    for (size_t i = f.keep; i < sent.size(); ++i) data[i] = f.fill ? *f.fill : sent[i];
 }
 
 int Emulator::openFault(Controller& c) {

@@ -131,7 +131,7 @@ struct Unit {
 };
 
 struct Fault {
-    enum class Type { Busy, Errno, DriverStatus, FirmwareError, Param, Open };
+    enum class Type { Busy, Errno, DriverStatus, FirmwareError, Param, Open, Reply };
     enum class Op { Any, Get, Set };
     Type type = Type::Errno;
     std::optional<uint32_t> code;   // ioctl request / control code it applies to
@@ -139,13 +139,15 @@ struct Fault {
     std::optional<uint16_t> table;  // Param: canonical table
     std::optional<uint16_t> id;     // Param: parameter id
     Op op = Op::Any;
-    int err = 0;              // Busy, Errno, Open
-    uint32_t status = 0;      // DriverStatus; FirmwareError: firmware status byte
-    uint16_t error = 0;       // FirmwareError, Param: error word (Tarsis: flags x 256 + status)
-    std::string description;  // FirmwareError, Param
-    std::string text;         // FirmwareError, Param: the text after the description
-    int64_t count = -1;       // remaining firings; -1: every time
-    int64_t skip = 0;         // matching requests to let through first
+    int err = 0;                  // Busy, Errno, Open
+    uint32_t status = 0;          // DriverStatus; FirmwareError: firmware status byte
+    uint16_t error = 0;           // FirmwareError, Param: error word (Tarsis: flags x 256 + status)
+    std::string description;      // FirmwareError, Param
+    std::string text;             // FirmwareError, Param: the text after the description
+    int64_t count = -1;           // remaining firings; -1: every time
+    int64_t skip = 0;             // matching requests to let through first
+    uint32_t keep = 0;            // Reply: answer bytes the caller gets back whole
+    std::optional<uint8_t> fill;  // Reply: the rest; none: the rest as sent
 };
 
 struct DriverLock {

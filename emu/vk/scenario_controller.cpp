@@ -168,9 +168,14 @@ void compileFault(Controller& c, const Json& f, const std::string& where) {
     } else if (type == "open") {
         out.type = Fault::Type::Open;
         out.err = ENXIO;
+    } else if (type == "reply") {
+        out.type = Fault::Type::Reply;
+        out.keep = static_cast<uint32_t>(integer(f, "bytes", where, 0, 0, 0xFFFFFFFF));
+        if (auto v = optInteger(f, "fill", where, 0, 255)) out.fill = static_cast<uint8_t>(*v);
     } else {
         fail(at(where, "type"),
-             "expected busy, errno, driver_status, lock_refused, firmware_error, param or open");
+             "expected busy, errno, driver_status, lock_refused, firmware_error, param, open or "
+             "reply");
     }
     if (const Json* e = member(f, "errno")) out.err = errnoValue(*e, at(where, "errno"));
     if (auto v = optInteger(f, "code", where, 0, 0xFFFFFFFF)) out.code = static_cast<uint32_t>(*v);

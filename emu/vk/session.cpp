@@ -101,6 +101,7 @@ Emulator::Emulator() {
     ::pthread_atfork(nullptr, nullptr, [] { forked_ = true; });
     const char* trace = std::getenv("VK_EMU_TRACE");
     trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
+    traceBytes_ = trace_ && std::strcmp(trace, "bytes") == 0;
     const char* env = std::getenv("VK_EMU_ROOT");
     if (env && env[0] == '/') {
         setRoot(env, false);

@@ -109,6 +109,35 @@ TEST_F(Faults, FirmwareErrorCarriesWordDescriptionAndText) {
     EXPECT_EQ(longer.description().size() + longer.secondText().size() + 2, 98u);
 }
 
+TEST_F(Faults, ReplyFaultsSpoilTheAnswerAfterTheWorkIsDone) {
+    // Short: nothing of the answer comes back, the value area stays as sent.
+    withFaults(R"([{"type": "reply", "count": 1}])");
+    auto get = corvaneParam(0x52, 0x402, 3, 16);
+    std::fill(get.data() + 8, get.data() + 24, 0x5A);
+    Buf sent = get.b;
+    ASSERT_EQ(get.send(0), 0);
+    EXPECT_EQ(get.firmwareStatus(), 0);
+    EXPECT_TRUE(std::equal(sent.begin() + 1536, sent.end(), get.b.begin() + 1536));
+    ASSERT_EQ(get.send(0), 0);
+    EXPECT_FALSE(std::equal(sent.begin() + 1536, sent.end(), get.b.begin() + 1536))
+        << "the count ran out: the answer comes back";
+
+    // Malformed: the header of the answer kept, its value one repeated byte.
+    withFaults(R"([{"type": "reply", "bytes": 8, "fill": 255, "opcode": "0x52"}])");
+    auto filled = corvaneParam(0x52, 0x402, 3, 16);
+    ASSERT_EQ(filled.send(0), 0);
+    EXPECT_EQ(u16(filled.data() + 2), 3u) << "the kept bytes are the answer's";
+    EXPECT_TRUE(
+        std::all_of(filled.data() + 8, filled.data() + 24, [](uint8_t b) { return b == 255; }));
+
+    // A SET under a reply fault still changes the controller.
+    withFaults(R"([{"type": "reply", "fill": 0}])");
+    auto set = corvaneParam(0x53, 0x403, 10, 1);
+    set.data()[8] = 1;
+    ASSERT_EQ(set.send(0), 0);
+    EXPECT_TRUE(scenario()["controllers"][0].contains("params"));
+}
+
 TEST_F(Faults, LockRefusedTenTimesThenGranted) {
     withFaults(R"([{"type": "lock_refused", "count": 10}])");
     for (int i = 0; i < 11; ++i) {

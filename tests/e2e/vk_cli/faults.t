@@ -134,6 +134,38 @@ list goes on, with status 0.
   vanished  /c0 start mediascan  1 (0x09:0x0006): No such device or address
   vanished  /c0 stop mediascan   1 (0x09:0x0006): No such device or address
 
+The unit and port commands of the same controller, each aimed at the one
+request that makes its change: nothing is reported done and nothing changes
+when that request fails. (The operating system is left out with noscan: this
+machine's kernel does not know its units.)
+
+  $ cat > tarsis-unit-commands <<'EOF'
+  > {"opcode":"0x0E"}                   /c0/u0 flush
+  > {"opcode":"0x05"}                   /c0/u1 start verify
+  > {"opcode":"0x15"}                   /c0 deleteunit u1 noscan
+  > {"opcode":"0x0A"}                   /c0 remove u1 noscan
+  > {"table":"0x300","id":7,"op":"set"} /c0/u0 set cache=off
+  > EOF
+  $ table tarsis.json 0 tarsis-faults tarsis-unit-commands
+
+A reply that comes back short (the buffer as the program sent it) or
+malformed (every byte 0xFF) to the request each report alone reads. Such a
+reply is no failure the program can see: what it must not do is crash, hang
+or go on with values it cannot use.
+
+  $ cat > reply-faults <<'EOF'
+  > short     {"type": "reply"}
+  > garbled   {"type": "reply", "fill": 255}
+  > EOF
+  $ cat > tarsis-reads <<'EOF'
+  > {"table":"0x405","id":3} show
+  > {"table":"0x200","id":2} /c0 show
+  > {"table":"0x402","id":2} /c0 show all
+  > {"table":"0x3","id":3}   /c0/u0 show
+  > {"opcode":"0x59"}        /c0 show diag
+  > EOF
+  $ table tarsis.json 0 reply-faults tarsis-reads
+
 A newer controller (family 4): the driver's status word, the driver lock
 never granted, and firmware errors with and without a text. Its reports
 read without the driver lock, so a lock never granted leaves them be; the
@@ -164,3 +196,7 @@ commands that take the lock belong in this table with their filters:
   text      /c0 show             1 at the back Broken
   busy      show                 0 (0x09:0x0010): Device or resource busy
   busy      /c0 show             1 (0x09:0x0010): Device or resource busy
+
+The same replies from the newer controller:
+
+  $ table corvane.json 0 reply-faults corvane-commands

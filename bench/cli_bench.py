@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""What vk_cli-emu costs per command, apart from the emulator behind it.
+
+    bench/cli_bench.py [--build build/default] [--counts 1,4,16] [--no-valgrind]
+
+For `show`, `/c0 show` and `/c0 show all`, on the default machine and on
+machines of 1, 4 and 16 family-8 controllers with 128 drives and 32 units
+each, it prints per command:
+
+  wall      wall-clock time of one run (median of three), in ms
+  rss       peak resident memory of that run, in KiB
+  requests  driver requests the command sent, and how many of them repeated
+            an earlier one byte for byte (the trace's digests)
+  own Ir    instructions outside the emulator (callgrind; the emulator's
+            functions, with the JSON library they use, counted apart)
+  emu Ir    instructions inside the emulator
+  own heap  peak heap of the program's own allocations (massif; allocations
+            made under the emulator's functions left out), in KiB
+
+Every run starts from a copy of a machine that discovery has already seen,
+so no run pays for making the device nodes. Targets: no repeated request,
+own Ir below 10 % of the emulator's, own heap below 8 MiB, and figures that
+grow linearly with the controllers.
+"""
+import argparse
+import collections
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+COMMANDS = [["show"], ["/c0", "show"], ["/c0", "show", "all"]]
+EMULATOR = re.compile(r"vkemu::|nlohmann::")
+
+
+def machine(controllers):
+    out = []
+    for c in range(controllers):
+        drives = [{"port": p, "model": "VKD-S1000", "serial": "S%02d%06d" % (c, p),
+                   "firmware": "FW1.02", "capacity": 1953525168} for p in range(128)]
+        units = [{"unit": u, "type": "raid5", "ports": [4 * u + k for k in range(4)],
+                  "stripe": 64, "name": "unit%d" % u} for u in range(32)]
+        out.append({"host": c, "family": 8, "model": "RX-8128", "ports": 128,
+                    "serial": "L%d" % (320000 + c), "drives": drives, "units": units})
+    return {"host": {"machine": "i686", "time": 1231423407}, "controllers": out}
+
+
+def prepare(program, scenario):
+    """A root that discovery has seen once; None for the built-in default."""
+    root = tempfile.mkdtemp(prefix="vk-cli-bench-")
+    if scenario is not None:
+        with open(os.path.join(root, "scenario.json"), "w") as f:
+            json.dump(scenario, f)
+    run(program, root, ["show", "ver"], {})
+    return root
+
+
+def run(program, root, args, extra, wrapper=()):
+    """Runs the program on a fresh copy of root; (seconds, max rss KiB, stderr)."""
+    work = tempfile.mkdtemp(prefix="vk-cli-run-")
+    shutil.rmtree(work)
+    shutil.copytree(root, work, symlinks=True)
+    env = dict(os.environ, VK_EMU_ROOT=work, **extra)
+    start = time.perf_counter()
+    proc = subprocess.Popen(list(wrapper) + [program] + args, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    err = proc.stderr.read().decode(errors="replace")
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    shutil.rmtree(work, ignore_errors=True)
+    return elapsed, usage.ru_maxrss, err
+
+
+def requests(program, root, args):
+    _, _, err = run(program, root, args, {"VK_EMU_TRACE": "bytes"})
+    lines = [line for line in err.splitlines() if line.startswith("vk-emu: c")]
+    seen = collections.Counter(lines)
+    repeated = sum(n - 1 for n in seen.values())
+    return len(lines), repeated, seen.most_common(3)
+
+
+def callgrind(program, root, args):
+    out = tempfile.mktemp(prefix="vk-cli-cg-")
+    totals = []
+    for toggle in ([], ["--toggle-collect=vkemu::*"]):
+        run(program, root, args, {},
+            ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + toggle)
+        with open(out) as f:
+            text = f.read()
+        os.unlink(out)
+        m = re.search(r"^(?:summary|totals): (\d+)", text, re.M)
+        totals.append(int(m.group(1)) if m else 0)
+    return totals[0] - totals[1], totals[1]
+
+
+def massif(program, root, args):
+    out = tempfile.mktemp(prefix="vk-cli-ms-")
+    run(program, root, args, {},
+        ["valgrind", "--tool=massif", "--detailed-freq=1", "--threshold=0.01",
+         "--massif-out-file=" + out])
+    with open(out) as f:
+        lines = f.read().splitlines()
+    os.unlink(out)
+    best = 0
+    i = 0
+    while i < len(lines):
+        if not lines[i].startswith("mem_heap_B="):
+            i += 1
+            continue
+        heap = int(lines[i].split("=")[1])
+        j = i + 1
+        while j < len(lines) and not lines[j].startswith("heap_tree="):
+            j += 1
+        tree = []
+        j += 1
+        while j < len(lines) and not lines[j].startswith("#") and not lines[j].startswith("snapshot="):
+            tree.append(lines[j])
+            j += 1
+        best = max(best, heap - emulator_bytes(tree))
+        i = j
+    return best // 1024
+
+
+def emulator_bytes(tree):
+    """Bytes of a massif tree allocated under an emulator function: the first
+    such node on each path from the top counts, with everything below it."""
+    total = 0
+    skip_deeper_than = None
+    for line in tree:
+        m = re.match(r"( *)n\d+: (\d+) (.*)", line)
+        if not m:
+            continue
+        depth = len(m.group(1))
+        if skip_deeper_than is not None and depth > skip_deeper_than:
+            continue
+        skip_deeper_than = None
+        if EMULATOR.search(m.group(3)):
+            total += int(m.group(2))
+            skip_deeper_than = depth
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build/default")
+    parser.add_argument("--counts", default="1,4,16")
+    parser.add_argument("--no-valgrind", action="store_true")
+    opts = parser.parse_args()
+    program = os.path.abspath(os.path.join(opts.build, "vk_cli", "vk_cli-emu"))
+    if not os.access(program, os.X_OK):
+        sys.exit("no %s: build the default preset first" % program)
+    machines = [("default", None)]
+    machines += [("%d ctl" % n, machine(n)) for n in map(int, opts.counts.split(","))]
+    print("%-9s %-14s %9s %9s %9s %9s %13s %13s %6s %9s" %
+          ("machine", "command", "wall ms", "rss KiB", "requests", "repeated", "own Ir",
+           "emu Ir", "own %", "heap KiB"))
+    for name, scenario in machines:
+        root = prepare(program, scenario)
+        for args in COMMANDS:
+            walls, rss = [], 0
+            for _ in range(3):
+                seconds, peak, _ = run(program, root, args, {})
+                walls.append(seconds * 1000)
+                rss = max(rss, peak)
+            count, repeated, top = requests(program, root, args)
+            own = emu = heap = 0
+            if not opts.no_valgrind:
+                own, emu = callgrind(program, root, args)
+                heap = massif(program, root, args)
+            share = 100.0 * own / emu if emu else 0.0
+            print("%-9s %-14s %9.1f %9d %9d %9d %13d %13d %6.1f %9d" %
+                  (name, " ".join(args), statistics.median(walls), rss, count, repeated, own,
+                   emu, share, heap), flush=True)
+            for line, n in top:
+                if n > 1:
+                    print("          repeated %dx: %s" % (n, line[:110]))
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
