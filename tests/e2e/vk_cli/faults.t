@@ -137,16 +137,43 @@ list goes on, with status 0.
 The unit and port commands of the same controller, each aimed at the one
 request that makes its change: nothing is reported done and nothing changes
 when that request fails. (The operating system is left out with noscan: this
-machine's kernel does not know its units.)
+machine's kernel does not know its units. A removal exports the unit
+first and then takes out its drives; the fault is aimed at the export.)
 
   $ cat > tarsis-unit-commands <<'EOF'
   > {"opcode":"0x0E"}                   /c0/u0 flush
   > {"opcode":"0x05"}                   /c0/u1 start verify
   > {"opcode":"0x15"}                   /c0 deleteunit u1 noscan
-  > {"opcode":"0x0A"}                   /c0 remove u1 noscan
+  > {"opcode":"0x15"}                   /c0 remove u1 noscan
   > {"table":"0x300","id":7,"op":"set"} /c0/u0 set cache=off
   > EOF
   $ table tarsis.json 0 tarsis-faults tarsis-unit-commands
+  busy      /c0/u0 flush         1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u1 start verify  1 (0x09:0x0010): Device or resource busy
+  busy      /c0 deleteunit u1 noscan 1 (0x09:0x0010): Device or resource busy
+  busy      /c0 remove u1 noscan 1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u0 set cache=off 1 (0x09:0x0010): Device or resource busy
+  eio       /c0/u0 flush         1 (0x09:0x0005): Input/output error
+  eio       /c0/u1 start verify  1 (0x09:0x0005): Input/output error
+  eio       /c0 deleteunit u1 noscan 1 (0x09:0x0005): Input/output error
+  eio       /c0 remove u1 noscan 1 (0x09:0x0005): Input/output error
+  eio       /c0/u0 set cache=off 1 (0x09:0x0005): Input/output error
+  enodev    /c0/u0 flush         1 (0x09:0x0013): No such device
+  enodev    /c0/u1 start verify  1 (0x09:0x0013): No such device
+  enodev    /c0 deleteunit u1 noscan 1 (0x09:0x0013): No such device
+  enodev    /c0 remove u1 noscan 1 (0x09:0x0013): No such device
+  enodev    /c0/u0 set cache=off 1 (0x09:0x0013): No such device
+  firmware  /c0/u0 flush         1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0/u1 start verify  1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0 deleteunit u1 noscan 1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0 remove u1 noscan 1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0/u0 set cache=off 1 (0x0E:0x10C1): SGL size does not match command
+  param     /c0/u0 set cache=off 1 (0x0E:0x16C1): Parameter index does not exist
+  vanished  /c0/u0 flush         1 (0x09:0x0006): No such device or address
+  vanished  /c0/u1 start verify  1 (0x09:0x0006): No such device or address
+  vanished  /c0 deleteunit u1 noscan 1 (0x09:0x0006): No such device or address
+  vanished  /c0 remove u1 noscan 1 (0x09:0x0006): No such device or address
+  vanished  /c0/u0 set cache=off 1 (0x09:0x0006): No such device or address
 
 A reply that comes back short (the buffer as the program sent it) or
 malformed (every byte 0xFF) to the request each report alone reads. Such a
@@ -165,6 +192,16 @@ or go on with values it cannot use.
   > {"opcode":"0x59"}        /c0 show diag
   > EOF
   $ table tarsis.json 0 reply-faults tarsis-reads
+  short     show                 0
+  short     /c0 show             0
+  short     /c0 show all         0
+  short     /c0/u0 show          1 Error: (CLI:006) Specified unit does not exist.
+  short     /c0 show diag        0
+  garbled   show                 0
+  garbled   /c0 show             0
+  garbled   /c0 show all         0
+  garbled   /c0/u0 show          1 (0x0B:0x000D): Retrieving unit descriptor
+  garbled   /c0 show diag        0
 
 A newer controller (family 4): the driver's status word, the driver lock
 never granted, and firmware errors with and without a text. Its reports
@@ -200,3 +237,7 @@ commands that take the lock belong in this table with their filters:
 The same replies from the newer controller:
 
   $ table corvane.json 0 reply-faults corvane-commands
+  short     show                 0 (0x0B:0x0001): No controller
+  short     /c0 show             1 (0x0B:0x0001): No controller
+  garbled   show                 0 (0x0B:0x0001): No controller
+  garbled   /c0 show             1 (0x0B:0x0001): No controller
