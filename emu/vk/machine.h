@@ -123,7 +123,7 @@ class Emulator {
     std::set<std::string> warned_;
 
     // Requests.
-    bool trace_ = false;  // VK_EMU_TRACE: one line per request on standard error
+    bool trace_ = false;       // VK_EMU_TRACE: one line per request on standard error
     bool traceBytes_ = false;  // VK_EMU_TRACE=bytes: with a digest of the bytes sent
     uint64_t ioctls_ = 0, usleeps_ = 0, usleepMicros_ = 0;
     unsigned long lastRequest_ = 0;
