@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vk_cli/core/vk_exception.h"
+#include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/objects/port.h"
@@ -17,11 +18,6 @@ constexpr int kInvalidPort = 9;        // "Invalid port specified."
 constexpr int kMaintArgument = 16;     // "Invalid argument in maint command."
 constexpr int kTypeSpare = 13;         // spares hold no cache to flush
 constexpr size_t kMaxUnitNames = 128;  // pieces of one u<N>:<N>:... word
-
-bool atEnd(std::istream& args) {
-    args >> std::ws;
-    return args.eof();
-}
 
 // A word of the form <letter><digits>, the letter already checked.
 bool onlyDigitsAfterFirst(const std::string& word) {
@@ -37,6 +33,8 @@ void printError(VK_Exception& error) {
 }
 
 }  // namespace
+
+using cmdwords::atEnd;
 
 int Controller::removeCommand(std::istream& args) {
     if (atEnd(args)) throwError(kMaintArgument);
