@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kSchedArgument = 17;  // "Invalid argument in sched command."
 constexpr int kBadSlot = 48;        // "Invalid background task slot number."
-constexpr int kBadTime = 49;        // "Invalid background task time specification."
-constexpr int kBadDay = 61;         // "Invalid background task day specification."
+constexpr int kBadTime = 49;        // a task time that cannot be read
+constexpr int kBadDay = 61;         // a task day that cannot be read
 constexpr uint16_t kAllSelftests = 3;
 constexpr int kLastDay = 6, kLastHour = 23, kMostHours = 24;
 

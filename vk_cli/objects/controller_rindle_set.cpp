@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kSetArgument = 14;      // "Invalid argument in set command."
 constexpr int kSchedArgument = 17;    // "Invalid argument in sched command."
-constexpr int kBadTime = 49;          // "Invalid background task time specification."
+constexpr int kBadTime = 49;          // a task time that cannot be read
 constexpr int kBadSetRebuild = 63;    // "Invalid set rebuild command."
 constexpr int kBadSetVerify = 64;     // "Invalid set verify command."
 constexpr int kBadSetSelftest = 65;   // "Invalid set selftest command."

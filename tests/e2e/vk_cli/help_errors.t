@@ -49,7 +49,7 @@ The help topic error lists every message of the catalog, in code order.
   Error: (CLI:046) Invalid unit migration RAID type.
   Error: (CLI:047) Invalid migration excluded drive(s).
   Error: (CLI:048) Invalid background task slot number.
-  Error: (CLI:049) Invalid background task time specification.
+  Error: (CLI:049) Invalid background task time * (glob)
   Error: (CLI:050) Invalid BBU.
   Error: (CLI:051) Invalid BBU command.
   Error: (CLI:052) Invalid BBU command syntax.
@@ -61,7 +61,7 @@ The help topic error lists every message of the catalog, in code order.
   Error: (CLI:058) Either BBU detection on the controller is disabled or BBU is not present.
   Error: (CLI:059) Battery Backup Unit is not present.
   Error: (CLI:060) Battery is not present.
-  Error: (CLI:061) Invalid background task day specification.
+  Error: (CLI:061) Invalid background task day * (glob)
   Error: (CLI:062) Invalid set command.
   Error: (CLI:063) Invalid set rebuild command.
   Error: (CLI:064) Invalid set verify command.

@@ -124,13 +124,13 @@ number (48):
   $ for w in rebuild=sun:2 selftest=sat:23:2 rebuild=xyz:2:4 rebuild=xyz:25:4 \
   >          rebuild=sun:1:25 rebuild= verify=sun:x:1; do
   >   vk_cli-emu /c0 add $w 2>&1 | head -1; done
-  Error: (CLI:049) Invalid background task time specification.
+  Error: (CLI:049) Invalid background task time * (glob)
   Error: (CLI:017) Invalid argument in sched command.
-  Error: (CLI:061) Invalid background task day specification.
-  Error: (CLI:049) Invalid background task time specification.
-  Error: (CLI:049) Invalid background task time specification.
+  Error: (CLI:061) Invalid background task day * (glob)
+  Error: (CLI:049) Invalid background task time * (glob)
+  Error: (CLI:049) Invalid background task time * (glob)
   Error: (CLI:048) Invalid background task slot number.
-  Error: (CLI:049) Invalid background task time specification.
+  Error: (CLI:049) Invalid background task time * (glob)
   $ for w in rebuild=0 verify=8 selftest=abc rebuild=-1; do
   >   vk_cli-emu /c0 del $w 2>&1 | head -1; done
   Error: (CLI:048) Invalid background task slot number.
@@ -191,12 +191,12 @@ disable take all tasks or s0 / s1:
   [Sun, 5:00AM] ... Done.
   
   $ vk_cli-emu sched rebuild c0 add d7 h2 t3
-  Error: (CLI:049) Invalid background task time specification.
+  Error: (CLI:049) Invalid background task time * (glob)
   
   
   [1]
   $ vk_cli-emu sched rebuild c0 add d1 h2
-  Error: (CLI:049) Invalid background task time specification.
+  Error: (CLI:049) Invalid background task time * (glob)
   
   
   [1]

@@ -99,9 +99,9 @@ preferred start is read back by the next process:
   Error: (CLI:064) Invalid set verify command.
   Error: (CLI:064) Invalid set verify command.
   Error: (CLI:064) Invalid set verify command.
-  Error: (CLI:049) Invalid background task time specification.
-  Error: (CLI:049) Invalid background task time specification.
-  Error: (CLI:061) Invalid background task day specification.
+  Error: (CLI:049) Invalid background task time * (glob)
+  Error: (CLI:049) Invalid background task time * (glob)
+  Error: (CLI:061) Invalid background task day * (glob)
   Error: (CLI:017) Invalid argument in sched command.
 
 Adding a timed verify while basic verify is on warns first; advanced verify
