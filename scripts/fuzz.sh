@@ -22,12 +22,12 @@ if [ "${1:-}" = "--long" ]; then
 fi
 
 cmake --preset fuzz >/dev/null || exit 1
-cmake --build --preset fuzz -j "$(nproc)" || exit 1
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" || exit 1
 
 bin=build/fuzz/tests/fuzz
 out=build/fuzz/run
 [ "$mode" = long ] && out=build/fuzz/run-long
-parallel=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
+parallel=${FUZZ_JOBS:-$(( ${JOBS:-$(nproc)} / 2 ))}
 ((parallel < 1)) && parallel=1
 
 run_target() {

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
 
 status=0
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 echo "=== format check ==="
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; then
