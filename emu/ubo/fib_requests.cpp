@@ -21,7 +21,7 @@ constexpr int64_t kFirmwareVersion = 0x04010400, kFirmwareBuild = 7420;
 namespace info {
 constexpr size_t kType = 0, kProcessor = 4, kProcessorVariant = 8, kSoftwareMinor = 30,
                  kSoftwareMajor = 31, kClusterMode = 60, kClusterFlag2 = 64, kWord68 = 68,
-                 kWord72 = 72, kFeatures = 80, kBoardOem = 84;
+                 kWord72 = 72, kWord76 = 76, kFeatures = 80, kBoardOem = 84;
 constexpr size_t kBytes = 88;
 }  // namespace info
 // RequestSupplementAdapterInfo reply offsets.
@@ -55,6 +55,7 @@ int requestAdapterInfo(FibRequest& f) {
     f.setWord(info::kClusterFlag2 / 4, static_cast<uint32_t>(infoField(f, "cluster_flag2", 0)));
     f.setWord(info::kWord68 / 4, static_cast<uint32_t>(infoField(f, "word68", 0)));
     f.setWord(info::kWord72 / 4, static_cast<uint32_t>(infoField(f, "word72", 0)));
+    f.setWord(info::kWord76 / 4, static_cast<uint32_t>(infoField(f, "word76", 0)));
     uint32_t features = static_cast<uint32_t>(infoField(f, "features", 0x105));
     const Json& a = f.adapter();
     if (a.contains("info") && a["info"].contains("model")) features |= kFeatureSupplement;

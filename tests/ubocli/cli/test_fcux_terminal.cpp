@@ -1,0 +1,271 @@
+#include <curses.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ubocli/cli/cli_test_support.h"
+#include "ubocli/cli/fcux.h"
+#include "ubocli/cli/fcux_curses.h"
+#include "ubocli/cli/text_list.h"
+#include "ubocli/os/signals.h"
+
+namespace {
+
+using ubo::fcux_PrintOutput;
+using ubotest::Drawn;
+
+constexpr const char* kLongPrompt =
+    "( <SPACEBAR>:next screen, <Enter>:next line, <C>:Continuous, <Q>:Quit Early )";
+constexpr int kResizeKey = -2;  // the fake screen changes size and signals it
+
+class TerminalOutputTest : public ubotest::TerminalTest {
+  protected:
+    // Prints `count` numbered lines as a paged command would; the number of
+    // lines printed before the output ended.
+    int printLines(int count, int* result) {
+        *result = 1;
+        for (int i = 1; i <= count; ++i) {
+            *result = fcux_PrintOutput(1, 1, ("line " + std::to_string(i) + "\n").c_str());
+            if (*result == 0) return i;
+        }
+        return count;
+    }
+    int pagePrompts(const std::string& prompt) const {
+        int n = 0;
+        for (const std::string& t : screen->outputTexts()) n += t == prompt;
+        return n;
+    }
+    bool shown(const std::string& text) const {
+        for (const std::string& t : screen->outputTexts()) {
+            if (t == text) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(TerminalOutputTest, LongLinesWrapAtTheScreenEdge) {
+    install(24, 80);
+    const std::string text = std::string(80, 'a') + std::string(80, 'b') + std::string(40, 'c');
+    ASSERT_EQ(fcux_PrintOutput(1, 1, text.c_str()), 1);
+    EXPECT_EQ(screen->outputTexts(),
+              (std::vector<std::string>{std::string(80, 'a'), std::string(80, 'b'),
+                                        std::string(40, 'c')}));
+    EXPECT_EQ(ubo::Terminal().GetOutputRow(), 2u);
+    EXPECT_EQ(ubo::Terminal().GetOutputCol(), 40u);
+    // Mode 0 echoes a command; a line feed ends a piece early.
+    ASSERT_EQ(fcux_PrintOutput(0, 0, "container list\nx"), 1);
+    EXPECT_EQ(screen->outputTexts().back(), "x");
+    EXPECT_TRUE(shown("Executing: container list"));
+    EXPECT_EQ(ubo::Terminal().GetOutputRow(), 3u);
+}
+
+TEST_F(TerminalOutputTest, AtTheBottomThePagePromptWaitsForAKey) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int lines;
+        int prompts;
+        int lastShown;  // the last numbered line that reached the screen
+        int result;
+    } cases[] = {
+        {"space shows the next screenful", {' ', ' '}, 50, 2, 50, 1},
+        {"enter shows one more line", {'\n', '\n', 'q'}, 50, 3, 25, 1},
+        {"C shows the rest", {'C'}, 50, 1, 50, 1},
+        // Other keys leave the prompt waiting (it is drawn again).
+        {"Q swallows the rest", {'x', 'Q'}, 50, 2, 23, 1},
+        {"Ctrl-C aborts", {3}, 50, 1, 23, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        install(24, 80);
+        screen->keys = c.keys;
+        int result = 1;
+        printLines(c.lines, &result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(pagePrompts(kLongPrompt), c.prompts);
+        EXPECT_TRUE(shown("line " + std::to_string(c.lastShown)));
+        EXPECT_FALSE(shown("line " + std::to_string(c.lastShown + 1)));
+        EXPECT_EQ(screen->nextKey, c.keys.size());
+        TearDown();
+    }
+}
+
+TEST_F(TerminalOutputTest, AfterQuitOnlyErrorLinesAndTheNextPromptShow) {
+    install(24, 80);
+    screen->keys = {'q'};
+    int result = 1;
+    printLines(40, &result);
+    EXPECT_EQ(ubo::fcux_IsOutputOn(), 0);
+    EXPECT_EQ(fcux_PrintOutput(1, 2, "swallowed\n"), 1);
+    EXPECT_FALSE(shown("swallowed"));
+    ubo::fcux_ResetPaging();  // the main loop, before the next prompt
+    EXPECT_EQ(fcux_PrintOutput(1, 1, "CLI > "), 1);
+    EXPECT_TRUE(shown("CLI > "));
+}
+
+TEST_F(TerminalOutputTest, UnpagedOutputNeverStops) {
+    install(24, 80);
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(fcux_PrintOutput(0, 2, "x\n"), 1);
+    EXPECT_EQ(pagePrompts(kLongPrompt), 0);
+}
+
+TEST_F(TerminalOutputTest, NarrowScreensShowShorterPrompts) {
+    struct Case {
+        int cols;
+        std::string prompt;
+    } cases[] = {
+        {80, kLongPrompt},      {40, "(<SPACEBAR>,<Enter>,<C>,<Q>)"},
+        {20, "(SPC,Entr,C,Q)"}, {14, "SPC,Entr,C,Q)"},
+        {10, "Entr,C,Q)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cols);
+        install(24, c.cols);
+        screen->keys = {'c'};
+        int result = 1;
+        printLines(30, &result);
+        EXPECT_EQ(pagePrompts(c.prompt), 1);
+        TearDown();
+    }
+}
+
+TEST_F(TerminalOutputTest, TheStatusLineKeepsTheIndicatorAtItsRightEnd) {
+    install(24, 80);
+    ubo::DrawModeIndicator(ubo::Terminal());
+    ubo::fcux_PrintStatus("Task 1: 40%");
+    ASSERT_EQ(screen->drawn.size(), 2u);
+    const Drawn& indicator = screen->drawn[0];
+    EXPECT_EQ(indicator.selector, ubo::kStatusWindow);
+    EXPECT_EQ(indicator.column, 71);
+    EXPECT_EQ(indicator.text, " <INS>");
+    const Drawn& status = screen->drawn[1];
+    EXPECT_EQ(status.column, 0);
+    EXPECT_EQ(status.text, "Task 1: 40%" + std::string(71 - 11, ' '));
+    ubo::fcux_PrintStatus("");  // ignored
+    EXPECT_EQ(screen->drawn.size(), 2u);
+}
+
+class LineEditorTest : public TerminalOutputTest {
+  protected:
+    void SetUp() override {
+        install(24, 80);
+        ubo::Terminal().Hooks.buildPrompt = [](ubo::CCliString& p) { p = "CLI > "; };
+    }
+    std::string edit(std::vector<int> keys, int n = 1024, int* result = nullptr) {
+        keys.push_back('\n');
+        screen->keys = keys;
+        screen->nextKey = 0;
+        std::vector<char> buffer(static_cast<size_t>(n), '#');
+        const int r = ubo::fcux_GetUserInput(buffer.data(), n);
+        if (result != nullptr) *result = r;
+        EXPECT_EQ(screen->nextKey, keys.size());
+        return buffer.data();
+    }
+};
+
+std::vector<int> Keys(const std::string& text) {
+    return std::vector<int>(text.begin(), text.end());
+}
+
+TEST_F(LineEditorTest, EditsWithCursorKeysInsertAndOverwrite) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        std::string line;
+    } cases[] = {
+        {"typing", Keys("open ubo0"), "open ubo0"},
+        {"insert inside", {'a', 'b', 'c', KEY_LEFT, 'X'}, "abXc"},
+        {"overwrite after the insert key", {'a', 'b', 'c', KEY_HOME, KEY_IC, 'X', 'Y'}, "XYc"},
+        {"escape sequence of the insert key", {'a', 'b', KEY_HOME, 27, '[', '2', '~', 'Z'}, "Zb"},
+        {"a lone escape is ignored", {'a', 27, -1, -1, -1, -1, 'b'}, "ab"},
+        {"backspace deletes before the cursor", {'a', 'b', 'c', KEY_LEFT, KEY_BACKSPACE}, "ac"},
+        {"delete removes at the cursor", {'a', 'b', 'c', KEY_HOME, 127}, "bc"},
+        {"delete at the end does nothing", {'a', 'b', 127}, "ab"},
+        {"end and right stop at the text's end", {'a', KEY_HOME, KEY_END, KEY_RIGHT, 'b'}, "ab"},
+        {"left stops at the start", {KEY_LEFT, KEY_BACKSPACE, 'a'}, "a"},
+        {"other keys are ignored", {'a', 1, KEY_F(1), 200, 'b'}, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ubo::Terminal().InsertMode = 1;
+        int result = -1;
+        EXPECT_EQ(edit(c.keys, 1024, &result), c.line);
+        EXPECT_EQ(result, 1);
+    }
+    EXPECT_EQ(ubo::Terminal().InputActive, 0u);
+    EXPECT_EQ(ubo::Terminal().InputBuffer, nullptr);
+}
+
+TEST_F(LineEditorTest, TheInsertKeySwitchesTheIndicator) {
+    edit({KEY_IC});
+    std::vector<std::string> indicators;
+    for (const Drawn& d : screen->drawn) {
+        if (d.selector == ubo::kStatusWindow) indicators.push_back(d.text);
+    }
+    EXPECT_EQ(indicators, std::vector<std::string>{" <OVR>"});
+    edit({KEY_IC});
+    EXPECT_EQ(ubo::Terminal().InsertMode, 1u);
+}
+
+// The caller's buffer holds n - 1 characters and the terminator: typing
+// and inserting stop there, overwriting does not.
+TEST_F(LineEditorTest, TheLineStopsAtTheCallersBuffer) {
+    EXPECT_EQ(edit(Keys("abcdefgh"), 5), "abcd");
+    EXPECT_EQ(edit({'a', 'b', 'c', 'd', KEY_HOME, 'Z'}, 5), "abcd");
+    EXPECT_EQ(edit({'a', 'b', 'c', 'd', KEY_HOME, KEY_IC, 'Z'}, 5), "Zbcd");
+    ubo::Terminal().InsertMode = 1;
+    EXPECT_EQ(edit(Keys("abc"), 1), "");
+}
+
+TEST_F(LineEditorTest, ArrowKeysBringBackTheHistory) {
+    for (const char* line : {"one", "two", "three"}) ubo::fcux_AddCommandToList(200, line);
+    EXPECT_EQ(edit({KEY_UP, KEY_UP}), "two");
+    EXPECT_EQ(edit({KEY_DOWN}), "three");
+    EXPECT_EQ(edit({KEY_DOWN}), "");
+    EXPECT_EQ(edit({KEY_UP, 'x'}), "threex");
+    // A shorter entry erases what is left of a longer one.
+    EXPECT_EQ(edit({'l', 'o', 'n', 'g', 'e', 'r', KEY_UP}), "two");
+    const Drawn& last = screen->drawn.back();
+    EXPECT_EQ(last.text, "two   ");
+}
+
+TEST_F(LineEditorTest, OutputContinuesBehindTheEnteredLine) {
+    ubo::Terminal().SetOutputCursor(3, 6);
+    edit(Keys(std::string(100, 'x')));
+    EXPECT_EQ(ubo::Terminal().GetOutputRow(), 4u);
+    EXPECT_EQ(ubo::Terminal().GetOutputCol(), 26u);
+}
+
+TEST_F(LineEditorTest, AResizeRedrawsTheLineAtTheTop) {
+    ubo::OrvUxInitSignal(nullptr, ubo::fcux_ResetWindow);
+    ubo::Terminal().SetOutputCursor(10, 6);
+    struct ResizingScreen : ubotest::FakeScreen {
+        using FakeScreen::FakeScreen;
+        int ReadKey(ubo::FcuxTerminal& term) override {
+            const int key = FakeScreen::ReadKey(term);
+            if (key != kResizeKey) return key;
+            resize(30, 100);
+            ::raise(SIGWINCH);  // only marks it: the key wait rebuilds
+            return ubo::kKeyNone;
+        }
+    };
+    auto* resizing = new ResizingScreen(24, 80);
+    ubo::FcuxTerminal& term = ubo::Terminal();
+    term.Backend = resizing;
+    delete screen;
+    screen = resizing;
+    EXPECT_EQ(edit({'a', 'b', kResizeKey, 'c'}), "abc");
+    EXPECT_EQ(screen->rebuilds, 1);
+    bool redrawn = false;
+    for (const Drawn& d : screen->drawn) {
+        redrawn |= d.row == 0 && d.column == 0 && d.text == "CLI > ab";
+    }
+    EXPECT_TRUE(redrawn);
+    EXPECT_EQ(term.GetOutputRow(), 0u);
+    EXPECT_EQ(term.GetOutputCol(), 9u);
+    ubo::OrvUxInitSignal(nullptr, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The curses screen: start, end and rebuild of the windows, the one routine
+// that writes text, keys, and the terminal's restore from a signal handler.
+#include "ubocli/cli/fcux_curses.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <initializer_list>
+
+#include "ubocli/cli/fcux.h"
+#include "ubocli/os/signals.h"
+
+namespace ubo {
+
+namespace {
+
+constexpr int kKeyWaitMs = 50;  // a key read gives up after this long
+
+// What a fatal-signal handler needs to put the terminal back, prepared while
+// curses starts: the modes before it started and the terminal's own restore
+// sequence (leave the alternate screen, show the cursor, plain attributes).
+struct SignalRestore {
+    struct termios modes {};
+    bool haveModes = false;
+    char sequence[256] = {};
+    size_t sequenceLength = 0;
+};
+SignalRestore g_restore;
+
+void AppendCapability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+    const size_t length = std::strlen(value);
+    if (g_restore.sequenceLength + length >= sizeof g_restore.sequence) return;
+    std::memcpy(g_restore.sequence + g_restore.sequenceLength, value, length);
+    g_restore.sequenceLength += length;
+}
+
+// The windows for the current screen size.
+void BuildWindows(FcuxTerminal& term) {
+    term.SetScreen(stdscr);
+    WINDOW* output = newwin(LINES - 1, COLS, 0, 0);
+    if (output != nullptr) {
+        scrollok(output, TRUE);
+        keypad(output, TRUE);
+        wtimeout(output, kKeyWaitMs);
+    }
+    term.SetOutputWindow(output);
+    term.SetStatusWindow(newwin(1, 0, LINES - 1, 0));
+}
+
+void DropWindows(FcuxTerminal& term) {
+    if (term.GetOutputWindow() != nullptr) delwin(term.GetOutputWindow());
+    if (term.GetStatusWindow() != nullptr) delwin(term.GetStatusWindow());
+    term.SetOutputWindow(nullptr);
+    term.SetStatusWindow(nullptr);
+}
+
+class CursesBackend final : public FcuxScreen {
+  public:
+    int Lines() override { return LINES; }
+    int Cols() override { return COLS; }
+
+    void DoPrint(FcuxTerminal& term, int selector, int row, int column, const char* text,
+                 int nextRow, int nextColumn, bool scroll) override {
+        const uint32_t keptRow = term.GetOutputRow();
+        const uint32_t keptCol = term.GetOutputCol();
+        FCUX_AUTORELEASE_MUTEX lock(selector == kStatusWindow ? "STATUS" : "OUTPUT",
+                                    term.GetMutex());
+        WINDOW* output = term.GetOutputWindow();
+        WINDOW* window = selector == kOutputWindow   ? output
+                         : selector == kStatusWindow ? term.GetStatusWindow()
+                                                     : term.GetScreen();
+        if (window == nullptr || output == nullptr) return;  // the terminal has ended
+        // Text reaching the last column of the bottom row scrolls by itself.
+        if (scroll && row >= LINES - 2 && column + static_cast<int>(std::strlen(text)) >= COLS) {
+            scroll = false;
+        }
+        if (wmove(window, row, column) != ERR) waddnstr(window, text, -1);
+        if (selector == kStatusWindow) {
+            touchwin(window);
+            wrefresh(window);
+            nextRow = static_cast<int>(keptRow);
+            nextColumn = static_cast<int>(keptCol);
+        }
+        if (scroll) wscrl(output, 1);
+        term.SetOutputCursor(static_cast<uint32_t>(nextRow), static_cast<uint32_t>(nextColumn));
+        wmove(output, nextRow, nextColumn);
+        wrefresh(output);
+    }
+
+    void PlaceCursor(FcuxTerminal& term, int row, int column) override {
+        FCUX_AUTORELEASE_MUTEX lock("OUTPUT", term.GetMutex());
+        if (WINDOW* output = term.GetOutputWindow()) {
+            wmove(output, row, column);
+            wrefresh(output);
+        }
+    }
+
+    int ReadKey(FcuxTerminal& term) override {
+        WINDOW* output = term.GetOutputWindow();
+        if (output == nullptr) return kKeyNone;
+        const int key = wgetch(output);
+        return key == ERR ? kKeyNone : key;
+    }
+
+    bool Rebuild(FcuxTerminal& term) override {
+        FCUX_AUTORELEASE_MUTEX lock("ResetCurses", term.GetMutex());
+        if (term.GetScreen() == nullptr) return false;
+        endwin();
+        // The program's own handler took the window-size signal: ask the
+        // terminal for its size.
+        struct winsize size {};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 1 && size.ws_col > 0) {
+            resizeterm(size.ws_row, size.ws_col);
+        }
+        refresh();
+        DropWindows(term);
+        BuildWindows(term);
+        for (WINDOW* w : {term.GetOutputWindow(), term.GetStatusWindow()}) {
+            if (w == nullptr) continue;
+            touchwin(w);
+            wrefresh(w);
+        }
+        noecho();
+        raw();
+        return true;
+    }
+};
+
+}  // namespace
+
+FcuxScreen& CursesScreen() {
+    static CursesBackend backend;
+    return backend;
+}
+
+void RestoreTerminalFromSignal() {
+    if (g_restore.sequenceLength > 0) {
+        (void)!::write(STDOUT_FILENO, g_restore.sequence, g_restore.sequenceLength);
+    }
+    if (g_restore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.modes);
+}
+
+void InitCurses(FcuxTerminal& term) {
+    term.SetCursesActive();
+    {
+        FCUX_AUTORELEASE_MUTEX lock("InitCurses", term.GetMutex());
+        g_restore.haveModes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
+        initscr();
+        refresh();
+        g_restore.sequenceLength = 0;
+        for (const char* capability : {"rmcup", "cnorm", "sgr0", "rmkx"}) {
+            AppendCapability(capability);
+        }
+        BuildWindows(term);
+        term.SetOutputCursor(0, 0);
+        term.ClrLineCount();
+        term.ClrPagingSuspended();
+        noecho();
+        raw();
+        term.ClrNeedToResetCurses();
+        OrvUxInitSignal(RestoreTerminalFromSignal, fcux_ResetWindow);
+    }
+    DrawModeIndicator(term);
+    if (term.Hooks.printBanner != nullptr) term.Hooks.printBanner();
+}
+
+void EndCurses(FcuxTerminal& term) {
+    FCUX_AUTORELEASE_MUTEX lock("EndCurses", term.GetMutex());
+    echo();
+    noraw();
+    if (term.GetScreen() != nullptr) endwin();
+    DropWindows(term);
+    term.SetScreen(nullptr);
+    OrvUxInitSignal(nullptr, nullptr);
+}
+
+}  // namespace ubo
