@@ -187,6 +187,11 @@ class UboEmuSeam final : public OsSeam {
         return host < 0 ? -1 : uboemu::emuSendRawSrb(host, block, data, dataLength);
     }
 
+    uint32_t mapHostBuffer(void* buffer, size_t length) override {
+        return uboemu::mapHostBuffer(buffer, length);
+    }
+    void unmapHostBuffer(uint32_t address) override { uboemu::unmapHostBuffer(address); }
+
     int deleteDisk(int fd, uint32_t container, const void* token) override {
         int host = deviceHost(fd);
         return host < 0 ? -1 : uboemu::emuDeleteDisk(host, container, token);

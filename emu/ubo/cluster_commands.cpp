@@ -1,7 +1,8 @@
 // FIB 550, ClusterCommand: the firmware's disk-set service. Its first data
 // word names the sub-command and receives the firmware status; the payload
 // starts at data offset 8. This adapter belongs to no cluster: it answers
-// with its node information and knows no disk set.
+// with its node information and its disk-set records
+// (emu/ubo/disk_set_commands.cpp); other sub-commands find nothing.
 #include <cstring>
 #include <string>
 
@@ -66,7 +67,7 @@ int clusterCommand(FibRequest& f) {
     uint32_t sub = f.word(0);
     if (sub == kNodeInfo)
         nodeInfo(f);
-    else
+    else if (!diskSetCommand(f))
         f.setWord(0, kFwNotFound);
     // A "cluster" fault of the adapter answers a sub-command with its status.
     bool changed = false;

@@ -9,6 +9,7 @@
 
 #include "emu/ubo/adapter_commands.h"
 #include "emu/ubo/core.h"
+#include "emu/ubo/ct_command.h"
 #include "emu/ubo/fib.h"
 
 namespace uboemu {
@@ -28,25 +29,6 @@ constexpr uint32_t kContinueData = 83, kStopData = 84;
 constexpr uint32_t kReplyPieces = 201, kReplyStopped = 198;
 // A reply status the firmware gives a request it cannot serve.
 constexpr uint32_t kStatusBad = 1;
-
-struct CtCommand {
-    explicit CtCommand(FibRequest& request) : f(request) {}
-    FibRequest& f;
-    uint32_t p1 = 0, p2 = 0, p3 = 0;
-    uint32_t outLength = 0;
-    const uint8_t* in = nullptr;  // in-data, 432 bytes
-    // The answer: reply words 2 to 4 and the result data.
-    uint32_t reply = 0, word3 = 0, word4 = 0;
-    std::vector<uint8_t> result;
-};
-
-using CtFn = void (*)(CtCommand&);
-
-struct CtHandler {
-    uint32_t code;
-    const char* name;
-    CtFn fn;
-};
 
 // GET_MEMORY: `outLength` bytes of adapter memory from address p1. The
 // adapter's memory reads as a fixed pattern of its address; an address
@@ -140,6 +122,9 @@ int containerConfig(FibRequest& f) {
     const CtHandler* h = nullptr;
     for (const CtHandler& row : kCommands)
         if (row.code == code) h = &row;
+    for (auto table : {configCommands(), settingCommands(), deviceCommands()})
+        for (const CtHandler& row : table)
+            if (h == nullptr && row.code == code) h = &row;
     if (h == nullptr) {
         answer(f, kStatusBad, code, 0, 0, 0);
         return 0;
@@ -151,6 +136,10 @@ int containerConfig(FibRequest& f) {
     c.outLength = f.word(ct::kOutLength);
     c.in = f.data + ct::kPayload;
     h->fn(c);
+    if (!c.known) {
+        answer(f, kStatusBad, code, 0, 0, 0);
+        return 0;
+    }
     // A caller that asked for more than one block gets its answer in pieces,
     // even an empty one.
     if (c.result.size() > ct::kPayloadBytes || c.outLength > ct::kPayloadBytes) {

@@ -75,6 +75,13 @@ int emuDeleteDisk(int host, uint32_t container, const void* token);
 // request header and the data area, `length` bytes in all.
 int emuDrovanRequest(int drovan, void* buffer, uint32_t length);
 
+// Host memory that a FIB names by a 32-bit address: the address the
+// emulated driver resolves while the buffer is mapped.
+uint32_t mapHostBuffer(void* buffer, size_t length);
+void unmapHostBuffer(uint32_t address);
+// The mapped buffer at `address`; null (and `length` 0) when none is.
+uint8_t* hostBuffer(uint32_t address, size_t& length);
+
 HostInfo hostInfo();
 // The emulated host's clock in milliseconds since the epoch: the scenario's
 // fixed time or the real clock, plus the virtual clock's lead.

@@ -57,14 +57,17 @@ struct FibHandler {
 std::span<const FibHandler> fibTable();
 
 // FIB commands.
+constexpr uint16_t kFibTakeABreakPt = 124;
 constexpr uint16_t kFibContainerCommand = 500, kFibClusterCommand = 550, kFibAifRequest = 700,
                    kFibCheckRevision = 701, kFibRequestAdapterInfo = 703, kFibIsAdapterPaused = 704,
                    kFibSupplementAdapterInfo = 706;
 
 int containerCommand(FibRequest& f);  // FIB 500
 int clusterCommand(FibRequest& f);    // FIB 550
+bool diskSetCommand(FibRequest& f);   // FIB 550's disk-set records; false: not one of them
 int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
 int aifRequest(FibRequest& f);        // FIB 700
+int takeABreakPoint(FibRequest& f);   // FIB 124: the adapter stops in its debugger
 // Moves the adapter's jobs on and delivers the events its scenario queued.
 void adapterEventsDue(Request& r);
 // The adapter's serial number, the low word of its host id.

@@ -91,6 +91,7 @@ constexpr FibHandler kFibs[] = {
     {kFibRequestAdapterInfo, "RequestAdapterInfo", requestAdapterInfo},
     {kFibIsAdapterPaused, "IsAdapterPaused", isAdapterPaused},
     {kFibSupplementAdapterInfo, "RequestSupplementAdapterInfo", supplementAdapterInfo},
+    {kFibTakeABreakPt, "TakeABreakPt", takeABreakPoint},
 };
 
 }  // namespace

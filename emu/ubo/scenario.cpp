@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "emu/ubo/config_model.h"
 #include "emu/ubo/drovan.h"
 
 namespace uboemu {
@@ -116,6 +117,7 @@ Scenario Scenario::compile(Json doc) {
         if (!hosts.insert(a.host).second) fail(at(w, "host"), "used twice");
         if (const Json* f = member(as[i], "faults"))
             checkFaults(*f, at(w, "faults"), {UBOEMU_FAULT_TYPES});
+        checkConfig(as[i], a.host, w);
         s.adapters_.push_back(a);
     }
     const Json& cds = arrayOrEmpty(ubo, "char_devices", "ubo");

@@ -1,9 +1,10 @@
 // Services of the device API that the open, the close and the device-id
-// conversions call: the host OS rules, and the routines whose own modules
-// come later (the identify-device list, the PPI table, the missing-disk scan
-// and the disk-set owner of a drive). Those stand here with the answer of an
-// adapter that has nothing to report, behind the signature their modules
-// will implement.
+// conversions call: the host OS rules, the PPI table and the missing-disk
+// scan (ct_devices.cpp, missing_disks.cpp), the disk-set owner of a drive
+// (disk_sets.cpp), and the routines whose own modules come later (the
+// identify-device list, the storage-device query), which stand here with
+// the answer of an adapter that has nothing to report, behind the signature
+// their modules will implement.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +36,17 @@ class CIdentifyDeviceList {
     [[maybe_unused]] ORVAPI_CONTEXT& context_;
 };
 
-// Reloads the context's copy of the adapter's PPI table: 1.
+// Reloads the context's copy of the adapter's PPI table: 1; 6 when the
+// entries could not be read; 512 when the partner gate refuses.
 ORV_STATUS CT_RefreshPpiTable(ORVAPI_CONTEXT& context);
-// Rebuilds the context's list of missing disks: 1.
+// Rebuilds the context's list of missing disks: 1, or 91.
 ORV_STATUS CT_GetMissingDiskList(ORVAPI_CONTEXT& context);
 // The owner host id of the disk set of the drive at `cookie`; 0 when it has none.
 uint64_t DiskSetOwnerOfDevice(ORVAPI_CONTEXT& context, uint16_t cookie);
+// Whether the drive answers the storage-device query (1) right now: until
+// that query's module is routed, a drive answers when the adapter has a
+// slice for it.
+ORV_STATUS StorageDeviceAnswers(ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& device);
 
 }  // namespace ubo
 

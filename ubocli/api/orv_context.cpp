@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ubocli/api/missing_disks.h"
+#include "ubocli/api/partition_cache.h"
 #include "ubocli/api/remote_stubs.h"
 
 namespace ubo {
@@ -117,6 +119,9 @@ bool CAifQueue::Pop(uint8_t* aif) {
 ORVAPI_CONTEXT::ORVAPI_CONTEXT() = default;
 
 ORVAPI_CONTEXT::~ORVAPI_CONTEXT() {
+    delete partitionCache;
+    delete ppiTable;
+    delete missingDrives;
     faos_DestroyMutex(adapterMutex);
     adapterMutex = nullptr;
     DeleteRemoteConnection(remoteConnection);

@@ -97,6 +97,10 @@ class LinuxSeam final : public OsSeam {
         ORV_DELETE_DISK rec{0, container, address32(token)};
         return ::ioctl(fd, ORVCTL_DELETE_DISK, &rec);
     }
+    uint32_t mapHostBuffer(void* buffer, size_t /*length*/) override {
+        return kAddressesFit ? address32(buffer) : 0;
+    }
+    void unmapHostBuffer(uint32_t /*address*/) override {}
     int drovanRequest(int fd, void* buffer, uint32_t length) override {
         if (!kAddressesFit) return refuseAddressRecord();
         if (length < kDrovanHeader) {

@@ -78,6 +78,11 @@ class OsSeam {
     // header and the data area right behind it, `length` bytes in all; the
     // header's data address field names that area.
     virtual int drovanRequest(int fd, void* buffer, uint32_t length) = 0;
+    // Host memory that a FIB names by a 32-bit address (the disk-set list
+    // of more than 16 sets): the address to write into the FIB, 0 when this
+    // host cannot name it; released after the exchange.
+    virtual uint32_t mapHostBuffer(void* buffer, size_t length) = 0;
+    virtual void unmapHostBuffer(uint32_t address) = 0;
 
     // The host.
     virtual int gethostname(char* name, size_t len) = 0;

@@ -95,12 +95,13 @@ TEST_F(AdapterQueryTest, TheDiskSetSenderAndItsFirmwareStatuses) {
     EXPECT_EQ(DS_SendReceiveFIB(c0, DSC_LIST, nullptr, 0, request, 473), ORV_STS_DS_COMMUNICATION);
     EXPECT_EQ(uboemu::requestCount(), before);
     request[471] = 0x5A;
-    EXPECT_EQ(DS_SendReceiveFIB(c0, DSC_LIST, request, 472, nullptr, 0), 12);  // no disk set
+    // A sub-command this firmware does not serve.
+    EXPECT_EQ(DS_SendReceiveFIB(c0, DSC_ARBITRATION, request, 472, nullptr, 0), 12);
     auto sent = since(before);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(word(sent[0].record, 4) & 0xFFFF, 550u);
     EXPECT_EQ(word(sent[0].record, 8) & 0xFFFF, 480u);
-    EXPECT_EQ(word(sent[0].record, 32), 14u);
+    EXPECT_EQ(word(sent[0].record, 32), 768u);
     EXPECT_EQ(sent[0].record[40 + 471], 0x5A);
     faos_CloseChannelToAdapter(c0);
 

@@ -74,6 +74,8 @@ class FastClockSeam : public ubo::sys::OsSeam {
     int drovanRequest(int fd, void* b, uint32_t n) override {
         return real_.drovanRequest(fd, b, n);
     }
+    uint32_t mapHostBuffer(void* b, size_t n) override { return real_.mapHostBuffer(b, n); }
+    void unmapHostBuffer(uint32_t a) override { real_.unmapHostBuffer(a); }
     int gethostname(char* n, size_t l) override { return real_.gethostname(n, l); }
     uid_t getuid() override { return real_.getuid(); }
     void systemTime(ubo::sys::SystemTime& o) override { real_.systemTime(o); }

@@ -1,0 +1,270 @@
+// The container commands that read and change the adapter's configuration:
+// slices, the disks' partition headers and tables, the controller's table,
+// container records and UIDs, and the changes of partition entries. Every
+// answer derives from the configuration model (emu/ubo/config_model.h); a
+// change edits the scenario's description and moves the configuration age.
+#include <cstring>
+
+#include "emu/ubo/config_model.h"
+#include "emu/ubo/ct_command.h"
+
+namespace uboemu {
+
+namespace {
+
+constexpr uint32_t kNoSlice = 0xFFFFFFFF;
+constexpr uint32_t kReplyMbr = 132, kReplyTable = 202, kReplyEntry = 68, kReplyDiskTable = 204,
+                   kReplyDead = 190, kReplyNoContainer = 12;
+constexpr size_t kSliceInfoBytes = 32, kMbrBytes = 28, kInfoBytes = 840, kOldInfoBytes = 452;
+
+ConfigModel model(CtCommand& c) {
+    return buildModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
+}
+
+Json& doc(CtCommand& c) {
+    c.f.req.changed = true;
+    return c.f.req.sc.adapterDoc(c.f.req.adapter);
+}
+
+void bumpAge(CtCommand& c, const ConfigModel& m) {
+    doc(c)["config_age"] = m.age + 1;
+}
+
+void word(std::vector<uint8_t>& b, size_t off, uint32_t v) {
+    if (b.size() < off + 4) b.resize(off + 4);
+    wr32(b.data() + off, v);
+}
+
+void partitionCount(CtCommand& c) {
+    c.reply = static_cast<uint32_t>(model(c).controllerTable.size());
+}
+
+void readConfigAge(CtCommand& c) {
+    c.reply = model(c).age;
+}
+
+void writeConfigAge(CtCommand& c) {
+    doc(c)["config_age"] = c.p1;
+}
+
+// READ_MBR: the disk's partition header; word 0 carries the signature on a
+// disk initialized for containers, word 1 the size of its table.
+void readMbr(CtCommand& c) {
+    ConfigModel m = model(c);
+    if (c.p1 >= m.slices.size()) return;
+    c.result.assign(kMbrBytes, 0);
+    if (m.slices[c.p1].initialized) {
+        word(c.result, 0, kDiskTableSignature);
+        word(c.result, 4, static_cast<uint32_t>(m.diskTables[c.p1].size()));
+    }
+    c.reply = kReplyMbr;
+}
+
+void sliceSize(CtCommand& c) {
+    ConfigModel m = model(c);
+    c.reply = c.p1 < m.slices.size() ? m.slices[c.p1].capacity : 0;
+}
+
+void readLastDrive(CtCommand& c) {
+    c.reply = static_cast<uint32_t>(adapterField(c.f.adapter(), "info", "last_drive", 0));
+}
+
+void writeLastDrive(CtCommand& c) {
+    doc(c)["info"]["last_drive"] = c.p1;
+}
+
+std::vector<uint8_t> sliceInfo(const ConfigModel& m, size_t s) {
+    std::vector<uint8_t> b(kSliceInfoBytes, 0);
+    word(b, 8, m.scsiMethod);
+    word(b, 12, m.slices[s].cookie);
+    word(b, 20, m.slices[s].state);
+    word(b, 24, m.slices[s].usable);
+    return b;
+}
+
+void getSliceInfo(CtCommand& c) {
+    ConfigModel m = model(c);
+    if (c.p1 < m.slices.size()) c.result = sliceInfo(m, c.p1);
+}
+
+void sliceFromDevt(CtCommand& c) {
+    ConfigModel m = model(c);
+    int s = m.sliceOfCookie(c.p1);
+    c.reply = s < 0 ? kNoSlice : static_cast<uint32_t>(s);
+    if (s >= 0) c.result = sliceInfo(m, static_cast<size_t>(s));
+}
+
+void containerExists(CtCommand& c) {
+    c.reply = model(c).container(c.p1) != nullptr ? 1 : 0;
+}
+
+void readTable(CtCommand& c) {
+    ConfigModel m = model(c);
+    for (const PartitionEntry& e : m.controllerTable)
+        c.result.insert(c.result.end(), e.begin(), e.end());
+    c.reply = kReplyTable;
+}
+
+void readEntry(CtCommand& c) {
+    ConfigModel m = model(c);
+    if (c.p1 >= m.controllerTable.size()) return;
+    c.result.assign(m.controllerTable[c.p1].begin(), m.controllerTable[c.p1].end());
+    c.reply = kReplyEntry;
+}
+
+void readDiskTable(CtCommand& c) {
+    ConfigModel m = model(c);
+    if (c.p1 >= m.slices.size() || !m.slices[c.p1].initialized) return;
+    for (const PartitionEntry& e : m.diskTables[c.p1])
+        c.result.insert(c.result.end(), e.begin(), e.end());
+    c.reply = kReplyDiskTable;
+}
+
+// GET_CONTAINER_INFO: element count, size in blocks, the element table (the
+// controller's entry of each partition, or the member containers); the
+// reply code is the container's kind. An adapter described with
+// "old_container_info" knows only the older command 5.
+void fillInfo(CtCommand& c) {
+    ConfigModel m = model(c);
+    c.result.assign(kInfoBytes, 0);
+    const Container* k = m.container(c.p1);
+    if (k == nullptr) return;
+    std::vector<uint32_t> elements = k->children;
+    for (size_t e = 0; e < k->members.size(); ++e) {
+        uint32_t id = 0;
+        for (size_t i = 0; i < m.controllerRefs.size(); ++i)
+            if (m.controllerRefs[i].second == static_cast<int>(e) &&
+                &m.containers[m.controllerRefs[i].first] == k && id == 0)
+                id = static_cast<uint32_t>(i);
+        elements.push_back(id);
+    }
+    word(c.result, 0, static_cast<uint32_t>(elements.size()));
+    uint64_t blocks = m.containerBlocks(*k);
+    word(c.result, 4, static_cast<uint32_t>(blocks));
+    word(c.result, 8, static_cast<uint32_t>(blocks >> 32));
+    for (size_t i = 0; i < elements.size() && i < 128; ++i) word(c.result, 20 + 4 * i, elements[i]);
+    c.reply = k->kind->infoKind;
+}
+
+void containerInfo(CtCommand& c) {
+    if (adapterField(c.f.adapter(), "info", "old_container_info", 0) != 0)
+        c.known = false;
+    else
+        fillInfo(c);
+}
+
+// Command 5, the older 452-byte record: words 0 and 1 the count and size,
+// word 2 the third word of the new form, 32 elements from byte 12.
+void containerInfoOld(CtCommand& c) {
+    fillInfo(c);
+    std::vector<uint8_t> n = std::move(c.result);
+    c.result.assign(kOldInfoBytes, 0);
+    std::memcpy(c.result.data(), n.data(), 8);
+    std::memcpy(c.result.data() + 8, n.data() + 12, 4);
+    std::memcpy(c.result.data() + 12, n.data() + 20, 128);
+    std::memcpy(c.result.data() + 140, n.data() + 16, 4);
+    std::memcpy(c.result.data() + 144, n.data() + 532, kOldInfoBytes - 144);
+}
+
+void cidToUid(CtCommand& c) {
+    const ConfigModel m = model(c);
+    const Container* k = m.container(c.p1);
+    c.reply = k != nullptr ? 0 : kReplyNoContainer;
+    c.word3 = k != nullptr ? k->uid : c.p2;
+}
+
+// PAR_TO_32BITS_UID: the UID of the entry's primary (0), secondary (1) or
+// reconfigured (2, byte 79) container.
+void parToUid(CtCommand& c) {
+    ConfigModel m = model(c);
+    uint32_t number = c.p1 == 0 ? rd16(c.in + 52) : c.p1 == 1 ? rd16(c.in + 72) : c.in[79];
+    const Container* k = m.container(number);
+    c.reply = k != nullptr ? 0 : kReplyNoContainer;
+    c.word3 = k != nullptr ? k->uid : c.p2;
+}
+
+void writeMbr(CtCommand& c) {
+    ConfigModel m = model(c);
+    if (c.p1 >= m.slices.size()) return;
+    doc(c)["disks"][c.p1]["initialized"] = true;
+    bumpAge(c, m);
+}
+
+void configSinglePrimary(CtCommand&) {}
+
+Json& memberDoc(CtCommand& c, const Container& k, int e) {
+    return doc(c)["containers"][k.docIndex]["members"][static_cast<size_t>(e)];
+}
+
+// ZERO_PAR_ENTRY: the entry reads as unused until the next RECONFIG.
+void zeroEntry(CtCommand& c) {
+    ConfigModel m = model(c);
+    if (c.p1 == 0 || c.p1 >= m.controllerRefs.size()) return;
+    auto [ci, e] = m.controllerRefs[c.p1];
+    memberDoc(c, m.containers[static_cast<size_t>(ci)], e)["zeroed"] = true;
+}
+
+// RECONFIG: the containers are rebuilt from the entries; zeroed entries go,
+// and a container left without partitions with them.
+void reconfig(CtCommand& c) {
+    ConfigModel m = model(c);
+    Json& d = doc(c);
+    for (const Container& k : m.containers) {
+        Json& cj = d["containers"][k.docIndex];
+        if (!cj.contains("members")) continue;
+        Json kept = Json::array();
+        for (const Json& mj : cj["members"])
+            if (!mj.value("zeroed", false)) kept.push_back(mj);
+        bool emptied = kept.empty() && !cj["members"].empty();
+        cj["members"] = kept;
+        if (emptied) cj["deleted"] = true;
+    }
+    bumpAge(c, m);
+}
+
+// SET_DEAD: the container's partition at that entry of its disk's table fails.
+void setDead(CtCommand& c) {
+    ConfigModel m = model(c);
+    const Container* k = m.container(c.p1);
+    if (k == nullptr) return;
+    for (size_t e = 0; e < k->members.size(); ++e)
+        if (k->members[e].slice >= 0 && k->members[e].diskIndex == c.p2) {
+            memberDoc(c, *k, static_cast<int>(e))["failed"] = true;
+            bumpAge(c, m);
+            c.reply = kReplyDead;
+            return;
+        }
+}
+
+constexpr CtHandler kConfig[] = {
+    {2, "GET_PARTITION_COUNT", partitionCount},
+    {5, "GET_CONTAINER_INFO_OLD", containerInfoOld},
+    {6, "WRITE_MBR", writeMbr},
+    {10, "CONFIG_SINGLE_PRIMARY", configSinglePrimary},
+    {11, "READ_CONFIG_AGE", readConfigAge},
+    {12, "WRITE_CONFIG_AGE", writeConfigAge},
+    {14, "ZERO_PAR_ENTRY", zeroEntry},
+    {15, "READ_MBR", readMbr},
+    {19, "SLICE_SIZE", sliceSize},
+    {22, "READ_LAST_DRIVE", readLastDrive},
+    {23, "WRITE_LAST_DRIVE", writeLastDrive},
+    {34, "RECONFIG", reconfig},
+    {63, "GET_SLICE_INFO", getSliceInfo},
+    {72, "SET_DEAD", setDead},
+    {153, "CONTAINER_EXISTS", containerExists},
+    {154, "GET_SLICE_FROM_DEVT", sliceFromDevt},
+    {165, "CID_TO_32BITS_UID", cidToUid},
+    {167, "PAR_TO_32BITS_UID", parToUid},
+    {178, "GET_CONTAINER_INFO", containerInfo},
+    {198, "READ_PARTITION_TABLE", readTable},
+    {199, "READ_PARTITION_ENTRY", readEntry},
+    {200, "READ_DISK_PARTITION_TABLE", readDiskTable},
+};
+
+}  // namespace
+
+std::span<const CtHandler> configCommands() {
+    return kConfig;
+}
+
+}  // namespace uboemu

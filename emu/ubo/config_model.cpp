@@ -1,0 +1,379 @@
+#include "emu/ubo/config_model.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "emu/ubo/fib.h"
+
+namespace uboemu {
+
+using namespace emucommon;
+
+namespace {
+
+// The four numberings of a container's kind, chosen once here. A RAID-10 is
+// a stripe whose members are mirrors, a volume of mirrors a volume over
+// mirrors, a RAID-50 a stripe over RAID-5 sets: the scenario describes them
+// as member containers with a "parent".
+constexpr ContainerKind kKinds[] = {
+    // name             creation record partition info api
+    {"volume", 3, 1, 1, 1, 3},   {"mirror", 1, 2, 2, 2, 1},
+    {"stripe", 2, 3, 3, 3, 2},   {"raid5", 4, 4, 4, 4, 4},
+    {"raid10", 13, 10, 3, 3, 2}, {"volume_of_mirrors", 15, 12, 1, 1, 3},
+    {"raid50", 26, 14, 3, 3, 2}, {"pass_through", 0, 0, 8, 8, 0},
+    {"snapshot", 0, 0, 0, 6, 6},  // exists without elements
+};
+
+// Partition-entry offsets.
+namespace pe {
+constexpr size_t kId = 0, kCreation = 4, kAge = 20, kStart = 24, kCount = 28, kOwner = 32,
+                 kSlice = 40, kPrimaryType = 48, kPrimary = 52, kEntries = 56, kOffset = 60,
+                 kMask = 64, kSecondaryType = 68, kSecondary = 72, kSecondaryEntries = 76,
+                 kSecondaryOffset = 80, kDiskIndex = 88, kChunk = 92, kSecondaryChunk = 96,
+                 kMirrorState = 100, kFlags = 112, kReadOnly = 128, kUid = 164;
+}  // namespace pe
+constexpr uint32_t kCommitted = 1u, kLocked = 1u << 31;
+constexpr uint8_t kPpiMissing = 0x80, kPpiDrive = 1, kPpiContainer = 2, kPpiLoneDrive = 3;
+
+void put16(uint8_t* p, size_t off, uint32_t v) {
+    uint16_t x = static_cast<uint16_t>(v);
+    std::memcpy(p + off, &x, 2);
+}
+void put32(uint8_t* p, size_t off, uint32_t v) {
+    wr32(p + off, v);
+}
+
+uint32_t u32(const Json& obj, const char* key, const std::string& w, int64_t def,
+             int64_t hi = UINT32_MAX) {
+    return static_cast<uint32_t>(integer(obj, key, w, def, 0, hi));
+}
+
+void readSlices(const Json& a, const std::string& where, ConfigModel& m) {
+    const Json& disks = arrayOrEmpty(a, "disks", where);
+    for (size_t i = 0; i < disks.size(); ++i) {
+        const std::string w = at(at(where, "disks"), i);
+        const Json& d = disks[i];
+        if (!d.is_object()) fail(w, "expected an object");
+        Slice s;
+        s.bus = u32(d, "bus", w, 0, 63);
+        s.target = u32(d, "target", w, 0, 15);
+        s.lun = u32(d, "lun", w, 0, 7);
+        s.cookie = cookieOf(s.bus, s.target, s.lun);
+        s.capacity = u32(d, "capacity", w, 2097152);
+        uint32_t def = s.capacity > kFirstUsableSector ? s.capacity - kFirstUsableSector : 0;
+        s.usable = u32(d, "usable", w, def);
+        s.state = u32(d, "state", w, 6);
+        s.initialized = flag(d, "initialized", w, true);
+        s.flaggedMissing = flag(d, "ppi_missing", w, false);
+        s.diskSet = static_cast<int>(integer(d, "disk_set", w, -1, -1, 1023));
+        m.slices.push_back(s);
+    }
+    const Json& gone = arrayOrEmpty(a, "missing_disks", where);
+    for (size_t i = 0; i < gone.size(); ++i) {
+        const std::string w = at(at(where, "missing_disks"), i);
+        MissingDisk g;
+        g.bus = u32(gone[i], "bus", w, 0, 63);
+        g.target = u32(gone[i], "target", w, 0, 15);
+        g.lun = u32(gone[i], "lun", w, 0, 7);
+        g.cookie = cookieOf(g.bus, g.target, g.lun);
+        m.missing.push_back(g);
+    }
+}
+
+void readSets(const Json& a, const std::string& where, ConfigModel& m) {
+    const Json& sets = arrayOrEmpty(a, "disk_sets", where);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const std::string w = at(at(where, "disk_sets"), i);
+        const Json& s = sets[i];
+        if (!s.is_object()) fail(w, "expected an object");
+        DiskSet d;
+        // A stamp as the firmware makes them: the tag, the year 2005, a time.
+        d.stamp = static_cast<uint64_t>(
+            integer(s, "stamp", w, 0x0000000105000AC0 + (i << 40) + i, 1, INT64_MAX));
+        d.creator = static_cast<uint64_t>(
+            integer(s, "creator", w, static_cast<int64_t>(m.hostId), 0, INT64_MAX));
+        d.label = text(s, "label", w);
+        if (d.label.size() > 32) fail(at(w, "label"), "at most 32 characters");
+        std::string owner = s.contains("owner") && s["owner"].is_string()
+                                ? s["owner"].get<std::string>()
+                                : std::string("self");
+        if (owner == "self")
+            d.owner = m.hostId;
+        else if (owner == "none")
+            d.owner = 0;
+        else
+            d.owner = static_cast<uint64_t>(integer(s, "owner", w, 0, 0, INT64_MAX));
+        bool shared = flag(s, "shared", w, true);
+        d.state = (shared ? 0x04u : 0x08u) | (flag(s, "attached", w, true) ? 0x20u : 0);
+        d.attributes =
+            (flag(s, "spare", w, false) ? 1u : 0) | (flag(s, "os_managed", w, false) ? 2u : 0);
+        d.created = static_cast<uint64_t>(
+            integer(s, "created", w, static_cast<int64_t>(d.stamp), 0, INT64_MAX));
+        m.sets.push_back(d);
+    }
+    for (size_t i = 0; i < m.slices.size(); ++i)
+        if (m.slices[i].diskSet >= static_cast<int>(m.sets.size()))
+            fail(at(at(at(where, "disks"), i), "disk_set"), "no such disk set");
+}
+
+void readMembers(const Json& c, const std::string& w, ConfigModel& m, Container& k,
+                 std::vector<uint32_t>& next) {
+    const Json& ms = arrayOrEmpty(c, "members", w);
+    for (size_t j = 0; j < ms.size(); ++j) {
+        const std::string mw = at(at(w, "members"), j);
+        const Json& mj = ms[j];
+        if (!mj.is_object()) fail(mw, "expected an object");
+        Member x;
+        if (member(mj, "missing_disk")) {
+            x.missing = static_cast<int>(
+                integer(mj, "missing_disk", mw, 0, 0, static_cast<int64_t>(m.missing.size()) - 1));
+        } else {
+            if (m.slices.empty()) fail(at(mw, "disk"), "the adapter has no disks");
+            x.slice = static_cast<int>(
+                integer(mj, "disk", mw, 0, 0, static_cast<int64_t>(m.slices.size()) - 1));
+        }
+        x.size = u32(mj, "size", mw, 0);
+        if (x.size == 0) fail(at(mw, "size"), "missing");
+        uint32_t& cursor = x.slice >= 0 ? next[x.slice] : next[m.slices.size()];
+        x.start = u32(mj, "start", mw, cursor);
+        cursor = std::max(cursor, x.start + x.size);
+        x.failed = flag(mj, "failed", mw, false);
+        x.zeroed = flag(mj, "zeroed", mw, false);
+        x.twice = flag(mj, "twice", mw, false);
+        if (member(mj, "committed")) x.committed = flag(mj, "committed", mw, true) ? 1 : 0;
+        std::string known = text(mj, "known_to", mw, "both");
+        if (known != "both" && known != "controller" && known != "disk")
+            fail(at(mw, "known_to"), "expected both, controller or disk");
+        x.inController = known != "disk";
+        x.onDisk = known != "controller";
+        x.diskAge = integer(mj, "disk_age", mw, -1, -1, UINT32_MAX);
+        k.members.push_back(x);
+    }
+}
+
+void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
+    const Json& cs = arrayOrEmpty(a, "containers", where);
+    std::vector<uint32_t> next(m.slices.size() + 1, kFirstUsableSector);
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const std::string w = at(at(where, "containers"), i);
+        const Json& c = cs[i];
+        if (!c.is_object() || !member(c, "type")) continue;  // known to the host only
+        if (flag(c, "deleted", w, false)) continue;
+        Container k;
+        k.docIndex = i;
+        k.number = u32(c, "number", w, 0, 255);
+        k.kind = containerKind(text(c, "type", w));
+        if (k.kind == nullptr)
+            fail(at(w, "type"),
+                 "expected volume, mirror, stripe, raid5, raid10, volume_of_mirrors, raid50, "
+                 "pass_through or snapshot");
+        k.uid = u32(c, "uid", w, 0x10000 + m.adapterId * 256 + k.number);
+        k.committed = flag(c, "committed", w, true);
+        k.locked = flag(c, "locked", w, false);
+        k.readOnly = flag(c, "read_only", w, false);
+        k.chunk = u32(c, "chunk_sectors", w, 128);
+        k.parent = static_cast<int>(integer(c, "parent", w, -1, -1, 255));
+        readMembers(c, w, m, k, next);
+        if (m.container(k.number) != nullptr) fail(at(w, "number"), "used twice");
+        m.containers.push_back(std::move(k));
+    }
+    for (Container& k : m.containers)
+        if (k.parent >= 0) {
+            auto it =
+                std::find_if(m.containers.begin(), m.containers.end(),
+                             [&](const Container& p) { return p.number == uint32_t(k.parent); });
+            if (it == m.containers.end() || !it->members.empty())
+                fail(where + ".containers", "a parent must be a container without disks");
+            it->children.push_back(k.number);
+        }
+}
+
+// Entry number in each disk's table: the members on a disk in scenario order.
+void numberDiskEntries(ConfigModel& m) {
+    std::vector<uint32_t> count(m.slices.size(), 0);
+    for (Container& k : m.containers)
+        for (Member& x : k.members)
+            if (x.slice >= 0) x.diskIndex = count[x.slice]++;
+}
+
+PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
+    const Member& x = k.members[e];
+    PartitionEntry b{};
+    uint8_t* p = b.data();
+    if (x.zeroed) return b;
+    p[pe::kCreation] = 1;
+    p[pe::kCreation + 2] = 2;
+    p[pe::kCreation + 3] = 105;                                // 2005
+    put32(p, pe::kCreation + 4, 3 | (14u << 4) | (9u << 10));  // March 14th, 9:00
+    put32(p, pe::kCreation + 8, m.adapterId);
+    put32(p, pe::kAge, m.age);
+    put32(p, pe::kStart, x.start);
+    put32(p, pe::kCount, x.size);
+    put32(p, pe::kOwner, m.adapterId);
+    put32(p, pe::kSlice, x.slice >= 0 ? static_cast<uint32_t>(x.slice) : 0xFFFFu);
+    put32(p, pe::kPrimaryType, k.kind->partitionType);
+    put16(p, pe::kPrimary, k.number);
+    put16(p, pe::kEntries, static_cast<uint32_t>(k.members.size()));
+    put16(p, pe::kOffset, static_cast<uint32_t>(e));
+    uint32_t mask = 0;
+    if (k.kind->partitionType == 2 || k.kind->partitionType == 4)
+        for (size_t i = 0; i < k.members.size() && i < 32; ++i)
+            if (k.members[i].failed || k.members[i].missing >= 0) mask |= 1u << i;
+    put32(p, pe::kMask, mask);
+    if (const Container* parent = k.parent >= 0 ? m.container(k.parent) : nullptr) {
+        put32(p, pe::kSecondaryType, parent->kind->partitionType);
+        put16(p, pe::kSecondary, parent->number);
+        put16(p, pe::kSecondaryEntries, static_cast<uint32_t>(parent->children.size()));
+        auto at = std::find(parent->children.begin(), parent->children.end(), k.number);
+        put16(p, pe::kSecondaryOffset, static_cast<uint32_t>(at - parent->children.begin()));
+        put32(p, pe::kSecondaryChunk, parent->chunk);
+    }
+    put16(p, pe::kDiskIndex, x.diskIndex);
+    put32(p, pe::kChunk, k.chunk);
+    if (k.kind->partitionType == 2) put32(p, pe::kMirrorState, 1);
+    bool committed = x.committed < 0 ? k.committed : x.committed == 1;
+    put32(p, pe::kFlags, (committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
+    put32(p, pe::kReadOnly, k.readOnly ? 1 : 0);
+    put32(p, pe::kUid, k.uid);
+    return b;
+}
+
+void deriveTables(ConfigModel& m) {
+    m.controllerTable.assign(1, PartitionEntry{});
+    m.controllerRefs.assign(1, {-1, -1});
+    m.diskTables.assign(m.slices.size(), {});
+    for (size_t s = 0; s < m.slices.size(); ++s)
+        if (m.slices[s].initialized) m.diskTables[s].assign(kDiskTableEntries, PartitionEntry{});
+    for (size_t ci = 0; ci < m.containers.size(); ++ci) {
+        const Container& k = m.containers[ci];
+        for (size_t e = 0; e < k.members.size(); ++e) {
+            const Member& x = k.members[e];
+            if (x.slice < 0) continue;  // the controller has no slice for it
+            PartitionEntry entry = entryOf(m, k, e);
+            if (x.inController)
+                for (int n = x.twice ? 2 : 1; n > 0; --n) {
+                    PartitionEntry c = entry;
+                    put32(c.data(), pe::kId, static_cast<uint32_t>(m.controllerTable.size()));
+                    m.controllerTable.push_back(c);
+                    m.controllerRefs.push_back({static_cast<int>(ci), static_cast<int>(e)});
+                }
+            if (x.onDisk && m.slices[x.slice].initialized) {
+                std::vector<PartitionEntry>& t = m.diskTables[x.slice];
+                if (t.size() <= x.diskIndex) t.resize(x.diskIndex + 1);
+                PartitionEntry d = entry;
+                if (x.diskAge >= 0) put32(d.data(), pe::kAge, static_cast<uint32_t>(x.diskAge));
+                put32(d.data(), pe::kId, x.diskIndex);
+                t[x.diskIndex] = d;
+            }
+        }
+    }
+}
+
+std::array<uint8_t, kPpiEntryBytes> ppiEntry(uint32_t w0, uint32_t uid, uint16_t cookie,
+                                             uint8_t group, uint8_t kind) {
+    std::array<uint8_t, kPpiEntryBytes> e{};
+    put32(e.data(), 0, w0);
+    put32(e.data(), 4, uid);
+    put16(e.data(), 8, cookie);
+    e[10] = group;
+    e[11] = kind;
+    return e;
+}
+
+// The PPI table: each container's entry (its UID) followed by one entry per
+// member drive, then every drive in no container; a drive the adapter
+// cannot reach, or marks so, carries bit 7.
+void derivePpi(ConfigModel& m) {
+    std::vector<bool> used(m.slices.size(), false), gone(m.missing.size(), false);
+    for (const Container& k : m.containers) {
+        if (k.members.empty()) continue;
+        m.ppi.push_back(ppiEntry(k.number, k.uid, 0xFFFF,
+                                 static_cast<uint8_t>(k.members.size() + 1), kPpiContainer));
+        for (const Member& x : k.members) {
+            uint16_t cookie = x.slice >= 0 ? m.slices[x.slice].cookie : m.missing[x.missing].cookie;
+            bool flagged = x.slice >= 0 ? m.slices[x.slice].flaggedMissing : true;
+            if (x.slice >= 0) used[x.slice] = true;
+            if (x.missing >= 0) gone[x.missing] = true;
+            m.ppi.push_back(
+                ppiEntry(k.number, k.uid, cookie, 1,
+                         static_cast<uint8_t>(kPpiDrive | (flagged ? kPpiMissing : 0))));
+        }
+    }
+    for (size_t s = 0; s < m.slices.size(); ++s)
+        if (!used[s])
+            m.ppi.push_back(
+                ppiEntry(0, 0, m.slices[s].cookie, 1,
+                         static_cast<uint8_t>(kPpiLoneDrive |
+                                              (m.slices[s].flaggedMissing ? kPpiMissing : 0))));
+    for (size_t g = 0; g < m.missing.size(); ++g)
+        if (!gone[g])
+            m.ppi.push_back(ppiEntry(0, 0, m.missing[g].cookie, 1, kPpiLoneDrive | kPpiMissing));
+}
+
+}  // namespace
+
+const ContainerKind* containerKind(const std::string& name) {
+    for (const ContainerKind& k : kKinds)
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+uint16_t cookieOf(uint32_t bus, uint32_t target, uint32_t lun) {
+    return static_cast<uint16_t>(((bus & 63) << 7) | ((lun & 7) << 4) | (target & 15));
+}
+
+const Container* ConfigModel::container(uint32_t number) const {
+    for (const Container& k : containers)
+        if (k.number == number) return &k;
+    return nullptr;
+}
+
+int ConfigModel::sliceOfCookie(uint32_t cookie) const {
+    for (size_t s = 0; s < slices.size(); ++s)
+        if (slices[s].cookie == cookie) return static_cast<int>(s);
+    return -1;
+}
+
+uint64_t ConfigModel::containerBlocks(const Container& k) const {
+    std::vector<uint64_t> sizes;
+    for (const Member& x : k.members) sizes.push_back(x.size);
+    for (uint32_t n : k.children)
+        if (const Container* c = container(n)) sizes.push_back(containerBlocks(*c));
+    if (sizes.empty()) return 0;
+    uint64_t least = *std::min_element(sizes.begin(), sizes.end());
+    uint64_t sum = 0;
+    for (uint64_t s : sizes) sum += s;
+    switch (k.kind->partitionType) {
+        case 2:
+            return least;
+        case 3:
+            return least * sizes.size();
+        case 4:
+            return least * (sizes.size() - 1);
+        default:
+            return sum;
+    }
+}
+
+ConfigModel buildModel(const Json& a, int host, const std::string& where) {
+    ConfigModel m;
+    m.adapterId = static_cast<uint32_t>(serialNumber(a, host));
+    m.hostId = uint64_t{kHostIdSignature} << 32 | m.adapterId;
+    m.age = u32(a, "config_age", where, 1);
+    m.ppiAge = u32(a, "ppi_age", where, m.age);
+    m.scsiMethod = static_cast<uint32_t>(adapterField(a, "info", "scsi_method", 1));
+    readSlices(a, where, m);
+    readSets(a, where, m);
+    readContainers(a, where, m);
+    numberDiskEntries(m);
+    deriveTables(m);
+    derivePpi(m);
+    return m;
+}
+
+void checkConfig(const Json& adapter, int host, const std::string& where) {
+    buildModel(adapter, host, where);
+}
+
+}  // namespace uboemu
