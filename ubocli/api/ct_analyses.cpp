@@ -102,8 +102,8 @@ bool put(ORV_CONTAINER_ID* out, uint32_t size, uint32_t* count, const Occurrence
     return true;
 }
 
-// Marks the matching partitions of a drive dead or clears them; a locked
-// one is reported as `lockedStatus` (0: skipped). Returns the matches.
+// Acts on the matching records; a locked one is noted in `sawLocked` and
+// skipped, or thrown as 350 with `stopAtLocked`. Returns the matches.
 template <class Match, class Act>
 uint32_t scan(ORVAPI_CONTEXT& c, Match match, Act act, bool& sawLocked, bool stopAtLocked) {
     CT_LoadPartitionCache(c);
@@ -124,6 +124,14 @@ uint32_t scan(ORVAPI_CONTEXT& c, Match match, Act act, bool& sawLocked, bool sto
     return matches;
 }
 
+// The records of one partition: its drive, start and size.
+auto atPlace(uint32_t cookie, uint32_t start, uint32_t count) {
+    return [=](const CT_PARTITION& r) {
+        return static_cast<uint32_t>(r.devCookie) == cookie && r.startingSector == start &&
+               r.sectorCount == count;
+    };
+}
+
 }  // namespace
 
 void CT_SetDevicePartitionsDead(ORVAPI_CONTEXT& context, uint32_t cookie) {
@@ -142,11 +150,7 @@ void CT_SetDevicePartitionsDead(ORVAPI_CONTEXT& context, uint32_t cookie) {
 void CT_SetPartitionDead(ORVAPI_CONTEXT& context, uint32_t cookie, uint32_t start, uint32_t count) {
     bool skipped = false;
     uint32_t n = scan(
-        context,
-        [&](const CT_PARTITION& r) {
-            return static_cast<uint32_t>(r.devCookie) == cookie && r.startingSector == start &&
-                   r.sectorCount == count;
-        },
+        context, atPlace(cookie, start, count),
         [&](const CT_PARTITION& r) { CT_SetDead(context, r.primaryContainer, r.diskEntry); },
         skipped, true);
     if (n == 0) throw ORV_STATUS{ORV_STS_PARTITION_NOT_FOUND};
@@ -157,11 +161,7 @@ void CT_ZeroDevicePartitionAt(ORVAPI_CONTEXT& context, uint32_t cookie, uint32_t
                               uint32_t count) {
     bool skipped = false;
     uint32_t n = scan(
-        context,
-        [&](const CT_PARTITION& r) {
-            return static_cast<uint32_t>(r.devCookie) == cookie && r.startingSector == start &&
-                   r.sectorCount == count;
-        },
+        context, atPlace(cookie, start, count),
         [&](const CT_PARTITION& r) { CT_ZeroParEntry(context, r.partitionId); }, skipped, true);
     if (n == 0) throw ORV_STATUS{ORV_STS_PARTITION_NOT_FOUND};
     CT_Reconfig(context, 0);
