@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/read_cache.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
@@ -73,6 +74,8 @@ int Shell::runCommand(std::stringstream& line) {
     if (first.empty() || first == "#") return 1;
     if (first == "quit" || first == "exit" || first == "q") return 0;
 
+    // Every command reads the controllers afresh.
+    vk::CommandReadScope reads;
     std::unique_ptr<ControllerMgr> mgr;
     try {
         mgr = std::make_unique<ControllerMgr>();

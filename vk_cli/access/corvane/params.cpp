@@ -11,6 +11,7 @@
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/access/os/read_cache.h"
 
 namespace vk {
 
@@ -62,8 +63,36 @@ struct DataBuffer {
     ~DataBuffer() { std::free(p); }
 };
 
-int32_t paramCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_size,
-                     uint32_t buffer_size, uint16_t table, uint16_t id, uint32_t size) {
+// The parameters that describe the configuration and whose reads have no
+// side effect: the drive, unit and phy summaries, each drive's, unit's and
+// phy's table, the controller information, its settings apart from the two
+// logs, the enclosure table and the battery. Their replies are kept for the
+// command.
+struct KeptRange {
+    uint16_t first, count;
+};
+constexpr KeptRange kKeptTables[] = {
+    {1, 1},                       // phys
+    {table::kDriveSummary, 1},    // 2
+    {table::kUnitSummary, 1},     // 3
+    {8, 1},                       // enclosures
+    {0x80, 128},                  // one phy each
+    {table::kDriveBase, 128},     // one drive each
+    {table::kUnitBase, 32},       // one unit each
+    {table::kControllerInfo, 1},  // 0x402
+    {0x8006, 1},                  // battery
+};
+
+bool keptParam(uint16_t t, uint16_t id) {
+    if (t == table::kControllerSettings)
+        return id != kSettingsDiagLog && id != kSettingsLog && id != kSettingsLogLength;
+    for (const KeptRange& r : kKeptTables)
+        if (t >= r.first && t < r.first + r.count) return true;
+    return false;
+}
+
+int32_t sendParamCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_size,
+                         uint32_t buffer_size, uint16_t table, uint16_t id, uint32_t size) {
     DataBuffer data(size_t(size) + 8);
     if (!data.p) return err_api(kApiNoMemory);
     int fd;
@@ -82,6 +111,22 @@ int32_t paramCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_size,
     int32_t rc = corvane_send_firmware(&fd, region, data.p, size + 8);
     if (rc == 0 && opcode == kOpGetParam) std::memcpy(inout, data.p + 8, size);
     os_close_controller(fd);
+    return rc;
+}
+
+int32_t paramCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_size,
+                     uint32_t buffer_size, uint16_t table, uint16_t id, uint32_t size) {
+    if (opcode != kOpGetParam)
+        return sendParamCommand(opcode, h, inout, in_size, buffer_size, table, id, size);
+    ReadOnlyScope reading;
+    uint8_t controller = controllerOf(h).controller();
+    bool kept = keptParam(table, id);
+    if (kept) {
+        std::memset(inout, 0, buffer_size);
+        if (read_cache_find(controller, table, id, size, inout)) return 0;
+    }
+    int32_t rc = sendParamCommand(opcode, h, inout, in_size, buffer_size, table, id, size);
+    if (rc == 0 && kept) read_cache_store(controller, table, id, size, inout);
     return rc;
 }
 
@@ -227,6 +272,7 @@ int32_t corvane_set_port_list_auto_detect(const ApiHandleList128* list, uint8_t 
 }
 
 int32_t corvane_get_driver_compat_info(ApiHandle h, uint8_t out[128]) {
+    ReadOnlyScope reading;
     int fd;
     if (os_open_controller(h, &fd) != 0) return -1;
     DriverCommandHeader header = {};

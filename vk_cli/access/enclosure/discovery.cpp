@@ -5,6 +5,7 @@
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/enclosure/enclosure.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/read_cache.h"
 
 namespace vk {
 
@@ -31,6 +32,10 @@ const SlotRow kSlotRows[] = {
 };
 
 EnclosureRecord gCache[kEnclosureRecords];
+
+// The key under which a command keeps a controller's enclosure list (no
+// parameter table has this number).
+constexpr uint16_t kEnclosureListKey = 0xFFFF;
 
 bool inquiryAnswers(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
     return encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0 &&
@@ -162,9 +167,14 @@ int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t 
 
 int32_t encl_list_enclosures(EnclosureRecord* cache, ApiHandle controller, ApiHandleList16* out) {
     ApiHandleList16 list;
+    ApiHandle ctl = controllerOf(controller);
+    // Within a command the probes are made once; the records they filled stay.
+    if (read_cache_find(ctl.controller(), kEnclosureListKey, 0, sizeof list, &list)) {
+        *out = list;
+        return 0;
+    }
     list.clear();
     int32_t n = 0;
-    ApiHandle ctl = controllerOf(controller);
     uint8_t protocol = 0;
     if (corvane_get_param(ctl, &protocol, 1, kEnclosureTable, kParamEnclosureProtocol, 1) != 0)
         return -1;
@@ -184,6 +194,7 @@ int32_t encl_list_enclosures(EnclosureRecord* cache, ApiHandle controller, ApiHa
         list.append(h, n);
     }
     list.count = n;
+    read_cache_store(ctl.controller(), kEnclosureListKey, 0, sizeof list, &list);
     *out = list;
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "vk_cli/access/enclosure/enclosure.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
+#include "vk_cli/access/os/read_cache.h"
 
 namespace vk {
 
@@ -17,6 +18,9 @@ constexpr uint8_t kScatterGatherOffset = 16;
 constexpr size_t kCdbOffset = 8;        // within the firmware command
 constexpr size_t kSenseLengthAt = 127;  // within the command header
 constexpr size_t kSecondStatusAt = 21;
+// Keys under which a command keeps the SES pages it read (0xFE00 + page code;
+// no parameter table has such a number).
+constexpr uint16_t kPageKeyBase = 0xFE00;
 
 enum : uint8_t {
     kInquiry = 0x12,
@@ -102,6 +106,7 @@ int32_t encl_scsi_command_sense(EnclosureRecord*, ApiHandle h, const uint8_t* cd
 
 int32_t encl_inquiry(EnclosureRecord* cache, ApiHandle h, void* data, int32_t length, uint8_t lun) {
     if (data && length > 0) std::memset(data, 0, size_t(length));
+    ReadOnlyScope reading;
     uint8_t cdb[16] = {kInquiry, 0, 0, 0, 0xFF};
     return encl_scsi_command(cache, h, cdb, data, length, lun);
 }
@@ -109,6 +114,7 @@ int32_t encl_inquiry(EnclosureRecord* cache, ApiHandle h, void* data, int32_t le
 int32_t encl_safte_read_buffer(EnclosureRecord* cache, ApiHandle h, uint8_t id, uint8_t* buffer,
                                int32_t length) {
     std::memset(buffer, 0, kPageBufferSize);
+    ReadOnlyScope reading;
     uint8_t cdb[16] = {kReadBuffer, 0x01, id};
     putBE16(cdb + 7, uint32_t(length));
     return encl_scsi_command(cache, h, cdb, buffer, length, 0);
@@ -128,12 +134,18 @@ int32_t encl_page_size(const uint8_t* page) {
 int32_t encl_ses_read_page(EnclosureRecord* cache, ApiHandle h, uint8_t page, uint8_t* buffer,
                            int32_t length) {
     std::memset(buffer, 0, kPageBufferSize);
+    ReadOnlyScope reading;
+    // A command keeps each page it read, by enclosure position and LUN.
+    uint8_t controller = controllerOf(h).controller();
+    uint16_t key = uint16_t(kPageKeyBase | page), where = uint16_t(h.b[4] << 8 | h.b[5]);
+    if (length > 0 && read_cache_find(controller, key, where, uint32_t(length), buffer)) return 0;
     uint8_t cdb[16] = {kReceiveDiagnostic, 0x01, page};
     putBE16(cdb + 3, uint32_t(length));
     if (encl_scsi_command(cache, h, cdb, buffer, length, h.b[5]) != 0) return -1;
     // Every later step trusts the page length: one that claims more than was
     // read is as wrong as another page.
     if (buffer[0] != page || encl_page_size(buffer) > length) return err_api(kApiWrongPage);
+    if (length > 0) read_cache_store(controller, key, where, uint32_t(length), buffer);
     return 0;
 }
 

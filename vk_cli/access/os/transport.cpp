@@ -7,6 +7,7 @@
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/access/os/read_cache.h"
 
 namespace vk {
 
@@ -42,6 +43,7 @@ constexpr size_t kCommandStatus = 4;    // completion status byte of the firmwar
 
 int32_t os_mgr_tarsis_ioctl(int* fd, uint8_t packet[512], void* data, uint32_t length,
                             uint8_t request) {
+    read_cache_note_request();
     IoctlBuffer buf(size_t(length) + kTarsisDataOffset);
     if (!buf.p) return err_api(kApiNoMemory);
     put32(buf.p, length);
@@ -72,6 +74,7 @@ int32_t os_mgr_tarsis_ioctl(int* fd, uint8_t packet[512], void* data, uint32_t l
 
 int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t region[1024], void* data,
                              uint32_t length, uint8_t, uint8_t) {
+    read_cache_note_request();
     IoctlBuffer buf(size_t(length) + kCorvaneDataOffset);
     if (!buf.p) return err_api(kApiNoMemory);
     uint8_t* h = buf.p;

@@ -10,6 +10,7 @@
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/facade.h"
+#include "vk_cli/access/os/read_cache.h"
 #include "vk_cli/access/tarsis/tarsis_unit.h"
 
 namespace vk {
@@ -44,6 +45,17 @@ int32_t exchangeParam(ApiHandle controller, uint8_t opcode, uint16_t table, uint
     std::free(block);
     os_close_controller(fd);  // its failure does not change the result
     return rc == 0 ? 0 : -1;
+}
+
+// The tables that describe the configuration and whose reads have no side
+// effect (of the controller table only the port count is read); their replies are kept for the
+// command.
+bool keptTable(uint16_t t) {
+    constexpr uint16_t kDriveTables = 128, kUnitTables = 32;
+    return t == kTarsisTableDrives || t == kTarsisTableUnits || t == kTarsisTableIdentity ||
+           t == kTarsisTableController ||
+           (t >= kTarsisTableDrive && t < kTarsisTableDrive + kDriveTables) ||
+           (t >= kTarsisTableUnit && t < kTarsisTableUnit + kUnitTables);
 }
 
 // The record a handle of depth 2 or 3 names inside a descriptor, bounded by
@@ -111,7 +123,13 @@ int32_t tarsis_send(ApiHandle controller, TarsisCommandPacket& packet, void* dat
 
 int32_t tarsis_get_param(ApiHandle controller, uint16_t table, uint8_t id, uint32_t size, void* out,
                          uint8_t unit) {
-    return exchangeParam(controller, kTarsisOpGetParam, table, id, size, out, unit);
+    ReadOnlyScope reading;
+    uint8_t ctl = controllerOf(controller).controller();
+    bool kept = unit == 0 && keptTable(table);
+    if (kept && read_cache_find(ctl, table, id, size, out)) return 0;
+    int32_t rc = exchangeParam(controller, kTarsisOpGetParam, table, id, size, out, unit);
+    if (rc == 0 && kept) read_cache_store(ctl, table, id, size, out);
+    return rc;
 }
 
 int32_t tarsis_set_param(ApiHandle controller, uint16_t table, uint8_t id, uint32_t size,
