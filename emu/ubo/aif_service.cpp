@@ -267,6 +267,21 @@ int aifRequest(FibRequest& f) {
             return jobControl(f, code, parameter);
         case 107:
             return apiReport(f);
+        case 108:
+        case 109: {
+            // Two service requests the firmware acknowledges with one word,
+            // the adapter's "service_replies" entry of the request code.
+            const Json& doc = f.req.sc.adapterDoc(f.req.adapter);
+            const std::string key = std::to_string(code);
+            uint32_t word = 0;
+            if (doc.contains("service_replies") && doc["service_replies"].is_object() &&
+                doc["service_replies"].contains(key) &&
+                doc["service_replies"][key].is_number_unsigned())
+                word = doc["service_replies"][key].get<uint32_t>();
+            reply(f, kDone, 4);
+            f.setWord(2, word);
+            return 0;
+        }
         case 110: {
             uint32_t id = f.word(1), op = f.word(2);
             Json* t = findTask(f.req.sc, f.req.adapter, id);

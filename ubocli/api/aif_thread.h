@@ -105,4 +105,15 @@ ORV_STATUS OrvStopEventLoop(ORV_HANDLE handle);
 ORV_STATUS OrvSendApiReport(ORV_HANDLE handle, uint32_t eventClass, const void* body);
 ORV_STATUS OrvEventOsNotify(ORV_HANDLE handle, uint8_t value);
 
+// Service requests 108 and 109, sent as raw FIBs: 108 answers reply word 2
+// (0 on failure); 109 answers 2 when reply word 2 is set, else 1, and on
+// failure 4 (a refused request), 3 (reply status 4) or 5.
+uint32_t AIF_Request108(ORV_HANDLE handle, uint32_t a, uint32_t b);
+uint32_t AIF_Request109(ORV_HANDLE handle, uint32_t a, uint32_t b);
+// Job control request 110 for a job: 1 done, else 4, 3 or 5 as above.
+uint32_t AIF_RequestJobControl(ORV_HANDLE handle, uint32_t jobId, uint32_t operation);
+// Reports a changed container to every client of the adapter (API report
+// class 128 carrying the container id): 1; 31 on Drovan adapters.
+ORV_STATUS OrvNotifyContainerChange(ORV_HANDLE handle, uint32_t container);
+
 }  // namespace ubo

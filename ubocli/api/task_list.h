@@ -75,6 +75,10 @@ ORV_STATUS OrvGetTaskDetails(ORV_HANDLE handle, uint32_t taskId, ORV_TASK_DETAIL
 ORV_STATUS OrvGetTaskProgress(ORV_HANDLE handle, uint32_t taskId, uint32_t resolution,
                               OrvTaskCallback callback, void* data);
 ORV_STATUS OrvTask(ORV_HANDLE handle, uint32_t taskId, uint32_t operation);
+// OrvTask on the entry of the handle's adapter list whose adapter id matches
+// (the own adapter when none does): a task of either controller of a cluster.
+ORV_STATUS OrvTaskOnAdapter(ORV_HANDLE handle, uint32_t adapterId, uint32_t taskId,
+                            uint32_t operation);
 ORV_STATUS OrvWaitForTask(ORV_HANDLE handle, uint32_t taskId, const ORV_CONTAINER_ID* container,
                           const ORV_DEVICE_ID* device);
 
