@@ -12,7 +12,8 @@ each, it prints per command:
   requests  driver requests the command sent, and how many of them repeated
             an earlier one byte for byte (the trace's digests)
   own Ir    instructions outside the emulator (callgrind; the emulator's
-            functions, with the JSON library they use, counted apart)
+            functions, the emulated OS seam that stands for the kernel, and
+            the JSON library they use, counted apart)
   emu Ir    instructions inside the emulator
   own heap  peak heap of the program's own allocations (massif; allocations
             made under the emulator's functions left out), in KiB
@@ -35,7 +36,8 @@ import tempfile
 import time
 
 COMMANDS = [["show"], ["/c0", "show"], ["/c0", "show", "all"]]
-EMULATOR = re.compile(r"vkemu::|nlohmann::")
+EMULATOR = re.compile(r"vkemu::|emucommon::|nlohmann::|EmuSeam::")
+SEAM = re.compile(r"EmuSeam::")
 
 
 def machine(controllers):
@@ -86,17 +88,42 @@ def requests(program, root, args):
 
 
 def callgrind(program, root, args):
+    """Own and emulator instructions: the emulator's share is what the
+    program's calls into the emulated OS seam cost, callees included (the
+    program reaches the emulator only through the seam)."""
     out = tempfile.mktemp(prefix="vk-cli-cg-")
-    totals = []
-    for toggle in ([], ["--toggle-collect=vkemu::*"]):
-        run(program, root, args, {},
-            ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + toggle)
-        with open(out) as f:
-            text = f.read()
-        os.unlink(out)
-        m = re.search(r"^(?:summary|totals): (\d+)", text, re.M)
-        totals.append(int(m.group(1)) if m else 0)
-    return totals[0] - totals[1], totals[1]
+    run(program, root, args, {},
+        ["valgrind", "--tool=callgrind", "--compress-pos=no", "--callgrind-out-file=" + out])
+    with open(out) as f:
+        lines = f.read().splitlines()
+    os.unlink(out)
+    names = {}
+
+    def name(spec):
+        m = re.match(r"\((\d+)\)(?: (.*))?", spec)
+        if not m:
+            return spec
+        if m.group(2) is not None:
+            names[m.group(1)] = m.group(2)
+        return names.get(m.group(1), "")
+
+    total = emu = 0
+    caller = callee = ""
+    after_calls = False
+    for line in lines:
+        if line.startswith(("summary:", "totals:")):
+            total = int(line.split()[1])
+        elif line.startswith("fn="):
+            caller = name(line[3:])
+        elif line.startswith("cfn="):
+            callee = name(line[4:])
+        elif line.startswith("calls="):
+            after_calls = True
+        elif after_calls:
+            after_calls = False
+            if SEAM.search(callee) and not EMULATOR.search(caller):
+                emu += int(line.split()[1])
+    return total - emu, emu
 
 
 def massif(program, root, args):
