@@ -21,7 +21,7 @@ each, it prints per command:
 Every run starts from a copy of a machine that discovery has already seen,
 so no run pays for making the device nodes. Targets: no repeated request,
 own Ir below 10 % of the emulator's, own heap below 8 MiB, and figures that
-grow linearly with the controllers.
+grow linearly with the controllers. Needs valgrind and time(1).
 """
 import argparse
 import collections
@@ -68,15 +68,21 @@ def run(program, root, args, extra, wrapper=()):
     shutil.rmtree(work)
     shutil.copytree(root, work, symlinks=True)
     env = dict(os.environ, VK_EMU_ROOT=work, **extra)
+    # The peak RSS comes from time(1): a child of this Python process would
+    # start from Python's own high-water mark.
+    rss_file = os.path.join(tempfile.gettempdir(), "vk-cli-rss-%d" % os.getpid())
     start = time.perf_counter()
-    proc = subprocess.Popen(list(wrapper) + [program] + args, env=env,
+    proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss_file] + list(wrapper)
+                            + [program] + args, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     err = proc.stderr.read().decode(errors="replace")
-    _, status, usage = os.wait4(proc.pid, 0)
+    proc.wait()
     elapsed = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
+    with open(rss_file) as f:
+        rss = int(f.read().split()[-1])
+    os.unlink(rss_file)
     shutil.rmtree(work, ignore_errors=True)
-    return elapsed, usage.ru_maxrss, err
+    return elapsed, rss, err
 
 
 def requests(program, root, args):

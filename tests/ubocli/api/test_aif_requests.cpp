@@ -71,6 +71,7 @@ TEST_F(AifRequestTest, TasksOnAdapterGoToTheAdapterOfTheId) {
 TEST_F(AifRequestTest, AContainerChangeReachesTheClientsWithItsId) {
     ORV_HANDLE h = openAdapter("{}", ORV_ACC_READ_ONLY);
     Received got;
+    Closer closer{*this, h};  // closed before `got` goes
     ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, Received::callback, &got), ORV_STS_OK);
     ASSERT_EQ(OrvNotifyContainerChange(h, 3), ORV_STS_OK);
     ASSERT_TRUE(eventually([&] { return got.count(128) == 1; }));
