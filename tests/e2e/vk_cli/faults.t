@@ -241,3 +241,33 @@ The same replies from the newer controller:
   short     /c0 show             1 (0x0B:0x0001): No controller
   garbled   show                 0 (0x0B:0x0001): No controller
   garbled   /c0 show             1 (0x0B:0x0001): No controller
+
+The newest controller (family 8) with two units and two free drives: its
+unit, port and policy commands, each aimed at the request that makes its
+change. (A driver that answers a command with an event-queue status has not
+run it.)
+
+  $ cat > rindle.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 8, "ports": 8,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}, {"port": 4},
+  >              {"port": 5}, {"port": 6}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]},
+  >             {"unit": 1, "type": "raid5", "ports": [2, 3, 4]}]}]}
+  > JSON
+  $ cat > rindle-faults <<'EOF'
+  > status    {"type": "driver_status", "status": "0x1004"}
+  > firmware  {"type": "firmware_error", "error": "0x0101"}
+  > busy      {"type": "busy"}
+  > EOF
+  $ cat > rindle-commands <<'EOF'
+  > {"opcode":"0x74"} /c0 add type=raid1 disk=5-6 noscan
+  > {"opcode":"0x6F"} /c0/u1 migrate type=raid5 disk=5
+  > {"opcode":"0x15"} /c0/u0 del noscan quiet
+  > {"opcode":"0x15"} /c0/u0 remove noscan quiet
+  > {"opcode":"0x05"} /c0/u1 start verify
+  > {"opcode":"0x0E"} /c0/u0 flush
+  > {"opcode":"0x53"} /c0/u0 set cache=off
+  > {"opcode":"0x53"} /c0 set autocarve=on
+  > {"opcode":"0x0A"} /c0/p5 remove quiet
+  > EOF
+  $ table rindle.json 0 rindle-faults rindle-commands

@@ -136,6 +136,15 @@ TEST_F(Transport, DriverStatuses) {
         EXPECT_EQ(0x11, region[0]);  // as sent
         EXPECT_EQ(0x22, data[0]);
     }
+    // To a firmware command they say it never ran: a driver error.
+    for (uint32_t s : {0x1003u, 0x1004u}) {
+        status = s;
+        DriverCommandHeader h = {};
+        h.control_code = 0x108;
+        uint8_t region[1024] = {};
+        EXPECT_EQ(-1, os_send_corvane_command(&fd, &h, region, nullptr, 0));
+        EXPECT_EQ(0x20004u, last().flags);
+    }
     status = 0x1002;
     DriverCommandHeader h = {};
     h.control_code = 0x106;

@@ -89,11 +89,12 @@ int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t regio
     r[kRegionCommandStart] = kCorvaneCommandOffset;
     if (data) std::memcpy(buf.p + kCorvaneDataOffset, data, length);
 
+    const uint32_t code = header->control_code;
     int rc = -1;
     int lastErrno = 0;
     for (int attempt = 0; attempt < kCorvaneBusyAttempts; ++attempt) {
         errno = 0;
-        rc = sys::os().ioctl(*fd, header->control_code, buf.p);
+        rc = sys::os().ioctl(*fd, code, buf.p);
         if (rc != -1) break;
         lastErrno = errno;
         if (lastErrno != EBUSY && lastErrno != ENOMEM) break;
@@ -114,7 +115,11 @@ int32_t os_mgr_corvane_ioctl(int* fd, DriverCommandHeader* header, uint8_t regio
     header->reserved[2] = get32(h + 16);
     header->data_length = get32(h + kCorvaneLengthOffset);
     uint32_t status = header->driver_status;
-    if (status == kDrvNoMoreEvents || status == kDrvAenClobber) return 0;
+    // The two event-queue statuses mean "no event to hand back": success
+    // without data for the event requests. To any other request they would
+    // say it never reached the firmware, so there they are driver errors.
+    bool eventRequest = code >= kCtlEventNewest && code <= kCtlEventPrevious;
+    if ((status == kDrvNoMoreEvents || status == kDrvAenClobber) && eventRequest) return 0;
     if (status != 0) {
         err_clear();
         err_set(kErrDriver | kErrCorvane, 0, 0, int32_t(status), 0, nullptr, nullptr);
