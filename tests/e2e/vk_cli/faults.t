@@ -223,8 +223,8 @@ commands that take the lock belong in this table with their filters:
   > {} /c0 show
   > EOF
   $ table corvane.json 0 corvane-faults corvane-commands
-  status    show                 0 (0x0B:0x0001): No controller
-  status    /c0 show             1 (0x0B:0x0001): No controller
+  status    show                 0 (0x06:0x1004): AEN clobber occurred
+  status    /c0 show             1 (0x06:0x1004): AEN clobber occurred
   lock      show                 0
   lock      /c0 show             0
   firmware  show                 0  Invalid command opcode
@@ -271,3 +271,30 @@ run it.)
   > {"opcode":"0x0A"} /c0/p5 remove quiet
   > EOF
   $ table rindle.json 0 rindle-faults rindle-commands
+  status    /c0 add type=raid1 disk=5-6 noscan 1 (0x06:0x1004): AEN clobber occurred
+  status    /c0/u1 migrate type=raid5 disk=5 1 (0x06:0x1004): AEN clobber occurred
+  status    /c0/u0 del noscan quiet 1 (0x06:0x1004): AEN clobber occurred
+  status    /c0/u0 remove noscan quiet 1 (0x06:0x1004): AEN clobber occurred
+  status    /c0/u1 start verify  1 (0x06:0x1004): AEN clobber occurred
+  status    /c0/u0 flush         1 (0x06:0x1004): AEN clobber occurred
+  status    /c0/u0 set cache=off 1 (0x06:0x1004): AEN clobber occurred
+  status    /c0 set autocarve=on 1 (0x06:0x1004): AEN clobber occurred
+  status    /c0/p5 remove quiet  1 (0x06:0x1004): AEN clobber occurred
+  firmware  /c0 add type=raid1 disk=5-6 noscan 1  Invalid command opcode
+  firmware  /c0/u1 migrate type=raid5 disk=5 1  Invalid command opcode
+  firmware  /c0/u0 del noscan quiet 1  Invalid command opcode
+  firmware  /c0/u0 remove noscan quiet 1  Invalid command opcode
+  firmware  /c0/u1 start verify  1  Invalid command opcode
+  firmware  /c0/u0 flush         1  Invalid command opcode
+  firmware  /c0/u0 set cache=off 1  Invalid command opcode
+  firmware  /c0 set autocarve=on 1  Invalid command opcode
+  firmware  /c0/p5 remove quiet  1  Invalid command opcode
+  busy      /c0 add type=raid1 disk=5-6 noscan 1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u1 migrate type=raid5 disk=5 1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u0 del noscan quiet 1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u0 remove noscan quiet 1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u1 start verify  1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u0 flush         1 (0x09:0x0010): Device or resource busy
+  busy      /c0/u0 set cache=off 1 (0x09:0x0010): Device or resource busy
+  busy      /c0 set autocarve=on 1 (0x09:0x0010): Device or resource busy
+  busy      /c0/p5 remove quiet  1 (0x09:0x0010): Device or resource busy
