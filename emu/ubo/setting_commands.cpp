@@ -53,32 +53,97 @@ void setValue(CtCommand& c) {
     settings(c)["value" + std::to_string(c.p1)] = c.p2;
 }
 
+// Boot parameters: "boot_parameters": {"common": [{"name", "id", "value"}],
+// "platform": [...], "slots": n}. Parameter i of the common table has index
+// i, of the platform table 0x80 | i; a parameter record is its name (100
+// bytes, zero-padded) with the id in reply word 2. The NVRAM slots (8 bytes
+// each: the parameter index, 0xFF when free, and the value at byte 4) live
+// in the settings as "nv<slot>".
+constexpr uint32_t kPlatform = 0x80;
+constexpr size_t kParamRecord = 100, kNvSlot = 8;
+constexpr int64_t kDefaultSlots = 8;
+
+const Json* bootTable(CtCommand& c, bool platform) {
+    const Json& a = c.f.adapter();
+    if (!a.contains("boot_parameters") || !a["boot_parameters"].is_object()) return nullptr;
+    const Json& b = a["boot_parameters"];
+    const char* key = platform ? "platform" : "common";
+    return b.contains(key) && b[key].is_array() ? &b[key] : nullptr;
+}
+
+const Json* bootParameter(CtCommand& c, uint32_t index) {
+    const Json* t = bootTable(c, (index & kPlatform) != 0);
+    uint32_t j = index & ~kPlatform;
+    return t != nullptr && j < t->size() && (*t)[j].is_object() ? &(*t)[j] : nullptr;
+}
+
+uint32_t field(const Json& j, const char* key) {
+    return j.contains(key) && j[key].is_number_unsigned() ? j[key].get<uint32_t>() : 0;
+}
+
 void getValue(CtCommand& c) {
+    for (bool platform : {false, true}) {
+        const Json* t = bootTable(c, platform);
+        for (size_t i = 0; t != nullptr && i < t->size(); ++i) {
+            if ((*t)[i].is_object() && field((*t)[i], "id") == c.p1) {
+                c.word3 = field((*t)[i], "value");
+                return;
+            }
+        }
+    }
     c.word3 = static_cast<uint32_t>(setting(c, ("value" + std::to_string(c.p1)).c_str(), 0));
 }
 
-void nvParamSize(CtCommand& c) {
-    c.reply = 8;
+uint32_t slotCount(CtCommand& c) {
+    const Json& a = c.f.adapter();
+    if (a.contains("boot_parameters") && a["boot_parameters"].is_object() &&
+        a["boot_parameters"].contains("slots") &&
+        a["boot_parameters"]["slots"].is_number_unsigned())
+        return a["boot_parameters"]["slots"].get<uint32_t>();
+    return kDefaultSlots;
 }
-void paramSize(CtCommand& c) {
-    c.reply = 100;
+
+void nvParamSize(CtCommand& c) {
+    c.reply = slotCount(c);
+}
+void commonParamSize(CtCommand& c) {
+    const Json* t = bootTable(c, false);
+    c.reply = t ? static_cast<uint32_t>(t->size()) : 0;
+}
+void platformParamSize(CtCommand& c) {
+    const Json* t = bootTable(c, true);
+    c.reply = t ? static_cast<uint32_t>(t->size()) : 0;
 }
 
 void getParam(CtCommand& c) {
-    c.result.assign(100, 0);
-    wr32(c.result.data(), c.p1);
-    c.reply = 100;
+    c.result.assign(kParamRecord, 0);
+    const Json* p = bootParameter(c, c.p1);
+    if (p == nullptr) return;
+    std::string name = p->contains("name") && (*p)["name"].is_string()
+                           ? (*p)["name"].get<std::string>()
+                           : std::string();
+    std::memcpy(c.result.data(), name.data(), std::min(name.size(), kParamRecord));
+    c.reply = field(*p, "id");
 }
 
+// A slot beyond the table is not acknowledged.
 void setNvParam(CtCommand& c) {
-    settings(c)["nv" + std::to_string(c.p1)] = rd32(c.in);
+    if (c.p1 >= slotCount(c)) return;
+    settings(c)["nv" + std::to_string(c.p1)] = std::vector<uint8_t>(c.in, c.in + kNvSlot);
     c.reply = kReplyNvParam;
 }
 
 void getNvParam(CtCommand& c) {
-    c.result.assign(8, 0);
-    wr32(c.result.data(),
-         static_cast<uint32_t>(setting(c, ("nv" + std::to_string(c.p1)).c_str(), 0)));
+    c.result.assign(kNvSlot, 0);
+    c.result[0] = 0xFF;  // free
+    const Json& a = c.f.adapter();
+    std::string key = "nv" + std::to_string(c.p1);
+    if (a.contains("settings") && a["settings"].contains(key) && a["settings"][key].is_array() &&
+        a["settings"][key].size() == kNvSlot)
+        for (size_t i = 0; i < kNvSlot; ++i)
+            c.result[i] = a["settings"][key][i].is_number_unsigned()
+                              ? a["settings"][key][i].get<uint8_t>()
+                              : 0;
 }
 
 // The NVRAM history: "nvlog": {"current": [texts], "last": [texts]}.
@@ -147,8 +212,8 @@ constexpr CtHandler kSettings[] = {
     {74, "GET_NV_PARAM", getNvParam},
     {75, "GET_PARAM", getParam},
     {76, "NV_PARAM_SIZE", nvParamSize},
-    {77, "COMMON_PARAM_SIZE", paramSize},
-    {78, "PLATFORM_PARAM_SIZE", paramSize},
+    {77, "COMMON_PARAM_SIZE", commonParamSize},
+    {78, "PLATFORM_PARAM_SIZE", platformParamSize},
     {79, "SET_NV_PARAM", setNvParam},
     {113, "TRACE_START", ok},
     {114, "TRACE_STOP", traceStop},
