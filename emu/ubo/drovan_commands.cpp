@@ -61,11 +61,20 @@ void postEvent(Ctx& c, const Bytes& path, int code) {
     c.changed = true;
 }
 
-// Keeps every remaining array at its logical-device path when one goes.
+// Keeps every remaining array at its logical-device path, and every spare
+// with the array it serves, when an entry goes: both follow from the entry's
+// position until they are written down.
 void pinSlots(Json& a) {
     Json& list = arrays(a);
     for (size_t i = 0; i < list.size(); ++i)
         if (!list[i].contains("slot")) list[i]["slot"] = slotOf(a, i);
+    for (Json& e : list) {
+        if (raidOf(e) != Raid::Spare || !e.contains("for") || e.contains("unique_id")) continue;
+        const size_t f = static_cast<size_t>(num(e, "for", 0));
+        if (f < list.size())
+            e["unique_id"] = num(list[f], "unique_id", 0x100 + static_cast<int64_t>(f));
+        e.erase("for");
+    }
 }
 
 int freeSlot(Json& a) {
@@ -530,6 +539,15 @@ int spare(Ctx& c) {
             static_cast<size_t>(c.t.member) >= arr->value("members", Json::array()).size())
             return c.refuse();
         const uint32_t first = le32(c.data() + 52), last = le32(c.data() + 56);
+        // The drive stops being a spare once it stands in for the member.
+        pinSlots(c.a);
+        Json& list = arrays(c.a);
+        for (size_t i = list.size(); i-- > 0;) {
+            if (raidOf(list[i]) != Raid::Spare || list[i]["members"].empty()) continue;
+            const Json& m = list[i]["members"][0];
+            if (num(m, "channel", 0) == t.channel && num(m, "id", -1) == t.id) list.erase(i);
+        }
+        arr = arrayAtSlot(c.a, c.t.slot);
         (*arr)["members"][c.t.member] = {{"channel", t.channel},
                                          {"id", t.id},
                                          {"start", first},

@@ -4,10 +4,13 @@
 // and logical-drive ids stable across rebuilds of the tree.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ubocli/drovan/model/adapter.h"
+#include "ubocli/drovan/model/byte_buffer.h"
 #include "ubocli/drovan/transport/device_path.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
 
@@ -78,6 +81,37 @@ class QuonAdapter : public Adapter {
     ReturnStructure rescan(bool asynchronous) override;
     int32_t getLimit(int32_t selector) override;
     ReturnStructure identify(bool on) override;
+    ReturnStructure getEventLog(uint32_t first, char** text) override;
+    ReturnStructure getEventRecords(uint32_t first, std::vector<ByteBuffer>& records) override;
+    ReturnStructure exportMetaData(ByteBuffer& out) override;
+    ReturnStructure importMetaData(ByteBuffer& in) override;
+
+    // Levels 0, 1, 9 and 15; any other level -1 without a command.
+    static ReturnStructure createLogicalDrive(QuonAdapter* adapter, const Addr& a,
+                                              LogicalDriveSpec& spec);
+
+    // Fetches the controller's new events into the log and, when this
+    // process may change the controllers, answers them.
+    ReturnStructure updateEventLog();
+    // At most every 15 s per adapter: slot indicators, a rescan after slot
+    // changes, and with no task running the rebuild of a degraded array.
+    void periodicCheck();
+    ReturnStructure startFailover();
+    // Removes the spares that no longer answer; the count in the unsigned
+    // return value.
+    static ReturnStructure checkSpares(RaidObject* node);
+
+    // The state-changing work that reading events leads to (answers to the
+    // controller's requests, slot indicators, rescans and the automatic
+    // failover) runs only in a process that opened an adapter for writing,
+    // under the library's lock, so that two processes never start the same
+    // rebuild. Both are process-wide; the lock is null while none is held
+    // by a library object.
+    static void setMaintenance(bool allowed);
+    static bool maintenance();
+    static void setLibraryLock(Locker* lock);
+    // Time of each adapter's last periodic check, by adapter id.
+    static std::map<int32_t, uint32_t>& lastRecoveryTime();
 
     // The adapter's subtree, or null when the adapter does not answer or
     // reports no configuration.
@@ -122,6 +156,7 @@ class QuonAdapter : public Adapter {
     StorShMem* getEventLogStore() const { return eventLog_.get(); }
 
   private:
+    void processEvents(const uint8_t* list);
     // PCI identity and board names from an adapter page.
     void takeAdapterPage(const uint8_t* entry);
 

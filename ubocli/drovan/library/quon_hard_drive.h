@@ -10,6 +10,7 @@
 namespace ubo::drovan {
 
 class QuonAdapter;
+class QuonBasicLogicalDrive;
 
 class QuonHardDrive : public HardDrive {
   public:
@@ -37,11 +38,15 @@ class QuonHardDrive : public HardDrive {
     ReturnStructure setWriteCache(int32_t enable) override;
     ReturnStructure identify(bool on) override;
 
-    // The spare operations the state changes lead to; the drive class of
-    // this library does not provide them yet (-1).
-    virtual ReturnStructure createGlobalSpare() { return ReturnStructure(kRcNotProvided); }
-    virtual ReturnStructure deleteGlobalSpare() { return ReturnStructure(kRcNotProvided); }
-    virtual ReturnStructure deleteDedicatedSpare() { return ReturnStructure(kRcNotProvided); }
+    // The spare operations: they write the drive's metadata and tell the
+    // controller; the tree shows the new roles after its next rebuild.
+    virtual ReturnStructure createGlobalSpare();
+    virtual ReturnStructure deleteGlobalSpare();
+    virtual ReturnStructure deleteDedicatedSpare();
+    ReturnStructure createDedicatedSpare(QuonBasicLogicalDrive* ld);
+    // Makes this spare the replacement of the array's one missing member and
+    // starts its rebuild.
+    ReturnStructure replaceMissingMember(QuonBasicLogicalDrive* ld);
 
     static QuonHardDrive* build(const JovSCSIDeviceDef& def, QuonAdapter* adapter, Channel* channel,
                                 const DevicePath& channelPath);

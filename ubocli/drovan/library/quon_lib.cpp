@@ -60,6 +60,7 @@ bool devicePathOf(RaidObject* node, DevicePath& out) {
 
 QuonLib::QuonLib() : lock_(new LinuxLocker(kLockKey, "")) {
     trace(kTraceConstruct, "Constructing RaidLib\n");
+    QuonAdapter::setLibraryLock(lock_);
     root_ = new QuonSystem;
     sys::SystemTime t;
     sys::os().systemTime(t);
@@ -71,6 +72,7 @@ QuonLib::~QuonLib() {
     trace(kTraceDestruct, "Destructing RaidLib\n");
     root_->deleteChildren();
     delete root_;
+    QuonAdapter::setLibraryLock(nullptr);
     delete lock_;
 }
 

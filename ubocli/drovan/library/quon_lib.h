@@ -25,12 +25,38 @@ class QuonLib : public StorLib {
     ReturnStructure syncRescan(Addr adapter) override;
     ReturnStructure asyncRescan(Addr adapter) override;
     ReturnStructure getTasks(Addr logicalDrive, char** xml) override;
+    ReturnStructure createLogicalDrive(Addr adapter, LogicalDriveSpec& spec) override;
+    ReturnStructure getEvents(Addr adapter, uint32_t first, char** xml) override;
+    // The kind must be 2.
+    ReturnStructure importConfiguration(Addr adapter, int32_t kind, ByteBuffer* data) override;
+    ReturnStructure exportConfiguration(Addr adapter, ByteBuffer* data) override;
+    // The operations below check the class of the node the address names
+    // and refuse (-2) a node of any other class.
+    ReturnStructure setWriteCacheMode(Addr a, intptr_t value) override;
+    ReturnStructure setPhysicalDriveCache(Addr logicalDrive, int32_t unused, int32_t mode) override;
+    ReturnStructure setWriteCacheDisabled(Addr a, bool disabled) override;
+    ReturnStructure synchronizeLogicalDrive(Addr logicalDrive, bool repair) override;
+    ReturnStructure initializeLogicalDrive(Addr logicalDrive, int32_t mode, int32_t level) override;
+    ReturnStructure deleteLogicalDrive(Addr logicalDrive) override;
+    ReturnStructure reactivateLogicalDrive(Addr a, int32_t value) override;
+    ReturnStructure setDeviceState(Addr device, int32_t state) override;
+    ReturnStructure createDedicatedSpare(Addr hardDrive, AddrCollection logicalDrives) override;
+    ReturnStructure identifyDevice(Addr a, bool off) override;
+    ReturnStructure setPriority(Addr a, int32_t value, int32_t level) override;
+    ReturnStructure abortTask(Addr logicalDrive, int32_t value) override;
+    ReturnStructure checkSpares(Addr adapter) override;
     virtual bool isSupported(const char* name);
 
   protected:
     // The node the address names, and the adapter node of its adapter id.
     RaidObject* objectAt(const Addr& a);
     RaidObject* adapterOf(const Addr& a);
+    // The node when it is of the class, else null.
+    template <class T>
+    T* objectOf(const Addr& a, const char* className) {
+        RaidObject* n = objectAt(a);
+        return n && n->isA(className) ? static_cast<T*>(n) : nullptr;
+    }
     ReturnStructure rescan(const Addr& a, bool asynchronous);
 
     // Holds the library lock for one node operation.

@@ -3,6 +3,7 @@
 // its task's progress.
 #pragma once
 
+#include "ubocli/drovan/model/byte_buffer.h"
 #include "ubocli/drovan/model/logical_drive.h"
 #include "ubocli/drovan/transport/config_pages.h"
 #include "ubocli/drovan/transport/device_path.h"
@@ -24,6 +25,22 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     void writeAttributes(Writer& w) override;
     ReturnStructure getProgress(Progress* p) override;
     ReturnStructure identify(bool on) override;
+    ReturnStructure startVerify() override;
+    ReturnStructure startVerifyNoRepair() override;
+    ReturnStructure setName(const char* name) override;
+    ReturnStructure reactivate(int32_t state) override;
+    ReturnStructure remove() override;
+    ReturnStructure setPriority(int32_t value, int32_t level) override;
+    virtual ReturnStructure initialize(int32_t mode, int32_t level);
+    virtual ReturnStructure abortTask(int32_t value);
+
+    // A new logical drive on the controller from the specification; the
+    // tree shows it after its next rebuild.
+    static ReturnStructure create(QuonAdapter* adapter, const Addr& a, LogicalDriveSpec& spec);
+    // The members' write cache on (mode 2) or off (mode 1).
+    static ReturnStructure setDriveWriteCache(QuonBasicLogicalDrive* ld, bool enable);
+    // Unblocks the first n members; results are not looked at.
+    static void unblockMembers(QuonAdapter* adapter, QuonHardDrive* const* members, int n);
 
     static QuonBasicLogicalDrive* buildArray(QuonAdapter* adapter, const JovDeviceConfigPage& e);
     static QuonBasicLogicalDrive* buildSingleDrive(QuonAdapter* adapter, QuonHardDrive* drive,

@@ -15,6 +15,8 @@ constexpr int32_t kRcCheckFailed = -2;
 constexpr int32_t kRcNoNode = -3;
 constexpr int32_t kRcIoctlFailed = -4;
 constexpr int32_t kRcBadStatus = -5;
+constexpr int32_t kRcTooManySpares = -8;
+constexpr int32_t kRcNotWritten = -9;
 
 class ReturnStructure {
   public:

@@ -56,6 +56,8 @@ class JovTestUnitReady : public LinuxJovennaCommand {
     // retrying ends them at once.
     JovTestUnitReady(int nodeKey, const DevicePath& path);
     bool isReady() const { return done_ && ready_; }
+    // An attempt ended with an answer that settles readiness either way.
+    bool completed() const { return done_ != 0; }
     int attempts() const { return attempts_; }
 
   private:

@@ -46,6 +46,8 @@ class LibraryTest : public ubotest::SandboxTest {
         QuonAdapter::clearLogicalDriveIDs();
         QuonSafteManager::identifyTimers().clear();
         QuonSafteManager::slotHash().clear();
+        QuonAdapter::setMaintenance(false);
+        QuonAdapter::lastRecoveryTime().clear();
         lib_ = std::make_unique<QuonLib>();
     }
     void TearDown() override {
@@ -88,6 +90,27 @@ class LibraryTest : public ubotest::SandboxTest {
         return out;
     }
     static uint8_t opcode(const Bytes& b) { return b[60]; }
+    // The requests sent since the mark (a count of requests).
+    static uint64_t mark() { return uboemu::requestCount(); }
+    static std::vector<Bytes> sentSince(uint64_t since) {
+        std::vector<Bytes> all = sent();
+        const size_t n = static_cast<size_t>(uboemu::requestCount() - since);
+        EXPECT_LE(n, all.size()) << "more requests than the record keeps";
+        return std::vector<Bytes>(all.end() - static_cast<std::ptrdiff_t>(std::min(n, all.size())),
+                                  all.end());
+    }
+    static std::vector<int> opcodesSince(uint64_t since) {
+        std::vector<int> out;
+        for (const Bytes& b : sentSince(since)) out.push_back(opcode(b));
+        return out;
+    }
+    static DevicePath target(const Bytes& b) { return DevicePath::fromBytes(b.data() + 4); }
+    // The data area of a request.
+    static const uint8_t* dataOf(const Bytes& b) { return b.data() + 656; }
+    QuonBasicLogicalDrive* logicalDrive(int index = 0) {
+        auto lds = all<QuonBasicLogicalDrive>("QuonBasicLogicalDrive");
+        return index < static_cast<int>(lds.size()) ? lds[static_cast<size_t>(index)] : nullptr;
+    }
 
     std::unique_ptr<QuonLib> lib_;
 };

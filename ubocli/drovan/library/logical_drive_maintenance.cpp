@@ -1,0 +1,195 @@
+// The operations on a logical drive that exists on the controller: verify,
+// priority, abort, initialise, reactivate, rename and delete.
+#include <cstring>
+#include <vector>
+
+#include "ubocli/drovan/library/library_steps.h"
+#include "ubocli/drovan/library/quon_adapter.h"
+#include "ubocli/drovan/library/quon_hard_drive.h"
+#include "ubocli/drovan/library/quon_logical_drive.h"
+#include "ubocli/drovan/model/filter_collection.h"
+#include "ubocli/drovan/model/progress.h"
+#include "ubocli/drovan/transport/jov_array_commands.h"
+#include "ubocli/drovan/transport/jov_config_commands.h"
+
+namespace ubo::drovan {
+
+namespace {
+
+constexpr int32_t kSingle = 15;
+constexpr int32_t kReactivatable = 1, kWantedState = 2, kNotReactivatable = 6;
+constexpr int32_t kDetailTaskRunning = 10;
+constexpr int kCacheModeDisable = 1, kCacheModeEnable = 2;
+
+QuonAdapter* quonAdapterOf(const QuonBasicLogicalDrive* ld) {
+    Adapter* a = ld->getAdapter();
+    return a && a->isA("QuonAdapter") ? static_cast<QuonAdapter*>(a) : nullptr;
+}
+
+// The array's dedicated spares: hot spares whose array id is this drive's.
+std::vector<QuonHardDrive*> dedicatedSpares(Adapter* a, uint32_t uniqueID) {
+    std::vector<QuonHardDrive*> out;
+    FilterCollection* drives = (new FilterCollection(a))->apply("QuonHardDrive", false);
+    for (int i = 0; i < drives->size(); ++i) {
+        auto* d = static_cast<QuonHardDrive*>(drives->elementAt(i));
+        if (d->getState() == QuonHardDrive::kHotSpare &&
+            static_cast<uint32_t>(d->getArrayUniqueID()) == uniqueID)
+            out.push_back(d);
+    }
+    delete drives;
+    return out;
+}
+
+// The drive of every chunk that the tree holds, in chunk order.
+std::vector<QuonHardDrive*> chunkDrives(QuonBasicLogicalDrive* ld, Adapter* a) {
+    std::vector<QuonHardDrive*> out;
+    FilterCollection* chunks = (new FilterCollection(ld))->apply("Chunk", false);
+    for (int i = 0; i < chunks->size(); ++i) {
+        auto* c = static_cast<Chunk*>(chunks->elementAt(i));
+        RaidObject* n =
+            a->getObject(a->getControllerID(), kUnset, kUnset, c->getChannelID(), c->getDeviceID());
+        if (n && n->isA("QuonHardDrive")) out.push_back(static_cast<QuonHardDrive*>(n));
+    }
+    delete chunks;
+    return out;
+}
+
+// Reads a drive's image, renames it and writes it back; a drive whose image
+// cannot be read is left alone.
+ReturnStructure renameOn(int key, const QuonHardDrive* d, const char* name) {
+    JovMetaData m;
+    {
+        JovReadMetaData read(key, d->getDevicePath());
+        if (failed(read.readFromDevice(m))) return ReturnStructure(kRcSuccess);
+    }
+    m.setAlias(name);
+    return writeImage(key, d->getDevicePath(), m);
+}
+
+}  // namespace
+
+ReturnStructure QuonBasicLogicalDrive::startVerify() {
+    JovServiceVerifyDevice verify(getAdapter()->getControllerID(), path_, true, true);
+    return verify.send();
+}
+
+ReturnStructure QuonBasicLogicalDrive::startVerifyNoRepair() {
+    JovServiceVerifyDevice verify(getAdapter()->getControllerID(), path_, false, true);
+    return verify.send();
+}
+
+ReturnStructure QuonBasicLogicalDrive::setPriority(int32_t, int32_t level) {
+    JovSetPriority priority(getAdapter()->getControllerID(), path_, level);
+    return priority.send();
+}
+
+ReturnStructure QuonBasicLogicalDrive::abortTask(int32_t) {
+    JovAbortTask abort(getAdapter()->getControllerID(), path_);
+    const ReturnStructure r = abort.send();
+    return failed(r) ? r : ReturnStructure(kRcSuccess);
+}
+
+ReturnStructure QuonBasicLogicalDrive::initialize(int32_t mode, int32_t level) {
+    const int key = getAdapter()->getControllerID();
+    const ReturnStructure b = blockIO(key, path_);
+    if (failed(b)) return b;
+    {
+        JovInitializeArray init(key, path_, mode);
+        const ReturnStructure r = init.send();
+        if (failed(r)) return r;
+    }
+    JovSetPriority priority(key, path_, level);
+    return priority.send();
+}
+
+ReturnStructure QuonBasicLogicalDrive::reactivate(int32_t state) {
+    if (state != kWantedState) return ReturnStructure(kRcNotProvided);
+    if (getState() != kReactivatable || subState_ == kNotReactivatable)
+        return ReturnStructure(kRcCheckFailed);
+    JovReactivateArray command(getAdapter()->getControllerID(), path_);
+    return command.send();
+}
+
+ReturnStructure QuonBasicLogicalDrive::setName(const char* name) {
+    if (!name) return ReturnStructure(kRcCheckFailed);
+    Adapter* a = getAdapter();
+    const int key = a->getControllerID();
+    Progress progress;
+    ReturnStructure result = getProgress(&progress);
+    if (!failed(result) && progress.getType() != 0) return refusal(kDetailTaskRunning);
+    JovBlockUnblockIO block(key, path_);
+    result = block.block();
+    if (failed(result)) return result;
+    for (QuonHardDrive* spare : dedicatedSpares(a, uniqueID_)) {
+        const ReturnStructure w = renameOn(key, spare, name);
+        if (failed(w)) return w;
+    }
+    for (QuonHardDrive* d : chunkDrives(this, a)) {
+        const ReturnStructure w = renameOn(key, d, name);
+        if (failed(w)) result = w;
+    }
+    const ReturnStructure u = block.unblock();
+    if (failed(u)) return u;
+    std::strncpy(name_, name, 16);
+    name_[16] = '\0';
+    return result;
+}
+
+ReturnStructure QuonBasicLogicalDrive::remove() {
+    Adapter* a = getAdapter();
+    QuonAdapter* qa = quonAdapterOf(this);
+    const int key = a->getControllerID();
+    const bool single = getRaidLevel() == kSingle;
+    if (!single) {
+        Progress progress;
+        const ReturnStructure p = getProgress(&progress);
+        if (failed(p)) return p;
+        if (progress.getType() != 0) {
+            JovAbortTask abort(key, path_);
+            const ReturnStructure r = abort.send();
+            if (failed(r)) return r;
+        }
+    }
+    for (QuonHardDrive* spare : dedicatedSpares(a, uniqueID_)) {
+        const ReturnStructure r = spare->deleteDedicatedSpare();
+        if (failed(r)) return r;
+    }
+    const ReturnStructure b = blockIO(key, path_);
+    if (failed(b)) return b;
+    if (!single && qa && qa->getFeature(QuonAdapterFeatures::kEnableHDDCache)) {
+        JovDriveCacheSettings cache(key, path_, kCacheModeEnable);
+        const ReturnStructure r = cache.send();
+        if (failed(r)) return r;
+    }
+    ReturnStructure result(kRcSuccess);
+    for (QuonHardDrive* d : chunkDrives(this, a)) {
+        const ReturnStructure w = wipeImage(key, d->getDevicePath());
+        if (failed(w)) result = w;
+        d->clearFirstSector();
+    }
+    if (single) {
+        JovConfigureSingleDrive unconfigure(key, path_);
+        result = unconfigure.send(false);
+    } else {
+        JovServiceArrayDelete del(key, path_);
+        result = del.send();
+    }
+    if (!failed(result) && qa) QuonAdapter::releaseLogicalDriveID(qa, path_);
+    return result;
+}
+
+ReturnStructure QuonBasicLogicalDrive::setDriveWriteCache(QuonBasicLogicalDrive* ld, bool enable) {
+    JovDriveCacheSettings cache(ld->getAdapter()->getControllerID(), ld->path_,
+                                enable ? kCacheModeEnable : kCacheModeDisable);
+    return cache.send();
+}
+
+void QuonBasicLogicalDrive::unblockMembers(QuonAdapter* adapter, QuonHardDrive* const* members,
+                                           int n) {
+    for (int i = 0; i < n; ++i) {
+        JovBlockUnblockIO block(adapter->getControllerID(), members[i]->commandPath());
+        block.unblock();
+    }
+}
+
+}  // namespace ubo::drovan
