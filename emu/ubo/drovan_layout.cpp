@@ -399,6 +399,73 @@ Bytes deviceFunctionPage(const Json& array) {
     return p;
 }
 
+namespace {
+
+// The array a spare entry serves: by "for" (an index) or by unique id.
+const Json* servedArray(const Json& adapter, const Json& spare) {
+    const Json& list = adapter["arrays"];
+    if (spare.contains("for")) {
+        const size_t f = static_cast<size_t>(num(spare, "for", 0));
+        return f < list.size() ? &list[f] : nullptr;
+    }
+    if (!spare.contains("unique_id")) return nullptr;
+    for (const Json& a : list)
+        if (raidOf(a) != Raid::Spare && a.contains("unique_id") &&
+            num(a, "unique_id", 0) == num(spare, "unique_id", 0))
+            return &a;
+    return nullptr;
+}
+
+// The spares that serve the array; the first one's entry.
+int sparesServing(const Json& adapter, const Json& array, const Json** first = nullptr) {
+    int n = 0;
+    if (!adapter.contains("arrays")) return 0;
+    for (const Json& e : adapter["arrays"]) {
+        if (raidOf(e) != Raid::Spare || servedArray(adapter, e) != &array) continue;
+        if (n++ == 0 && first) *first = &e;
+    }
+    return n;
+}
+
+// A spare described in a member record: the whole drive.
+void describeSpare(const Json& adapter, const Json& spare, uint8_t* rec) {
+    const Json& m = members(spare).empty() ? Json::object() : members(spare)[0];
+    const int channel = static_cast<int>(num(m, "channel", 0)),
+              id = static_cast<int>(num(m, "id", 0));
+    const Json* d = findDevice(adapter, channel, id);
+    const uint32_t capacity = static_cast<uint32_t>(d ? num(*d, "capacity", 0) : 0);
+    std::memset(rec, 0, 20);
+    put32(rec + 4, capacity);
+    put32(rec + 12, capacity);
+    put16(rec + 16, static_cast<uint32_t>(channel));
+    put16(rec + 18, static_cast<uint32_t>(id));
+}
+
+// A spare's own image: the served array's with the spare flag and the spare
+// in the record after the members, or the global spare's.
+Bytes spareMetadata(const Json& adapter, const Json& spare, int channel, int id) {
+    const Json* d = findDevice(adapter, channel, id);
+    const uint32_t capacity = static_cast<uint32_t>(d ? num(*d, "capacity", 0) : 0);
+    Bytes m;
+    size_t k = 0;
+    if (const Json* served = servedArray(adapter, spare)) {
+        k = members(*served).size();
+        m = arrayMetadata(adapter, *served, static_cast<int>(k));
+    } else {
+        m.assign(kMetaSize, 0);
+        std::memcpy(m.data(), "TELMORA ARRAY", 13);
+        m[16] = m[17] = 1;
+        std::memcpy(m.data() + 20, "GlobalSpare", 11);
+        put32(m.data() + 36, kGlobalSpareId);
+        put32(m.data() + 44, capacity);
+    }
+    m[18] = 1;
+    if (k < 4) describeSpare(adapter, spare, m.data() + 92 + 20 * k);
+    return m;
+}
+
+}  // namespace
+
 Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
     if (array.contains("metadata")) {
         Bytes m = fromHex(array["metadata"].get<std::string>());
@@ -419,6 +486,8 @@ Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
     put16(m.data() + 60, static_cast<uint32_t>(memberIndex));
     const Json& ms = members(array);
     put16(m.data() + 62, static_cast<uint32_t>(ms.size()));
+    const Json* spare = nullptr;
+    m[74] = static_cast<uint8_t>(sparesServing(adapter, array, &spare));
     const uint32_t stripe = static_cast<uint32_t>(num(array, "stripe", 64)) * 2;
     put16(m.data() + 70, stripe);
     m[75] = static_cast<uint8_t>(num(array.value("task", Json::object()), "priority", 8));
@@ -437,6 +506,7 @@ Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
         put16(rec + 16, static_cast<uint32_t>(ch));
         put16(rec + 18, static_cast<uint32_t>(id));
     }
+    if (spare && ms.size() < 4) describeSpare(adapter, *spare, m.data() + 92 + 20 * ms.size());
     return m;
 }
 
@@ -448,8 +518,11 @@ Bytes deviceMetadata(const Json& adapter, int channel, int id) {
         return m;
     }
     int member = 0;
-    if (auto a = arrayOfDevice(adapter, channel, id, &member))
-        return arrayMetadata(adapter, adapter["arrays"][*a], member);
+    if (auto a = arrayOfDevice(adapter, channel, id, &member)) {
+        const Json& entry = adapter["arrays"][*a];
+        if (raidOf(entry) == Raid::Spare) return spareMetadata(adapter, entry, channel, id);
+        return arrayMetadata(adapter, entry, member);
+    }
     return Bytes(kMetaSize, 0);
 }
 

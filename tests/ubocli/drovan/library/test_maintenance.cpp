@@ -1,0 +1,158 @@
+#include <map>
+
+#include "tests/ubocli/drovan/library/library_fixture.h"
+#include "ubocli/drovan/transport/wire.h"
+
+namespace drovanlib {
+namespace {
+
+using ubo::drovan::wire::le16;
+using ubo::drovan::wire::le32;
+
+const char* kDisks = R"([{"type": "sata", "devices": [
+    {"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000},
+    {"id": 2, "capacity": 100000}, {"id": 3, "capacity": 100000},
+    {"id": 4, "capacity": 100000}]}])";
+
+std::string mirror(const std::string& extra = "", const std::string& more = "") {
+    return R"([{"raid": "raid1", "unique_id": 4242, "name": "Mirror")" + extra +
+           R"(, "members": [{"channel": 0, "id": 0, "blocks": 50000},
+                            {"channel": 0, "id": 1, "blocks": 50000}]})" +
+           more + "]";
+}
+const char* kDedicated = R"(, {"raid": "spare", "for": 0, "members": [{"channel": 0, "id": 2}]})";
+const Addr kLd(0, kUnset, 0, kUnset, kUnset);
+
+TEST_F(LibraryTest, VerifyPriorityAbortAndInitialise) {
+    load(adapterScenario(kDisks, mirror()));
+    rebuild();
+    uint64_t since = mark();
+    EXPECT_EQ(lib_->synchronizeLogicalDrive(kLd, true).GetReturnCode(), 0);
+    EXPECT_EQ(lib_->synchronizeLogicalDrive(kLd, false).GetReturnCode(), 0);
+    std::vector<Bytes> log = sentSince(since);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0][61], 5);  // verify
+    EXPECT_EQ(log[0][62], 3);  // notification and repair
+    EXPECT_EQ(log[1][62], 1);  // notification only
+    // The value is not used; level 1 is code 16.
+    since = mark();
+    EXPECT_EQ(lib_->setPriority(kLd, 7, 1).GetReturnCode(), 0);
+    EXPECT_EQ(le16(sentSince(since)[0].data() + 60 + 7), 0x1000);  // big-endian 16 in bytes 7-8
+    // An abort that the controller takes is the all-zero result.
+    EXPECT_EQ(lib_->abortTask(kLd, 9), ReturnStructure());
+    since = mark();
+    EXPECT_EQ(lib_->initializeLogicalDrive(kLd, 2, 0).GetReturnCode(), 0);
+    EXPECT_EQ(opcodesSince(since), (std::vector<int>{0xA0, 0xBF, 0xA4}));
+    rebuild();
+    Progress p;
+    EXPECT_EQ(logicalDrive()->getProgress(&p).GetReturnCode(), 0);
+    EXPECT_EQ(p.getType(), 1);
+    // Nodes of other classes are refused without a command.
+    since = mark();
+    EXPECT_EQ(lib_->initializeLogicalDrive(Addr(0), 1, 1).GetReturnCode(), -2);
+    EXPECT_EQ(lib_->abortTask(Addr(0, kUnset, kUnset, 0, 0), 0).GetReturnCode(), -2);
+    EXPECT_EQ(lib_->setWriteCacheDisabled(kLd, true).GetReturnCode(), -2);
+    EXPECT_EQ(lib_->setWriteCacheMode(Addr(0, kUnset, kUnset, 0, kUnset), 1).GetReturnCode(), -2);
+    EXPECT_EQ(lib_->setWriteCacheMode(kLd, 0).GetReturnCode(), -2);  // no name
+    EXPECT_EQ(lib_->deleteLogicalDrive(Addr(0)).GetReturnCode(), -2);
+    EXPECT_EQ(mark(), since);
+}
+
+TEST_F(LibraryTest, ReactivateOnlyAnOfflineArray) {
+    struct Case {
+        int status, subStatus, requested, rc;
+        bool sent;
+    } cases[] = {
+        {1, 1, 2, 0, true}, {1, 2, 2, -2, false}, {0, 0, 2, -2, false}, {1, 1, 3, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status * 100 + c.subStatus * 10 + c.requested);
+        load(adapterScenario(kDisks, mirror(R"(, "status": )" + std::to_string(c.status) +
+                                            R"(, "sub_status": )" + std::to_string(c.subStatus))));
+        rebuild();
+        const uint64_t since = mark();
+        EXPECT_EQ(lib_->reactivateLogicalDrive(kLd, c.requested).GetReturnCode(), c.rc);
+        EXPECT_EQ(opcodesSince(since), c.sent ? std::vector<int>{0xA3} : std::vector<int>{});
+    }
+}
+
+TEST_F(LibraryTest, RenameWhileATaskRunsIsRefused) {
+    load(adapterScenario(kDisks,
+                         mirror(R"(, "task": {"kind": "verify", "total": 1000, "done": 250})")));
+    rebuild();
+    const char* name = "Renamed";
+    const uint64_t since = mark();
+    const ReturnStructure r = lib_->setWriteCacheMode(kLd, reinterpret_cast<intptr_t>(name));
+    EXPECT_EQ(r.GetReturnCode(), -2);
+    EXPECT_EQ(r.GetAPIReturnCode(), 10);
+    for (int op : opcodesSince(since)) EXPECT_EQ(op, 0x5A);  // the progress read only
+}
+
+TEST_F(LibraryTest, RenameRewritesMembersAndSpare) {
+    load(adapterScenario(kDisks, mirror("", kDedicated)));
+    rebuild();
+    ASSERT_EQ(drive(0, 2)->getState(), QuonHardDrive::kHotSpare);
+    const char* name = "ABCDEFGHIJKLMNOPQRST";
+    const uint64_t since = mark();
+    EXPECT_EQ(lib_->setWriteCacheMode(kLd, reinterpret_cast<intptr_t>(name)), ReturnStructure());
+    EXPECT_STREQ(logicalDrive()->getName(), "ABCDEFGHIJKLMNOP");
+    std::vector<int> writes;
+    const std::vector<Bytes> log = sentSince(since);
+    for (const Bytes& b : log) {
+        if (opcode(b) != 0x99) continue;
+        writes.push_back(target(b).path[3]);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(dataOf(b)) + 20, 16),
+                  "ABCDEFGHIJKLMNOP");
+    }
+    EXPECT_EQ(writes, (std::vector<int>{2, 0, 1}));  // the spare first
+    EXPECT_EQ(opcode(log.back()), 0xA0);
+    EXPECT_EQ(log.back()[64], 1);  // unblocked at the end
+}
+
+TEST_F(LibraryTest, RemoveDeletesTheSpareFirstAndReleasesTheId) {
+    load(adapterScenario(kDisks, mirror("", kDedicated)));
+    rebuild();
+    const uint64_t since = mark();
+    EXPECT_EQ(lib_->deleteLogicalDrive(kLd), ReturnStructure());
+    const std::vector<Bytes> log = sentSince(since);
+    size_t spareGone = 0, arrayGone = 0;
+    std::map<int, const uint8_t*> lastImage;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (opcode(log[i]) == 0xBD && log[i][61] == 2) spareGone = i;
+        if (opcode(log[i]) == 0xBB && log[i][61] == 2) arrayGone = i;
+        if (opcode(log[i]) == 0x99) lastImage[target(log[i]).path[3]] = dataOf(log[i]);
+    }
+    // Every member, and the spare, is left with a zeroed image.
+    ASSERT_EQ(lastImage.size(), 3u);
+    for (const auto& [id, image] : lastImage)
+        EXPECT_EQ(std::count(image, image + 228, 0), 228) << id;
+    ASSERT_GT(spareGone, 0u);
+    EXPECT_GT(arrayGone, spareGone);
+    EXPECT_EQ(arrayGone, log.size() - 1);
+    rebuild();
+    EXPECT_EQ(logicalDrive(), nullptr);
+    for (int id = 0; id < 3; ++id) EXPECT_EQ(drive(0, id)->getState(), QuonHardDrive::kFree);
+    // The id went back: the next array takes id 0 again.
+    LogicalDriveSpec s(1, 1, "again");
+    s.addChunk(0, 3, 0, 1000, 0, 0);
+    s.addChunk(0, 4, 0, 1000, 0, 0);
+    s.cacheMode = s.initializeMode = 0;
+    s.priority = 1;
+    EXPECT_EQ(lib_->createLogicalDrive(Addr(0), s).GetReturnCode(), 0);
+    rebuild();
+    ASSERT_NE(logicalDrive(), nullptr);
+    EXPECT_EQ(logicalDrive()->getLogicalDriveID(), 0);
+}
+
+TEST_F(LibraryTest, RemoveOfASingleDrive) {
+    load(adapterScenario(kDisks, R"([{"raid": "single", "members": [{"channel": 0, "id": 3}]}])"));
+    rebuild();
+    ASSERT_EQ(logicalDrive()->getRaidLevel(), 15);
+    const uint64_t since = mark();
+    EXPECT_EQ(lib_->deleteLogicalDrive(kLd).GetReturnCode(), 0);
+    EXPECT_EQ(opcodesSince(since), (std::vector<int>{0xA0, 0x99, 0x2A, 0x4A}));
+    rebuild();
+    EXPECT_EQ(logicalDrive(), nullptr);
+}
+
+}  // namespace
+}  // namespace drovanlib
