@@ -488,6 +488,7 @@ Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
     put16(m.data() + 62, static_cast<uint32_t>(ms.size()));
     const Json* spare = nullptr;
     m[74] = static_cast<uint8_t>(sparesServing(adapter, array, &spare));
+    if (spare) m[18] = 1;  // the controller marks an array that has its spare
     const uint32_t stripe = static_cast<uint32_t>(num(array, "stripe", 64)) * 2;
     put16(m.data() + 70, stripe);
     m[75] = static_cast<uint8_t>(num(array.value("task", Json::object()), "priority", 8));
