@@ -294,7 +294,9 @@ int getEvents(Ctx& c) {
             evs.erase(0);
             c.changed = true;
             uint8_t* r = list.data() + 4 + kEventRecord * n++;
-            Bytes path = kAdapterPath;
+            // The path names the object below the adapter, as the library
+            // appends it to the adapter's path.
+            Bytes path;
             for (const Json& b : e.value("path", Json::array())) path.push_back(b.get<uint8_t>());
             if (e.contains("path_length")) {  // a forged length, for the library's checks
                 writePath(r, path);

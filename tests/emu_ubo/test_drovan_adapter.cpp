@@ -158,8 +158,8 @@ TEST_F(Drovan, EventsAreHandedOutOnce) {
     ASSERT_EQ(send(ev), 0);
     ASSERT_EQ(le16(data(ev)), 1);
     const uint8_t* r = data(ev) + 4;
-    EXPECT_EQ(le16(r), 3);
-    EXPECT_EQ(r[6], 0x20);
+    EXPECT_EQ(le16(r), 1);  // below the adapter's path
+    EXPECT_EQ(r[4], 0x20);
     EXPECT_EQ(r[52], 0x80);
     EXPECT_EQ(r[58], 6);
     EXPECT_EQ(r[68], 20);

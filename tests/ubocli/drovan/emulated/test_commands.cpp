@@ -203,7 +203,7 @@ TEST_F(DrovanEmulated, EventsFetchedAtTheQueuePath) {
     std::string xml;
     appendEventXml(xml, entry);
     EXPECT_EQ(xml,
-              "<Event Sequence=\"0\" Qual=\"7\" LDPath=\"0120\" Status=\"80\" SenseKey=\"6\" "
+              "<Event Sequence=\"0\" Qual=\"7\" LDPath=\"20\" Status=\"80\" SenseKey=\"6\" "
               "AdditionalSenseCode=\"14\" "
               "Description=\"SetInformationEvent,ScsiStatGenerated,ArrayEvent,VerifyCompleted\">"
               "</Event>");

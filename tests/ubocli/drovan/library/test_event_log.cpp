@@ -1,0 +1,229 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/ubocli/drovan/library/library_fixture.h"
+#include "ubocli/drovan/transport/event_records.h"
+#include "ubocli/drovan/transport/stor_shmem.h"
+#include "ubocli/drovan/transport/wire.h"
+
+namespace drovanlib {
+namespace {
+
+const char* kDisks = R"([{"type": "sata", "devices": [
+    {"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000},
+    {"id": 2, "capacity": 100000}, {"id": 3, "capacity": 100000}]}])";
+
+// Appends a stored event with this sequence number to the adapter's log.
+void storeEntry(uint32_t sequence) {
+    StorShMem log(512, "-0-evt");
+    StorShMem::Record r{};
+    ubo::drovan::wire::put32(r.data(), kEventEntrySize);
+    uint8_t* entry = r.data() + 6;
+    ubo::drovan::wire::put32(entry, 1);
+    ubo::drovan::wire::put32(entry + kEntSequence, sequence);
+    entry[kEntRecord + kEvStatus] = 0x80;
+    entry[kEntRecord + kEvQualifier] = 7;
+    log.append(r.data());
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string events(QuonLib& lib, uint32_t first) {
+    char* xml = nullptr;
+    EXPECT_EQ(lib.getEvents(Addr(0), first, &xml).GetReturnCode(), 0);
+    std::string s = xml ? xml : "";
+    delete[] xml;
+    return s;
+}
+
+TEST_F(LibraryTest, EventsAreNumberedOnFromTheStore) {
+    storeEntry(40);
+    storeEntry(41);
+    // Four events, the second with a path that does not fit: it takes no
+    // number.
+    load(adapterScenario(kDisks, "[]", R"(, "events": [
+        {"key": 1, "code": 40}, {"key": 1, "code": 40, "path_length": 60},
+        {"key": 1, "code": 40}, {"key": 1, "code": 40}])"));
+    rebuild();
+    const std::string xml = events(*lib_, 42);
+    EXPECT_EQ(xml.rfind("<EventLog>", 0), 0u) << xml;
+    EXPECT_EQ(xml.substr(xml.size() - 11), "</EventLog>");
+    EXPECT_EQ(count(xml, "<Event "), 3);
+    for (const char* s : {"Sequence=\"42\"", "Sequence=\"43\"", "Sequence=\"44\""})
+        EXPECT_NE(xml.find(s), std::string::npos) << s;
+    EXPECT_EQ(xml.find("Sequence=\"41\""), std::string::npos);
+    // The records read the same log, from any number on.
+    std::vector<ByteBuffer> records;
+    EXPECT_EQ(adapter()->getEventRecords(41, records).GetReturnCode(), 0);
+    EXPECT_EQ(records.size(), 4u);
+    // The other adapter slots and classes are refused.
+    char* text = nullptr;
+    EXPECT_EQ(lib_->getEvents(Addr(0, kUnset, kUnset, 0, 0), 0, &text).GetReturnCode(), -2);
+    EXPECT_EQ(text, nullptr);
+}
+
+TEST_F(LibraryTest, FailedFetchGivesAnEmptyLog) {
+    load(adapterScenario(kDisks, "[]", R"(, "faults": [{"type": "ioctl", "opcode": 77}])"));
+    rebuild();
+    EXPECT_EQ(events(*lib_, 0), "<EventLog/>");
+}
+
+TEST_F(LibraryTest, ControllerRequestsAreAnsweredOnlyByWritingSessions) {
+    const std::string scenario = adapterScenario(
+        kDisks,
+        R"([{"raid": "raid10", "unique_id": 90, "task": {"kind": 4, "rebuild": [0, 0, 1, 1]},
+                     "members": [{"channel": 0, "id": 0, "blocks": 1000}, {"channel": 0, "id": 1, "blocks": 1000},
+                                 {"channel": 0, "id": 2, "blocks": 1000}, {"channel": 0, "id": 3, "blocks": 1000}]}])",
+        R"(, "events": [{"path": [32], "status": 128, "qualifier": 7, "key": 6, "code": 83},
+                       {"path": [32], "status": 128, "qualifier": 7, "key": 6, "code": 82}])");
+    load(scenario);
+    rebuild();
+    uint64_t since = mark();
+    events(*lib_, 0);
+    for (int op : opcodesSince(since)) EXPECT_TRUE(op == 0x4D || op == 0x5A) << op;
+
+    load(scenario);
+    QuonAdapter::setMaintenance(true);
+    rebuild();
+    since = mark();
+    events(*lib_, 0);
+    bool recreated = false, verified = false;
+    for (const Bytes& b : sentSince(since)) {
+        if (opcode(b) != 0xBB) continue;
+        if (b[61] == 4) {
+            recreated = sameBytes(target(b), DevicePath{0, 1, 0x20, 2});
+        } else if (b[61] == 5) {
+            verified = b[62] == 1;  // notification, no repair
+        }
+    }
+    EXPECT_TRUE(recreated);
+    EXPECT_TRUE(verified);
+}
+
+TEST_F(LibraryTest, PeriodicCheckRunsAtMostEveryFifteenSeconds) {
+    QuonAdapter::setMaintenance(true);
+    load(adapterScenario(kDisks, R"([{"raid": "raid1", "unique_id": 91, "members": [
+        {"channel": 0, "id": 0, "blocks": 1000}, {"channel": 0, "id": 1, "blocks": 1000}]}])"));
+    rebuild();
+    uint64_t since = mark();
+    events(*lib_, 0);
+    EXPECT_GT(opcodesSince(since).size(), 1u);  // the fetch and the progress read
+    since = mark();
+    events(*lib_, 0);
+    EXPECT_EQ(opcodesSince(since), std::vector<int>{0x4D});
+    QuonAdapter::lastRecoveryTime()[0] -= 15;
+    since = mark();
+    events(*lib_, 0);
+    EXPECT_GT(opcodesSince(since).size(), 1u);
+    // Adapter ids past the old four-entry table are kept apart.
+    QuonAdapter::lastRecoveryTime()[7] = 1;
+    EXPECT_EQ(QuonAdapter::lastRecoveryTime()[0] != 1, true);
+}
+
+const std::string kFailedMirror = adapterScenario(
+    kDisks,
+    R"([{"raid": "raid1", "unique_id": 4660, "status": 2, "members": [
+          {"channel": 0, "id": 0, "blocks": 50000},
+          {"channel": 0, "id": 1, "blocks": 50000, "state": "failed"}]},
+        {"raid": "spare", "members": [{"channel": 0, "id": 3}]},
+        {"raid": "spare", "for": 0, "members": [{"channel": 0, "id": 2}]}])",
+    R"(, "events": [{"path": [16, 1], "status": 128, "qualifier": 3, "key": 3, "code": 39}])");
+
+// A read-only session in another process: what it sees of the failover,
+// and that it sent nothing that changes the controller. Exit status 0 when
+// it saw what it expected.
+int readOnlySession(bool rebuilding) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int bad = 0;
+        {
+            QuonAdapter::setMaintenance(false);
+            QuonAdapter::lastRecoveryTime().clear();
+            QuonLib lib;
+            char* xml = new char[1]();
+            lib.getSystemConfig(&xml);
+            const uint64_t since = uboemu::requestCount();
+            const std::string log = events(lib, 0);
+            bad |= log.find("SetFatalDiskFail") == std::string::npos ? 1 : 0;
+            const std::vector<uboemu::RecordedRequest> recent = uboemu::recentRequests();
+            const size_t n = static_cast<size_t>(uboemu::requestCount() - since);
+            bad |= n > 2 || n > recent.size() ? 4 : 0;
+            for (size_t i = recent.size() - std::min(n, recent.size()); i < recent.size(); ++i)
+                if (recent[i].record[60] != 0x4D) bad |= 2;  // the fetch only
+            lib.getSystemConfig(&xml);
+            delete[] xml;
+            RaidObject* spare = lib.getSystem()->getObject(0, kUnset, kUnset, 0, 2);
+            const int32_t state = spare ? static_cast<QuonHardDrive*>(spare)->getState() : -1;
+            bad |= state != (rebuilding ? QuonHardDrive::kRebuilding : QuonHardDrive::kHotSpare)
+                       ? 8
+                       : 0;
+        }
+        _exit(bad);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST_F(LibraryTest, FailoverRebuildsOntoTheDedicatedSpareAndOthersSeeIt) {
+    load(kFailedMirror);
+    // Before any writing session: the failure is in the log, nothing starts.
+    EXPECT_EQ(readOnlySession(false), 0);
+    QuonAdapter::setMaintenance(true);
+    rebuild();
+    ASSERT_EQ(logicalDrive()->getState(), 3);
+    const uint64_t since = mark();
+    const std::string log = events(*lib_, 0);
+    EXPECT_NE(log.find("SetFatalDiskFail"), std::string::npos) << log;
+    const std::vector<Bytes> sentLog = sentSince(since);
+    bool changed = false;
+    for (const Bytes& b : sentLog) {
+        if (opcode(b) != 0xBD || b[61] != 0) continue;
+        changed = true;
+        EXPECT_TRUE(sameBytes(target(b), DevicePath{0, 1, 0x20, 1}));
+        EXPECT_TRUE(sameBytes(DevicePath::fromBytes(dataOf(b)), DevicePath{0, 1, 0x10, 2}));
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(opcode(sentLog.back()), 0xBB);
+    EXPECT_EQ(sentLog.back()[61], 4);
+    rebuild();
+    EXPECT_EQ(drive(0, 2)->getState(), QuonHardDrive::kRebuilding);
+    EXPECT_EQ(drive(0, 3)->getState(), QuonHardDrive::kHotSpare);  // the global spare stays
+    Progress p;
+    EXPECT_EQ(logicalDrive()->getProgress(&p).GetReturnCode(), 0);
+    EXPECT_EQ(p.getType(), 6);
+    // Another process, read-only, sees the rebuild without starting one.
+    EXPECT_EQ(readOnlySession(true), 0);
+    // The log shows the rebuild's start to every reader.
+    EXPECT_NE(events(*lib_, 0).find("RecreateStarted"), std::string::npos);
+}
+
+TEST_F(LibraryTest, FailoverFallsBackToTheGlobalSpare) {
+    // The dedicated spare does not answer: the global spare takes over.
+    std::string s = kFailedMirror;
+    s.replace(s.find(R"({"id": 2, "capacity": 100000})"), 29,
+              R"({"id": 2, "capacity": 100000, "not_ready": [2, 58]})");
+    load(s);
+    rebuild();
+    const uint64_t since = mark();
+    EXPECT_EQ(adapter()->startFailover().GetReturnCode(), 0);
+    bool ontoGlobal = false;
+    for (const Bytes& b : sentSince(since))
+        if (opcode(b) == 0xBD && b[61] == 0)
+            ontoGlobal = sameBytes(DevicePath::fromBytes(dataOf(b)), DevicePath{0, 1, 0x10, 3});
+    EXPECT_TRUE(ontoGlobal);
+    // Without spare support nothing is tried.
+    load(adapterScenario(kDisks, "[]",
+                         R"(, "limits": {"global_spares": 0, "spares_per_array": 0})"));
+    rebuild();
+    const ReturnStructure r = adapter()->startFailover();
+    EXPECT_EQ(r.GetReturnCode(), -2);
+    EXPECT_EQ(r.GetAPIReturnCode(), 20);
+}
+
+}  // namespace
+}  // namespace drovanlib
