@@ -34,6 +34,17 @@ inline std::string adapterScenario(const std::string& channels, const std::strin
            R"(, "channels": )" + channels + R"(, "arrays": )" + arrays + "}]}}";
 }
 
+// One SATA channel with free disks 0 to n - 1 of 100,000 blocks; a further
+// device may follow (JSON text).
+inline std::string sataDisks(int n, const std::string& more = "") {
+    std::string s = R"([{"type": "sata", "devices": [)";
+    for (int i = 0; i < n; ++i)
+        s += (i ? ", " : "") + std::string(R"({"id": )") + std::to_string(i) +
+             R"(, "capacity": 100000})";
+    if (!more.empty()) s += ", " + more;
+    return s + "]}]";
+}
+
 // Equal counts and used bytes (the bytes past the count may differ).
 inline bool sameBytes(const DevicePath& a, const DevicePath& b) {
     return a.count == b.count && std::equal(a.path, a.path + a.used(), b.path);

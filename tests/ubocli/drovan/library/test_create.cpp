@@ -6,10 +6,8 @@
 namespace drovanlib {
 namespace {
 
-const char* kDisks = R"([{"type": "sata", "devices": [
-    {"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000},
-    {"id": 2, "capacity": 100000}, {"id": 3, "capacity": 100000},
-    {"id": 4, "capacity": 100000, "not_ready": [2, 4]}, {"id": 5, "capacity": 100000}]}])";
+const std::string kDisks = sataDisks(
+    4, R"({"id": 4, "capacity": 100000, "not_ready": [2, 4]}, {"id": 5, "capacity": 100000})");
 const char* kSpareOn5 = R"([{"raid": "spare", "members": [{"channel": 0, "id": 5}]}])";
 
 LogicalDriveSpec spec(int level, int stripe, std::initializer_list<int> ids, int sectors = 1000) {

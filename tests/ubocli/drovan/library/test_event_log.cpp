@@ -9,9 +9,7 @@
 namespace drovanlib {
 namespace {
 
-const char* kDisks = R"([{"type": "sata", "devices": [
-    {"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000},
-    {"id": 2, "capacity": 100000}, {"id": 3, "capacity": 100000}]}])";
+const std::string kDisks = sataDisks(4);
 
 // Appends a stored event with this sequence number to the adapter's log.
 void storeEntry(uint32_t sequence) {

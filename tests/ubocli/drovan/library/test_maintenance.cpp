@@ -9,10 +9,7 @@ namespace {
 using ubo::drovan::wire::le16;
 using ubo::drovan::wire::le32;
 
-const char* kDisks = R"([{"type": "sata", "devices": [
-    {"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000},
-    {"id": 2, "capacity": 100000}, {"id": 3, "capacity": 100000},
-    {"id": 4, "capacity": 100000}]}])";
+const std::string kDisks = sataDisks(5);
 
 std::string mirror(const std::string& extra = "", const std::string& more = "") {
     return R"([{"raid": "raid1", "unique_id": 4242, "name": "Mirror")" + extra +

@@ -8,10 +8,7 @@ namespace {
 using ubo::drovan::wire::le16;
 using ubo::drovan::wire::le32;
 
-const char* kDisks = R"([{"type": "sata", "devices": [
-    {"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000},
-    {"id": 2, "capacity": 100000}, {"id": 3, "capacity": 100000},
-    {"id": 4, "capacity": 100000}, {"id": 5, "capacity": 100000}]}])";
+const std::string kDisks = sataDisks(6);
 const Addr kLd(0, kUnset, 0, kUnset, kUnset);
 Addr disk(int id) {
     return Addr(0, kUnset, kUnset, 0, id);
