@@ -141,7 +141,7 @@ Bytes logicalPath(int slot) {
 void writePath(uint8_t* r, const Bytes& bytes) {
     std::memset(r, 0, 52);
     put16(r, static_cast<uint32_t>(bytes.size()));
-    std::memcpy(r + 4, bytes.data(), std::min<size_t>(bytes.size(), 48));
+    if (!bytes.empty()) std::memcpy(r + 4, bytes.data(), std::min<size_t>(bytes.size(), 48));
 }
 
 Raid raidOf(const Json& array) {

@@ -200,6 +200,46 @@ TEST_F(LibraryTest, FailoverRebuildsOntoTheDedicatedSpareAndOthersSeeIt) {
     EXPECT_NE(events(*lib_, 0).find("RecreateStarted"), std::string::npos);
 }
 
+// A writing session in another process that reads the event records as
+// the back end's event thread does; the number of member replacements it
+// sent.
+pid_t writingSession() {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    int replaced = 0;
+    {
+        QuonAdapter::setMaintenance(true);
+        QuonAdapter::lastRecoveryTime().clear();
+        QuonLib lib;
+        char* xml = new char[1]();
+        lib.getSystemConfig(&xml);
+        delete[] xml;
+        const uint64_t since = uboemu::requestCount();
+        auto* a = static_cast<QuonAdapter*>(lib.getSystem()->getChild(0));
+        std::vector<ByteBuffer> records;
+        a->getEventRecords(0, records);
+        const std::vector<uboemu::RecordedRequest> recent = uboemu::recentRequests();
+        const size_t n =
+            std::min(static_cast<size_t>(uboemu::requestCount() - since), recent.size());
+        for (size_t i = recent.size() - n; i < recent.size(); ++i)
+            if (recent[i].record[60] == 0xBD && recent[i].record[61] == 0) ++replaced;
+    }
+    _exit(replaced);
+}
+
+TEST_F(LibraryTest, TwoWritingProcessesStartOneFailover) {
+    load(kFailedMirror);
+    const pid_t first = writingSession(), second = writingSession();
+    int total = 0;
+    for (pid_t pid : {first, second}) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        total += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(total, 1);
+}
+
 TEST_F(LibraryTest, FailoverFallsBackToTheGlobalSpare) {
     // The dedicated spare does not answer: the global spare takes over.
     std::string s = kFailedMirror;
