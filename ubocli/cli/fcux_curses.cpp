@@ -151,6 +151,9 @@ void InitCurses(FcuxTerminal& term) {
     {
         FCUX_AUTORELEASE_MUTEX lock("InitCurses", term.GetMutex());
         g_restore.haveModes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
+        // The screen size is the terminal's own, also after a resize, not
+        // what LINES or COLUMNS in the environment once said.
+        use_env(FALSE);
         initscr();
         refresh();
         g_restore.sequenceLength = 0;

@@ -1,0 +1,118 @@
+The full-screen terminal, driven in tmux as a user drives it: the prompt
+and the status line, a long output paged with space, Enter and Q, a long
+line wrapped on 80 columns, the insert/overwrite indicator, the history on
+the arrow keys, a resize of the pane, and the terminal given back when the
+program ends, also on SIGTERM.
+
+  $ command -v ubocli-emu >/dev/null && command -v tmux >/dev/null || exit 80
+  $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
+  $ SOCK="$CRAMTMP/tmux.sock"
+  $ echo 'set -g default-terminal screen' > tmux.conf
+  $ cat > run.sh <<'EOF'
+  > sh -c 'echo $$ > pid; exec ubocli-emu'
+  > echo "status=$?"
+  > stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e -icanon -e echo -e -echo
+  > exec sleep 600
+  > EOF
+  $ start() { tmux -S "$SOCK" -f tmux.conf new-session -d -s t -x 80 -y 24 "sh $PWD/run.sh"; }
+  $ screen() { tmux -S "$SOCK" capture-pane -p -t t; }
+  $ wait_for() {
+  >   for i in $(seq 300); do screen | grep -qF -- "$1" && sleep 0.2 && return 0; sleep 0.1; done
+  >   echo "no '$1' on the screen:"; screen; return 1
+  > }
+  $ press() { tmux -S "$SOCK" send-keys -t t "$@"; }
+
+The banner, the prompt, and the indicator at the right end of the status
+line:
+
+  $ start; wait_for "CLI >"
+  $ screen | head -6
+  --------------------------------------------------------------------------------
+  Brannic UBO RAID Controller Command Line Interface
+  Copyright 1998-2006 Telmora Corp. All rights reserved.
+  --------------------------------------------------------------------------------
+  
+  CLI >
+  $ screen | tail -1
+                                                                          <INS>
+
+A long output stops at the page prompt on the last output row; space shows
+the next screenful, Enter one more line, Q ends the output:
+
+  $ press help Enter; wait_for "( <SPACEBAR>"
+  $ screen | sed -n 23p
+  ( <SPACEBAR>:next screen, <Enter>:next line, <C>:Continuous, <Q>:Quit Early )
+  $ before=$(screen | sed -n 22p)
+  $ press Space; sleep 0.5; wait_for "( <SPACEBAR>"
+  $ [ "$(screen | sed -n 22p)" != "$before" ] && echo next screen
+  next screen
+  $ before=$(screen | sed -n 22p)
+  $ press Enter; sleep 0.5; wait_for "( <SPACEBAR>"
+  $ [ "$(screen | sed -n 21p)" = "$before" ] && echo one more line
+  one more line
+  $ press q; wait_for "CLI >"
+  $ screen | grep -c "SPACEBAR"
+  0
+  [1]
+  $ screen | tail -2
+  CLI >
+                                                                          <INS>
+
+A line of 200 characters is wrapped on 80 columns, as typed and as echoed
+in the parse error:
+
+  $ press $(printf 'x%.0s' $(seq 200)) Enter; wait_for "Unrecognized command"
+  $ screen | grep -E '^(CLI > |>>> )?x+$' | awk '{ print length($0) }'
+  80
+  80
+  46
+  80
+  80
+  44
+
+The insert key switches the indicator; the arrow keys bring back earlier
+lines:
+
+  $ press IC; wait_for "<OVR>"
+  $ screen | tail -1
+                                                                          <OVR>
+  $ press IC; wait_for "<INS>"
+  $ press "help /x" Enter; wait_for "Unrecognized switch"
+  $ press Up; wait_for "CLI > help /x"
+  $ press Up; wait_for "CLI > xxxxxxxx"
+  $ press Down; sleep 0.3; wait_for "CLI > help /x"
+  $ screen | grep '^CLI > ' | tail -1
+  CLI > help /x
+
+A larger pane: the status line moves to the new bottom and right end, and
+the line being edited is drawn again at the top:
+
+  $ tmux -S "$SOCK" resize-window -t t -x 100 -y 30; sleep 1
+  $ tmux -S "$SOCK" display -p -t t '#{pane_width}x#{pane_height}'
+  100x30
+  $ screen | head -1
+  CLI > help /x
+  $ screen | sed -n 30p
+                                                                                              <INS>
+
+Ctrl-C at the page prompt ends the program with status 1; the terminal is
+back in its line mode with echo:
+
+  $ press C-u Enter; sleep 0.3; press help Enter; wait_for "( <SPACEBAR>"
+  $ press C-c; wait_for "status="
+  $ screen | grep -v '^$' | tail -3
+  status=1
+  icanon
+  echo
+  $ tmux -S "$SOCK" kill-server
+
+SIGTERM restores the terminal before the program dies of it:
+
+  $ SOCK="$CRAMTMP/tmux2.sock"
+  $ start; wait_for "CLI >"
+  $ kill -TERM $(cat pid); wait_for "status="
+  $ screen | grep -v '^$' | tail -3
+  status=143
+  icanon
+  echo
+  $ tmux -S "$SOCK" kill-server
