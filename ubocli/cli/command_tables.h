@@ -1,0 +1,94 @@
+// The command language as data: command rows and switch rows, linked into a
+// tree through list objects {row count, first row}. A command row is either
+// a group (a word leading to a further list) or a command bound to a
+// handler, with its parameter spec and optional switch list. The engine
+// matches, parses and prints help from these tables alone; the tables never
+// change at run time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ubo {
+
+class CTreskCmdCLI;
+class CParamList;
+
+// A command's handler: 1 success, 0 failure; nothing examines the result.
+using CommandHandler = int (*)(CTreskCmdCLI& cli, CParamList& params);
+
+struct SwitchRow {
+    const char* name;      // with its "/", as handlers look it up
+    const char* typeName;  // a parameter type name (boolean, integer, ...)
+    uint32_t mask;         // availability mask
+    uint32_t helpId;       // catalog message of the help text
+};
+
+struct SwitchList {
+    uint32_t count;  // rows without the terminator
+    const SwitchRow* rows;
+};
+
+struct CommandList;
+
+struct CommandRow {
+    const char* name;            // matched ignoring case, echoed as written
+    const char* paramSpec;       // null for a group; "" for no parameters
+    uint32_t helpId;             // catalog message of the help text
+    CommandHandler handler;      // null for a group
+    uint32_t mask;               // availability mask
+    const CommandList* subList;  // the group's list; null for a command
+    const SwitchList* switches;  // null when the command takes none
+    uint32_t paramMask;          // 0 in every row: no restriction
+};
+
+struct CommandList {
+    uint32_t count;  // rows without the terminator
+    const CommandRow* rows;
+};
+
+// Every command table ends with this row, every switch table with zeros.
+constexpr CommandRow kCommandEnd = {"dummy", "dummy", 0, nullptr, 0, nullptr, nullptr, 0};
+constexpr SwitchRow kSwitchEnd = {nullptr, nullptr, 0, 0};
+
+template <size_t N>
+constexpr CommandList MakeCommandList(const CommandRow (&rows)[N]) {
+    return {static_cast<uint32_t>(N - 1), rows};
+}
+template <size_t N>
+constexpr SwitchList MakeSwitchList(const SwitchRow (&rows)[N]) {
+    return {static_cast<uint32_t>(N - 1), rows};
+}
+
+// The shared handler of every command whose work is not built yet: it says
+// that the command is not available and fails.
+int CmdNotAvailable(CTreskCmdCLI& cli, CParamList& params);
+
+// A row names the handler it will run; until that handler exists the row
+// runs the shared placeholder. Binding a handler replaces UBO_PENDING(CmdX)
+// by CmdX (declared in the handler's header).
+#define UBO_PENDING(handler) (&CmdNotAvailable)
+
+// The root lists, pushed in this order: general; config with its access
+// word; main; test with its access word.
+extern const CommandList kGeneralRootList;
+extern const CommandList kConfigRootList;
+extern const CommandList kMainRootList;
+extern const CommandList kTestRootList;
+
+// The top-level groups of the main root list.
+extern const CommandList kContainerCommands;
+extern const CommandList kControllerCommands;
+extern const CommandList kDiagnosticCommands;
+extern const CommandList kDiskCommands;
+extern const CommandList kEnclosureCommands;
+extern const CommandList kMailCommands;
+extern const CommandList kLogfileCommands;
+extern const CommandList kTaskCommands;
+extern const CommandList kDiskSetCommands;
+// The hidden sets' groups.
+extern const CommandList kConfigCommands;
+extern const CommandList kClitestCommands;
+extern const CommandList kClutestCommands;
+
+}  // namespace ubo
