@@ -111,19 +111,13 @@ constexpr SwitchRow kControllerListSwitchRows[] = {
 };
 constexpr SwitchList kControllerListSwitches = MakeSwitchList(kControllerListSwitchRows);
 
+// Shared by the bus and channel reset rows.
 constexpr SwitchRow kControllerResetScsiBusSwitchRows[] = {
     {"/cluster_partner", "integer", 0x4FF09, 611},
     kSwitchEnd,
 };
 constexpr SwitchList kControllerResetScsiBusSwitches =
     MakeSwitchList(kControllerResetScsiBusSwitchRows);
-
-constexpr SwitchRow kControllerResetScsiChannelSwitchRows[] = {
-    {"/cluster_partner", "integer", 0x4FF09, 611},
-    kSwitchEnd,
-};
-constexpr SwitchList kControllerResetScsiChannelSwitches =
-    MakeSwitchList(kControllerResetScsiChannelSwitchRows);
 
 constexpr CommandRow kControllerRows[] = {
     {"battery_recondition", "", 1098, UBO_PENDING(CmdControllerBatteryRecondition), 0x800FF,
@@ -135,12 +129,12 @@ constexpr CommandRow kControllerRows[] = {
      0},
     {"pause_io", "?integer", 604, UBO_PENDING(CmdControllerPauseIo), 0xFF0B, nullptr, nullptr, 0},
     {"rescan", "", 606, UBO_PENDING(CmdControllerRescan), 0, nullptr, nullptr, 0},
-    {"reset_scsi_bus", "!integer", 610, UBO_PENDING(CmdControllerResetScsiBus), 0x200, nullptr,
+    {"reset_scsi_bus", "!integer", 608, UBO_PENDING(CmdControllerResetScsiBus), 0x500, nullptr,
      &kControllerResetScsiBusSwitches, 0},
     {"reset_scsi_bus", "!integer", 610, UBO_PENDING(CmdControllerResetScsiBus), 0x200, nullptr,
      &kControllerResetScsiBusSwitches, 0},
     {"reset_scsi_channel", "!integer", 609, UBO_PENDING(CmdControllerResetScsiBus), 0x200, nullptr,
-     &kControllerResetScsiChannelSwitches, 0},
+     &kControllerResetScsiBusSwitches, 0},
     {"resume_io", "", 612, UBO_PENDING(CmdControllerResumeIo), 0, nullptr, nullptr, 0},
     {"set", nullptr, 1079, nullptr, 0, &kControllerSetCommands, nullptr, 0},
     {"show", nullptr, 1080, nullptr, 0, &kControllerShowCommands, nullptr, 0},
