@@ -1,0 +1,109 @@
+The command language in plain mode: ambiguous words, contexts and their
+prompt, help requests, comments, command scripts and their limits.
+
+  $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
+  $ run() { ubocli-emu -s | tail -n +6; }
+
+A prefix shared by two commands is ambiguous; the error repeats the line
+and points under the column reached. "h" is a prefix of help and of
+history_size:
+
+  $ printf 'con\nh\nxyz\ncontainer frob\n' | run
+  CLI > 
+  Parsing Error: <Ambiguous command>
+  >>> con
+  >>>    ^
+  CLI > 
+  Parsing Error: <Ambiguous command>
+  >>> h
+  >>> ^
+  CLI > 
+  Parsing Error: <Unrecognized command>
+  >>> xyz
+  >>> ^
+  CLI > 
+  Parsing Error: <Unrecognized subcommand>
+  >>> container frob
+  >>>           ^
+  CLI >  (no-eol)
+
+A group typed alone becomes the context, with its own prompt; an empty
+line leaves it:
+
+  $ printf 'container\n\ncontainer\ncreate\n\n\n\n' | run
+  CLI > 
+  _container > 
+  CLI > 
+  _container > 
+  _container create > 
+  _container > 
+  CLI > 
+  CLI >  (no-eol)
+
+Every command that runs is echoed first with its canonical text; inside a
+context the context's words lead. Switches go between the command words and
+the positional parameters, and a boolean switch alone reads as TRUE:
+
+  $ printf 'container list /full\ncontainer\nlist /all=no\n' | run | grep Executing
+  Executing: container list /full=TRUE 
+  Executing: container list /all=FALSE 
+  $ printf 'container list /full 2*(1+2)\n' | run | grep Executing
+  Executing: container list /full=TRUE 6 
+
+Text left over is refused, and so are unknown switches and a value-taking
+switch without its value:
+
+  $ printf 'container list 0 /full\ncontainer list /x\ncontainer scrub /io_delay 1\n' | run
+  CLI > 
+  Too many parameters
+  CLI > 
+  Parsing Error: <Unrecognized switch>
+  >>> container list /x
+  >>>                 ^
+  CLI > 
+  Parsing Error: <Expecting "=" after switch
+  >
+  >>> container scrub /io_delay 1
+  >>>                           ^
+  CLI >  (no-eol)
+
+Help requests: an unknown switch of help, and the FORMAT line of a
+command with its switches:
+
+  $ printf 'help /x\ncontainer create volume ?\n' | run
+  CLI > 
+  Parsing Error: <Unrecognized switch for HELP command>
+  >>> help /x
+  >>>       ^
+  CLI > 
+  container create volume - Creates a volume set.
+    FORMAT - container create volume {free_space} [{free_space}...]
+      /cache - Enables the container's RAW mode cache.
+      /label - Specifies the label to assign to the volume set to be created.
+  CLI >  (no-eol)
+
+Lines starting with "!" do nothing; "@" runs a script file:
+
+  $ printf '! a comment\n@missing\n' | run
+  CLI > 
+  CLI > 
+  The file 'missing' was not found.
+  CLI >  (no-eol)
+
+A script runs like typed lines; from its 4,098th line on it is stopped:
+
+  $ yes '! x' | head -4097 > lines4097
+  $ yes '! x' | head -4098 > lines4098
+  $ printf '@lines4097\n@lines4098\n' | run
+  CLI > 
+  CLI > 
+  Execution of 'lines4098' was terminated by user.
+  CLI >  (no-eol)
+
+A script that runs itself stops at the nesting limit:
+
+  $ echo '@self' > self
+  $ printf '@self\n' | run
+  CLI > 
+  The file 'self' was not run: scripts nest at most 16 deep.
+  CLI >  (no-eol)

@@ -1,0 +1,102 @@
+// ubocli: the command-line program of the family-B controllers. Reads the
+// options, shows the banner, pushes the root command lists, runs the
+// commands given on the command line and then, unless they end the program,
+// reads commands from the terminal or standard input until its end.
+
+#include <cstring>
+
+#include "ubocli/api/orv_status.h"
+#include "ubocli/api/status_texts.h"
+#include "ubocli/cli/fcux.h"
+#include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/process.h"
+#include "ubocli/os/debug_log.h"
+#include "ubocli/os/signals.h"
+
+namespace ubo {
+namespace {
+
+constexpr size_t kLineBuffer = 1024;  // the command-line text and each input line
+constexpr ORV_STATUS kDebugFileInUse = 1;
+constexpr ORV_STATUS kDebugFileUnusable = 502;
+constexpr size_t kStatusTextBuffer = 320;
+
+// Joins the arguments left after the options, each followed by a blank; an
+// argument that would not fit is left out.
+void JoinCommandWords(int argc, char** argv, char* text) {
+    size_t length = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        const size_t n = std::strlen(argv[i]);
+        if (length + n + 1 > kLineBuffer - 1) continue;
+        std::memcpy(text + length, argv[i], n);
+        length += n;
+        text[length++] = ' ';
+        text[length] = '\0';
+    }
+}
+
+[[noreturn]] void InteractiveLoop(CTreskCmdCLI& cli, char* line) {
+    for (;;) {
+        // Work that signals left for an ordinary thread (a resized window).
+        OrvUxDispatchSignals();
+        fcux_ResetPaging();
+        CCliString prompt;
+        cli.BuildPrompt(prompt);
+        cli.Print("%s", prompt.CStr());
+        if (fcux_GetUserInput(line, static_cast<int>(kLineBuffer)) == 0) ExitCli(1);
+        cli.Print("\n");
+        fcux_AddCommandToList(line, cli.GetHistorySize());
+        if (line[0] != '\0') {
+            cli.ExecuteLine(line);
+            std::memset(line, 0, kLineBuffer);
+        } else {
+            cli.PopContext();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ubo
+
+int main(int argc, char** argv) {
+    using namespace ubo;
+    static char line[kLineBuffer];
+    std::memset(line, 0, sizeof line);
+    CommandSeparator[0] = ':';
+    CTreskCmdCLI& cli = MyCli;
+    if (!ParseCommandLineOptions(argc, argv, cli)) return 1;
+
+    ORV_STATUS s = OrvUxDbgFileInUse();
+    if (s == kDebugFileInUse) s = OrvUxDbgFileOpenEmptyClose();
+    if (s == kDebugFileUnusable) {
+        // Without its debug log the program does not start.
+        char text[kStatusTextBuffer];
+        OrvGetErrorTextA(s, text);
+        cli.PrintCommandError(text);
+        return 1;
+    }
+
+    if (UseCurses)
+        fcux_InitCurses();
+    else
+        PrintBanner(cli);
+    cli.ComputeContextFlags();
+    cli.AddRootList(&kGeneralRootList);
+    if (ConfigSetEnabled) cli.AddRootList(&kConfigRootList);
+    cli.AddRootList(&kMainRootList);
+    if (TestSetsEnabled) cli.AddRootList(&kTestRootList);
+
+    if (HaveCommandWords) {
+        JoinCommandWords(argc, argv, line);
+        for (char* piece = std::strtok(line, CommandSeparator); piece != nullptr;
+             piece = std::strtok(nullptr, CommandSeparator)) {
+            cli.Print("\n");
+            fcux_AddCommandToList(piece, cli.GetHistorySize());
+            cli.ExecuteLine(piece);
+        }
+        if (ExitAfterCommands) ExitCli(1);
+        std::memset(line, 0, sizeof line);
+    }
+    InteractiveLoop(cli, line);
+}
