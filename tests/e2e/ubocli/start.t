@@ -3,6 +3,7 @@ the prompt, the end of standard input, the usage text, commands given as
 arguments and split at the separator, and the options it refuses.
 
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
+  $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out; return $s; }
 
 With -s the banner, framed by two rules of 80 dashes, goes to standard
 output and the prompt follows; the end of standard input ends the program
@@ -62,15 +63,10 @@ with status 1:
   
 
 Commands on the command line are split at ":", each preceded by a blank
-line; the program ends with status 1 once they ran. Two separators in a
-row give two commands:
+line, after the banner (left out below); the program ends with status 1
+once they ran. Two separators in a row give two commands:
 
-  $ ubocli-emu 'con:help /x'
-  --------------------------------------------------------------------------------
-  Brannic UBO RAID Controller Command Line Interface
-  Copyright 1998-2006 Telmora Corp. All rights reserved.
-  --------------------------------------------------------------------------------
-  
+  $ cli 'con:help /x'
   
   Parsing Error: <Ambiguous command>
   >>> con
@@ -80,12 +76,7 @@ row give two commands:
   >>> help /x 
   >>>       ^
   [1]
-  $ ubocli-emu 'foo::bar'
-  --------------------------------------------------------------------------------
-  Brannic UBO RAID Controller Command Line Interface
-  Copyright 1998-2006 Telmora Corp. All rights reserved.
-  --------------------------------------------------------------------------------
-  
+  $ cli 'foo::bar'
   
   Parsing Error: <Unrecognized command>
   >>> foo
@@ -100,12 +91,7 @@ row give two commands:
 ones, or, as the option's own value, the next argument; any other length
 changes nothing:
 
-  $ ubocli-emu -d ';' 'foo;bar'
-  --------------------------------------------------------------------------------
-  Brannic UBO RAID Controller Command Line Interface
-  Copyright 1998-2006 Telmora Corp. All rights reserved.
-  --------------------------------------------------------------------------------
-  
+  $ cli -d ';' 'foo;bar'
   
   Parsing Error: <Unrecognized command>
   >>> foo
@@ -115,12 +101,7 @@ changes nothing:
   >>> bar 
   >>> ^
   [1]
-  $ ubocli-emu '-d"|"' 'foo|bar'
-  --------------------------------------------------------------------------------
-  Brannic UBO RAID Controller Command Line Interface
-  Copyright 1998-2006 Telmora Corp. All rights reserved.
-  --------------------------------------------------------------------------------
-  
+  $ cli '-d"|"' 'foo|bar'
   
   Parsing Error: <Unrecognized command>
   >>> foo
@@ -130,12 +111,7 @@ changes nothing:
   >>> bar 
   >>> ^
   [1]
-  $ ubocli-emu -d\; 'foo;bar'
-  --------------------------------------------------------------------------------
-  Brannic UBO RAID Controller Command Line Interface
-  Copyright 1998-2006 Telmora Corp. All rights reserved.
-  --------------------------------------------------------------------------------
-  
+  $ cli -d\; 'foo;bar'
   
   Parsing Error: <Unrecognized command>
   >>> foo
@@ -145,12 +121,7 @@ changes nothing:
   >>> bar 
   >>> ^
   [1]
-  $ ubocli-emu -dab 'foo;bar:baz'
-  --------------------------------------------------------------------------------
-  Brannic UBO RAID Controller Command Line Interface
-  Copyright 1998-2006 Telmora Corp. All rights reserved.
-  --------------------------------------------------------------------------------
-  
+  $ cli -dab 'foo;bar:baz'
   
   Parsing Error: <Unrecognized command>
   >>> foo;bar
