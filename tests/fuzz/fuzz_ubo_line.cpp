@@ -51,6 +51,8 @@ constexpr CommandList kRoot = MakeCommandList(kRootRows);
 class QuietCli : public CTreskCmdCLI {
   public:
     int Output(const char* /*text*/) override { return 1; }
+    int OutputNoPage(const char* /*text*/) override { return 1; }
+    void OutputStatus(const char* /*text*/) override {}
 };
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include "ubocli/api/orv_status.h"
 #include "ubocli/api/status_texts.h"
+#include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/my_cli.h"
 #include "ubocli/cli/process.h"
+#include "ubocli/cli/text_list.h"
 #include "ubocli/os/debug_log.h"
-#include "ubocli/os/signals.h"
 
 namespace ubo {
 namespace {
@@ -38,15 +40,15 @@ void JoinCommandWords(int argc, char** argv, char* text) {
 
 [[noreturn]] void InteractiveLoop(CTreskCmdCLI& cli, char* line) {
     for (;;) {
-        // Work that signals left for an ordinary thread (a resized window).
-        OrvUxDispatchSignals();
+        // Work that signals left for an ordinary thread, and a resized window.
+        fcux_ServiceSignals();
         fcux_ResetPaging();
         CCliString prompt;
         cli.BuildPrompt(prompt);
         cli.Print("%s", prompt.CStr());
         if (fcux_GetUserInput(line, static_cast<int>(kLineBuffer)) == 0) ExitCli(1);
         cli.Print("\n");
-        fcux_AddCommandToList(line, cli.GetHistorySize());
+        fcux_AddCommandToList(cli.GetHistorySize(), line);
         if (line[0] != '\0') {
             cli.ExecuteLine(line);
             std::memset(line, 0, kLineBuffer);
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
         for (char* piece = std::strtok(line, CommandSeparator); piece != nullptr;
              piece = std::strtok(nullptr, CommandSeparator)) {
             cli.Print("\n");
-            fcux_AddCommandToList(piece, cli.GetHistorySize());
+            fcux_AddCommandToList(cli.GetHistorySize(), piece);
             cli.ExecuteLine(piece);
         }
         if (ExitAfterCommands) ExitCli(1);

@@ -14,6 +14,11 @@ class CaptureCli : public CTreskCmdCLI {
         out += text;
         return 1;
     }
+    int OutputNoPage(const char* text) override {
+        out += text;
+        return 1;
+    }
+    void OutputStatus(const char* /*text*/) override {}
     // The output so far, emptied.
     std::string Take() {
         std::string s;

@@ -3,17 +3,7 @@
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/fcux_curses.h"
 
-// The start-up flags, as the program's options would set them.
-namespace ubo {
-int ClusterForAll = 0;
-int IsLabMode() {
-    return ubotest::g_labMode ? 1 : 0;
-}
-}  // namespace ubo
-
 namespace ubotest {
-
-bool g_labMode = false;
 
 bool RecordingCli::outputOnNow() {
     return ubo::fcux_IsOutputOn() != 0;

@@ -1,6 +1,5 @@
-// What the interpreter's tests share: the start-up flags the interpreter
-// reads (the program's start-up code defines them), an interpreter that
-// records what it prints, and a screen that records what the terminal draws.
+// What the interpreter's tests share: an interpreter that records what it
+// prints, and a screen that records what the terminal draws.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +11,6 @@
 #include "ubocli/cli/interpreter.h"
 
 namespace ubotest {
-
-extern bool g_labMode;
 
 class RecordingCli : public ubo::CTreskCmdCLI {
   public:

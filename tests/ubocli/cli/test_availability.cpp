@@ -3,6 +3,7 @@
 #include "tests/ubocli/api/open_fixture.h"
 #include "tests/ubocli/cli/cli_test_support.h"
 #include "ubocli/cli/cli_session.h"
+#include "ubocli/cli/process.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(Availability, MasksAgainstFlags) {
 class ContextFlagsTest : public ubotest::OpenTest {
   protected:
     void TearDown() override {
-        ubotest::g_labMode = false;
+        ubo::ClearLabMode();
         OpenTest::TearDown();
     }
     // The flags with the adapter of this scenario open.
@@ -88,7 +89,7 @@ TEST_F(ContextFlagsTest, AnOpenAdapterWithdrawsWhatItLacks) {
     EXPECT_EQ(flagsWithAdapter(R"({"features": 2048, "word76": 4})"), kAdapterOpen & ~0x80000u);
     // No alarm without feature bit 11; snapshot rows stay away on this host.
     EXPECT_EQ(flagsWithAdapter(R"({"features": 3})"), kAdapterOpen & ~0x200000u);
-    ubotest::g_labMode = true;
+    ubo::SetLabMode();
     EXPECT_EQ(flagsWithAdapter(R"({"features": 2048})"), kAdapterOpen | 0x10000000u);
 }
 
