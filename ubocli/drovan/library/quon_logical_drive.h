@@ -34,7 +34,7 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     virtual ReturnStructure initialize(int32_t mode, int32_t level);
     virtual ReturnStructure abortTask(int32_t value);
 
-    // A new logical drive on the controller from the specification; the
+    // A new logical drive on the controller, as `spec` describes it; the
     // tree shows it after its next rebuild.
     static ReturnStructure create(QuonAdapter* adapter, const Addr& a, LogicalDriveSpec& spec);
     // The members' write cache on (mode 2) or off (mode 1).
