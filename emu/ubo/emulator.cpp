@@ -107,7 +107,8 @@ void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
     ++requests;
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     if (recent.size() == kRecentRequests) recent.pop_front();
-    recent.push_back({host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{}});
+    recent.push_back({host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{},
+                      requests});
 }
 
 void Core::zeroCounters() {
@@ -219,6 +220,15 @@ std::vector<RecordedRequest> recentRequests() {
     Core& c = Core::get();
     std::lock_guard<std::recursive_mutex> g(c.mu);
     return {c.recent.begin(), c.recent.end()};
+}
+
+std::vector<RecordedRequest> requestsSince(uint64_t from) {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    std::vector<RecordedRequest> out;
+    for (const RecordedRequest& r : c.recent)
+        if (r.number > from) out.push_back(r);
+    return out;
 }
 
 uint64_t sleepCount() {

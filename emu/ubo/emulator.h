@@ -45,6 +45,7 @@ struct RecordedRequest {
     int host = -1;
     uint32_t code = 0;
     std::vector<uint8_t> record;  // the record's bytes before the answer
+    uint64_t number = 0;          // its place in requestCount(), from 1
 };
 
 // True for the paths the emulator answers: /proc, /sys and /dev except the
@@ -110,6 +111,10 @@ std::string defaultScenarioText();
 // with a fault), and the last 64 of them, oldest first.
 uint64_t requestCount();
 std::vector<RecordedRequest> recentRequests();
+// Those of the last 64 numbered after `from` (a requestCount()), read under
+// one hold of the lock, so a request another thread sends meanwhile cannot
+// shift the window.
+std::vector<RecordedRequest> requestsSince(uint64_t from);
 uint64_t sleepCount();
 uint64_t sleptMilliseconds();
 uint64_t syncCount();

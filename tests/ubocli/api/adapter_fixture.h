@@ -60,10 +60,7 @@ class AdapterTest : public SandboxTest {
     }
     // The requests that reached the adapters since `from` (a requestCount()).
     static std::vector<uboemu::RecordedRequest> since(uint64_t from) {
-        std::vector<uboemu::RecordedRequest> all = uboemu::recentRequests();
-        uint64_t n = uboemu::requestCount() - from;
-        if (n > all.size()) n = all.size();
-        return {all.end() - static_cast<long>(n), all.end()};
+        return uboemu::requestsSince(from);
     }
 
   private:

@@ -33,10 +33,8 @@ class ExposureTest : public ubotest::OpenTest {
         return text;
     }
     static size_t queries(uint64_t from) {
-        auto all = uboemu::recentRequests();
-        uint64_t n = std::min<uint64_t>(uboemu::requestCount() - from, all.size());
         size_t count = 0;
-        for (size_t i = all.size() - n; i < all.size(); ++i) count += all[i].code == 0x173;
+        for (const auto& r : uboemu::requestsSince(from)) count += r.code == 0x173;
         return count;
     }
 };

@@ -25,11 +25,9 @@ class TaskTest : public ubotest::OpenTest {
     }
     // FIB 700 requests with this request code since `from`.
     static size_t aifRequests(uint64_t from, uint32_t code) {
-        auto all = uboemu::recentRequests();
-        uint64_t n = std::min<uint64_t>(uboemu::requestCount() - from, all.size());
         size_t count = 0;
-        for (size_t i = all.size() - n; i < all.size(); ++i) {
-            const auto& r = all[i].record;
+        for (const auto& request : uboemu::requestsSince(from)) {
+            const auto& r = request.record;
             uint16_t fib = 0;
             uint32_t req = 0;
             if (r.size() < 40) continue;

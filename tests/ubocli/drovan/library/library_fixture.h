@@ -104,11 +104,11 @@ class LibraryTest : public ubotest::SandboxTest {
     // The requests sent since the mark (a count of requests).
     static uint64_t mark() { return uboemu::requestCount(); }
     static std::vector<Bytes> sentSince(uint64_t since) {
-        std::vector<Bytes> all = sent();
-        const size_t n = static_cast<size_t>(uboemu::requestCount() - since);
-        EXPECT_LE(n, all.size()) << "more requests than the record keeps";
-        return std::vector<Bytes>(all.end() - static_cast<std::ptrdiff_t>(std::min(n, all.size())),
-                                  all.end());
+        EXPECT_LE(uboemu::requestCount() - since, 64u) << "more requests than the record keeps";
+        std::vector<Bytes> out;
+        for (const uboemu::RecordedRequest& r : uboemu::requestsSince(since))
+            if (r.code == 0xAAAA) out.push_back(r.record);
+        return out;
     }
     static std::vector<int> opcodesSince(uint64_t since) {
         std::vector<int> out;

@@ -147,11 +147,10 @@ int readOnlySession(bool rebuilding) {
             const uint64_t since = uboemu::requestCount();
             const std::string log = events(lib, 0);
             bad |= log.find("SetFatalDiskFail") == std::string::npos ? 1 : 0;
-            const std::vector<uboemu::RecordedRequest> recent = uboemu::recentRequests();
-            const size_t n = static_cast<size_t>(uboemu::requestCount() - since);
-            bad |= n > 2 || n > recent.size() ? 4 : 0;
-            for (size_t i = recent.size() - std::min(n, recent.size()); i < recent.size(); ++i)
-                if (recent[i].record[60] != 0x4D) bad |= 2;  // the fetch only
+            const std::vector<uboemu::RecordedRequest> recent = uboemu::requestsSince(since);
+            bad |= uboemu::requestCount() - since > 2 ? 4 : 0;
+            for (const uboemu::RecordedRequest& r : recent)
+                if (r.record[60] != 0x4D) bad |= 2;  // the fetch only
             lib.getSystemConfig(&xml);
             delete[] xml;
             RaidObject* spare = lib.getSystem()->getObject(0, kUnset, kUnset, 0, 2);
@@ -218,11 +217,8 @@ pid_t writingSession() {
         auto* a = static_cast<QuonAdapter*>(lib.getSystem()->getChild(0));
         std::vector<ByteBuffer> records;
         a->getEventRecords(0, records);
-        const std::vector<uboemu::RecordedRequest> recent = uboemu::recentRequests();
-        const size_t n =
-            std::min(static_cast<size_t>(uboemu::requestCount() - since), recent.size());
-        for (size_t i = recent.size() - n; i < recent.size(); ++i)
-            if (recent[i].record[60] == 0xBD && recent[i].record[61] == 0) ++replaced;
+        for (const uboemu::RecordedRequest& r : uboemu::requestsSince(since))
+            if (r.record[60] == 0xBD && r.record[61] == 0) ++replaced;
     }
     _exit(replaced);
 }
