@@ -107,8 +107,8 @@ void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
     ++requests;
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     if (recent.size() == kRecentRequests) recent.pop_front();
-    recent.push_back({host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{},
-                      requests});
+    recent.push_back(
+        {host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{}, requests});
 }
 
 void Core::zeroCounters() {
