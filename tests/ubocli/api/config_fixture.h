@@ -20,8 +20,12 @@ class ConfigTest : public AdapterTest {
                                   uint32_t access = ubo::ORV_ACC_READ_ONLY) {
         load(R"({"ubo": {"adapters": [{"host": 0)" + std::string(adapter.empty() ? "" : ", ") +
              adapter + "}]}}");
-        ubo::ORVAPI_CONTEXT& c = open(L"ubo0", access);
+        ubo::ORVAPI_CONTEXT& c = identify(open(L"ubo0", access));
         c.adapterList[0].adapterId = kAdapterId;
+        return c;
+    }
+    // What the open would have read of the adapter's identity and firmware.
+    static ubo::ORVAPI_CONTEXT& identify(ubo::ORVAPI_CONTEXT& c) {
         c.generalInformation.devicesPerBus = 15;
         c.generalInformation.highestContainer = 64;
         c.generalInformation.supplementFlags = 0xC;

@@ -33,11 +33,7 @@ class PartnerMergeTest : public ubotest::ConfigTest {
         partner_ = &prepare(open(L"ubo1"));
     }
     static ORVAPI_CONTEXT& prepare(ORVAPI_CONTEXT& c) {
-        c.generalInformation.devicesPerBus = 15;
-        c.generalInformation.busCount = 2;
-        c.generalInformation.highestContainer = 64;
-        c.generalInformation.partitionTableSize = 30;
-        c.scsiMethodId = 1;
+        identify(c).generalInformation.busCount = 2;
         return c;
     }
     static int32_t cookie(ORVAPI_CONTEXT& c, uint8_t bus, uint8_t target) {
