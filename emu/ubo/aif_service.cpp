@@ -21,11 +21,14 @@ struct JobKind {
     bool onDrive;
 };
 constexpr JobKind kJobs[] = {
-    {"device_zero", 2, true},      {"device_verify", 3, true},      {"device_exercise", 4, true},
-    {"device_replace", 5, true},   {"container_clear", 101, false}, {"container_copy", 102, false},
-    {"mirror_create", 103, false}, {"mirror_scrub", 105, false},    {"raid5_rebuild", 106, false},
-    {"raid5_scrub", 107, false},   {"morph", 108, false},           {"mirror_rebuild", 110, false},
-    {"format_ntfs", 300, false},   {"format_fat", 301, false},      {"snapshot_update", 302, false},
+    {"device_zero", 2, true},        {"device_verify", 3, true},
+    {"device_exercise", 4, true},    {"device_replace", 5, true},
+    {"container_clear", 101, false}, {"container_copy", 102, false},
+    {"mirror_create", 103, false},   {"mirror_scrub", 105, false},
+    {"raid5_rebuild", 106, false},   {"raid5_scrub", 107, false},
+    {"morph", 108, false},           {"mirror_rebuild", 110, false},
+    {"format_ntfs", 300, false},     {"format_fat", 301, false},
+    {"snapshot_update", 302, false}, {"container_verify", 400, false},
 };
 
 // Job states as the firmware reports them.

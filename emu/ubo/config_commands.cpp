@@ -129,15 +129,17 @@ void fillInfo(CtCommand& c) {
     c.result.assign(kInfoBytes, 0);
     const Container* k = m.container(c.p1);
     if (k == nullptr) return;
-    std::vector<uint32_t> elements = k->children;
-    for (size_t e = 0; e < k->members.size(); ++e) {
-        uint32_t id = 0;
+    // The controller's entry of each member container, then of each partition.
+    auto entryOf = [&](int ref) {
         for (size_t i = 0; i < m.controllerRefs.size(); ++i)
-            if (m.controllerRefs[i].second == static_cast<int>(e) &&
-                &m.containers[m.controllerRefs[i].first] == k && id == 0)
-                id = static_cast<uint32_t>(i);
-        elements.push_back(id);
-    }
+            if (m.controllerRefs[i].second == ref && &m.containers[m.controllerRefs[i].first] == k)
+                return static_cast<uint32_t>(i);
+        return 0u;
+    };
+    std::vector<uint32_t> elements;
+    for (size_t j = 0; j < k->children.size(); ++j)
+        elements.push_back(entryOf(kMemberContainerRef - static_cast<int>(j)));
+    for (size_t e = 0; e < k->members.size(); ++e) elements.push_back(entryOf(static_cast<int>(e)));
     word(c.result, 0, static_cast<uint32_t>(elements.size()));
     uint64_t blocks = m.containerBlocks(*k);
     word(c.result, 4, static_cast<uint32_t>(blocks));
@@ -183,10 +185,17 @@ void parToUid(CtCommand& c) {
     c.word3 = k != nullptr ? k->uid : c.p2;
 }
 
+// WRITE_MBR: a fresh, empty table on the disk. Partitions the controller
+// still holds there keep only the controller's copy.
 void writeMbr(CtCommand& c) {
     ConfigModel m = model(c);
     if (c.p1 >= m.slices.size()) return;
-    doc(c)["disks"][c.p1]["initialized"] = true;
+    Json& d = doc(c);
+    d["disks"][c.p1]["initialized"] = true;
+    for (const Container& k : m.containers)
+        for (size_t e = 0; e < k.members.size(); ++e)
+            if (k.members[e].slice == static_cast<int>(c.p1))
+                d["containers"][k.docIndex]["members"][e]["known_to"] = "controller";
     bumpAge(c, m);
 }
 
@@ -201,6 +210,7 @@ void zeroEntry(CtCommand& c) {
     ConfigModel m = model(c);
     if (c.p1 == 0 || c.p1 >= m.controllerRefs.size()) return;
     auto [ci, e] = m.controllerRefs[c.p1];
+    if (e < 0) return;  // a member container's entry goes with the container
     memberDoc(c, m.containers[static_cast<size_t>(ci)], e)["zeroed"] = true;
 }
 

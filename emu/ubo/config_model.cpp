@@ -239,6 +239,31 @@ PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
     return b;
 }
 
+// A member container of a multilevel container has an entry of its own in
+// the controller's table: no place on a disk (start 0), its size, and the
+// member's number where a partition names its slice.
+PartitionEntry memberEntry(const ConfigModel& m, const Container& k, size_t j) {
+    PartitionEntry b{};
+    uint8_t* p = b.data();
+    const Container* child = m.container(k.children[j]);
+    p[pe::kCreation] = 1;
+    p[pe::kCreation + 2] = 2;
+    p[pe::kCreation + 3] = 105;
+    put32(p, pe::kCreation + 8, m.adapterId);
+    put32(p, pe::kAge, m.age);
+    put32(p, pe::kCount, child != nullptr ? static_cast<uint32_t>(m.containerBlocks(*child)) : 0);
+    put32(p, pe::kOwner, m.adapterId);
+    put32(p, pe::kSlice, k.children[j]);
+    put32(p, pe::kPrimaryType, k.kind->partitionType);
+    put16(p, pe::kPrimary, k.number);
+    put16(p, pe::kEntries, static_cast<uint32_t>(k.children.size()));
+    put16(p, pe::kOffset, static_cast<uint32_t>(j));
+    put32(p, pe::kChunk, k.chunk);
+    put32(p, pe::kFlags, (k.committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
+    put32(p, pe::kUid, k.uid);
+    return b;
+}
+
 void deriveTables(ConfigModel& m) {
     m.controllerTable.assign(1, PartitionEntry{});
     m.controllerRefs.assign(1, {-1, -1});
@@ -266,6 +291,13 @@ void deriveTables(ConfigModel& m) {
                 put32(d.data(), pe::kId, x.diskIndex);
                 t[x.diskIndex] = d;
             }
+        }
+        for (size_t e = 0; e < k.children.size(); ++e) {
+            PartitionEntry v = memberEntry(m, k, e);
+            put32(v.data(), pe::kId, static_cast<uint32_t>(m.controllerTable.size()));
+            m.controllerTable.push_back(v);
+            m.controllerRefs.push_back(
+                {static_cast<int>(ci), kMemberContainerRef - static_cast<int>(e)});
         }
     }
 }

@@ -23,6 +23,7 @@ constexpr uint32_t kDiskTableEntries = 30;         // a freshly written disk tab
 constexpr uint32_t kHostIdSignature = 0xFAFAF001;  // high word of a genuine host id
 
 using PartitionEntry = std::array<uint8_t, kPartitionEntryBytes>;
+constexpr int kMemberContainerRef = -2;
 
 // One row of the container kinds: the scenario's name and the numbers each
 // layer uses for it (see the scenario format in README.md).
@@ -93,7 +94,8 @@ struct ConfigModel {
     // Derived: the controller's table (entry 0 never used) and which member
     // each entry describes; each disk's table; the PPI entries.
     std::vector<PartitionEntry> controllerTable;
-    std::vector<std::pair<int, int>> controllerRefs;  // container, member (-1: unused)
+    // container, member (-1: unused; kMemberContainerRef - j: its j-th member container)
+    std::vector<std::pair<int, int>> controllerRefs;
     std::vector<std::vector<PartitionEntry>> diskTables;
     std::vector<std::array<uint8_t, kPpiEntryBytes>> ppi;
 

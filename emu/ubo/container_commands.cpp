@@ -8,6 +8,7 @@
 #include <string>
 
 #include "emu/ubo/adapter_commands.h"
+#include "emu/ubo/container_edit.h"
 #include "emu/ubo/core.h"
 #include "emu/ubo/ct_command.h"
 #include "emu/ubo/fib.h"
@@ -123,6 +124,9 @@ int containerConfig(FibRequest& f) {
     for (const CtHandler& row : kCommands)
         if (row.code == code) h = &row;
     for (auto table : {configCommands(), settingCommands(), deviceCommands()})
+        for (const CtHandler& row : table)
+            if (h == nullptr && row.code == code) h = &row;
+    for (auto table : {createCommands(), containerOpCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
     if (h == nullptr) {

@@ -1,0 +1,45 @@
+// An adapter opened for changes, with the identity the container operations
+// read from the open (its container numbers, buses and limits), and the
+// helpers to read back what the emulated adapter now holds.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/ubocli/api/config_fixture.h"
+
+namespace ubotest {
+
+using Json = nlohmann::json;
+
+class LifecycleTest : public ConfigTest {
+  protected:
+    ubo::ORVAPI_CONTEXT& openRw(const std::string& adapter) {
+        ubo::ORVAPI_CONTEXT& c = openWith(adapter, ubo::ORV_ACC_READ_WRITE);
+        ubo::ORV_GENERAL_INFO& g = c.generalInformation;
+        g.highestContainer = 63;
+        g.containerCountWord = 24;
+        g.busCount = 2;
+        g.osType = 5;
+        c.busKinds[0] = c.busKinds[1] = 1;
+        return c;
+    }
+    // The adapter's description as the emulator keeps it.
+    static Json adapterDoc() { return Json::parse(uboemu::scenarioText())["ubo"]["adapters"][0]; }
+    // The configuration the adapter holds: its description without the
+    // jobs' clock bookkeeping.
+    static std::string configuration() {
+        Json a = adapterDoc();
+        if (a.contains("tasks"))
+            for (Json& t : a["tasks"]) t.erase("last_ms");
+        return a.dump(1);
+    }
+    // The container of that number in the description, or null.
+    static Json containerDoc(uint32_t number) {
+        for (const Json& k : adapterDoc().value("containers", Json::array()))
+            if (k.contains("type") && k.value("number", -1) == static_cast<int>(number)) return k;
+        return nullptr;
+    }
+};
+
+}  // namespace ubotest
