@@ -27,6 +27,16 @@ Json& entry(CtCommand& c, const Container& k) {
     return containersDoc(editDoc(c))[k.docIndex];
 }
 
+// A locked container refuses changes with reply 3.
+bool refusedLocked(CtCommand& c, const Container& k) {
+    if (k.locked) c.reply = 3;
+    return k.locked;
+}
+
+bool isKind(const Container& k, const char* name) {
+    return std::string(k.kind->name) == name;
+}
+
 bool redundant(const ConfigModel& m, const Container& k) {
     if (!k.members.empty())
         return k.kind->partitionType == kMirrorType || k.kind->partitionType == kRaid5Type;
@@ -47,16 +57,13 @@ void eraseEntries(Json& list, std::vector<size_t> indices) {
 // DESTROY_CONTAINER: p1 the number (or the UID when p3 is 2), p2 forced.
 // A multilevel container goes with its members.
 void destroy(CtCommand& c) {
-    constexpr uint32_t kReplyDestroyed = 59, kReplyLocked = 3;
+    constexpr uint32_t kReplyDestroyed = 59;
     const ConfigModel m = currentModel(c);
     const Container* k = nullptr;
     for (const Container& x : m.containers)
         if (c.p3 == kByUid ? x.uid == c.p1 : x.number == c.p1) k = &x;
     if (k == nullptr || k->parent >= 0) return;
-    if (k->locked && c.p2 == 0) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (c.p2 == 0 && refusedLocked(c, *k)) return;
     Json& d = editDoc(c);
     Json& list = containersDoc(d);
     std::vector<size_t> gone{k->docIndex};
@@ -82,17 +89,14 @@ void renumber(Json& d, const ConfigModel& m, const Container& k, uint32_t to) {
 
 // MOVE_CONTAINER: p1 to the free number p2.
 void move(CtCommand& c) {
-    constexpr uint32_t kReplyMoved = 64, kReplyLocked = 3, kReplyNoSource = 62, kReplyTaken = 63;
+    constexpr uint32_t kReplyMoved = 64, kReplyNoSource = 62, kReplyTaken = 63;
     const ConfigModel m = currentModel(c);
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) {
         c.reply = kReplyNoSource;
         return;
     }
-    if (k->locked) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (refusedLocked(c, *k)) return;
     if (c.p2 >= containerLimit(c.f.adapter()) || m.container(c.p2) != nullptr) {
         c.reply = kReplyTaken;
         return;
@@ -147,14 +151,11 @@ void promote(CtCommand& c) {
 
 // VOLUME_ADD: p3 sectors of slice p2 join the volume p1.
 void volumeAdd(CtCommand& c) {
-    constexpr uint32_t kReplyAdded = 7, kReplyLocked = 3;
+    constexpr uint32_t kReplyAdded = 7;
     const ConfigModel m = currentModel(c);
     const Container* k = byNumber(m, c.p1);
-    if (k == nullptr || std::string(k->kind->name) != "volume" || k->members.empty()) return;
-    if (k->locked) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (k == nullptr || !isKind(*k, "volume") || k->members.empty()) return;
+    if (refusedLocked(c, *k)) return;
     Place p{c.p2, freeStart(m, c.p2, c.p3), c.p3};
     if (p.start == 0 || !placesFit(m, {p})) return;
     entry(c, *k)["members"].push_back(memberJson(p));
@@ -168,7 +169,7 @@ void volumeAdd2(CtCommand& c) {
     const ConfigModel m = currentModel(c);
     const Container* set = byNumber(m, c.p1);
     const Container* added = byNumber(m, c.p2);
-    if (set == nullptr || std::string(set->kind->name) != "volume" || set->children.empty()) {
+    if (set == nullptr || !isKind(*set, "volume") || set->children.empty()) {
         c.reply = kReplyNotSecondary;
         return;
     }
@@ -248,14 +249,11 @@ void readName(CtCommand& c) {
 
 // GEN_MIRROR: a volume of one partition gains a copy on slice p2.
 void genMirror(CtCommand& c) {
-    constexpr uint32_t kReplyMirrored = 37, kReplyLocked = 3;
+    constexpr uint32_t kReplyMirrored = 37;
     const ConfigModel m = currentModel(c);
     const Container* k = byNumber(m, c.p1);
-    if (k == nullptr || std::string(k->kind->name) != "volume" || k->members.size() != 1) return;
-    if (k->locked) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (k == nullptr || !isKind(*k, "volume") || k->members.size() != 1) return;
+    if (refusedLocked(c, *k)) return;
     Place p{c.p2, freeStart(m, c.p2, k->members[0].size), k->members[0].size};
     if (p.start == 0 || !placesFit(m, {p})) return;
     Json& e = entry(c, *k);
@@ -270,21 +268,16 @@ void genMirror(CtCommand& c) {
 // request holds the container (16 bits), the count (16 bits) and one
 // 32-bit slice per member from byte 4.
 void genMirror2(CtCommand& c) {
-    constexpr uint32_t kReplyMirrored = 37, kReplyLocked = 3;
+    constexpr uint32_t kReplyMirrored = 37;
     const ConfigModel m = currentModel(c);
     const Container* k = byNumber(m, rd16(c.in));
     uint32_t count = rd16(c.in + 2);
     if (k == nullptr || k->children.size() != count || count == 0 || count > 32) return;
-    if (k->locked) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (refusedLocked(c, *k)) return;
     std::vector<Place> places;
     for (uint32_t i = 0; i < count; ++i) {
         const Container* child = m.container(k->children[i]);
-        if (child == nullptr || std::string(child->kind->name) != "volume" ||
-            child->members.size() != 1)
-            return;
+        if (child == nullptr || !isKind(*child, "volume") || child->members.size() != 1) return;
         uint32_t slice = rd32(c.in + 4 + 4 * i), size = child->members[0].size;
         ConfigModel with = m;  // earlier copies take their place first
         for (const Place& p : places) {
@@ -311,14 +304,11 @@ void genMirror2(CtCommand& c) {
 
 // UNMIRROR: the mirror keeps its first half and becomes a volume.
 void unmirror(CtCommand& c) {
-    constexpr uint32_t kReplyUnmirrored = 89, kReplyLocked = 3;
+    constexpr uint32_t kReplyUnmirrored = 89;
     const ConfigModel m = currentModel(c);
     const Container* k = byNumber(m, c.p1);
-    if (k == nullptr || std::string(k->kind->name) != "mirror" || k->members.size() != 2) return;
-    if (k->locked) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (k == nullptr || !isKind(*k, "mirror") || k->members.size() != 2) return;
+    if (refusedLocked(c, *k)) return;
     Json& e = entry(c, *k);
     e["type"] = "volume";
     e["members"].erase(1);
@@ -328,16 +318,11 @@ void unmirror(CtCommand& c) {
 
 // SPLIT: the mirror's second half becomes the volume p2.
 void splitMirror(CtCommand& c) {
-    constexpr uint32_t kReplySplit = 134, kReplyLocked = 3;
+    constexpr uint32_t kReplySplit = 134;
     const ConfigModel m = currentModel(c);
     const Container* k = byNumber(m, c.p1);
-    if (k == nullptr || std::string(k->kind->name) != "mirror" || k->members.size() != 2 ||
-        k->parent >= 0)
-        return;
-    if (k->locked) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (k == nullptr || !isKind(*k, "mirror") || k->members.size() != 2 || k->parent >= 0) return;
+    if (refusedLocked(c, *k)) return;
     if (c.p2 >= containerLimit(c.f.adapter()) || m.container(c.p2) != nullptr) return;
     Json& list = containersDoc(editDoc(c));
     Json half = list[k->docIndex]["members"][1];
@@ -354,22 +339,17 @@ void splitMirror(CtCommand& c) {
 // SPLIT2: every mirror of a multilevel container splits; the second halves
 // make a multilevel container of the same kind at p2.
 void splitMultilevel(CtCommand& c) {
-    constexpr uint32_t kReplySplit = 134, kReplyLocked = 3;
+    constexpr uint32_t kReplySplit = 134;
     const ConfigModel m = currentModel(c);
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || k->children.empty()) return;
-    if (k->locked) {
-        c.reply = kReplyLocked;
-        return;
-    }
+    if (refusedLocked(c, *k)) return;
     if (c.p2 >= containerLimit(c.f.adapter()) || m.container(c.p2) != nullptr) return;
     std::set<uint32_t> taken{c.p2}, uids;
     std::vector<uint32_t> hidden;
     for (uint32_t n : k->children) {
         const Container* child = m.container(n);
-        if (child == nullptr || std::string(child->kind->name) != "mirror" ||
-            child->members.size() != 2)
-            return;
+        if (child == nullptr || !isKind(*child, "mirror") || child->members.size() != 2) return;
         hidden.push_back(hiddenNumber(m, c.f.adapter(), taken));
         if (hidden.back() == UINT32_MAX) return;
     }

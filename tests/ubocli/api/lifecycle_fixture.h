@@ -3,6 +3,7 @@
 // helpers to read back what the emulated adapter now holds.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,6 +12,16 @@
 namespace ubotest {
 
 using Json = nlohmann::json;
+
+// The status `f` throws; 1 when it returns.
+inline ubo::ORV_STATUS thrown(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (ubo::ORV_STATUS st) {
+        return st;
+    }
+    return ubo::ORV_STS_OK;
+}
 
 class LifecycleTest : public ConfigTest {
   protected:

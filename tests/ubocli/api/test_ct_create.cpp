@@ -39,14 +39,7 @@ std::vector<ORV_FREE_SPACE> elements(int n, uint64_t sectors = 2048) {
     return v;
 }
 
-ORV_STATUS thrown(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (ORV_STATUS st) {
-        return st;
-    }
-    return ORV_STS_OK;
-}
+using ubotest::thrown;
 
 // The in-data of the last creation command (179 or 124) since `from`.
 std::vector<uint8_t> recordSent(uint64_t from, uint32_t code = CT_CREATE_CONTAINER) {

@@ -27,14 +27,7 @@ const std::string kAdapter = R"("disk_sets": [{"label": "set"}], "disks": [
     {"number": 3, "type": "raid5", "members": [{"disk": 1, "size": 4000}, {"disk": 2, "size": 4000},
                                                {"disk": 3, "size": 4000}]}])";
 
-ORV_STATUS thrown(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (ORV_STATUS st) {
-        return st;
-    }
-    return ORV_STS_OK;
-}
+using ubotest::thrown;
 
 uint32_t dataWord(const uboemu::RecordedRequest& r, size_t i) {
     return ubotest::AdapterTest::word(r.record, 32 + 4 * i);
