@@ -187,6 +187,15 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
                 fail(where + ".containers", "a parent must be a container without disks");
             it->children.push_back(k.number);
         }
+    // A member's parent chain ends: no container is a member of itself.
+    for (const Container& k : m.containers) {
+        int up = k.parent;
+        for (size_t steps = 0; up >= 0; ++steps) {
+            if (steps >= m.containers.size())
+                fail(where + ".containers", "a container cannot be a member of itself");
+            up = m.container(static_cast<uint32_t>(up))->parent;
+        }
+    }
 }
 
 // Entry number in each disk's table: the members on a disk in scenario order.

@@ -79,6 +79,8 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
         {R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "errno": "EWHAT"}]}]}})",
          "unknown errno name"},
         {R"({"devices": {"/dev/x/y": {}}})", "nodes are named /dev/<name>"},
+        {R"({"ubo": {"adapters": [{"containers": [{"number": 1, "type": "stripe", "parent": 1}]}]}})",
+         "a container cannot be a member of itself"},
         {"[1, 2", "parse error"},
     };
     for (const Case& c : cases) {
