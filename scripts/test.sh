@@ -3,6 +3,7 @@
 # twice: a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer one,
 # then builds the fuzz targets and runs each briefly (scripts/fuzz.sh).
 # First it checks that the C++ sources follow the repository's .clang-format.
+# RAID_DROP_TREES=1 removes each build tree once its tests have run (CI does).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
@@ -25,6 +26,8 @@ for preset in default asan; do
     fi
     echo "=== $preset tests ==="
     ctest --preset "$preset" -j "$jobs" || status=1
+    # CI machines can be short of disk: a tree whose tests have run goes.
+    [ -n "${RAID_DROP_TREES:-}" ] && rm -rf "build/$preset"
 done
 
 echo "=== fuzz targets ==="
