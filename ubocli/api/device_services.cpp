@@ -37,7 +37,4 @@ uint32_t Drovan_EnumAdapters(uint32_t /*index*/, ORV_ADAPTER_RECORD* /*record*/)
     return 0;
 }
 
-void PCK_CheckDeviceTasks(ORVAPI_CONTEXT& /*context*/, const ORV_DEVICE_ID& /*device*/,
-                          uint32_t /*mask*/, uint32_t /*option*/) {}
-
 }  // namespace ubo

@@ -69,12 +69,3 @@ bool PartitionCacheHasContainer(ORVAPI_CONTEXT& context, uint32_t number);
 void FillContainerId(ORVAPI_CONTEXT& context, uint32_t number, ORV_CONTAINER_ID& id);
 
 }  // namespace ubo
-
-namespace ubo {
-
-// The validation of a device's tasks against `mask`: nothing to refuse
-// until the validation module answers for it.
-void PCK_CheckDeviceTasks(ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& device, uint32_t mask,
-                          uint32_t option);
-
-}  // namespace ubo

@@ -7,6 +7,8 @@
 #include "ubocli/api/cluster_identity.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/handle_table.h"
+#include "ubocli/api/operation_checks.h"
+#include "ubocli/api/scsi_bus.h"
 #include "ubocli/api/wide_string.h"
 #include "ubocli/os/os_seam.h"
 
@@ -65,7 +67,8 @@ ORV_HANDLE GetPartnerDeviceHandle(ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& 
 }
 
 void CheckDeviceTasks(ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& device, uint32_t mask) {
-    PCK_CheckDeviceTasks(context, device, mask, 0);
+    int32_t cookie = DeviceIdToDevCookie(context, device);
+    PCK_CheckDeviceTasks(context, static_cast<uint16_t>(cookie), mask, false);
 }
 
 }  // namespace ubo
