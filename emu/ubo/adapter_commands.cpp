@@ -129,7 +129,24 @@ bool busInformation(const Json& a, uint32_t sub, uint8_t* payload, size_t room) 
     std::memset(payload, 0, n);
     wr32(payload + 4, static_cast<uint32_t>(buses));
     wr32(payload + 8, static_cast<uint32_t>(info(a, "highest_target", 15)));
-    if (sub == kLong) wr32(payload + 32, 3);
+    if (sub == kLong) wr32(payload + 32, static_cast<uint32_t>(info(a, "bus_info_version", 3)));
+    // Per bus (the first ten): the adapter's own SCSI id, the interface
+    // kind, the transfer code and the bus word; "channels" describes them.
+    constexpr size_t kHostIds = 12, kInterfaces = 22, kTransfers = 36, kWords = 76;
+    const Json* channels = nullptr;
+    if (auto i = a.find("info");
+        i != a.end() && i->contains("channels") && (*i)["channels"].is_array())
+        channels = &(*i)["channels"];
+    for (size_t b = 0; b < 10 && b < static_cast<size_t>(buses); ++b) {
+        const Json none = Json::object();
+        const Json& ch = channels && b < channels->size() ? (*channels)[b] : none;
+        payload[kHostIds + b] = static_cast<uint8_t>(ch.value("host_id", 7));
+        payload[kInterfaces + b] = static_cast<uint8_t>(ch.value("interface", 0));
+        if (sub == kLong) {
+            payload[kTransfers + b] = static_cast<uint8_t>(ch.value("transfer", 9));
+            payload[kWords + b] = static_cast<uint8_t>(ch.value("word", 0));
+        }
+    }
     return true;
 }
 
