@@ -80,13 +80,14 @@ int clusterCommand(FibRequest& f) {
 }
 
 // VM_Ioctl inside FIB 500: data word 0 receives the reply status, the
-// payload from data byte 20 the answer. The bus information is served; any
-// other sub-command answers with a bad status and leaves the payload as it came.
+// payload from data byte 20 the answer. The bus information is served here,
+// the requests about one device in emu/ubo/device_ioctl.cpp; any other
+// sub-command answers with a bad status and leaves the payload as it came.
 int vmIoctl(FibRequest& f) {
     constexpr size_t kSubCommand = 4, kPayload = 20;
     bool served = busInformation(f.adapter(), f.word(kSubCommand), f.data + kPayload,
                                  fib::kDataBytes - kPayload);
-    f.setWord(0, served ? 0 : 1);
+    f.setWord(0, served ? 0 : deviceIoctl(f));
     return 0;
 }
 

@@ -52,6 +52,7 @@ void writeConfigAge(CtCommand& c) {
 void readMbr(CtCommand& c) {
     ConfigModel m = model(c);
     if (c.p1 >= m.slices.size()) return;
+    if (c.f.adapter()["disks"][c.p1].value("mbr_unreadable", false)) return;
     c.result.assign(kMbrBytes, 0);
     if (m.slices[c.p1].initialized) {
         word(c.result, 0, kDiskTableSignature);

@@ -66,6 +66,7 @@ int containerCommand(FibRequest& f);  // FIB 500
 int clusterCommand(FibRequest& f);    // FIB 550
 bool diskSetCommand(FibRequest& f);   // FIB 550's disk-set records; false: not one of them
 int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
+uint32_t deviceIoctl(FibRequest& f);  // VM_Ioctl about one device: its reply status
 int aifRequest(FibRequest& f);        // FIB 700
 int takeABreakPoint(FibRequest& f);   // FIB 124: the adapter stops in its debugger
 // Moves the adapter's jobs on and delivers the events its scenario queued.

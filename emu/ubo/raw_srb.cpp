@@ -32,13 +32,16 @@ constexpr uint8_t kTestUnitReady = 0x00, kInquiry = 0x12, kReadCapacity = 0x25, 
                   kWrite10 = 0x2A;
 
 const Json* findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_t lun) {
-    auto disks = adapter.find("disks");
-    if (disks == adapter.end() || !disks->is_array()) return nullptr;
-    for (const Json& d : *disks) {
-        auto n = [&](const char* k) { return d.value(k, 0); };
-        if (static_cast<uint32_t>(n("bus")) == bus &&
-            static_cast<uint32_t>(n("target")) == target && static_cast<uint32_t>(n("lun")) == lun)
-            return &d;
+    for (const char* list : {"disks", "scsi_devices"}) {
+        auto disks = adapter.find(list);
+        if (disks == adapter.end() || !disks->is_array()) continue;
+        for (const Json& d : *disks) {
+            auto n = [&](const char* k) { return d.value(k, 0); };
+            if (static_cast<uint32_t>(n("bus")) == bus &&
+                static_cast<uint32_t>(n("target")) == target &&
+                static_cast<uint32_t>(n("lun")) == lun)
+                return &d;
+        }
     }
     return nullptr;
 }

@@ -234,7 +234,7 @@ ORV_STATUS startLocalAdapter(ORVAPI_CONTEXT& c) {
         if (g_noEventThreads) c.noEventThread = 1;
         AIF_StartThread(c);
     }
-    c.identifyList = new (std::nothrow) CIdentifyDeviceList(c);
+    c.identifyList = new (std::nothrow) CIdentifyDeviceList();
     if (c.identifyList == nullptr) return ORV_STS_OUT_OF_MEMORY;
     CT_RefreshPpiTable(c);
     CT_GetMissingDiskList(c);

@@ -19,16 +19,6 @@ uint32_t OrvOsNeedsCtrExposure(uint32_t osId) {
     return osId == 4 || osId == 5 || osId == 9 || osId == 11 || osId == 12 ? 1 : 0;
 }
 
-ORV_STATUS StorageDeviceAnswers(ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& device) {
-    uint16_t cookie = DevCookieFromBusTargetLun(device.bus, device.target, device.lun);
-    try {
-        return CT_GetSliceFromDevt(context, cookie, false, nullptr) >= 0 ? ORV_STS_OK
-                                                                         : ORV_STS_DEVICE_NOT_FOUND;
-    } catch (ORV_STATUS st) {
-        return st;
-    }
-}
-
 bool Drovan_OpenAdapter(ORVAPI_CONTEXT& /*context*/, uint32_t /*number*/) {
     return false;
 }

@@ -1,15 +1,15 @@
 // Services of the device API that the open, the close and the device-id
 // conversions call: the host OS rules, the PPI table and the missing-disk
 // scan (ct_devices.cpp, missing_disks.cpp), the disk-set owner of a drive
-// (disk_sets.cpp), and the routines whose own modules come later (the
-// identify-device list, the storage-device query), which stand here with
-// the answer of an adapter that has nothing to report, behind the signature
-// their modules will implement.
+// (disk_sets.cpp), the storage-device query of the missing-disk scan
+// (storage_device.cpp), and the Drovan entries, which stand here until that
+// back end is routed.
 #pragma once
 
 #include <cstdint>
 
 #include "ubocli/api/adapter_record.h"
+#include "ubocli/api/identify_list.h"
 #include "ubocli/api/orv_context.h"
 #include "ubocli/os/wire/orv_ids.h"
 
@@ -24,18 +24,6 @@ bool OrvOsHasDriveLetters(uint32_t osId);
 // The host systems whose containers the library exposes as SCSI disks.
 uint32_t OrvOsNeedsCtrExposure(uint32_t osId);
 
-// The identify threads of an adapter (blinking drives).
-class CIdentifyDeviceList {
-  public:
-    explicit CIdentifyDeviceList(ORVAPI_CONTEXT& context) : context_(context) {}
-    ~CIdentifyDeviceList() = default;
-    CIdentifyDeviceList(const CIdentifyDeviceList&) = delete;
-    CIdentifyDeviceList& operator=(const CIdentifyDeviceList&) = delete;
-
-  private:
-    [[maybe_unused]] ORVAPI_CONTEXT& context_;
-};
-
 // Reloads the context's copy of the adapter's PPI table: 1; 6 when the
 // entries could not be read; 512 when the partner gate refuses.
 ORV_STATUS CT_RefreshPpiTable(ORVAPI_CONTEXT& context);
@@ -43,9 +31,8 @@ ORV_STATUS CT_RefreshPpiTable(ORVAPI_CONTEXT& context);
 ORV_STATUS CT_GetMissingDiskList(ORVAPI_CONTEXT& context);
 // The owner host id of the disk set of the drive at `cookie`; 0 when it has none.
 uint64_t DiskSetOwnerOfDevice(ORVAPI_CONTEXT& context, uint16_t cookie);
-// Whether the drive answers the storage-device query (1) right now: until
-// that query's module is routed, a drive answers when the adapter has a
-// slice for it.
+// Whether the drive answers the storage-device query (1) right now
+// (storage_device.cpp).
 ORV_STATUS StorageDeviceAnswers(ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& device);
 
 }  // namespace ubo

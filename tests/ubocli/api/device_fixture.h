@@ -35,8 +35,13 @@ class DeviceTest : public ConfigTest {
   protected:
     ubo::ORVAPI_CONTEXT& openDevices(const std::string& extra = "",
                                      uint32_t access = ubo::ORV_ACC_READ_ONLY) {
-        ubo::ORVAPI_CONTEXT& c =
-            openWith(kDeviceAdapter + (extra.empty() ? "" : ", " + extra), access);
+        return openAdapter(kDeviceAdapter + (extra.empty() ? "" : ", " + extra), access);
+    }
+    // Another configuration (`adapter` the adapter's JSON body) with the
+    // same general information.
+    ubo::ORVAPI_CONTEXT& openAdapter(const std::string& adapter,
+                                     uint32_t access = ubo::ORV_ACC_READ_ONLY) {
+        ubo::ORVAPI_CONTEXT& c = openWith(adapter, access);
         ubo::ORV_GENERAL_INFO& g = c.generalInformation;
         g.busCount = 2;
         g.containerCountWord = 24;
