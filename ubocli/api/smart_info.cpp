@@ -130,6 +130,7 @@ ORV_STATUS OrvApiInternalGetSmartDeviceInfoForChanMode(ORV_HANDLE handle, uint32
                                                        ORV_SMART_INFO* record, uint32_t kind) {
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (c.drovanAdapter != nullptr && kind == kChannelScsi) return ORV_STS_NO_MORE_DEVICES;
+        if (record == nullptr) return ORV_STS_BAD_PARAMETER;
         if (id != nullptr && enumerate == 0) PCK_ValidateDeviceList(&c, kind, id, 1);
         ORV_STATUS st = OrvApiInternalGetSmartDeviceInfo(handle, enumerate, id, record);
         return ContinueToChannelKind(
