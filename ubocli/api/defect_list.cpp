@@ -47,8 +47,11 @@ ORV_STATUS defects(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device, uint32_t list
         if (stored == capacity) return ORV_STS_BUFFER_TOO_SMALL;
         uint8_t q[kPieceRequestBytes] = {};
         q[kPieceLetter] = list == kPrimary ? 'p' : 'g';
-        uint32_t words[4] = {counts[2], total, stored, std::min(kPieceMax, total - stored)};
-        std::memcpy(q + kPieceFormat, words, sizeof words);
+        uint32_t wanted = std::min(kPieceMax, total - stored);
+        std::memcpy(q + kPieceFormat, &counts[2], 4);
+        std::memcpy(q + kPieceTotal, &total, 4);
+        std::memcpy(q + kPieceFirst, &stored, 4);
+        std::memcpy(q + kPieceCount, &wanted, 4);
         SCSI_sendfib(c, static_cast<uint32_t>(cookie), kVmDefectPiece, q, sizeof q, true);
         uint32_t got;
         std::memcpy(&got, q + kPieceCount, 4);
