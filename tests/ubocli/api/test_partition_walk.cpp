@@ -33,8 +33,8 @@ TEST_F(PartitionWalkTest, WalksEveryPartitionOfThePresentDisks) {
     const ORV_PARTITION_INFO& volume = all[0];
     EXPECT_EQ(volume.device.bus, 0);
     EXPECT_EQ(volume.device.target, 0);
-    EXPECT_EQ(volume.offset, 128u * 512);
-    EXPECT_EQ(volume.length, 2048u * 512);
+    EXPECT_EQ(uint64_t{volume.offset}, 128u * 512);  // packed: read by value
+    EXPECT_EQ(uint64_t{volume.length}, 2048u * 512);
     EXPECT_EQ(volume.state, kPartitionContainer);
     EXPECT_EQ(volume.containerType, 3u);
     EXPECT_EQ(volume.container.number, 0u);
@@ -62,7 +62,7 @@ TEST_F(PartitionWalkTest, ADisksPartitionsFromOffsetAndLengthZero) {
     ORV_PARTITION_INFO next{};
     ASSERT_EQ(OrvGetOrvPartitionInfo(c.handle, 1, &r, &next), ORV_STS_OK);
     EXPECT_EQ(next.state, kPartitionFree);
-    EXPECT_EQ(next.offset, r.offset + r.length);
+    EXPECT_EQ(uint64_t{next.offset}, uint64_t{r.offset + r.length});
     // Without the flag the given record itself comes back.
     ORV_PARTITION_INFO same{};
     ASSERT_EQ(OrvGetOrvPartitionInfo(c.handle, 0, &r, &same), ORV_STS_OK);

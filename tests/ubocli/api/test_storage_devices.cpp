@@ -65,7 +65,7 @@ TEST_F(StorageDeviceTest, TheWalkReportsEveryDeviceOnce) {
     EXPECT_EQ(disk.transferType, 9u);
     EXPECT_EQ(disk.transferRate, 160u);
     EXPECT_EQ(disk.diskCacheState, kDcsDisabled);
-    EXPECT_NE(disk.fingerprint, 0u);
+    EXPECT_NE(uint64_t{disk.fingerprint}, 0u);
     EXPECT_EQ(text(disk.vendor, 8), "QAZ");
     const ORV_STORAGE_DEVICE_INFO& tape = all[6];
     EXPECT_EQ(tape.peripheralType, 1u);
