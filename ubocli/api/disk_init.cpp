@@ -11,7 +11,7 @@
 #include "ubocli/api/dev_cookie.h"
 #include "ubocli/api/disk_sets.h"
 #include "ubocli/api/fib_transport.h"
-#include "ubocli/api/pck_devices.h"
+#include "ubocli/api/operation_checks.h"
 #include "ubocli/api/scsi_bus.h"
 #include "ubocli/api/task_list.h"
 #include "ubocli/os/raw_scsi.h"
@@ -26,6 +26,7 @@ constexpr uint32_t kSliceInitialized = 3;
 // such job, finished, suspended, running (it stops as it can).
 constexpr uint32_t kStopAccepted[] = {1, 4, 5, 6, 7};
 constexpr uint32_t kMostDiskTasks = 64;
+constexpr uint32_t kOrdinaryDiskBus = 1;  // the bus kind of drives that are not shared
 
 // Stops every task on the disk and waits for each to end.
 ORV_STATUS stopDiskTasks(ORVAPI_CONTEXT& c, uint16_t cookie) {
@@ -84,7 +85,7 @@ ORV_STATUS initDisk(ORVAPI_CONTEXT& c, uint32_t always, const ORV_DEVICE_ID* dev
     }
     // Until the Drovan back end answers this call, its adapters refuse it.
     if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
-    PCK_ValidateDeviceList(c, kBusKindOrdinary, device, 1);
+    PCK_ValidateDeviceList(&c, kOrdinaryDiskBus, device, 1);
     const auto devCookie = static_cast<uint16_t>(cookie);
     if (unconditional != 0) {
         ORV_STATUS st = stopDiskTasks(c, devCookie);
