@@ -5,6 +5,7 @@
 #include "ubocli/api/api_trace.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/driver_channel.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/fib_transport.h"
 #include "ubocli/api/handle_table.h"
 #include "ubocli/api/partition_cache.h"
@@ -33,6 +34,7 @@ ORV_STATUS OrvCloseAdapter(ORV_HANDLE handle) {
     // own (the caller reads the events) the stop only frees what the start
     // made.
     if (c->eventThreadStarted) AIF_StopThread(*c);
+    if (c->drovanAdapter != nullptr) Drovan_StopEventThread(*c);
     closeSlot(*c, c->eventChannel.exchange(nullptr));
     closeSlot(*c, c->secondEventChannel);
     c->secondEventChannel = nullptr;
@@ -50,6 +52,8 @@ ORV_STATUS OrvCloseAdapter(ORV_HANDLE handle) {
                 throw ORV_STATUS{ORV_STS_INVALID_PARTNER_KIND};
             else
                 faos_CloseChannelToAdapter(*c);
+            Drovan_CloseAdapter(c->drovanAdapter);
+            c->drovanAdapter = nullptr;
         } catch (ORV_STATUS thrown) {
             status = thrown;
         }

@@ -7,6 +7,7 @@
 #include "ubocli/api/api_version.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/driver_channel.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/remote_stubs.h"
 #include "ubocli/api/wide_string.h"
 
@@ -66,7 +67,7 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
     }
     for (uint32_t i = 0; i < kDrovanEntries; ++i) {
         std::memset(&record, 0, sizeof record);
-        if (Drovan_EnumAdapters(i, &record) != 1) break;
+        if (Drovan_EnumAdapters(i, &record) != ORV_STS_OK) break;
         reported = true;
         record.softwareMajor = kApiVersionWord >> 24;
         record.softwareMinor = (kApiVersionWord >> 16) & 0xFF;

@@ -18,6 +18,7 @@
 #include "ubocli/api/cluster_identity.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/driver_channel.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/fib_transport.h"
 #include "ubocli/api/handle_table.h"
 #include "ubocli/api/remote_stubs.h"
@@ -259,15 +260,24 @@ ORV_STATUS startUp(ORVAPI_CONTEXT& c, uint32_t build) {
     g.remoteOsType = 0;
     g.accessMode = c.accessType;
     try {
-        return startLocalAdapter(c);
+        return c.drovanAdapter != nullptr ? Drovan_InitContext(c) : startLocalAdapter(c);
     } catch (ORV_STATUS thrown) {
         return thrown;
     }
 }
 
+// Stops a Drovan context's event thread and closes its back-end handle.
+void closeDrovan(ORVAPI_CONTEXT& c) {
+    if (c.drovanAdapter == nullptr) return;
+    Drovan_StopEventThread(c);
+    Drovan_CloseAdapter(c.drovanAdapter);
+    c.drovanAdapter = nullptr;
+}
+
 // Undoes a failed start-up: the context and its handle are gone afterwards.
 void abandonContext(ORVAPI_CONTEXT* c) {
     AIF_AbandonThread(*c);
+    closeDrovan(*c);
     delete c->identifyList;
     c->identifyList = nullptr;
     if (c->partnerKind == kPartnerOwnChannel) {
@@ -327,7 +337,8 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
     bool opened = false;
     try {
         if (WideStrNCompare(adapter, L"DVN", 3) == 0)
-            opened = Drovan_OpenAdapter(*c, static_cast<uint32_t>(WideStrToLong(adapter + 3)));
+            opened = Drovan_OpenAdapter(static_cast<uint32_t>(WideStrToLong(adapter + 3)),
+                                        &c->drovanAdapter, adapter, access) == ORV_STS_OK;
         else
             opened = faos_OpenChannelToAdapter(*c, adapter);
     } catch (ORV_STATUS thrown) {

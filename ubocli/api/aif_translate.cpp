@@ -5,6 +5,7 @@
 #include "ubocli/api/aif_thread.h"
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/device_services.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/scsi_bus.h"
 #include "ubocli/api/task_list.h"
 #include "ubocli/os/adapter_channel.h"
@@ -287,7 +288,7 @@ uint32_t AIF_TranslateEvent(ORVAPI_CONTEXT& context, ORVAPI_CONTEXT* owner, cons
 
 ORV_STATUS OrvPollForEvent(ORV_HANDLE handle, uint32_t size, void* record) {
     return ApiFrame(handle, Gate::ReadOnlyPauseOkDvnCap, "OrvPollForEvent", [&](ORVAPI_CONTEXT& c) {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+        if (c.drovanAdapter != nullptr) return Drovan_PollForEvent(c.drovanAdapter, size, record);
         // The buffer is checked before an event is taken: a caller whose
         // buffer is too small loses nothing.
         if (size < kEventRecordBytes || record == nullptr) return ORV_STS_BUFFER_TOO_SMALL;

@@ -19,12 +19,4 @@ uint32_t OrvOsNeedsCtrExposure(uint32_t osId) {
     return osId == 4 || osId == 5 || osId == 9 || osId == 11 || osId == 12 ? 1 : 0;
 }
 
-bool Drovan_OpenAdapter(ORVAPI_CONTEXT& /*context*/, uint32_t /*number*/) {
-    return false;
-}
-
-uint32_t Drovan_EnumAdapters(uint32_t /*index*/, ORV_ADAPTER_RECORD* /*record*/) {
-    return 0;
-}
-
 }  // namespace ubo

@@ -39,15 +39,6 @@ ORV_STATUS StorageDeviceAnswers(ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& de
 
 namespace ubo {
 
-// The Drovan back end's entries for the open and the enumeration: until it
-// is routed, no Drovan adapter is present.
-bool Drovan_OpenAdapter(ORVAPI_CONTEXT& context, uint32_t number);
-uint32_t Drovan_EnumAdapters(uint32_t index, ORV_ADAPTER_RECORD* record);
-
-}  // namespace ubo
-
-namespace ubo {
-
 // The partition cache's services to the event thread: the configuration
 // changed (the cache goes stale and the change callback runs), whether the
 // cache holds a container, and a container's id from its number.

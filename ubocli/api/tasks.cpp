@@ -5,6 +5,7 @@
 #include "ubocli/api/aif_thread.h"
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/device_services.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/fib_transport.h"
 #include "ubocli/api/scsi_bus.h"
 #include "ubocli/api/task_list.h"
@@ -168,7 +169,8 @@ ORV_STATUS taskList(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device,
                     uint32_t size) {
     if (device != nullptr && container != nullptr) return ORV_STS_BAD_PARAMETER;
     if (count == nullptr) return ORV_STS_BAD_PARAMETER;
-    if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+    if (c.drovanAdapter != nullptr)
+        return Drovan_GetTaskList(c.drovanAdapter, device, container, buffer, count, size);
     uint32_t capacity = buffer != nullptr ? size / sizeof(ORV_TASK_RECORD) : 0;
     uint32_t n;
     if (device != nullptr) {
@@ -199,7 +201,8 @@ ORV_STATUS OrvGetTaskList(ORV_HANDLE handle, const ORV_DEVICE_ID* device,
 ORV_STATUS OrvGetTaskDetails(ORV_HANDLE handle, uint32_t taskId, ORV_TASK_DETAILS* details) {
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, "OrvGetTaskDetails", [&](ORVAPI_CONTEXT& c) {
         if (details == nullptr) return ORV_STS_BAD_PARAMETER;
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+        if (c.drovanAdapter != nullptr)
+            return Drovan_GetTaskDetails(c.drovanAdapter, taskId, details);
         return internalGetTaskDetails(c, taskId, *details);
     });
 }
@@ -212,7 +215,10 @@ ORV_STATUS OrvGetTaskProgress(ORV_HANDLE handle, uint32_t taskId, uint32_t resol
             return ORV_STS_OK;
         }
         c.taskList.AddEntry({taskId, callback, resolution, 0, data});
-        if (c.drovanAdapter != nullptr) return ORV_STS_OK;
+        if (c.drovanAdapter != nullptr) {
+            DrovanAwaitProgress(c);
+            return ORV_STS_OK;
+        }
         constexpr uint32_t kPrimeRecords = 100;
         ORV_TASK_RECORD records[kPrimeRecords];
         uint32_t n = 0;
@@ -231,7 +237,7 @@ ORV_STATUS OrvGetTaskProgress(ORV_HANDLE handle, uint32_t taskId, uint32_t resol
 
 ORV_STATUS OrvTask(ORV_HANDLE handle, uint32_t taskId, uint32_t operation) {
     return ApiFrame(handle, Gate::ClusterAccessDvnCap, "OrvTask", [&](ORVAPI_CONTEXT& c) {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+        if (c.drovanAdapter != nullptr) return Drovan_Task(c.drovanAdapter, taskId, operation);
         return taskControl(c, taskId, operation);
     });
 }

@@ -1,0 +1,107 @@
+// The event thread of a Drovan adapter: the poll, the rescan it counts, the
+// event store shared by every handle and process, task progress from the
+// adapter's event log, and the task routines.
+#include <gtest/gtest.h>
+
+#include "tests/ubocli/api/drovan_fixture.h"
+#include "ubocli/api/aif_translate.h"
+#include "ubocli/api/drovan_internal.h"
+#include "ubocli/api/task_list.h"
+
+namespace {
+
+using namespace ubo;
+using ubotest::array;
+using ubotest::drovanScenario;
+using ubotest::sataChannel;
+
+class DrovanEvents : public ubotest::DrovanApiTest {
+  protected:
+    void SetUp() override {
+        DrovanApiTest::SetUp();
+        load(drovanScenario("[" + sataChannel(4) + "]", "[" + array("raid1", 11, {0, 1}) + "]"));
+    }
+    // Polls until an event of the class arrives (emulated time passes).
+    bool pollFor(DROVAN_HANDLE* d, uint32_t cls, uint8_t* event) {
+        for (int i = 0; i < 4000; ++i) {
+            if (Drovan_PollForEvent(d, 328, event) == ORV_STS_OK && get32(event, 0) == cls)
+                return true;
+            faos_Sleep(5);
+        }
+        return false;
+    }
+};
+
+TEST_F(DrovanEvents, APollTooSmallConsumesTheEventAndOnlyEventsAfterTheFirstPollArrive) {
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    DrovanPostEvent(*d, PostTarget::Queue, kEvConfigChanged, nullptr, 0);
+    uint8_t event[328];
+    EXPECT_EQ(Drovan_PollForEvent(d, 328, event), 336u);  // posted before the first poll
+    DrovanPostEvent(*d, PostTarget::Queue, kEvRescanDone, nullptr, 0);
+    EXPECT_EQ(Drovan_PollForEvent(d, 300, event), ORV_STS_BUFFER_TOO_SMALL);
+    EXPECT_EQ(Drovan_PollForEvent(d, 328, event), 336u);
+    EXPECT_EQ(OrvPollForEvent(h, 328, event), 336u);
+    EXPECT_EQ(Drovan_PollForEvent(nullptr, 328, event), 6u);
+}
+
+TEST_F(DrovanEvents, ARescanIsWaitedForUntilTheEventThreadCountsItsCompletion) {
+    ORV_HANDLE h = openDvn();
+    listen(h);
+    ORVAPI_CONTEXT* c = HandleToContext(h);
+    EXPECT_EQ(DrovanPauseResumeIo(*c, 5), 31u);
+    EXPECT_EQ(DrovanPauseResumeIo(*c, 1), ORV_STS_OK);
+    EXPECT_EQ(Drovan_GetEventCount(backend(h)), 0u);
+    ASSERT_EQ(DrovanPauseResumeIo(*c, 0), ORV_STS_OK);
+    EXPECT_EQ(Drovan_GetEventCount(backend(h)), 1u);
+    ASSERT_TRUE(awaitClasses(2));
+    const std::vector<uint32_t> got = classes();
+    auto at = std::find(got.begin(), got.end(), 1u << 11);
+    ASSERT_NE(at, got.end());
+    ASSERT_NE(at + 1, got.end());
+    EXPECT_EQ(*(at + 1), 1u << 2);
+}
+
+TEST_F(DrovanEvents, TheStoreReachesOtherHandlesOnlyWithEventsPostedAfterTheyOpened) {
+    ORV_HANDLE a = openDvn();
+    DROVAN_HANDLE* da = backend(a);
+    ORV_DEVICE_ID dev{};
+    DrovanPostEvent(*da, PostTarget::Store, kEvSpareChanged, &dev, sizeof dev);
+    ORV_HANDLE b = openDvn(ORV_ACC_READ_ONLY);
+    DROVAN_HANDLE* db = backend(b);
+    uint8_t event[328];
+    Drovan_PollForEvent(db, 328, event);  // polling on from here
+    ORV_CONTAINER_ID id{0, 11, 0};
+    DrovanPostEvent(*da, PostTarget::Store, kEvContainerCreated, &id, sizeof id);
+    ASSERT_TRUE(pollFor(db, 1u << 17, event));
+    // B names the container by its own number for the UID.
+    EXPECT_EQ(get32(event, 8), 0u);
+    EXPECT_EQ(get32(event, 12), 11u);
+    while (Drovan_PollForEvent(db, 328, event) == ORV_STS_OK)
+        EXPECT_NE(get32(event, 0), 1u << 12) << "an event from before the open";
+}
+
+TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);
+    ORV_CONTAINER_ID id{0, 11, 0};
+    ASSERT_EQ(Drovan_Container(d, &id, 21, nullptr), ORV_STS_OK);
+    ASSERT_TRUE(pollFor(d, 1u << 15, event));
+    EXPECT_EQ(get32(event, 8 + 0), 100u);  // task id: container 0 + 100
+    EXPECT_EQ(get32(event, 8 + 4), 7u);
+    EXPECT_EQ(get32(event, 8 + 20), 0u);
+    EXPECT_EQ(get32(event, 8 + 24), 11u);
+    ORV_TASK_DETAILS details{};
+    ASSERT_EQ(OrvGetTaskDetails(h, 100, &details), ORV_STS_OK);
+    EXPECT_EQ(details.function, 7u);
+    EXPECT_EQ(details.container.uid, 11u);
+    EXPECT_EQ(OrvGetTaskDetails(h, 99, &details), 11u);
+    EXPECT_EQ(OrvTask(h, 100, 0), 31u);  // suspend
+    EXPECT_EQ(OrvTask(h, 100, 1), 31u);  // resume
+    EXPECT_EQ(OrvTask(h, 100, 2), ORV_STS_OK);
+    EXPECT_EQ(OrvTask(h, 100, 2), 100u);  // nothing runs any more
+}
+
+}  // namespace
