@@ -27,7 +27,7 @@ uint32_t g_openCount = 0;
 // library answers the controller's requests and runs its periodic check.
 uint32_t g_writers = 0;
 
-// Made before main runs, destroyed after it.
+// Made on first use (safely from any thread), destroyed after main.
 struct BackendMutex {
     CMutexHandle* mutex = faos_CreateMutex(nullptr);
     ~BackendMutex() { faos_DestroyMutex(mutex); }
@@ -36,7 +36,6 @@ BackendMutex& backendMutex() {
     static BackendMutex m;
     return m;
 }
-[[maybe_unused]] const CMutexHandle* const g_madeEarly = backendMutex().mutex;
 
 // Adapter limits by selector.
 constexpr int32_t kLimitArrays = 2, kLimitDevicesPerArray = 6, kLimitGlobalSpares = 10,
