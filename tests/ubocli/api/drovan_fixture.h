@@ -3,6 +3,7 @@
 // handle, and the events its general callback received.
 #pragma once
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -80,6 +81,18 @@ class DrovanApiTest : public OpenTest {
     bool awaitClasses(size_t n) {
         for (int i = 0; i < 4000 && classes().size() < n; ++i) ubo::faos_Sleep(5);
         return classes().size() >= n;
+    }
+    // Waits until the callback saw these classes in this order (other
+    // events may come between them).
+    bool awaitInOrder(const std::vector<uint32_t>& wanted) {
+        for (int i = 0; i < 4000; ++i) {
+            size_t matched = 0;
+            for (uint32_t c : classes())
+                if (matched < wanted.size() && c == wanted[matched]) ++matched;
+            if (matched == wanted.size()) return true;
+            ubo::faos_Sleep(5);
+        }
+        return false;
     }
 
   private:

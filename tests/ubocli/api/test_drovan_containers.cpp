@@ -167,11 +167,7 @@ TEST_F(DrovanContainers, AStripeIsCreatedOnTheNamedDrivesAndTakesTheNextFreeNumb
         EXPECT_EQ(chunks[1]->getStartSector(), 0);
     }
     // Every process hears of it through the event store.
-    ASSERT_TRUE(awaitClasses(3));
-    const std::vector<uint32_t> got = classes();
-    EXPECT_EQ(got[0], 1u << 17);
-    EXPECT_EQ(got[1], 1u << 2);
-    EXPECT_EQ(got[2], 1u << 2);
+    EXPECT_TRUE(awaitInOrder({1u << 17, 1u << 2, 1u << 2}));
 }
 
 TEST_F(DrovanContainers, DrivesAreMatchedByChannelAndTarget) {
@@ -221,9 +217,8 @@ TEST_F(DrovanContainers, AClearStartsAnInitialisationAndADeleteFreesTheNumber) {
     EXPECT_EQ(logicalDriveCount(), 1u);
     EXPECT_EQ(h()->containerMap[1], 0u);
     EXPECT_EQ(h()->containerMap[0], 11u);
-    ASSERT_TRUE(awaitClasses(3));
-    const std::vector<uint32_t> got = classes();
-    EXPECT_NE(std::find(got.begin(), got.end(), 1u << 18), got.end());
+    // The deletion reaches every process: the container's end, then the change.
+    EXPECT_TRUE(awaitInOrder({1u << 18, 1u << 5, 1u << 2}));
 }
 
 TEST_F(DrovanContainers, GlobalSparesAreSetListedAndRemoved) {
