@@ -64,6 +64,13 @@ class DrovanApiTest : public OpenTest {
         EXPECT_EQ(open(name, access, &h), ubo::ORV_STS_OK);
         return h;
     }
+    // Loads the scenario and opens DVN0 read-write as the test's adapter.
+    void openWith(const std::string& scenario) {
+        load(scenario);
+        handle_ = openDvn();
+        ASSERT_NE(h(), nullptr);
+    }
+    ubo::DROVAN_HANDLE* h() { return backend(handle_); }
     static ubo::DROVAN_HANDLE* backend(ubo::ORV_HANDLE h) {
         ubo::ORVAPI_CONTEXT* c = ubo::HandleToContext(h);
         return c ? c->drovanAdapter : nullptr;
@@ -94,6 +101,8 @@ class DrovanApiTest : public OpenTest {
         }
         return false;
     }
+
+    ubo::ORV_HANDLE handle_ = 0;
 
   private:
     static int32_t onEvent(ubo::ORV_HANDLE, uint32_t eventClass, void*, void* data) {

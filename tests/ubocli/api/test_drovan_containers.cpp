@@ -18,12 +18,6 @@ using ubotest::sataChannel;
 
 class DrovanContainers : public ubotest::DrovanApiTest {
   protected:
-    DROVAN_HANDLE* h() { return backend(handle_); }
-    void openWith(const std::string& scenario) {
-        load(scenario);
-        handle_ = openDvn();
-        ASSERT_NE(h(), nullptr);
-    }
     ORV_STATUS info(uint32_t number, std::vector<uint8_t>& out, uint32_t next = 0,
                     uint32_t size = 4088) {
         out.assign(size, 0);
@@ -46,8 +40,6 @@ class DrovanContainers : public ubotest::DrovanApiTest {
         DrovanLock lock;
         return static_cast<uint32_t>(DrovanLogicalDrives(DrovanFindAdapter(*h())).size());
     }
-
-    ORV_HANDLE handle_ = 0;
 };
 
 TEST_F(DrovanContainers, AMirrorIsReportedWithItsMembersAndHealth) {

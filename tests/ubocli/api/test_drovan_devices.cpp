@@ -15,12 +15,6 @@ using ubotest::sataChannel;
 
 class DrovanDevices : public ubotest::DrovanApiTest {
   protected:
-    DROVAN_HANDLE* h() { return backend(handle_); }
-    void openWith(const std::string& scenario) {
-        load(scenario);
-        handle_ = openDvn();
-        ASSERT_NE(h(), nullptr);
-    }
     static ORV_DEVICE_ID device(uint8_t bus, uint8_t target, uint8_t lun = 0) {
         ORV_DEVICE_ID d{};
         d.bus = bus;
@@ -28,7 +22,6 @@ class DrovanDevices : public ubotest::DrovanApiTest {
         d.lun = lun;
         return d;
     }
-    ORV_HANDLE handle_ = 0;
 };
 
 TEST_F(DrovanDevices, ASataAdapterReportsOneChannelWithItsPorts) {
