@@ -10,6 +10,7 @@
 #include <new>
 
 #include "ubocli/api/ct_primitive.h"
+#include "ubocli/api/output_file.h"
 #include "ubocli/os/adapter_channel.h"
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/raw_scsi.h"
@@ -18,16 +19,12 @@ namespace ubo {
 
 namespace {
 
-// The dump's file: opened once, never through a link, and closed on every path.
+// The dump's file: opened once, never through a link, created only where
+// none exists unless overwriting is asked for, and closed on every path.
 class DumpFile {
   public:
-    explicit DumpFile(const char* path) {
-        fd_ = sys::os().open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-        struct ::stat st {};
-        if (fd_ >= 0 && (sys::os().fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-            sys::os().close(fd_);
-            fd_ = -1;
-        }
+    DumpFile(const char* path, bool overwrite) {
+        if (CreateOutputFile(path, overwrite, 0600, fd_) != OutputFile::Opened) fd_ = -1;
     }
     ~DumpFile() {
         if (fd_ >= 0) sys::os().close(fd_);
@@ -35,15 +32,7 @@ class DumpFile {
     DumpFile(const DumpFile&) = delete;
     DumpFile& operator=(const DumpFile&) = delete;
     bool open() const { return fd_ >= 0; }
-    bool writeAll(const uint8_t* data, size_t n) {
-        while (n > 0) {
-            ssize_t w = sys::os().write(fd_, data, n);
-            if (w <= 0) return false;
-            data += w;
-            n -= static_cast<size_t>(w);
-        }
-        return true;
-    }
+    bool writeAll(const uint8_t* data, size_t n) { return WriteAll(fd_, data, n); }
     bool rewind() { return sys::os().lseek(fd_, 0, SEEK_SET) == 0; }
 
   private:
@@ -81,7 +70,7 @@ bool CT_ReadData(ORVAPI_CONTEXT& context, uint32_t slice, uint32_t sector, void*
     return false;
 }
 
-void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path) {
+void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path, bool overwrite) {
     uint32_t slices = CT_GetSliceCount(context);
     // The size is computed only for a count the adapter can have.
     if (slices > kDumpMaxSlices) throw ORV_STATUS{ORV_STS_DUMP_SLICE_READ};
@@ -91,7 +80,7 @@ void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path) {
 
     // One descriptor for the zero fill, the seek and the final write: the
     // path is looked up once and never through a link.
-    DumpFile file(path);
+    DumpFile file(path, overwrite);
     if (!file.open() || !file.writeAll(buffer.get(), size)) throw ORV_STATUS{ORV_STS_DUMP_OPEN};
 
     std::memcpy(buffer.get(), &slices, 4);

@@ -1,36 +1,24 @@
 #include "ubocli/api/memory_dump.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/ct_primitive.h"
+#include "ubocli/api/output_file.h"
 #include "ubocli/os/os_seam.h"
 
 namespace ubo {
 
 namespace {
 
-// The file is made without following a link planted at its name. A new
-// file is created exclusively, readable by its owner only; an existing one
-// is emptied only when it is a regular file.
+// A new file is created exclusively, readable by its owner only.
 ORV_STATUS openDumpFile(const char* path, bool overwrite, int& fd) {
-    constexpr int kCommon = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    fd = sys::os().open(path, kCommon | O_CREAT | O_EXCL, 0600);
-    if (fd >= 0) return ORV_STS_OK;
-    if (errno != EEXIST) return ORV_STS_DUMP_FILE_CREATE;
-    if (!overwrite) return ORV_STS_DUMP_FILE_EXISTS;
-    fd = sys::os().open(path, kCommon);
-    if (fd < 0) return ORV_STS_DUMP_FILE_CREATE;
-    struct ::stat st {};
-    if (sys::os().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || sys::os().ftruncate(fd, 0) != 0) {
-        sys::os().close(fd);
-        fd = -1;
-        return ORV_STS_DUMP_FILE_CREATE;
+    switch (CreateOutputFile(path, overwrite, 0600, fd)) {
+        case OutputFile::Opened:
+            return ORV_STS_OK;
+        case OutputFile::Exists:
+            return ORV_STS_DUMP_FILE_EXISTS;
+        default:
+            return ORV_STS_DUMP_FILE_CREATE;
     }
-    return ORV_STS_OK;
 }
 
 }  // namespace
