@@ -112,18 +112,22 @@ void ctGetNvram(AdapterCommand& c) {
     c.reply = kReply;
 }
 
+int64_t adapterBusCount(const Json& a) {
+    int64_t buses = 1;
+    if (a.contains("disks") && a["disks"].is_array())
+        for (const Json& d : a["disks"])
+            if (d.contains("bus") && d["bus"].is_number_integer())
+                buses = std::max<int64_t>(buses, d["bus"].get<int64_t>() + 1);
+    return adapterField(a, "info", "buses", buses);
+}
+
 // VM_Ioctl sub-commands 12 (156 bytes) and 9 (32 bytes): word 1 the bus
 // count, word 2 the highest target id, and in the long form the version.
 bool busInformation(const Json& a, uint32_t sub, uint8_t* payload, size_t room) {
     constexpr uint32_t kLong = 12, kOld = 9;
     if (sub != kLong && sub != kOld) return false;
     if (sub == kLong && !info(a, "long_bus_info", 1)) return false;
-    int64_t buses = 1;
-    if (a.contains("disks") && a["disks"].is_array())
-        for (const Json& d : a["disks"])
-            if (d.contains("bus") && d["bus"].is_number_integer())
-                buses = std::max<int64_t>(buses, d["bus"].get<int64_t>() + 1);
-    buses = adapterField(a, "info", "buses", buses);
+    int64_t buses = adapterBusCount(a);
     size_t n = sub == kLong ? 156 : 32;
     if (room < n) return false;
     std::memset(payload, 0, n);

@@ -29,6 +29,9 @@ void ctReadSerialNumber(AdapterCommand& c);
 void ctReadData(AdapterCommand& c);
 void ctGetNvram(AdapterCommand& c);
 
+// The adapter's SCSI buses: one more than the highest bus of a disk, unless
+// its description names the count.
+int64_t adapterBusCount(const Json& adapter);
 // Fills the bus record of VM_Ioctl sub-command 12 or 9; false when the
 // adapter does not serve that form.
 bool busInformation(const Json& adapter, uint32_t sub, uint8_t* payload, size_t room);
