@@ -308,4 +308,10 @@ void adapterEventsDue(Request& r) {
     deliverQueued(r.sc, r.adapter);
 }
 
+void postAdapterEventOfType(int host, uint32_t type) {
+    uint8_t event[4] = {};
+    wr32(event, type);
+    post(host, kAifEvent, event, sizeof event);
+}
+
 }  // namespace uboemu

@@ -37,5 +37,7 @@ struct CtHandler {
 std::span<const CtHandler> configCommands();
 std::span<const CtHandler> settingCommands();
 std::span<const CtHandler> deviceCommands();
+// The adapter's maintenance: pausing and releasing I/O.
+std::span<const CtHandler> maintenanceCommands();
 
 }  // namespace uboemu

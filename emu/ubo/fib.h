@@ -69,6 +69,8 @@ int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
 uint32_t deviceIoctl(FibRequest& f);  // VM_Ioctl about one device: its reply status
 int aifRequest(FibRequest& f);        // FIB 700
 int takeABreakPoint(FibRequest& f);   // FIB 124: the adapter stops in its debugger
+// The maintenance sub-commands of VM_Ioctl (bus reset, flash); false: not one of them.
+bool maintenanceIoctl(FibRequest& f);
 // Moves the adapter's jobs on and delivers the events its scenario queued.
 void adapterEventsDue(Request& r);
 // The adapter's serial number, the low word of its host id.
@@ -93,6 +95,8 @@ uint8_t memoryByte(uint32_t address);
 
 // An adapter-initiated FIB for every event registration of the adapter at `host`.
 void postAdapterEvent(int host, const uint8_t* fib512);
+// An adapter event of `type` without parameters, as the adapter sends it.
+void postAdapterEventOfType(int host, uint32_t type);
 // Event registrations open on the adapter at `host`.
 size_t adapterEventRegistrations(int host);
 

@@ -64,9 +64,11 @@ int requestAdapterInfo(FibRequest& f) {
     return 0;
 }
 
+// A pause with a limit ends by itself when its time has run out.
 int isAdapterPaused(FibRequest& f) {
     std::memset(f.data, 0, 4);
-    f.data[0] = infoField(f, "paused", 0) ? 1 : 0;
+    int64_t until = infoField(f, "paused_until_ms", -1);
+    f.data[0] = infoField(f, "paused", 0) && (until < 0 || f.req.nowMs < until) ? 1 : 0;
     return 0;
 }
 

@@ -1,0 +1,190 @@
+#include "ubocli/api/pause_resume.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "ubocli/api/adapter_list.h"
+#include "ubocli/api/adapter_queries.h"
+#include "ubocli/api/call_frame.h"
+#include "ubocli/api/controller_parameters.h"
+#include "ubocli/api/ct_primitive.h"
+#include "ubocli/api/partition_cache.h"
+#include "ubocli/api/remote_stubs.h"
+#include "ubocli/api/scsi_bus.h"
+#include "ubocli/api/vm_ioctl.h"
+#include "ubocli/os/os_seam.h"
+
+namespace ubo {
+
+namespace {
+
+constexpr uint32_t kFeatureRemoteDriveLetters = 0x2;
+constexpr uint32_t kHostOsWithoutDriveLetterChange = 10;
+constexpr int32_t kDriveLetterAssign = 1, kDriveLetterQueryA = 5, kDriveLetterQueryB = 6;
+
+bool accessIn(const ORVAPI_CONTEXT& c, std::initializer_list<uint32_t> types) {
+    for (uint32_t t : types)
+        if (c.accessType == t) return true;
+    return false;
+}
+
+// Pauses the adapter; the library counts it paused only once the adapter
+// said so, so that a refused pause leaves every later call working.
+void pauseAdapter(ORVAPI_CONTEXT& c, uint32_t seconds, uint32_t word, uint32_t noRescan) {
+    CT_PauseIo(c, seconds, word, noRescan);
+    c.paused = 1;
+}
+
+ORV_STATUS pauseOrResume(ORVAPI_CONTEXT& c, int32_t seconds, uint32_t noRescan) {
+    bool adapterPaused = internalIsAdapterPaused(c);
+    if (seconds != 0) {
+        if (adapterPaused) return ORV_STS_ADAPTER_PAUSED;
+        pauseAdapter(c, seconds < 0 ? kPauseNoLimit : static_cast<uint32_t>(seconds), 0, noRescan);
+        return ORV_STS_OK;
+    }
+    // A release needs a pause to end: an adapter that is not paused is
+    // paused briefly first.
+    if (!adapterPaused) pauseAdapter(c, kResumePrePauseSeconds, 1, noRescan);
+    CT_ReleaseIo(c);
+    // The adapter ends the pause in its own time; waiting longer than two
+    // minutes is not an error.
+    for (uint32_t remaining = kResumeWaitMs; c.paused != 0 && remaining != 0;
+         remaining -= kResumePollMs) {
+        sys::os().sleepMs(kResumePollMs);
+        c.paused = internalIsAdapterPaused(c) ? 1 : 0;
+    }
+    return ORV_STS_OK;
+}
+
+}  // namespace
+
+void CT_PauseIo(ORVAPI_CONTEXT& c, uint32_t seconds, uint32_t word, uint32_t noRescan) {
+    uint32_t p1 = seconds, p2 = word, p3 = noRescan;
+    if (CT_SendReceiveFIB(c, CT_PAUSE_IO, &p1, &p2, &p3, nullptr, 0, nullptr, 0, false) !=
+            ORV_STS_OK ||
+        p1 != kCtReplyPaused)
+        throw ORV_STATUS{ORV_STS_PAUSE_FAILED};
+}
+
+void CT_ReleaseIo(ORVAPI_CONTEXT& c) {
+    uint32_t p1 = 0;
+    if (CT_SendReceiveFIB(c, CT_RELEASE_IO, &p1, nullptr, nullptr, nullptr, 0, nullptr, 0, false) !=
+        ORV_STS_OK)
+        throw ORV_STATUS{ORV_STS_RELEASE_FAILED};
+    if (p1 == kCtReplyReleasedChanged) {
+        if (c.partitionCache != nullptr) c.partitionCache->invalidate();
+        return;
+    }
+    if (p1 != kCtReplyReleased) throw ORV_STATUS{ORV_STS_RELEASE_FAILED};
+}
+
+ORV_STATUS internalPauseResumeIo(ORV_HANDLE handle, int32_t seconds, uint32_t noRescan) {
+    return ApiFrame(handle, Gate::ReadOnlyPauseOk, nullptr,
+                    [&](ORVAPI_CONTEXT& c) { return pauseOrResume(c, seconds, noRescan); });
+}
+
+ORV_STATUS OrvPauseResumeIo(ORV_HANDLE handle, int32_t seconds) {
+    return ApiFrame(handle, Gate::RwPauseOkDvnCap, "OrvPauseResumeIo", [&](ORVAPI_CONTEXT& c) {
+        // The Drovan back end pauses its own adapters once it is routed.
+        if (c.drovanAdapter != nullptr) return ORV_STATUS{ORV_STS_NOT_SUPPORTED};
+        ORV_STATUS st = ORV_STS_OK;
+        for (uint32_t i = 0; i < c.adapterListCount && i < kAdapterListMax; ++i) {
+            st = internalPauseResumeIo(c.adapterList[i].handle, seconds, 0);
+            if (st != ORV_STS_OK) return st;
+        }
+        return st;
+    });
+}
+
+ORV_STATUS OrvPauseResumeIoStatus(ORV_HANDLE handle, uint32_t* state) {
+    CApiTrace trace("OrvPauseResumeIoStatus");
+    ORVAPI_CONTEXT* c = HandleToContext(handle);
+    if (c == nullptr) return ORV_STS_INVALID_HANDLE;
+    *state = c->paused != 0 ? ORV_STS_ADAPTER_PAUSED : ORV_STS_NOT_PAUSED;
+    return ORV_STS_OK;
+}
+
+ORV_STATUS OrvPauseResumeIoStatusByIndex(ORV_HANDLE handle, uint32_t index, uint32_t* state) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT&) {
+        ORV_HANDLE h = 0;
+        ORV_STATUS st = OrvGetHandleByIndex(handle, index, &h);
+        return st != ORV_STS_OK ? st : OrvPauseResumeIoStatus(h, state);
+    });
+}
+
+ORV_STATUS OrvResetScsiBus(ORV_HANDLE handle, uint32_t bus) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) {
+        uint8_t record[kScsiBusInfoBytes] = {};
+        ORV_STATUS st = GetScsiBusInfo(&c, record);
+        if (st != ORV_STS_OK) return st;
+        uint32_t buses = 0;
+        std::memcpy(&buses, record + kBusInfoBusCount, 4);
+        if (bus >= buses) return ORV_STATUS{ORV_STS_CHANNEL_NOT_FOUND};
+        uint32_t payload = bus;
+        SCSI_sendfib(c, 0, kVmResetBus, &payload, sizeof payload, true);
+        return ORV_STATUS{ORV_STS_OK};
+    });
+}
+
+ORV_STATUS OrvResetScsiBusByIndex(ORV_HANDLE handle, uint32_t index, uint32_t bus) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT&) {
+        ORV_HANDLE h = 0;
+        ORV_STATUS st = OrvGetHandleByIndex(handle, index, &h);
+        return st != ORV_STS_OK ? st : OrvResetScsiBus(h, bus);
+    });
+}
+
+ORV_STATUS OrvDriveLetter(ORV_HANDLE handle, int32_t operation, uint32_t, uint32_t) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
+        if (operation == kDriveLetterQueryA || operation == kDriveLetterQueryB)
+            return ORV_STATUS{ORV_STS_NOT_ON_THIS_OS};
+        if (operation == kDriveLetterAssign) {
+            if (!accessIn(c, {ORV_ACC_READ_WRITE, ORV_ACC_LL_READ_WRITE, ORV_ACC_UTILITY,
+                              ORV_ACC_SNAPSHOT, ORV_ACC_LL_SNAPSHOT}))
+                return ORV_STATUS{ORV_STS_NOT_OPEN_READ_WRITE};
+            if (OrvGetHostOsId() == kHostOsWithoutDriveLetterChange)
+                return ORV_STATUS{ORV_STS_DRIVE_LETTERS_OS};
+            return ORV_STATUS{ORV_STS_NOT_ON_THIS_OS};
+        }
+        if (!accessIn(c, {ORV_ACC_READ_WRITE, ORV_ACC_LL_READ_WRITE, ORV_ACC_UTILITY}))
+            return ORV_STATUS{ORV_STS_NOT_OPEN_READ_WRITE};
+        return ORV_STATUS{ORV_STS_NOT_ON_THIS_OS};
+    });
+}
+
+ORV_STATUS OrvDriveLetterForAdapterId(ORV_HANDLE handle, uint32_t adapterId, int32_t operation,
+                                      uint32_t first, uint32_t second) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT&) {
+        ORV_HANDLE h = 0;
+        ORV_STATUS st = OrvGetHandleForAdapterId(handle, adapterId, &h);
+        return st != ORV_STS_OK ? st : OrvDriveLetter(h, operation, first, second);
+    });
+}
+
+ORV_STATUS OrvDriveLetterByIndex(ORV_HANDLE handle, uint32_t index, int32_t operation,
+                                 uint32_t first, uint32_t second) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) {
+        uint32_t adapterId = 0;
+        ORV_STATUS st = OrvGetAdapterIdByIndex(handle, index, &adapterId);
+        if (st != ORV_STS_OK) return st;
+        if (c.kind == kContextRemote &&
+            (c.generalInformation.featureFlags & kFeatureRemoteDriveLetters) != 0)
+            return RemoteStub();
+        return OrvDriveLetterForAdapterId(handle, adapterId, operation, first, second);
+    });
+}
+
+ORV_STATUS OrvGetDriveLetterUsage(ORV_HANDLE handle, void*) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr,
+                    [&](ORVAPI_CONTEXT&) { return ORV_STATUS{ORV_STS_NOT_ON_THIS_OS}; });
+}
+
+ORV_STATUS OrvGetDriveLetterUsageByIndex(ORV_HANDLE handle, uint32_t index, void* usage) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT&) {
+        ORV_HANDLE h = 0;
+        ORV_STATUS st = OrvGetHandleByIndex(handle, index, &h);
+        return st != ORV_STS_OK ? st : OrvGetDriveLetterUsage(h, usage);
+    });
+}
+
+}  // namespace ubo

@@ -1,0 +1,56 @@
+// Stopping and resuming all host I/O of an adapter (for work such as
+// changing a drive's SCSI id), resetting one of its SCSI buses, and the
+// drive-letter routines, which this host system does not offer.
+#pragma once
+
+#include <cstdint>
+
+#include "ubocli/api/orv_context.h"
+
+namespace ubo {
+
+constexpr ORV_STATUS ORV_STS_CHANNEL_NOT_FOUND = 36;
+constexpr ORV_STATUS ORV_STS_PAUSE_FAILED = 115;
+constexpr ORV_STATUS ORV_STS_RELEASE_FAILED = 116;
+constexpr ORV_STATUS ORV_STS_NOT_PAUSED = 299;
+constexpr ORV_STATUS ORV_STS_DRIVE_LETTERS_OS = 533;
+
+// Container commands of the pause.
+constexpr uint32_t CT_PAUSE_IO = 65, CT_RELEASE_IO = 66;
+constexpr uint32_t kCtReplyPaused = 173, kCtReplyReleased = 174, kCtReplyReleasedChanged = 175;
+constexpr uint32_t kVmResetBus = 22;  // VM_Ioctl sub-command
+
+constexpr uint32_t kPauseNoLimit = 0x7FFFFFFF;
+constexpr int32_t kResumePrePauseSeconds = 150;
+constexpr uint32_t kResumePollMs = 2500;
+constexpr uint32_t kResumeWaitMs = 120000;
+
+// PAUSE_IO: throws 115 unless the adapter paused.
+void CT_PauseIo(ORVAPI_CONTEXT& context, uint32_t seconds, uint32_t word, uint32_t noRescan);
+// RELEASE_IO: throws 116 unless the adapter released; a release after
+// which the configuration changed leaves the partition cache stale.
+void CT_ReleaseIo(ORVAPI_CONTEXT& context);
+
+// Seconds: 0 resumes, a negative number pauses without limit, a positive
+// one pauses for that long. Runs on every adapter of the handle's list and
+// stops at the first refusal.
+ORV_STATUS OrvPauseResumeIo(ORV_HANDLE handle, int32_t seconds);
+ORV_STATUS internalPauseResumeIo(ORV_HANDLE handle, int32_t seconds, uint32_t noRescan);
+// 1; `state` 129 while the library holds the adapter paused, else 299.
+ORV_STATUS OrvPauseResumeIoStatus(ORV_HANDLE handle, uint32_t* state);
+ORV_STATUS OrvPauseResumeIoStatusByIndex(ORV_HANDLE handle, uint32_t index, uint32_t* state);
+
+ORV_STATUS OrvResetScsiBus(ORV_HANDLE handle, uint32_t bus);
+ORV_STATUS OrvResetScsiBusByIndex(ORV_HANDLE handle, uint32_t index, uint32_t bus);
+
+// Drive letters belong to other host systems: each routine checks the
+// access its operation needs and answers 514.
+ORV_STATUS OrvDriveLetter(ORV_HANDLE handle, int32_t operation, uint32_t first, uint32_t second);
+ORV_STATUS OrvDriveLetterForAdapterId(ORV_HANDLE handle, uint32_t adapterId, int32_t operation,
+                                      uint32_t first, uint32_t second);
+ORV_STATUS OrvDriveLetterByIndex(ORV_HANDLE handle, uint32_t index, int32_t operation,
+                                 uint32_t first, uint32_t second);
+ORV_STATUS OrvGetDriveLetterUsage(ORV_HANDLE handle, void* usage);
+ORV_STATUS OrvGetDriveLetterUsageByIndex(ORV_HANDLE handle, uint32_t index, void* usage);
+
+}  // namespace ubo
