@@ -31,7 +31,7 @@ constexpr size_t kId = 0, kCreation = 4, kAge = 20, kStart = 24, kCount = 28, kO
                  kSlice = 40, kPrimaryType = 48, kPrimary = 52, kEntries = 56, kOffset = 60,
                  kMask = 64, kSecondaryType = 68, kSecondary = 72, kSecondaryEntries = 76,
                  kSecondaryOffset = 80, kDiskIndex = 88, kChunk = 92, kSecondaryChunk = 96,
-                 kMirrorState = 100, kFlags = 112, kReadOnly = 128, kUid = 164;
+                 kMirrorState = 100, kFlags = 112, kCookie = 124, kReadOnly = 128, kUid = 164;
 }  // namespace pe
 constexpr uint32_t kCommitted = 1u, kLocked = 1u << 31;
 constexpr uint8_t kPpiMissing = 0x80, kPpiDrive = 1, kPpiContainer = 2, kPpiLoneDrive = 3;
@@ -221,6 +221,7 @@ PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
     put32(p, pe::kCount, x.size);
     put32(p, pe::kOwner, m.adapterId);
     put32(p, pe::kSlice, x.slice >= 0 ? static_cast<uint32_t>(x.slice) : 0xFFFFu);
+    if (x.slice >= 0) put32(p, pe::kCookie, m.slices[x.slice].cookie);
     put32(p, pe::kPrimaryType, k.kind->partitionType);
     put16(p, pe::kPrimary, k.number);
     put16(p, pe::kEntries, static_cast<uint32_t>(k.members.size()));

@@ -5,9 +5,11 @@
 // "settings" section.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "emu/ubo/config_model.h"
+#include "emu/ubo/core.h"
 #include "emu/ubo/ct_command.h"
 
 namespace uboemu {
@@ -156,13 +158,33 @@ std::vector<std::string> logEntries(CtCommand& c, const char* run) {
     return out;
 }
 
+// The history as one text: "nvlog.text" when given, else the entries of
+// the current run, each ending a line.
+std::string logText(CtCommand& c) {
+    const Json& a = c.f.adapter();
+    if (a.contains("nvlog") && a["nvlog"].contains("text") && a["nvlog"]["text"].is_string())
+        return a["nvlog"]["text"].get<std::string>();
+    std::string text;
+    for (const std::string& t : logEntries(c, "current")) text += t + "\n";
+    return text;
+}
+
+// Where the next piece of the history text starts, by adapter; asking for
+// the counts starts the text again.
+size_t& logCursor(CtCommand& c) {
+    static std::map<std::string, size_t> cursors;
+    return cursors[Core::get().root() + "#" + std::to_string(c.f.req.adapter.host)];
+}
+
+// Word 3 is the ring's start index ("nvlog.start"), or the number of
+// entries of the last run.
 void logCounts(CtCommand& c) {
     std::vector<std::string> cur = logEntries(c, "current");
     c.reply = static_cast<uint32_t>(cur.size());
-    c.word3 = static_cast<uint32_t>(logEntries(c, "last").size());
-    size_t bytes = 0;
-    for (const std::string& t : cur) bytes += t.size() + 1;
-    c.word4 = static_cast<uint32_t>(bytes);
+    c.word3 = static_cast<uint32_t>(
+        adapterField(c.f.adapter(), "nvlog", "start", logEntries(c, "last").size()));
+    c.word4 = static_cast<uint32_t>(logText(c).size());
+    logCursor(c) = 0;
 }
 
 // GET_NVLOG_ENTRY: an entry of the current (101 bytes) or the last run (61
@@ -170,7 +192,11 @@ void logCounts(CtCommand& c) {
 void logEntry(CtCommand& c) {
     std::string text;
     if (c.p1 == kLogDataSelector) {
-        for (const std::string& t : logEntries(c, "current")) text += t + "\n";
+        // The text in pieces: each request takes up where the last ended.
+        std::string all = logText(c);
+        size_t& at = logCursor(c);
+        if (at < all.size()) text = all.substr(at, c.outLength);
+        at += text.size();
     } else {
         std::vector<std::string> e =
             logEntries(c, c.outLength == kLastRunEntryBytes ? "last" : "current");
