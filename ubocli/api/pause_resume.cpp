@@ -58,26 +58,6 @@ ORV_STATUS pauseOrResume(ORVAPI_CONTEXT& c, int32_t seconds, uint32_t noRescan) 
 
 }  // namespace
 
-void CT_PauseIo(ORVAPI_CONTEXT& c, uint32_t seconds, uint32_t word, uint32_t noRescan) {
-    uint32_t p1 = seconds, p2 = word, p3 = noRescan;
-    if (CT_SendReceiveFIB(c, CT_PAUSE_IO, &p1, &p2, &p3, nullptr, 0, nullptr, 0, false) !=
-            ORV_STS_OK ||
-        p1 != kCtReplyPaused)
-        throw ORV_STATUS{ORV_STS_PAUSE_FAILED};
-}
-
-void CT_ReleaseIo(ORVAPI_CONTEXT& c) {
-    uint32_t p1 = 0;
-    if (CT_SendReceiveFIB(c, CT_RELEASE_IO, &p1, nullptr, nullptr, nullptr, 0, nullptr, 0, false) !=
-        ORV_STS_OK)
-        throw ORV_STATUS{ORV_STS_RELEASE_FAILED};
-    if (p1 == kCtReplyReleasedChanged) {
-        if (c.partitionCache != nullptr) c.partitionCache->invalidate();
-        return;
-    }
-    if (p1 != kCtReplyReleased) throw ORV_STATUS{ORV_STS_RELEASE_FAILED};
-}
-
 ORV_STATUS internalPauseResumeIo(ORV_HANDLE handle, int32_t seconds, uint32_t noRescan) {
     return ApiFrame(handle, Gate::ReadOnlyPauseOk, nullptr,
                     [&](ORVAPI_CONTEXT& c) { return pauseOrResume(c, seconds, noRescan); });

@@ -5,31 +5,21 @@
 
 #include <cstdint>
 
+#include "ubocli/api/ct_operations.h"
 #include "ubocli/api/orv_context.h"
 
 namespace ubo {
 
 constexpr ORV_STATUS ORV_STS_CHANNEL_NOT_FOUND = 36;
-constexpr ORV_STATUS ORV_STS_PAUSE_FAILED = 115;
-constexpr ORV_STATUS ORV_STS_RELEASE_FAILED = 116;
 constexpr ORV_STATUS ORV_STS_NOT_PAUSED = 299;
 constexpr ORV_STATUS ORV_STS_DRIVE_LETTERS_OS = 533;
 
-// Container commands of the pause.
-constexpr uint32_t CT_PAUSE_IO = 65, CT_RELEASE_IO = 66;
-constexpr uint32_t kCtReplyPaused = 173, kCtReplyReleased = 174, kCtReplyReleasedChanged = 175;
 constexpr uint32_t kVmResetBus = 22;  // VM_Ioctl sub-command
 
 constexpr uint32_t kPauseNoLimit = 0x7FFFFFFF;
 constexpr int32_t kResumePrePauseSeconds = 150;
 constexpr uint32_t kResumePollMs = 2500;
 constexpr uint32_t kResumeWaitMs = 120000;
-
-// PAUSE_IO: throws 115 unless the adapter paused.
-void CT_PauseIo(ORVAPI_CONTEXT& context, uint32_t seconds, uint32_t word, uint32_t noRescan);
-// RELEASE_IO: throws 116 unless the adapter released; a release after
-// which the configuration changed leaves the partition cache stale.
-void CT_ReleaseIo(ORVAPI_CONTEXT& context);
 
 // Seconds: 0 resumes, a negative number pauses without limit, a positive
 // one pauses for that long. Runs on every adapter of the handle's list and

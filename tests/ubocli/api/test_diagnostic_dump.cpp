@@ -80,8 +80,9 @@ TEST_F(DiagnosticTest, ContainerTableShowsEachContainerOnce) {
         {"number": 3, "type": "mirror", "parent": 1, "members": [{"disk": 3, "size": 500}, {"disk": 0, "size": 500}]},
         {"number": 4, "type": "snapshot"}])")
                        .handle;
-    // The stripe of mirrors shows its disks' partitions; each mirror comes
-    // once, the snapshot without partitions with its snapshot line.
+    // The stripe of mirrors lies on its mirrors, not on disks: it shows its
+    // chunk and each mirror once beneath it, indented, with the mirror's disk
+    // partitions; the snapshot without partitions has its snapshot line.
     EXPECT_EQ(dump(h, kSectionContainers),
               "               TOTAL        ORV         CHUNK  SCSI       PARTI                     "
               "                         SLICE         USER\n"
@@ -92,19 +93,14 @@ TEST_F(DiagnosticTest, ContainerTableShowsEachContainerOnce) {
               "0     VOLUME   500KB   RW    NO         500KB 0:0:0   0     1    3/14/05  9: 0: 0 "
               "0000-0000-0000-5100 0001 2 0x00000080    0000\n"
               "\n"
-              "1     STRIPE   500KB   RW    NO         250KB 0:1:0   1     2    3/14/05  9: 0: 0 "
+              "1     STRIPE   500KB         NO  64KB\n"
+              "   2  MIRROR   250KB   RO    NO         250KB 0:1:0   1     4    3/14/05  9: 0: 0 "
               "0000-0000-0000-5100 0001 2 0x00000080    0000\n"
-              "                                        250KB 0:2:0   2     3    3/14/05  9: 0: 0 "
+              "                                        250KB 0:2:0   2     5    3/14/05  9: 0: 0 "
               "0000-0000-0000-5100 0001 2 0x00000080    0000\n"
-              "\n"
-              "2     MIRROR   250KB   RO    NO         250KB 0:1:0   1     2    3/14/05  9: 0: 0 "
+              "   3  MIRROR   250KB   RO    NO         250KB 0:3:0   3     6    3/14/05  9: 0: 0 "
               "0000-0000-0000-5100 0001 2 0x00000080    0000\n"
-              "                                        250KB 0:2:0   2     3    3/14/05  9: 0: 0 "
-              "0000-0000-0000-5100 0001 2 0x00000080    0000\n"
-              "\n"
-              "3     MIRROR   250KB   RO    NO         250KB 0:3:0   3     4    3/14/05  9: 0: 0 "
-              "0000-0000-0000-5100 0001 2 0x00000080    0000\n"
-              "                                        250KB 0:0:0   0     5    3/14/05  9: 0: 0 "
+              "                                        250KB 0:0:0   0     7    3/14/05  9: 0: 0 "
               "0000-0000-0000-5100 0001 2 0x00000468    0000\n"
               "\n"
               "4       SSRO     0KB       NO              SNAPSHOT(rw:0 ro:0 original:0)\n"

@@ -83,7 +83,7 @@ TEST_F(PauseTest, AResumeOfAnUnpausedAdapterPausesItFirstAndWaitsAtMostTwoMinute
 TEST_F(PauseTest, ARefusedPauseLeavesTheAdapterUsable) {
     ORVAPI_CONTEXT& c =
         openWith(R"("faults": [{"type": "reply", "code": 65, "reply": 5}])", ORV_ACC_READ_WRITE);
-    EXPECT_EQ(OrvPauseResumeIo(c.handle, 10), ORV_STS_PAUSE_FAILED);
+    EXPECT_EQ(OrvPauseResumeIo(c.handle, 10), ORV_STS_PAUSE_IO_FAILED);
     EXPECT_EQ(c.paused, 0u);
     EXPECT_EQ(OrvResetScsiBus(c.handle, 0), ORV_STS_OK);  // not refused with 129
 }
@@ -97,7 +97,7 @@ TEST_F(PauseTest, OnAClusterThePauseStopsAtTheFirstRefusal) {
     ORVAPI_CONTEXT& last = open(L"ubo3", ORV_ACC_READ_WRITE);
     for (ORVAPI_CONTEXT* c : {&second, &refusing, &last})
         own.adapterList[own.adapterListCount++].handle = c->handle;
-    EXPECT_EQ(OrvPauseResumeIo(own.handle, 60), ORV_STS_PAUSE_FAILED);
+    EXPECT_EQ(OrvPauseResumeIo(own.handle, 60), ORV_STS_PAUSE_IO_FAILED);
     EXPECT_EQ(own.paused, 1u);
     EXPECT_EQ(second.paused, 1u);
     EXPECT_EQ(refusing.paused, 0u);
