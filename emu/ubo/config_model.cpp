@@ -97,13 +97,13 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
         if (d.label.size() > 32) fail(at(w, "label"), "at most 32 characters");
         std::string owner = s.contains("owner") && s["owner"].is_string()
                                 ? s["owner"].get<std::string>()
-                                : std::string("self");
+                                : std::string(s.contains("owner") ? "" : "self");
         if (owner == "self")
             d.owner = m.hostId;
         else if (owner == "none")
             d.owner = 0;
         else
-            d.owner = static_cast<uint64_t>(integer(s, "owner", w, 0, 0, INT64_MAX));
+            d.owner = static_cast<uint64_t>(integer(s, "owner", w, 0, INT64_MIN, INT64_MAX));
         bool shared = flag(s, "shared", w, true);
         d.state = (shared ? 0x04u : 0x08u) | (flag(s, "attached", w, true) ? 0x20u : 0);
         d.attributes =

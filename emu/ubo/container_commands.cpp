@@ -25,7 +25,7 @@ constexpr size_t kPayload = 32;  // in-data and result data
 constexpr size_t kPayloadBytes = 432;
 }  // namespace ct
 
-constexpr uint32_t kVmNameServe = 1, kVmContainerConfig = 2, kVmIoctl = 3;
+constexpr uint32_t kVmNameServe = 1, kVmContainerConfig = 2, kVmIoctl = 3, kVmEnclosureMgt = 12;
 constexpr uint32_t kContinueData = 83, kStopData = 84;
 constexpr uint32_t kReplyPieces = 201, kReplyStopped = 198;
 // A reply status the firmware gives a request it cannot serve.
@@ -196,6 +196,12 @@ void applyReplyFault(FibRequest& f, uint32_t code) {
 
 }  // namespace
 
+uint32_t holdTransfer(std::vector<uint8_t> bytes) {
+    uint32_t handle = g_nextHandle++;
+    g_transfers[handle] = Transfer{std::move(bytes)};
+    return handle;
+}
+
 uint8_t memoryByte(uint32_t address) {
     return static_cast<uint8_t>(address * 31u + (address >> 8) + 7u);
 }
@@ -204,6 +210,7 @@ int containerCommand(FibRequest& f) {
     uint32_t vm = f.word(ct::kVmCommand);
     if (vm == kVmNameServe) return nameServe(f);
     if (vm == kVmIoctl) return vmIoctl(f);
+    if (vm == kVmEnclosureMgt) return enclosureRequest(f);
     if (vm != kVmContainerConfig) return (errno = EINVAL, -1);
     uint32_t code = f.word(ct::kCode);
     int rc = containerConfig(f);

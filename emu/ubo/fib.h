@@ -67,8 +67,11 @@ int clusterCommand(FibRequest& f);    // FIB 550
 bool diskSetCommand(FibRequest& f);   // FIB 550's disk-set records; false: not one of them
 int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
 uint32_t deviceIoctl(FibRequest& f);  // VM_Ioctl about one device: its reply status
-int aifRequest(FibRequest& f);        // FIB 700
-int takeABreakPoint(FibRequest& f);   // FIB 124: the adapter stops in its debugger
+int enclosureRequest(FibRequest& f);  // FIB 500, VM_EnclosureMgt
+// Keeps a long result for CONTINUE_DATA; the transfer id.
+uint32_t holdTransfer(std::vector<uint8_t> bytes);
+int aifRequest(FibRequest& f);       // FIB 700
+int takeABreakPoint(FibRequest& f);  // FIB 124: the adapter stops in its debugger
 // The maintenance sub-commands of VM_Ioctl (bus reset, flash); false: not one of them.
 bool maintenanceIoctl(FibRequest& f);
 // Moves the adapter's jobs on and delivers the events its scenario queued.
