@@ -65,6 +65,7 @@ constexpr uint16_t kFibContainerCommand = 500, kFibClusterCommand = 550, kFibAif
 int containerCommand(FibRequest& f);  // FIB 500
 int clusterCommand(FibRequest& f);    // FIB 550
 bool diskSetCommand(FibRequest& f);   // FIB 550's disk-set records; false: not one of them
+bool clusterMessage(FibRequest& f);   // FIB 550's notices, host name and arbitration
 int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
 uint32_t deviceIoctl(FibRequest& f);  // VM_Ioctl about one device: its reply status
 int enclosureRequest(FibRequest& f);  // FIB 500, VM_EnclosureMgt
