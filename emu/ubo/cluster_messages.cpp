@@ -65,7 +65,7 @@ uint32_t attachList(FibRequest& f, const uint8_t* p) {
 }
 
 // One holder per set: an arbitration the set already has is refused, a
-// release of a set nobody holds finds nothing.
+// release of a set nobody holds (or an unknown operation) finds nothing.
 uint32_t arbitration(FibRequest& f, const uint8_t* p) {
     char key[40];
     std::snprintf(key, sizeof key, "%016llx:%016llx", static_cast<unsigned long long>(rd64(p)),
@@ -84,7 +84,7 @@ uint32_t arbitration(FibRequest& f, const uint8_t* p) {
         held.erase(it);
         return kFwOk;
     }
-    return kFwBadRequest;
+    return kFwNotFound;  // no such operation
 }
 
 }  // namespace
