@@ -20,7 +20,7 @@ constexpr size_t kPayload = 8;
 constexpr uint32_t kFwOk = 1, kFwNotFound = 7, kFwBadRequest = 9;
 constexpr uint32_t kNotify = 2, kAttachList = 19, kHostName = 256, kArbitration = 768;
 constexpr size_t kAttachCreators = 128, kAttachCount = 256, kAttachMax = 16;
-constexpr size_t kHostNameDevice = 64, kHostNameBytes = 64;
+constexpr size_t kHostNameDevice = 64, kHostNameBytes = 64, kHostNamesKept = 8;
 constexpr uint32_t kArbitrate = 1, kRelease = 2;
 
 uint64_t rd64(const uint8_t* p) {
@@ -105,7 +105,11 @@ bool clusterMessage(FibRequest& f) {
             break;
         case kHostName: {
             Json& c = cluster(f);
-            c["host_name"] = text(p, kHostNameBytes);
+            // The names received, the latest last (the last few kept).
+            Json& names = c["host_names"];
+            if (!names.is_array()) names = Json::array();
+            names.push_back(text(p, kHostNameBytes));
+            if (names.size() > kHostNamesKept) names.erase(names.begin());
             c["host_name_device"] = text(p + kHostNameDevice, kHostNameBytes);
             break;
         }

@@ -122,20 +122,20 @@ TEST_F(ClusterMessageTest, HostNameReachesEveryAdapterTwice) {
          R"("}, "ubo": {"adapters": [{"host": 0}, {"host": 1}]}})");
     uint64_t mark = uboemu::requestCount();
     EXPECT_EQ(OrvSendHostId(), 1u);
+    // First every adapter forgets the name, then learns its first 51 characters.
+    for (size_t a : {0u, 1u}) {
+        EXPECT_EQ(cluster(a)["host_names"], Json::array({"", longName.substr(0, 51)})) << a;
+        EXPECT_EQ(cluster(a)["host_name_device"], "ubo" + std::to_string(a));
+    }
+    // The record as sent: the name at 0, the device name at 64.
     std::vector<RecordedRequest> names;
     for (RecordedRequest& r : fibs(mark, 550))
         if (at(r.record, 32) == 256) names.push_back(std::move(r));
-    ASSERT_EQ(names.size(), 4u);
-    auto nameIn = [](const RecordedRequest& r, size_t off) {
-        return std::string(reinterpret_cast<const char*>(r.record.data() + kPayload + off));
-    };
-    // First every adapter forgets the name, then learns it.
-    EXPECT_EQ(nameIn(names[0], 0), "");
-    EXPECT_EQ(nameIn(names[1], 0), "");
-    EXPECT_EQ(nameIn(names[2], 0), longName.substr(0, 51));
-    EXPECT_EQ(nameIn(names[2], 64), "ubo0");
-    EXPECT_EQ(nameIn(names[3], 64), "ubo1");
-    EXPECT_EQ(cluster(1)["host_name"], longName.substr(0, 51));
+    ASSERT_FALSE(names.empty());
+    const std::vector<uint8_t>& last = names.back().record;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.data() + kPayload)),
+              longName.substr(0, 51));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.data() + kPayload + 64)), "ubo1");
 
     EXPECT_EQ(DS_BroadcastHostName(nullptr, 3), 0u);
     EXPECT_EQ(DS_BroadcastHostName("abc", 0), 0u);
