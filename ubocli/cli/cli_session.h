@@ -1,11 +1,13 @@
 // The adapter session of the interpreter: the open adapter and what was read
-// of it at the open.
+// of it at the open, and the devices that partial device texts of the
+// commands are completed from.
 #pragma once
 
 #include <cstdint>
 
 #include "ubocli/api/general_info.h"
 #include "ubocli/api/orv_context.h"
+#include "ubocli/cli/params.h"
 
 namespace ubo {
 
@@ -14,6 +16,13 @@ struct CliSession {
     ORV_GENERAL_INFO GeneralInfo{};
     // 0: the open, close and exit commands refuse ("Command not found.").
     uint32_t OpenCloseAllowed = 1;
+    CParamInt PartnerNumber;
+    // The device completed last: the next device of the same command
+    // borrows its bus and LUN.
+    CParamScsiDevice LastDevice;
+    // The default device (set by "disk set default"): the first device of a
+    // command borrows its bus and LUN.
+    CParamScsiDevice DefaultDevice{0, 0, 0};
 };
 
 }  // namespace ubo

@@ -69,6 +69,17 @@ int CmdNotAvailable(CTreskCmdCLI& cli, CParamList& params);
 // by CmdX (declared in the handler's header).
 #define UBO_PENDING(handler) (&CmdNotAvailable)
 
+// The handlers bound so far, by topic.
+int CmdOpen(CTreskCmdCLI& cli, CParamList& params);
+int CmdClose(CTreskCmdCLI& cli, CParamList& params);
+int CmdExit(CTreskCmdCLI& cli, CParamList& params);
+int CmdToggleMore(CTreskCmdCLI& cli, CParamList& params);
+int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params);
+int CmdResetWindow(CTreskCmdCLI& cli, CParamList& params);
+int CmdLogfileStart(CTreskCmdCLI& cli, CParamList& params);
+int CmdLogfileEnd(CTreskCmdCLI& cli, CParamList& params);
+int CmdDiskShowDefault(CTreskCmdCLI& cli, CParamList& params);
+
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.
 extern const CommandList kGeneralRootList;

@@ -53,7 +53,7 @@ constexpr SwitchRow kDiskShowSpaceSwitchRows[] = {
 constexpr SwitchList kDiskShowSpaceSwitches = MakeSwitchList(kDiskShowSpaceSwitchRows);
 
 constexpr CommandRow kDiskShowRows[] = {
-    {"default", "", 773, UBO_PENDING(CmdDiskShowDefault), 0, nullptr, nullptr, 0},
+    {"default", "", 773, &CmdDiskShowDefault, 0, nullptr, nullptr, 0},
     {"defects", "!scsi_device", 774, UBO_PENDING(CmdDiskShowDefects), 0, nullptr,
      &kDiskShowDefectsSwitches, 0},
     {"partition", "", 775, UBO_PENDING(CmdDiskShowPartition), 0, nullptr, nullptr, 0},

@@ -64,13 +64,13 @@ constexpr SwitchRow kOpenSwitchRows[] = {
 constexpr SwitchList kOpenSwitches = MakeSwitchList(kOpenSwitchRows);
 
 constexpr CommandRow kGeneralRows[] = {
-    {"close", "", 595, UBO_PENDING(CmdClose), 0, nullptr, nullptr, 0},
-    {"exit", "", 597, UBO_PENDING(CmdExit), 0, nullptr, nullptr, 0},
-    {"open", "!string", 596, UBO_PENDING(CmdOpen), 0, nullptr, &kOpenSwitches, 0},
-    {"toggle_more", "", 1106, UBO_PENDING(CmdToggleMore), 0x2, nullptr, nullptr, 0},
+    {"close", "", 595, &CmdClose, 0, nullptr, nullptr, 0},
+    {"exit", "", 597, &CmdExit, 0, nullptr, nullptr, 0},
+    {"open", "!string", 596, &CmdOpen, 0, nullptr, &kOpenSwitches, 0},
+    {"toggle_more", "", 1106, &CmdToggleMore, 0x2, nullptr, nullptr, 0},
     {"remote", nullptr, 598, nullptr, 0x9, &kRemoteCommands, nullptr, 0},
-    {"history_size", "!integer", 1182, UBO_PENDING(CmdHistorySize), 0x4, nullptr, nullptr, 0},
-    {"reset_window", "", 1213, UBO_PENDING(CmdResetWindow), 0x4, nullptr, nullptr, 0},
+    {"history_size", "!integer", 1182, &CmdHistorySize, 0x4, nullptr, nullptr, 0},
+    {"reset_window", "", 1213, &CmdResetWindow, 0x4, nullptr, nullptr, 0},
     kCommandEnd,
 };
 

@@ -12,8 +12,8 @@ constexpr SwitchRow kLogfileStartSwitchRows[] = {
 constexpr SwitchList kLogfileStartSwitches = MakeSwitchList(kLogfileStartSwitchRows);
 
 constexpr CommandRow kLogfileRows[] = {
-    {"end", "", 792, UBO_PENDING(CmdLogfileEnd), 0, nullptr, nullptr, 0},
-    {"start", "!string", 793, UBO_PENDING(CmdLogfileStart), 0, nullptr, &kLogfileStartSwitches, 0},
+    {"end", "", 792, &CmdLogfileEnd, 0, nullptr, nullptr, 0},
+    {"start", "!string", 793, &CmdLogfileStart, 0, nullptr, &kLogfileStartSwitches, 0},
     kCommandEnd,
 };
 

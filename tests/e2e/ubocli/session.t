@@ -1,0 +1,156 @@
+Opening and closing an adapter from the command line, the prompt that
+follows the open adapter, the task-progress line of a running task, the
+refusal of a second read-write open from another process, and the commands
+of the interpreter's own state (log file, history size, default device).
+
+  $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
+  $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out; return $s; }
+  $ mkdir -p "$UBO_EMU_ROOT"
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"tasks": [{"id": 7, "job": "raid5_rebuild", "container": 2,
+  >   "total": 1000, "done": 555}]}]}}
+  > JSON
+
+The open echoes the adapter name in its canonical (quoted) form. The adapter
+rebuilds container 2 (RAID-5): the open registers the task-progress line,
+which reports the task at once. The prompt becomes the adapter's name:
+
+  $ printf 'open ubo0\n' | cli -s
+  CLI > 
+  Executing: open "ubo0" 
+  Stat:OK!, Task:   7, Func:R5R Ctr: 2, State:RUN  55.5%
+  
+  UBO0>  (no-eol)
+  [1]
+
+A name the library refuses leaves no adapter open and the prompt as it was;
+/readonly=FALSE opens read-write (switches stand before the parameters):
+
+  $ printf 'open ubo9\nopen /readonly=FALSE ubo0\n' | cli -s | grep -v Stat
+  CLI > 
+  Executing: open "ubo9" 
+  Command Error: <The requested controller does not exist.>
+  
+  CLI > 
+  Executing: open /readonly=FALSE "ubo0" 
+  
+  UBO0> 
+
+close needs an open adapter:
+
+  $ cli 'close'
+  
+  Executing: close 
+  Command Error: <Adapter must be opened before this command is used.>
+  
+  [1]
+  $ cli 'open ubo0 : close' | grep -v Stat
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: close 
+  
+
+While one process holds ubo0 open for read-write access, another cannot
+open it; once the first closes it, the second can:
+
+  $ mkfifo in
+  $ ubocli-emu -s < in > first &
+  $ exec 3> in
+  $ upto() { for i in $(seq 200); do [ "$(grep -c "$1" first)" -ge "$2" ] && return; sleep 0.05; done; echo timeout; }
+  $ echo 'open ubo0' >&3; upto 'UBO0> ' 1
+  $ cli 'open ubo0'
+  
+  Executing: open "ubo0" 
+  Command Error: <Another application has opened this controller for read-write access.>
+  
+  [1]
+  $ echo 'close' >&3; upto 'CLI > ' 2
+  $ cli 'open ubo0' | grep -v Stat
+  
+  Executing: open "ubo0" 
+  
+  $ exec 3>&-; wait
+
+Open then exit: the adapter is closed and the program ends with status 0:
+
+  $ printf 'open ubo0\nexit\nclose\n' | cli -s | grep -v Stat
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: exit 
+  $ printf 'open ubo0\nexit\n' | ubocli-emu -s > /dev/null; echo "status $?"
+  status 0
+
+The log file receives all output from the line that announces it; a second
+start closes the first file and truncates the new one (without /append):
+
+  $ echo old > other.txt
+  $ cli 'logfile start /append=TRUE out.txt : logfile start other.txt : history_size 0 : logfile end : logfile end'
+  
+  Executing: logfile start /append=TRUE "out.txt" 
+  File out.txt receiving all output.
+  
+  
+  Executing: logfile start "other.txt" 
+  File other.txt receiving all output.
+  
+  
+  Executing: history_size 0  
+  \t\tHistory size has been set to 0 (esc)
+  
+  
+  Executing: logfile end 
+  Log file closed.
+  
+  Executing: logfile end 
+  Command Error: <Could not close log file.>
+  
+  [1]
+  $ cat out.txt
+  File out.txt receiving all output.
+  
+  
+  COMMAND: logfile start "other.txt" 
+  Executing: logfile start "other.txt" 
+  $ cat other.txt
+  File other.txt receiving all output.
+  
+  
+  COMMAND: history_size 0  
+  Executing: history_size 0  
+  \t\tHistory size has been set to 0 (esc)
+  
+  
+  COMMAND: logfile end 
+  Executing: logfile end 
+  $ stat -c %a other.txt out.txt
+  644
+  600
+
+The log is never written through a symbolic link, nor into anything but a
+regular file:
+
+  $ ln -s other.txt link.txt
+  $ cli 'logfile start link.txt : logfile start .'
+  
+  Executing: logfile start "link.txt" 
+  Command Error: <Could not open log file.>
+  
+  
+  Executing: logfile start "." 
+  Command Error: <Could not open log file.>
+  
+  [1]
+
+No default device until one is set:
+
+  $ cli 'disk show default'
+  
+  Executing: disk show default 
+  
+  No Default
+  
+  [1]

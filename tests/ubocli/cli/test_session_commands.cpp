@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "tests/ubocli/cli/cli_test_support.h"
+#include "ubocli/api/adapter_open.h"
+#include "ubocli/api/handle_table.h"
+#include "ubocli/cli/command_tables.h"
+#include "ubocli/cli/param_list.h"
+#include "ubocli/os/access_type.h"
+
+namespace {
+
+using ubotest::RecordingCli;
+
+class SessionTest : public ubotest::SandboxTest {
+  protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ubo::FreeHandleTable();
+        ubo::ResetOpenSwitchesForTest();
+    }
+    void TearDown() override {
+        if (cli.Session->Handle != 0) ubo::OrvCloseAdapter(cli.Session->Handle);
+        cli.Session->Handle = 0;
+        ubo::FreeHandleTable();
+    }
+    RecordingCli cli;
+};
+
+// An adapter opened elsewhere joins the session as the open command's
+// would; without the open-close right, open and close refuse.
+TEST_F(SessionTest, AnAttachedAdapterServesTheSessionAndLocksOpenAndClose) {
+    load(R"({"ubo": {"adapters": [{"tasks": [{"id": 7, "job": "raid5_rebuild", "container": 2,
+        "total": 1000, "done": 250}]}]}})");
+    ubo::ORV_HANDLE h = 0;
+    ASSERT_EQ(ubo::OrvOpenAdapterA("ubo0", nullptr, 7420, ubo::ORV_ACC_READ_WRITE, &h, nullptr), 1);
+    EXPECT_EQ(cli.AttachAdapter(h, 0), 1);
+    EXPECT_EQ(cli.Session->Handle, h);
+    EXPECT_EQ(cli.AdapterCount, 1u);
+    EXPECT_EQ(cli.Session->GeneralInfo.machineName[0], L'.');
+    EXPECT_EQ(cli.status, "Stat:OK!, Task:   7, Func:R5R Ctr: 2, State:RUN  25.0%\n");
+
+    ubo::CParamList params;
+    EXPECT_EQ(ubo::CmdClose(cli, params), 0);
+    EXPECT_EQ(ubo::CmdOpen(cli, params), 0);
+    EXPECT_EQ(cli.paged, "Command not found.\nCommand not found.\n");
+    EXPECT_EQ(cli.Session->Handle, h);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "ubocli/api/api_cleanup.h"
+
+#include "ubocli/api/handle_table.h"
+
+namespace ubo {
+
+ORV_STATUS OrvApiCleanup() {
+    FreeHandleTable();
+    return ORV_STS_OK;
+}
+
+}  // namespace ubo

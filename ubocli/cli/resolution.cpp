@@ -1,0 +1,145 @@
+// The handler-side resolution services over the interpreter's session.
+#include "ubocli/cli/resolution.h"
+
+#include <cinttypes>
+
+#include "ubocli/api/adapter_list.h"
+#include "ubocli/api/task_list.h"
+#include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/param_list.h"
+
+namespace ubo {
+
+namespace {
+
+// Records a task-list read holds while the wait looks for the task.
+constexpr uint32_t kWaitListRecords = 10;
+
+struct TaskFailureLine {
+    uint32_t type;
+    const char* line;
+};
+constexpr TaskFailureLine kTaskFailureLines[] = {
+    {kTaskTypeClear, "\nThe disk clear operation failed to complete successfully\n"},
+    {kTaskTypeVerify, "\nThe disk verify task failed to completed successfully\n"},
+    {kTaskTypeScrub, "\nThe raid5 scrub operation failed to complete successfully\n"},
+    {kTaskTypeReconfigure, "\nThe reconfigure operation failed to complete successfully\n"},
+    {kTaskTypeFormatNtfs, "\nThe format task failed to complete successfully\n"},
+    {kTaskTypeFormatFat, "\nThe format task failed to complete successfully\n"},
+};
+constexpr const char* kTaskFailedLine = "\nThe task failed to complete successfully\n";
+
+bool SameDevice(const ORV_DEVICE_ID& a, const ORV_DEVICE_ID& b) {
+    return a.kind == b.kind && a.bus == b.bus && a.target == b.target && a.lun == b.lun;
+}
+
+}  // namespace
+
+bool CheckAdapterOpen(CTreskCmdCLI& cli) {
+    const CliSession& session = *cli.Session;
+    if (session.Handle == 0) {
+        cli.PrintCommandError("Adapter must be opened before this command is used.");
+        return false;
+    }
+    if (session.GeneralInfo.maintenanceMode != 0) {
+        cli.Print("************* Adapter In Maintenance Mode *************\n");
+    }
+    if (session.GeneralInfo.dirtyFileSystems != 0) {
+        cli.Print("*** Full Verify File System Required For Dirty File Systems ***\n");
+    }
+    return true;
+}
+
+void SetDefaultScsiDevice(CTreskCmdCLI& cli, const CParamScsiDevice& device) {
+    cli.Session->DefaultDevice = device;
+}
+
+int FixUpScsiDevice(CTreskCmdCLI& cli, CParamScsiDevice& device, int follow) {
+    CliSession& session = *cli.Session;
+    device.FixUp(follow != 0 ? session.LastDevice : session.DefaultDevice);
+    session.LastDevice = device;
+    return 1;
+}
+
+ORV_HANDLE ResolvePartnerAdapter(CTreskCmdCLI& cli, CParamValue* partnerSwitch) {
+    const bool given = partnerSwitch != nullptr && partnerSwitch->Kind() == kParamInt &&
+                       partnerSwitch->GetInt().IsSet();
+    if (cli.AdapterCount >= 2 && !given) {
+        cli.Print("\nClustered adapter, please specify adapter partner number\n");
+        return 0;
+    }
+    const int64_t number = given ? partnerSwitch->GetInt().GetValue() : 0;
+    if (number >= static_cast<int64_t>(cli.AdapterCount)) {
+        cli.Print(
+            "\nClustered adapter specified is out of range, clustered adapter number must 0 "
+            "thru %d inclusive\n",
+            static_cast<int>(cli.AdapterCount) - 1);
+        return 0;
+    }
+    // A negative number passes the range test; as an index it names no entry.
+    ORV_HANDLE handle = 0;
+    if (OrvGetHandleByIndex(cli.Session->Handle, static_cast<uint32_t>(number), &handle) !=
+        ORV_STS_OK) {
+        return 0;
+    }
+    return handle;
+}
+
+ORV_STATUS WaitForTaskAndReport(CTreskCmdCLI& cli, uint32_t taskType, uint32_t taskId,
+                                const ORV_CONTAINER_ID* container, const ORV_DEVICE_ID* device) {
+    const ORV_HANDLE handle = cli.Session->Handle;
+    ORV_STATUS status = OrvWaitForTask(handle, taskId, container, device);
+    if (taskType == kTaskTypeFormat && taskId == 0) return status;
+
+    ORV_TASK_RECORD records[kWaitListRecords]{};
+    uint32_t count = 0;
+    status = OrvGetTaskList(handle, device, container, records, &count, sizeof records);
+    if (status != ORV_STS_OK) return status;
+    if (taskId == 0) {
+        // The first task of the type; with none there is nothing to report.
+        bool found = false;
+        for (uint32_t i = 0; i < count && i < kWaitListRecords && !found; ++i) {
+            if (records[i].function == taskType) {
+                taskId = records[i].taskId;
+                found = true;
+            }
+        }
+        if (!found) return ORV_STS_OK;
+    }
+    ORV_TASK_DETAILS details{};
+    status = OrvGetTaskDetails(handle, taskId, &details);
+    if (status != ORV_STS_OK) return status;
+    if (const char* line = TaskFailureText(taskType, details.state)) cli.Print("%s", line);
+    return ORV_STS_OK;
+}
+
+const char* TaskFailureText(uint32_t taskType, uint32_t state) {
+    // A task that finished is silent; one that failed or was stopped says so.
+    if (state != kTaskFailure && state != kTaskTerminated) return nullptr;
+    for (const TaskFailureLine& row : kTaskFailureLines) {
+        if (row.type == taskType) return row.line;
+    }
+    return kTaskFailedLine;
+}
+
+bool TakenRegions::Add(const ORV_FREE_SPACE& region) {
+    if (count_ >= kCapacity) return false;
+    entries_[count_++] = region;
+    return true;
+}
+
+void TakenRegions::Discount(const ORV_DEVICE_ID& device, uint64_t& start, uint64_t& size) const {
+    for (uint32_t i = 0; i < count_; ++i) {
+        const ORV_FREE_SPACE& taken = entries_[i];
+        if (!SameDevice(taken.device, device) || taken.start != start) continue;
+        start += taken.size;
+        size = taken.size < size ? size - taken.size : 0;
+    }
+}
+
+TakenRegions& TakenRegionTable() {
+    static TakenRegions table;
+    return table;
+}
+
+}  // namespace ubo
