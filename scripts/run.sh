@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up command 1: installs what is missing, builds, and shows the emulated
-# hardware with vk_cli-emu, and the commands of ubocli-emu.
+# hardware with vk_cli-emu, and ubocli-emu opening the first adapter and
+# listing the adapters.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -13,7 +14,7 @@ else
 fi
 if [ -x build/default/ubocli/ubocli-emu ]; then
     # It ends with status 1 once the commands of its command line ran.
-    build/default/ubocli/ubocli-emu help || [ "$?" -eq 1 ] || status=1
+    build/default/ubocli/ubocli-emu 'open ubo0 : controller list' || [ "$?" -eq 1 ] || status=1
 else
     echo "Built. ubocli-emu does not exist yet: its command interpreter is still to come."
 fi

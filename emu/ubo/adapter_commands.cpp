@@ -50,6 +50,7 @@ void ctMiscStatus(AdapterCommand& c) {
     c.result.assign(40, 0);
     putWord(c.result, 0, static_cast<uint32_t>(info(c.adapter, "cluster_flag", 0)));
     putWord(c.result, 4, static_cast<uint32_t>(serialNumber(c.adapter, c.host)));
+    putWord(c.result, 5, static_cast<uint32_t>(info(c.adapter, "serial_signature", 0)));
     c.reply = kReply;
 }
 
@@ -60,10 +61,14 @@ void ctContainerCount(AdapterCommand& c) {
     c.word4 = 0;
 }
 
-// The alarm (reply 1): bit 1 of the first byte when it sounds.
+// The alarm (reply 1): in the first byte bit 1 when it is enabled, bit 0
+// when its sound is switched on, bit 2 while it sounds (on and enabled).
 void ctAlarmState(AdapterCommand& c) {
     c.result.assign(8, 0);
-    c.result[0] = info(c.adapter, "alarm_on", 0) ? 2 : 0;
+    const bool enabled = info(c.adapter, "alarm_on", 0) != 0;
+    const bool sound = info(c.adapter, "alarm_sound", 0) != 0;
+    c.result[0] =
+        static_cast<uint8_t>((enabled ? 2 : 0) | (sound ? 1 : 0) | (enabled && sound ? 4 : 0));
     c.reply = 1;
 }
 

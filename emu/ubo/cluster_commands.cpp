@@ -85,6 +85,7 @@ int clusterCommand(FibRequest& f) {
 // sub-command answers with a bad status and leaves the payload as it came.
 int vmIoctl(FibRequest& f) {
     constexpr size_t kSubCommand = 4, kPayload = 20;
+    if (batteryRequest(f)) return 0;
     if (maintenanceIoctl(f)) return 0;
     bool served = busInformation(f.adapter(), f.word(kSubCommand), f.data + kPayload,
                                  fib::kDataBytes - kPayload);

@@ -123,8 +123,8 @@ int containerConfig(FibRequest& f) {
     const CtHandler* h = nullptr;
     for (const CtHandler& row : kCommands)
         if (row.code == code) h = &row;
-    for (auto table :
-         {configCommands(), settingCommands(), deviceCommands(), maintenanceCommands()})
+    for (auto table : {configCommands(), settingCommands(), deviceCommands(), maintenanceCommands(),
+                       cacheCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
     for (auto table : {createCommands(), containerOpCommands()})

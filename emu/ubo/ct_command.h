@@ -39,5 +39,6 @@ std::span<const CtHandler> settingCommands();
 std::span<const CtHandler> deviceCommands();
 // The adapter's maintenance: pausing and releasing I/O.
 std::span<const CtHandler> maintenanceCommands();
+std::span<const CtHandler> cacheCommands();
 
 }  // namespace uboemu

@@ -69,11 +69,36 @@ void writeSwSector(CtCommand& c) {
     diskDoc(c, s)["sw_sector"] = hex;
 }
 
-// The two alarm-setting commands; bit 1 of the first byte sounds it.
+// The alarm's settings: bit 1 of the first byte enables it (191); bit 0
+// switches its sound on with the tone at byte 4 (192), which a disabled
+// alarm ignores (reply 3).
 void setAlarm(CtCommand& c) {
     c.f.req.changed = true;
     c.f.req.sc.adapterDoc(c.f.req.adapter)["info"]["alarm_on"] = (c.in[0] & 2) != 0;
     c.reply = 1;
+}
+
+void soundAlarm(CtCommand& c) {
+    Json& info = c.f.req.sc.adapterDoc(c.f.req.adapter)["info"];
+    if (!info.value("alarm_on", false)) {
+        c.reply = 3;
+        return;
+    }
+    c.f.req.changed = true;
+    info["alarm_sound"] = (c.in[0] & 1) != 0;
+    if ((c.in[0] & 1) != 0) info["alarm_tone"] = rd32(c.in + 4);
+    c.reply = 1;
+}
+
+// The adapter forgets its PPI table and learns it again from the drives
+// that answer: a reachable drive is no longer marked missing.
+void clearPpi(CtCommand& c) {
+    Json& doc = c.f.req.sc.adapterDoc(c.f.req.adapter);
+    if (doc.contains("disks") && doc["disks"].is_array()) {
+        for (Json& d : doc["disks"]) d.erase("ppi_missing");
+    }
+    c.f.req.changed = true;
+    c.reply = kReplyOk;
 }
 
 // The PPI header: word 1 the table's age, word 4 its entries.
@@ -96,9 +121,10 @@ void ppiEntries(CtCommand& c) {
 
 constexpr CtHandler kDevices[] = {
     {191, "SET_ALARM", setAlarm},
-    {192, "SET_ALARM_STATE", setAlarm},
+    {192, "SET_ALARM_STATE", soundAlarm},
     {194, "GET_PPI_INFO", ppiHeader},
     {195, "GET_PPI_TABLE", ppiEntries},
+    {202, "CLEAR_PPI", clearPpi},
     {203, "SET_DEVICE_CACHE_POLICY", setCachePolicy},
     {204, "GET_DEVICE_CACHE_POLICY", getCachePolicy},
     {207, "DEVICE_COMMAND_207", deviceAction},

@@ -75,6 +75,9 @@ int aifRequest(FibRequest& f);       // FIB 700
 int takeABreakPoint(FibRequest& f);  // FIB 124: the adapter stops in its debugger
 // The maintenance sub-commands of VM_Ioctl (bus reset, flash); false: not one of them.
 bool maintenanceIoctl(FibRequest& f);
+int fileSystemRequest(FibRequest& f);  // FIB 300: the NVRAM request
+int onlineDiagnostic(FibRequest& f);   // FIB 800
+bool batteryRequest(FibRequest& f);    // VM_Ioctl's battery records; false: not one of them
 // Moves the adapter's jobs on and delivers the events its scenario queued.
 void adapterEventsDue(Request& r);
 // The adapter's serial number, the low word of its host id.

@@ -94,6 +94,8 @@ constexpr FibHandler kFibs[] = {
     {kFibIsAdapterPaused, "IsAdapterPaused", isAdapterPaused},
     {kFibSupplementAdapterInfo, "RequestSupplementAdapterInfo", supplementAdapterInfo},
     {kFibTakeABreakPt, "TakeABreakPt", takeABreakPoint},
+    {300, "FileSystem", fileSystemRequest},
+    {800, "OnlineControllerDiagnostic", onlineDiagnostic},
 };
 
 }  // namespace

@@ -206,11 +206,11 @@ bool resetBus(FibRequest& f, uint8_t* p) {
     return true;
 }
 
-// The battery backup unit ("battery"): VM_Ioctl sub-commands 0x30000 (the
-// status record), 0xA0000 (next recondition time), 0x700000 (the extended
-// record, when `battery.valid` carries 0x2000), 0x80000 (serial number),
-// 0x100 (specification word) and 0x500000 (the record of type-18 boards).
-// An adapter without a "battery" section answers every one with a bad status.
+// The battery backup unit ("battery"): VM_Ioctl sub-commands 0x80000 (serial
+// number), 0x100 (the battery's rating word) and 0x500000 (the record of
+// type-18 boards); the status, recondition and extended records are served
+// in emu/ubo/battery_requests.cpp. An adapter without a "battery" section
+// answers every one with a bad status.
 const Json* battery(FibRequest& f) {
     const Json& a = f.adapter();
     return a.contains("battery") && a["battery"].is_object() ? &a["battery"] : nullptr;
@@ -227,48 +227,6 @@ uint32_t batteryField(const Json& b, const char* key, int64_t def) {
 void put16(uint8_t* p, size_t at, uint32_t v) {
     p[at] = static_cast<uint8_t>(v);
     p[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-bool batteryStatus(FibRequest& f, uint8_t* p) {
-    const Json* b = battery(f);
-    if (b == nullptr) return false;
-    std::memset(p, 0, 24);
-    p[0] = static_cast<uint8_t>(batteryField(*b, "present", 1));
-    p[1] = static_cast<uint8_t>(batteryField(*b, "good", 1));
-    p[2] = static_cast<uint8_t>(batteryField(*b, "reconditioning", 0));
-    wr32(p + 4, batteryField(*b, "last_recondition", 0));
-    put16(p, 8, batteryField(*b, "temperature", 2981));
-    put16(p, 10, batteryField(*b, "voltage", 4100));
-    put16(p, 12, batteryField(*b, "current", 0));
-    put16(p, 14, batteryField(*b, "designed", 1800));
-    put16(p, 16, batteryField(*b, "full", 1700));
-    put16(p, 18, batteryField(*b, "remaining", 1500));
-    put16(p, 22, batteryField(*b, "valid", 0x7FF));
-    return true;
-}
-
-bool batteryNextRecondition(FibRequest& f, uint8_t* p) {
-    const Json* b = battery(f);
-    if (b == nullptr) return false;
-    wr32(p, batteryField(*b, "next_recondition", 0));
-    return true;
-}
-
-bool batteryExtended(FibRequest& f, uint8_t* p) {
-    const Json* b = battery(f);
-    if (b == nullptr || (batteryField(*b, "valid", 0x7FF) & 0x2000) == 0) return false;
-    std::memset(p, 0, 56);
-    wr32(p, batteryField(*b, "extended_flags", 0));
-    put16(p, 6, batteryField(*b, "remaining", 1500));
-    put16(p, 8, batteryField(*b, "full", 1700));
-    put16(p, 10, batteryField(*b, "designed", 1800));
-    put16(p, 12, batteryField(*b, "current", 0));
-    wr32(p + 16, batteryField(*b, "next_recondition", 0));
-    wr32(p + 20, batteryField(*b, "last_recondition", 0));
-    put16(p, 24, batteryField(*b, "temperature", 2981));
-    wr32(p + 28, batteryField(*b, "status_bits", 0xB));
-    put16(p, 38, batteryField(*b, "voltage", 4100));
-    return true;
 }
 
 bool batterySerial(FibRequest& f, uint8_t* p) {
@@ -309,9 +267,6 @@ struct MaintenanceRow {
 constexpr MaintenanceRow kRows[] = {
     {22, "RESET_SCSI_BUS", resetBus},
     {82, "FLASH", flashRequest},
-    {0x30000, "BATTERY_STATUS", batteryStatus},
-    {0xA0000, "BATTERY_NEXT_RECONDITION", batteryNextRecondition},
-    {0x700000, "BATTERY_EXTENDED", batteryExtended},
     {0x80000, "BATTERY_SERIAL", batterySerial},
     {0x100, "BATTERY_SPECIFICATION", batterySpecification},
     {0x500000, "BATTERY_RECORD_18", batteryRecord18},

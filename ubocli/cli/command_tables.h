@@ -79,6 +79,12 @@ int CmdResetWindow(CTreskCmdCLI& cli, CParamList& params);
 int CmdLogfileStart(CTreskCmdCLI& cli, CParamList& params);
 int CmdLogfileEnd(CTreskCmdCLI& cli, CParamList& params);
 int CmdDiskShowDefault(CTreskCmdCLI& cli, CParamList& params);
+int CmdTaskList(CTreskCmdCLI& cli, CParamList& params);
+int CmdTaskStop(CTreskCmdCLI& cli, CParamList& params);
+int CmdTaskResume(CTreskCmdCLI& cli, CParamList& params);
+int CmdTaskSuspend(CTreskCmdCLI& cli, CParamList& params);
+int CmdControllerList(CTreskCmdCLI& cli, CParamList& params);
+int CmdControllerDetails(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.

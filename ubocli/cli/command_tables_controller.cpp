@@ -122,11 +122,10 @@ constexpr SwitchList kControllerResetScsiBusSwitches =
 constexpr CommandRow kControllerRows[] = {
     {"battery_recondition", "", 1098, UBO_PENDING(CmdControllerBatteryRecondition), 0x800FF,
      nullptr, &kControllerBatteryReconditionSwitches, 0},
-    {"details", "", 600, UBO_PENDING(CmdControllerDetails), 0, nullptr, nullptr, 0},
+    {"details", "", 600, &CmdControllerDetails, 0, nullptr, nullptr, 0},
     {"free_snapshots", "", 601, UBO_PENDING(CmdControllerFreeSnapshots), 0x10609, nullptr, nullptr,
      0},
-    {"list", "?string", 603, UBO_PENDING(CmdControllerList), 0, nullptr, &kControllerListSwitches,
-     0},
+    {"list", "?string", 603, &CmdControllerList, 0, nullptr, &kControllerListSwitches, 0},
     {"pause_io", "?integer", 604, UBO_PENDING(CmdControllerPauseIo), 0xFF0B, nullptr, nullptr, 0},
     {"rescan", "", 606, UBO_PENDING(CmdControllerRescan), 0, nullptr, nullptr, 0},
     {"reset_scsi_bus", "!integer", 608, UBO_PENDING(CmdControllerResetScsiBus), 0x500, nullptr,

@@ -46,10 +46,10 @@ constexpr SwitchRow kTaskSuspendSwitchRows[] = {
 constexpr SwitchList kTaskSuspendSwitches = MakeSwitchList(kTaskSuspendSwitchRows);
 
 constexpr CommandRow kTaskRows[] = {
-    {"list", "?integer", 802, UBO_PENDING(CmdTaskList), 0, nullptr, &kTaskListSwitches, 0},
-    {"resume", "?integer", 803, UBO_PENDING(CmdTaskResume), 0, nullptr, &kTaskResumeSwitches, 0},
-    {"stop", "?integer", 804, UBO_PENDING(CmdTaskStop), 0, nullptr, &kTaskStopSwitches, 0},
-    {"suspend", "?integer", 805, UBO_PENDING(CmdTaskSuspend), 0, nullptr, &kTaskSuspendSwitches, 0},
+    {"list", "?integer", 802, &CmdTaskList, 0, nullptr, &kTaskListSwitches, 0},
+    {"resume", "?integer", 803, &CmdTaskResume, 0, nullptr, &kTaskResumeSwitches, 0},
+    {"stop", "?integer", 804, &CmdTaskStop, 0, nullptr, &kTaskStopSwitches, 0},
+    {"suspend", "?integer", 805, &CmdTaskSuspend, 0, nullptr, &kTaskSuspendSwitches, 0},
     kCommandEnd,
 };
 }  // namespace

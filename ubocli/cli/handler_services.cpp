@@ -65,6 +65,10 @@ int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli) {
     return 0;
 }
 
+const char* TaskStateWord(uint32_t state) {
+    return Lookup(kTaskStateWords, state, "???");
+}
+
 void TaskProgressCallback(int32_t code, const void* data, void* user) {
     if (data == nullptr || user == nullptr) return;
     const auto& details = *static_cast<const ORV_TASK_DETAILS*>(data);
@@ -81,7 +85,7 @@ void TaskProgressCallback(int32_t code, const void* data, void* user) {
     static_cast<CTreskCmdCLI*>(user)->PrintStatusLine(
         "Stat:%3.3s, Task:%s, Func:%3.3s Ctr:%s, State:%3.3s %s%%\n", status, task,
         Lookup(kTaskFunctionWords, details.function, "???"), container,
-        Lookup(kTaskStateWords, details.state, "???"), progress);
+        TaskStateWord(details.state), progress);
 }
 
 char* FormatSize(uint64_t v, char* out, size_t size, int decimals) {

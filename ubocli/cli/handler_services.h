@@ -27,6 +27,9 @@ int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli);
 // the adapter's event thread; `data` is the interpreter.
 void TaskProgressCallback(int32_t code, const void* details, void* data);
 
+// The three-letter word of a task state (RUN, SUS, DNE, BAD, UNK, ???).
+const char* TaskStateWord(uint32_t state);
+
 // Room FormatSize needs: up to 16 whole digits, a point, two decimals, the
 // unit, "B" and the terminator.
 constexpr size_t kSizeTextRoom = 24;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ubocli/api/msg_catalog.h"
+#include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/fcux.h"
+#include "ubocli/cli/interpreter.h"
 #include "ubocli/os/debug_log.h"
 
 namespace ubo {
@@ -41,6 +43,10 @@ std::vector<wchar_t> Widen(const char* text) {
 }  // namespace
 
 void ExitCli(int status) {
+    // An adapter still open is closed first: its event thread must stop
+    // before the process tears down what the thread reads.
+    MyCli.CloseSessionAdapter();
+    MyCli.Session->Handle = 0;
     fcux_EndCurses();
     std::exit(status);
 }

@@ -1,0 +1,55 @@
+// The controller's cache: its statistics (CACHE_STAT) and the discarding of
+// a container's cached data (TOSS_CACHE). Scenario (adapter): "cache":
+// {"dirty": [container numbers whose data sits in the cache]}; a number may
+// name a container that no longer exists.
+#include <algorithm>
+
+#include "emu/ubo/ct_command.h"
+
+namespace uboemu {
+
+namespace {
+
+constexpr uint32_t kReplyOk = 218;
+constexpr size_t kHeaderBytes = 80, kEntryBytes = 92;
+
+std::vector<uint32_t> dirtyContainers(const Json& adapter) {
+    std::vector<uint32_t> out;
+    auto cache = adapter.find("cache");
+    if (cache == adapter.end() || !cache->is_object() || !cache->contains("dirty")) return out;
+    for (const Json& n : (*cache)["dirty"])
+        out.push_back(static_cast<uint32_t>(emucommon::integer(n, "cache.dirty[]", 0, 4095)));
+    return out;
+}
+
+void cacheStat(CtCommand& c) {
+    const uint32_t numbers =
+        static_cast<uint32_t>(adapterField(c.f.adapter(), "info", "container_count", 64));
+    c.result.assign(std::max<size_t>(c.outLength, kHeaderBytes + kEntryBytes * numbers), 0);
+    for (uint32_t n : dirtyContainers(c.f.adapter())) {
+        if (n < numbers) wr32(c.result.data() + kHeaderBytes + kEntryBytes * n + 8, 1);
+    }
+    c.reply = kReplyOk;
+}
+
+void tossCache(CtCommand& c) {
+    std::vector<uint32_t> dirty = dirtyContainers(c.f.adapter());
+    if (std::erase(dirty, c.p1) > 0) {
+        c.f.req.sc.adapterDoc(c.f.req.adapter)["cache"]["dirty"] = dirty;
+        c.f.req.changed = true;
+    }
+    c.reply = kReplyOk;
+}
+
+constexpr CtHandler kCache[] = {
+    {112, "CACHE_STAT", cacheStat},
+    {132, "TOSS_CACHE", tossCache},
+};
+
+}  // namespace
+
+std::span<const CtHandler> cacheCommands() {
+    return kCache;
+}
+
+}  // namespace uboemu

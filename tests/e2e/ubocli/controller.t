@@ -1,0 +1,114 @@
+The controller reports: the adapters of the machine, the details of the
+open adapter (or the software's revisions without one).
+
+  $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
+  $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out | grep -v '^Stat:'; return $s; }
+  $ mkdir -p "$UBO_EMU_ROOT"
+
+Without an adapter, the details are the revisions of the software:
+
+  $ echo '{"ubo": {"adapters": []}}' > "$UBO_EMU_ROOT/scenario.json"
+  $ cli 'controller details'
+  
+  Executing: controller details 
+  Component Revisions
+  -------------------
+                  CLI: 4.1-0 (Build #7420)
+                  API: 4.1-0 (Build #7420)
+  
+  [1]
+
+A machine without adapters lists none:
+
+  $ cli 'controller list'
+  
+  Executing: controller list 
+  
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  
+  Command Error: <The requested controller does not exist.>
+  
+  [1]
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [
+  >   {"info": {"serial": 11259375, "serial_signature": 4210749441, "features": 2309,
+  >    "alarm_on": true, "model": "Raider 9", "board_oem": 3},
+  >    "nvram": {"battery": "low"}},
+  >   {"info": {"serial": 74565, "serial_signature": 4210749441}}]}}
+  > JSON
+
+Two adapters; the first has an alarm, a low battery and a maker whose
+reports speak of channels; both carry genuine serial numbers, whose last six
+digits are shown (blank-padded):
+
+  $ cli 'controller list'
+  
+  Executing: controller list 
+  
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  ubo0               Raider 9               read/write         No
+  ubo1               UBO-2200S              read/write         No
+  
+  
+  [1]
+  $ cli 'open ubo0 : controller details'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: controller details 
+  Controller Information
+  ----------------------
+           Remote Computer: .
+               Device Name: UBO0
+           Controller Type: Raider 9
+               Access Mode: READ-WRITE
+  Controller Serial Number: Last Six Digits = ABCDEF
+        Number of Channels: 1
+       Devices per Channel: 15
+  Controller Physical Slot: 0
+            Controller CPU: i960 H series
+         Controller Memory: 0 Mbytes
+             Battery State: Low
+  
+       Adapter Alarm State: Event Alarm Off
+  
+  Component Revisions
+  -------------------
+                  CLI: 4.1-0 (Build #7420)
+                  API: 4.1-0 (Build #7420)
+      Miniport Driver: 4.1-0 (Build #7420)
+  Controller Software: 4.1-0 (Build #7420)
+  
+  [1]
+  $ cli 'open ubo1 : controller details'
+  
+  Executing: open "ubo1" 
+  
+  
+  Executing: controller details 
+  Controller Information
+  ----------------------
+           Remote Computer: .
+               Device Name: UBO1
+           Controller Type: UBO-2200S
+               Access Mode: READ-WRITE
+  Controller Serial Number: Last Six Digits =  12345
+           Number of Buses: 1
+           Devices per Bus: 15
+  Controller Physical Slot: 0
+            Controller CPU: i960 H series
+         Controller Memory: 0 Mbytes
+             Battery State: Ok
+  
+  Component Revisions
+  -------------------
+                  CLI: 4.1-0 (Build #7420)
+                  API: 4.1-0 (Build #7420)
+      Miniport Driver: 4.1-0 (Build #7420)
+  Controller Software: 4.1-0 (Build #7420)
+  
+  [1]

@@ -1,0 +1,67 @@
+// Cache statistics, the discarding of cached data and the orphan search.
+#include "ubocli/api/container_cache.h"
+
+#include <cstring>
+#include <vector>
+
+#include "ubocli/api/call_frame.h"
+#include "ubocli/api/ct_partitions.h"
+#include "ubocli/api/ct_primitive.h"
+#include "ubocli/api/device_services.h"
+#include "ubocli/os/raw_scsi.h"
+
+namespace ubo {
+
+namespace {
+
+constexpr uint32_t kCtReplyCacheOk = 218;
+
+}  // namespace
+
+ORV_STATUS CT_CacheStat(ORVAPI_CONTEXT& c, uint32_t selector, void* out, uint32_t length) {
+    uint32_t reply = 0, p2 = selector;
+    CT_SendReceiveFIB(c, CT_CACHE_STAT, &reply, &p2, nullptr, nullptr, 0, out, length, true);
+    return reply == kCtReplyCacheOk ? ORV_STS_OK : ORV_STS_CACHE_STAT_FAILED;
+}
+
+ORV_STATUS OrvReleaseContainerCache(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
+                                    uint32_t* word) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (container == nullptr) return ORV_STS_BAD_PARAMETER;
+        uint32_t reply = container->number, second = 0;
+        CT_SendReceiveFIB(c, CT_TOSS_CACHE, &reply, &second, nullptr, nullptr, 0, nullptr, 0, true);
+        if (word != nullptr) *word = second;
+        return reply == kCtReplyCacheOk ? ORV_STS_OK : ORV_STS_TOSS_CACHE_FAILED;
+    });
+}
+
+uint32_t OrvCheckOrphanedCacheData(ORV_HANDLE handle, uint32_t release) {
+    ORV_STATUS refusal = ORV_STS_OK;
+    ORVAPI_CONTEXT* context = PassGate(handle, Gate::ReadOnly, refusal);
+    if (context == nullptr) return static_cast<uint32_t>(refusal);
+    ORVAPI_CONTEXT& c = *context;
+    CApiContextScope scope(context);
+    CApiMutexGuard guard(c.adapterMutex, &c.callInProgress, FrameLocks(c));
+    const uint32_t highest = c.generalInformation.highestContainer;
+    std::vector<uint8_t> stats(static_cast<size_t>(highest) * kCacheStatEntryBytes +
+                               kCacheStatSlackBytes);
+    const ORV_STATUS status = CT_CacheStat(c, 0, stats.data(), static_cast<uint32_t>(stats.size()));
+    if (status != ORV_STS_OK) throw status;
+    uint32_t found = 0;
+    // Entries 0 to N - 1: the highest number itself is not examined.
+    for (uint32_t n = 0; n < highest; ++n) {
+        uint32_t cached = 0;
+        std::memcpy(&cached, stats.data() + kCacheStatHeaderBytes + n * kCacheStatEntryBytes + 8,
+                    4);
+        if (cached == 0 || CT_ContainerExists(c, n) != 0) continue;
+        found = 1;
+        if (release != 0) {
+            ORV_CONTAINER_ID id{};
+            FillContainerId(c, n, id);
+            OrvReleaseContainerCache(handle, &id, nullptr);
+        }
+    }
+    return found;
+}
+
+}  // namespace ubo
