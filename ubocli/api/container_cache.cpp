@@ -12,26 +12,14 @@
 
 namespace ubo {
 
-namespace {
-
-constexpr uint32_t kCtReplyCacheOk = 218;
-
-}  // namespace
-
-ORV_STATUS CT_CacheStat(ORVAPI_CONTEXT& c, uint32_t selector, void* out, uint32_t length) {
-    uint32_t reply = 0, p2 = selector;
-    CT_SendReceiveFIB(c, CT_CACHE_STAT, &reply, &p2, nullptr, nullptr, 0, out, length, true);
-    return reply == kCtReplyCacheOk ? ORV_STS_OK : ORV_STS_CACHE_STAT_FAILED;
-}
-
 ORV_STATUS OrvReleaseContainerCache(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
                                     uint32_t* word) {
     return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (container == nullptr) return ORV_STS_BAD_PARAMETER;
-        uint32_t reply = container->number, second = 0;
-        CT_SendReceiveFIB(c, CT_TOSS_CACHE, &reply, &second, nullptr, nullptr, 0, nullptr, 0, true);
+        uint32_t second = 0;
+        ORV_STATUS status = CT_TossCache(c, container->number, &second);
         if (word != nullptr) *word = second;
-        return reply == kCtReplyCacheOk ? ORV_STS_OK : ORV_STS_TOSS_CACHE_FAILED;
+        return status;
     });
 }
 

@@ -6,25 +6,18 @@
 
 #include <cstdint>
 
+#include "ubocli/api/ct_operations.h"
 #include "ubocli/api/orv_context.h"
 #include "ubocli/os/wire/orv_ids.h"
 
 namespace ubo {
 
-constexpr ORV_STATUS ORV_STS_TOSS_CACHE_FAILED = 328;
-constexpr ORV_STATUS ORV_STS_CACHE_STAT_FAILED = 329;
-
-constexpr uint32_t CT_CACHE_STAT = 112;
-constexpr uint32_t CT_TOSS_CACHE = 132;
 // The statistics: an 80-byte header, then a 92-byte entry per container
 // number 0 to N (N the highest container number); received into N x 92 + 264
 // bytes. Entry word 2 is nonzero while the container has cached data.
 constexpr uint32_t kCacheStatHeaderBytes = 80;
 constexpr uint32_t kCacheStatEntryBytes = 92;
 constexpr uint32_t kCacheStatSlackBytes = 264;
-
-// 1, or 329 when the controller refuses.
-ORV_STATUS CT_CacheStat(ORVAPI_CONTEXT& context, uint32_t selector, void* out, uint32_t length);
 
 // Discards the container's cached data: 1, or 328; `word` (optional)
 // receives the controller's second result word.

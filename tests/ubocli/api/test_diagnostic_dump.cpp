@@ -173,10 +173,11 @@ TEST_F(DiagnosticTest, KindsAndTheAccessTheyNeed) {
 }
 
 TEST_F(DiagnosticTest, TheBatterySectionFallsBackValueByValue) {
-    // Every value but the designed capacity (bit 0x100 of the controller's
-    // validity word clear), no serial number, a specification in mA.
-    const std::string battery = R"("battery": {"valid": 1727, "designed": 1800, "full": 1700,
-        "remaining": 1500, "voltage": 4100, "current": 65516, "temperature": 2981,
+    // Every value but the designed capacity and the voltage (their bits of
+    // the controller's validity word clear), no serial number, a
+    // specification in mA.
+    const std::string battery = R"("battery": {"full": 1700,
+        "remaining": 1500, "current": 65516, "temperature": 2981,
         "last_recondition": 4660, "next_recondition": 22136, "specification": 65036})";
     ORVAPI_CONTEXT& c = openWith(R"("info": {"type": 13}, )" + battery);
     c.generalInformation.adapterType = 13;
@@ -216,7 +217,7 @@ TEST_F(DiagnosticTest, TheBatterySectionFallsBackValueByValue) {
 }
 
 TEST_F(DiagnosticTest, BatteryRecordsInBothForms) {
-    ORVAPI_CONTEXT& c = openWith(R"("battery": {"valid": 1887, "voltage": 4100})");
+    ORVAPI_CONTEXT& c = openWith(R"("battery": {"present": true, "voltage": 4100})");
     uint8_t r[60];
     ASSERT_EQ(ReadBatteryInfo(c, 1, r), ORV_STS_OK);
     uint32_t validity = word(std::vector<uint8_t>(r, r + 60), 0);
@@ -226,11 +227,12 @@ TEST_F(DiagnosticTest, BatteryRecordsInBothForms) {
     EXPECT_EQ(validity & 0x8000, 0x8000u);
     EXPECT_EQ(r[42] | r[43] << 8, 4100);
     // The extended record announced but not valid: an empty record.
-    ORVAPI_CONTEXT& d = openWith(R"("battery": {"valid": 8192, "extended_flags": 0})");
+    ORVAPI_CONTEXT& d = openWith(R"("battery": {"extended": true, "extended_valid": false})");
     ASSERT_EQ(ReadBatteryInfo(d, 2, r), ORV_STS_OK);
     EXPECT_EQ(std::vector<uint8_t>(r, r + 60), std::vector<uint8_t>(60, 0));
-    ORVAPI_CONTEXT& e = openWith(R"("battery": {"valid": 8192, "extended_flags": 2051,
-        "status_bits": 11, "temperature": 3000, "remaining": 900})");
+    // Remaining capacity and temperature reported; present, available, good.
+    ORVAPI_CONTEXT& e = openWith(R"("battery": {"extended": true, "present": true, "good": true,
+        "temperature": 3000, "remaining": 900})");
     ASSERT_EQ(ReadBatteryInfo(e, 2, r), ORV_STS_OK);
     std::vector<uint8_t> v(r, r + 60);
     EXPECT_EQ(word(v, 0), 0x1u | 0x800 | 0x2);
