@@ -17,11 +17,13 @@
 #include "ubocli/api/controller_parameters.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/nvram.h"
+#include "ubocli/api/partition_info.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"
 #include "ubocli/cli/handler_services.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/process.h"
+#include "ubocli/cli/resolution.h"
 
 namespace ubo {
 
@@ -281,6 +283,48 @@ int PrintControllerDetails(CTreskCmdCLI& cli) {
 
 int CmdControllerDetails(CTreskCmdCLI& cli, CParamList& /*params*/) {
     return PrintControllerDetails(cli);
+}
+
+namespace {
+
+constexpr uint32_t kFeatureClustering = 0x2;
+
+// The clustered and partner columns: an adapter that supports clustering on
+// a host whose drives carry letters.
+bool ShowsClusterColumns(const CTreskCmdCLI& cli) {
+    return (cli.ContextInfo->featureFlags & kFeatureClustering) != 0 &&
+           OrvOsHasDriveLetters(OrvGetHostOsId());
+}
+
+}  // namespace
+
+void ChannelListCallback(uint32_t /*busCount*/, ORV_CHANNEL_INFO* channel, void* data) {
+    CTreskCmdCLI& cli = *static_cast<CTreskCmdCLI*>(data);
+    if (!ShowsClusterColumns(cli)) {
+        cli.Print("%3d  %3d      %3d      %-9s  %-9s\n", static_cast<int>(channel->channel),
+                  channel->hostId, static_cast<int>(channel->devicesPerBus),
+                  SpeedName(channel->transferType), SpeedName(channel->reserved));
+        return;
+    }
+    char partner[16] = "None";
+    if (channel->sharedChannel != -1)
+        std::snprintf(partner, sizeof partner, "%3d", channel->sharedChannel);
+    cli.Print("%3d  %3d      %3d      %-9s  %-9s  %s         %s\n",
+              static_cast<int>(channel->channel), channel->hostId,
+              static_cast<int>(channel->devicesPerBus), SpeedName(channel->transferType),
+              SpeedName(channel->reserved), channel->shared != 0 ? "Yes" : "No", partner);
+}
+
+int CmdControllerShowChannels(CTreskCmdCLI& cli, CParamList& /*params*/) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    if (ShowsClusterColumns(cli)) {
+        cli.Print("\nCh#  Host ID  Targets  Type       Max Usage  Clustered  Partner Ch#\n");
+        cli.Print("---  -------  -------  ---------  ---------  ---------  -----------\n");
+    } else {
+        cli.Print("\nCh#  Host ID  Targets  Type       Max Usage\n");
+        cli.Print("---  -------  -------  ---------  ---------\n");
+    }
+    return ReportApiStatus(OrvEnumChannels(cli.Session->Handle, &cli, ChannelListCallback), cli);
 }
 
 }  // namespace ubo

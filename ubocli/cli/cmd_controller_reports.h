@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ubocli/api/adapter_record.h"
+#include "ubocli/api/partition_info.h"
 
 namespace ubo {
 
@@ -14,6 +15,8 @@ class CTreskCmdCLI;
 int PrintControllerDetails(CTreskCmdCLI& cli);
 // One row of the adapter table per adapter; `data` is the interpreter.
 uint32_t AdapterListCallback(uint32_t code, ORV_ADAPTER_RECORD* record, void* data);
+// One row of the channel table per channel; `data` is the interpreter.
+void ChannelListCallback(uint32_t busCount, ORV_CHANNEL_INFO* channel, void* data);
 // The word of a transfer speed code.
 const char* SpeedName(uint32_t code);
 

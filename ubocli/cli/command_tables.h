@@ -85,6 +85,7 @@ int CmdTaskResume(CTreskCmdCLI& cli, CParamList& params);
 int CmdTaskSuspend(CTreskCmdCLI& cli, CParamList& params);
 int CmdControllerList(CTreskCmdCLI& cli, CParamList& params);
 int CmdControllerDetails(CTreskCmdCLI& cli, CParamList& params);
+int CmdControllerShowChannels(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.

@@ -61,7 +61,7 @@ constexpr SwitchList kControllerShowContainerVerifySwitches =
 constexpr CommandRow kControllerShowRows[] = {
     {"automatic_failover", "", 1089, UBO_PENDING(CmdControllerShowAutomaticFailover), 0, nullptr,
      &kControllerShowAutomaticFailoverSwitches, 0},
-    {"channels", "", 1102, UBO_PENDING(CmdControllerShowChannels), 0, nullptr, nullptr, 0},
+    {"channels", "", 1102, &CmdControllerShowChannels, 0, nullptr, nullptr, 0},
     {"container_verify", "", 1091, UBO_PENDING(CmdControllerShowContainerVerify), 0x600, nullptr,
      &kControllerShowContainerVerifySwitches, 0},
     {"unconfigured_snapshots", "", 602, UBO_PENDING(CmdControllerShowUnconfiguredSnapshots),

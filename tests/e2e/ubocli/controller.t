@@ -112,3 +112,29 @@ digits are shown (blank-padded):
   Controller Software: 4.1-0 (Build #7420)
   
   [1]
+
+The channels of the open adapter, one row per bus; without an open adapter
+the command asks for one and prints no headings:
+
+  $ cli 'controller show channels'
+  
+  Executing: controller show channels 
+  Command Error: <Adapter must be opened before this command is used.>
+  
+  [1]
+  $ echo '{"ubo": {"adapters": [{"info": {"buses": 2, "channels": [
+  >   {"host_id": 7, "transfer": 10}, {"host_id": 6, "transfer": 11}]}}]}}' \
+  >   > "$UBO_EMU_ROOT/scenario.json"
+  $ cli 'open ubo0 : controller show channels'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: controller show channels 
+  
+  Ch#  Host ID  Targets  Type       Max Usage
+  ---  -------  -------  ---------  ---------
+    0    7       15      Ultra320   NoInfo   
+    1    6       15      SATA       NoInfo   
+  
+  [1]

@@ -43,4 +43,18 @@ TEST(ControllerReports, SpeedWords) {
     EXPECT_STREQ(ubo::SpeedName(12), "Unknown");
 }
 
+// A channel row: a speed code past the table reads as unknown, the unused
+// usage word as no information; this host shows no cluster columns.
+TEST(ControllerReports, ChannelRow) {
+    RecordingCli cli;
+    ubo::ORV_CHANNEL_INFO ch{};
+    ch.channel = 1;
+    ch.hostId = 6;
+    ch.devicesPerBus = 16;
+    ch.transferType = 12;
+    ch.sharedChannel = -1;
+    ubo::ChannelListCallback(2, &ch, &cli);
+    EXPECT_EQ(cli.paged, "  1    6       16      Unknown    NoInfo   \n");
+}
+
 }  // namespace
