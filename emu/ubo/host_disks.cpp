@@ -53,7 +53,7 @@ int queryDisk(Request& r) {
     wr32(q + kLun, static_cast<uint32_t>(field(*c, "lun", 0)));
     wr32(q + kValid, 1);
     wr32(q + kLocked, field(*c, "open", 0) ? 1 : 0);
-    wr32(q + kDeleted, field(*c, "deleted", 0) ? 1 : 0);
+    wr32(q + kDeleted, field(*c, "deleted", 0) || field(*c, "host_deleted", 0) ? 1 : 0);
     std::string name =
         c->contains("disk") && (*c)["disk"].is_string() ? (*c)["disk"].get<std::string>() : "";
     std::memcpy(q + kName, name.data(), std::min(name.size(), kNameBytes - 1));
@@ -61,10 +61,11 @@ int queryDisk(Request& r) {
     return 0;
 }
 
+// The host's disk of the container goes; the container stays on the adapter.
 int deleteDisk(Request& r) {
     Json* c = containerDoc(r.sc, r.adapter, r.container);
     if (c == nullptr) return (errno = ENXIO, -1);
-    (*c)["deleted"] = true;
+    (*c)["host_deleted"] = true;
     Core::get().markDirty();
     return 0;
 }
