@@ -110,6 +110,14 @@ ORV_HANDLE FindPartnerHandleForDevice(const ORVAPI_CONTEXT& context, const ORV_D
     return FindHandleForAdapterId(context, device.hostAdapterId);
 }
 
+ORV_HANDLE GetPartnerHandleForContainer(const ORVAPI_CONTEXT& context,
+                                        const ORV_CONTAINER_ID& container) {
+    const auto owner = static_cast<uint32_t>(container.ownerAdapterId);
+    for (uint32_t i = 1; i < context.adapterListCount && i < kAdapterListMax; ++i)
+        if (context.adapterList[i].adapterId == owner) return context.adapterList[i].handle;
+    return 0;
+}
+
 namespace {
 
 constexpr size_t kRemoteNameMax = 51;

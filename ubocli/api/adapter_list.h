@@ -24,6 +24,10 @@ ORV_HANDLE FindHandleForAdapterId(const ORVAPI_CONTEXT& context, uint32_t adapte
 uint32_t GetAdapterIdForHandle(const ORVAPI_CONTEXT& context, ORV_HANDLE handle);
 // The partner's handle when the device lies on another adapter of the list.
 ORV_HANDLE FindPartnerHandleForDevice(const ORVAPI_CONTEXT& context, const ORV_DEVICE_ID& device);
+// The handle of the cluster partner that owns the container; 0 when the
+// container is the adapter's own.
+ORV_HANDLE GetPartnerHandleForContainer(const ORVAPI_CONTEXT& context,
+                                        const ORV_CONTAINER_ID& container);
 
 // The remote machine entry points: this build reaches no other machine.
 ORV_STATUS OrvRemoteCall1W(const wchar_t* machine, const wchar_t* name, uint32_t word);

@@ -29,14 +29,6 @@ void checkContainer(ORVAPI_CONTEXT& c, uint32_t number) {
 
 }  // namespace
 
-ORV_HANDLE GetPartnerHandleForContainer(const ORVAPI_CONTEXT& context,
-                                        const ORV_CONTAINER_ID& container) {
-    const auto owner = static_cast<uint32_t>(container.ownerAdapterId);
-    for (uint32_t i = 1; i < context.adapterListCount && i < kAdapterListMax; ++i)
-        if (context.adapterList[i].adapterId == owner) return context.adapterList[i].handle;
-    return 0;
-}
-
 ORV_STATUS OrvRemoveFileSystem(ORV_HANDLE handle, const ORV_CONTAINER_ID* container) {
     return ApiFrame(
         handle, Gate::ReadWrite, "OrvRemoveFileSystem", [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {

@@ -13,11 +13,6 @@ namespace ubo {
 
 constexpr ORV_STATUS ORV_STS_IN_MAINTENANCE_MODE = 209;
 
-// The handle of the cluster partner that owns the container; 0 when the
-// container is the adapter's own.
-ORV_HANDLE GetPartnerHandleForContainer(const ORVAPI_CONTEXT& context,
-                                        const ORV_CONTAINER_ID& container);
-
 // Removes the container's file system by clearing the container, then shows
 // it to the host again.
 ORV_STATUS OrvRemoveFileSystem(ORV_HANDLE handle, const ORV_CONTAINER_ID* container);
