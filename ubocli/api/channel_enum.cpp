@@ -4,6 +4,7 @@
 
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/cluster_identity.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/partition_info.h"
 #include "ubocli/api/scsi_bus.h"
 
@@ -46,12 +47,27 @@ uint32_t interfaceKind(uint8_t b) {
     }
 }
 
-ORV_STATUS enumChannels(ORVAPI_CONTEXT& c, void* data, OrvChannelCallback callback, uint32_t kind) {
-    if (c.drovanAdapter != nullptr) {
-        // A Drovan adapter has no SCSI channels of the second kind; its own
-        // channels come from its back end.
-        return kind == 2 ? ORV_STS_OK : ORV_STS_NOT_SUPPORTED;
+// A Drovan adapter's channels come from its back end, one record per index
+// until the back end runs out; it has no SCSI channels of the second kind.
+ORV_STATUS drovanChannels(ORVAPI_CONTEXT& c, void* data, OrvChannelCallback callback,
+                          uint32_t kind) {
+    if (kind == 2) return ORV_STS_OK;
+    uint8_t record[kDrovanChannelRecordBytes];
+    uint32_t count = 0;
+    for (uint32_t index = 0;; ++index) {
+        std::memset(record, 0, sizeof record);
+        if (Drovan_EnumChannels(c.drovanAdapter, index, &count, record) != ORV_STS_OK) break;
+        if (index >= count || callback == nullptr) continue;
+        // The channel walk's record is the head of the back end's.
+        ORV_CHANNEL_INFO ch{};
+        std::memcpy(&ch, record, sizeof ch);
+        callback(count, &ch, data);
     }
+    return ORV_STS_OK;
+}
+
+ORV_STATUS enumChannels(ORVAPI_CONTEXT& c, void* data, OrvChannelCallback callback, uint32_t kind) {
+    if (c.drovanAdapter != nullptr) return drovanChannels(c, data, callback, kind);
     uint8_t info[kScsiBusInfoBytes];
     if (GetScsiBusInfo(&c, info) != ORV_STS_OK) return ORV_STS_NOT_IMPLEMENTED;
     uint32_t mask = 0, entries = kChannelMapMax;

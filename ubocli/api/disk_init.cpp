@@ -10,6 +10,7 @@
 #include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/dev_cookie.h"
 #include "ubocli/api/disk_sets.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/fib_transport.h"
 #include "ubocli/api/operation_checks.h"
 #include "ubocli/api/scsi_bus.h"
@@ -83,8 +84,7 @@ ORV_STATUS initDisk(ORVAPI_CONTEXT& c, uint32_t always, const ORV_DEVICE_ID* dev
             forPartner(c, always, *device, unconditional, static_cast<uint32_t>(cookie));
         if (st != 0) return st;
     }
-    // Until the Drovan back end answers this call, its adapters refuse it.
-    if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+    if (c.drovanAdapter != nullptr) return Drovan_InitStorageDevice(c.drovanAdapter, device);
     PCK_ValidateDeviceList(&c, kOrdinaryDiskBus, device, 1);
     const auto devCookie = static_cast<uint16_t>(cookie);
     if (unconditional != 0) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "ubocli/api/call_frame.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/ufi_format.h"
 #include "ubocli/api/vm_ioctl.h"
 #include "ubocli/os/debug_log.h"
@@ -284,8 +285,16 @@ int32_t CompareFlashImage(const uint8_t* data, uint32_t length, uint32_t readOpe
 ORV_STATUS OrvGetPCIIds(ORV_HANDLE handle, uint16_t* vendor, uint16_t* device, uint16_t* subVendor,
                         uint16_t* subsystem) {
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, "OrvGetPCIIds", [&](ORVAPI_CONTEXT& c) {
-        // The Drovan back end answers for its own adapters once it is routed.
-        if (c.drovanAdapter != nullptr) return ORV_STATUS{ORV_STS_NOT_SUPPORTED};
+        if (c.drovanAdapter != nullptr) {
+            uint16_t ids[4] = {};
+            const ORV_STATUS st = Drovan_GetPCIIds(c.drovanAdapter, ids);
+            if (st != ORV_STS_OK) return st;
+            *vendor = ids[0];
+            *device = ids[1];
+            *subVendor = ids[2];
+            *subsystem = ids[3];
+            return ORV_STATUS{ORV_STS_OK};
+        }
         PciIds ids = readPciIds(c);
         *vendor = static_cast<uint16_t>(ids.word0);
         *device = static_cast<uint16_t>(ids.word0 >> 16);

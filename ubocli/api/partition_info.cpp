@@ -4,6 +4,7 @@
 
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/device_services.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/partition_cache.h"
 #include "ubocli/api/partition_list.h"
 #include "ubocli/api/remote_stubs.h"
@@ -150,8 +151,8 @@ ORV_STATUS OrvGetOrvPartitionInfo(ORV_HANDLE handle, uint32_t enumerate,
                                   const ORV_PARTITION_INFO* in, ORV_PARTITION_INFO* out) {
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, "OrvGetOrvPartitionInfo",
                     [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-                        // The Drovan back end answers for its own adapters.
-                        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+                        if (c.drovanAdapter != nullptr)
+                            return Drovan_GetPartitionInfo(c.drovanAdapter, enumerate, in, out);
                         if (c.kind == kContextRemote) return RemoteStub();
                         return partitionWalk(c, enumerate != 0, in, out);
                     });

@@ -8,6 +8,7 @@
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/controller_parameters.h"
 #include "ubocli/api/ct_primitive.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/partition_cache.h"
 #include "ubocli/api/remote_stubs.h"
 #include "ubocli/api/scsi_bus.h"
@@ -65,8 +66,9 @@ ORV_STATUS internalPauseResumeIo(ORV_HANDLE handle, int32_t seconds, uint32_t no
 
 ORV_STATUS OrvPauseResumeIo(ORV_HANDLE handle, int32_t seconds) {
     return ApiFrame(handle, Gate::RwPauseOkDvnCap, "OrvPauseResumeIo", [&](ORVAPI_CONTEXT& c) {
-        // The Drovan back end pauses its own adapters once it is routed.
-        if (c.drovanAdapter != nullptr) return ORV_STATUS{ORV_STS_NOT_SUPPORTED};
+        // A Drovan adapter is not paused; its resume rescans it.
+        if (c.drovanAdapter != nullptr)
+            return DrovanPauseResumeIo(c, static_cast<uint32_t>(seconds));
         ORV_STATUS st = ORV_STS_OK;
         for (uint32_t i = 0; i < c.adapterListCount && i < kAdapterListMax; ++i) {
             st = internalPauseResumeIo(c.adapterList[i].handle, seconds, 0);

@@ -4,6 +4,7 @@
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/config_dump.h"
 #include "ubocli/api/ct_partitions.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/remote_stubs.h"
 #include "ubocli/api/scsi_device.h"
 #include "ubocli/api/service_sessions.h"
@@ -40,8 +41,10 @@ ORV_STATUS passThrough(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device, uint32_t 
     if (device == nullptr || device->bus >= c.generalInformation.busCount || cdbLength == 0 ||
         cdb == nullptr || transferred == nullptr || srbStatus == nullptr)
         return ORV_STS_BAD_PARAMETER;
-    // The Drovan back end answers for its own adapters.
-    if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+    if (c.drovanAdapter != nullptr)
+        return Drovan_SendScsiCommand(c.drovanAdapter, device, cdbLength, cdb, transferred,
+                                      static_cast<uint8_t*>(data), dataLength, direction,
+                                      senseWanted, senseLength, sense, senseSize, srbStatus);
     if (cdbLength > kMaxCdbBytes) return ORV_STS_BAD_PARAMETER;
     if (senseWanted != 0 && senseLength == nullptr) return ORV_STS_BAD_PARAMETER;
     uint32_t got = 0;

@@ -6,6 +6,7 @@
 #include "ubocli/api/channel_kind.h"
 #include "ubocli/api/cluster_identity.h"
 #include "ubocli/api/ct_partitions.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/operation_checks.h"
 #include "ubocli/api/scsi_bus.h"
 #include "ubocli/api/scsi_device.h"
@@ -120,7 +121,8 @@ ORV_STATUS smartDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE_I
 ORV_STATUS OrvApiInternalGetSmartDeviceInfo(ORV_HANDLE handle, uint32_t enumerate,
                                             const ORV_DEVICE_ID* id, ORV_SMART_INFO* record) {
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+        if (c.drovanAdapter != nullptr)
+            return Drovan_GetSmartDeviceInfo(c.drovanAdapter, enumerate, id, record);
         return smartDeviceInfo(c, enumerate != 0, id, record);
     });
 }

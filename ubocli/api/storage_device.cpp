@@ -10,6 +10,7 @@
 #include "ubocli/api/dev_cookie.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/disk_sets.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/identify_list.h"
 #include "ubocli/api/missing_disks.h"
 #include "ubocli/api/operation_checks.h"
@@ -294,7 +295,8 @@ ORV_STATUS OrvApiInternalGetStorageDeviceInfo(ORV_HANDLE handle, uint32_t enumer
                                               const ORV_DEVICE_ID* id,
                                               ORV_STORAGE_DEVICE_INFO* record) {
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+        if (c.drovanAdapter != nullptr)
+            return Drovan_GetStorageDeviceInfo(c.drovanAdapter, enumerate, id, record);
         return storageDeviceInfo(c, enumerate != 0, id, record);
     });
 }

@@ -7,6 +7,7 @@
 #include "ubocli/api/ct_analyses.h"
 #include "ubocli/api/ct_devices.h"
 #include "ubocli/api/ct_partitions.h"
+#include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/identify_list.h"
 #include "ubocli/api/operation_checks.h"
 #include "ubocli/api/remote_stubs.h"
@@ -84,8 +85,11 @@ ORV_STATUS operate(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device, uint32_t op,
         if (c.kind == kContextRemote) return RemoteStubNotImplemented();
         return OrvStorageDevice2(partner, &translated, op, param, out);
     }
-    // The Drovan back end answers for its own adapters.
-    if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+    if (c.drovanAdapter != nullptr) {
+        if (param == nullptr) return Drovan_StorageDevice(c.drovanAdapter, device, op, nullptr);
+        const uint32_t words[] = {param->unused, param->blinkCycles, param->writeCachePolicy};
+        return Drovan_StorageDevice(c.drovanAdapter, device, op, words);
+    }
     int32_t cookieOr = DeviceIdToDevCookie(c, *device);
     if (cookieOr < 0) return ORV_STS_DEVICE_NOT_FOUND;
     uint16_t cookie = static_cast<uint16_t>(cookieOr);
