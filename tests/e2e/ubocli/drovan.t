@@ -7,7 +7,7 @@ listed as DVN<n>, opened, described and its tasks shown and stopped.
 
 The default machine holds one Drovan adapter beside the two others. It is
 read-write and not clustered; its details give one bus of 15 devices and a
-serial number of 0, with no slot or processor lines:
+serial number of 0, with no slot or processor lines; its one channel is SATA:
 
   $ cli 'controller list'
   
@@ -21,7 +21,7 @@ serial number of 0, with no slot or processor lines:
   
   
   [1]
-  $ cli 'open DVN0 : controller details : task list : close'
+  $ cli 'open DVN0 : controller details : controller show channels : task list : close'
   
   Executing: open "DVN0" 
   
@@ -43,6 +43,13 @@ serial number of 0, with no slot or processor lines:
   -------------------
                   CLI: 4.1-0 (Build #7420)
                   API: 4.1-0 (Build #7420)
+  
+  
+  Executing: controller show channels 
+  
+  Ch#  Host ID  Targets  Type       Max Usage
+  ---  -------  -------  ---------  ---------
+    0    7       15      SATA       NoInfo   
   
   
   Executing: task list 
