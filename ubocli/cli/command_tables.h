@@ -86,6 +86,28 @@ int CmdTaskSuspend(CTreskCmdCLI& cli, CParamList& params);
 int CmdControllerList(CTreskCmdCLI& cli, CParamList& params);
 int CmdControllerDetails(CTreskCmdCLI& cli, CParamList& params);
 int CmdControllerShowChannels(CTreskCmdCLI& cli, CParamList& params);
+int CmdRemoteList(CTreskCmdCLI& cli, CParamList& params);
+int CmdRemoteUsers(CTreskCmdCLI& cli, CParamList& params);
+int CmdRemoteScan(CTreskCmdCLI& cli, CParamList& params);
+int CmdRemoteAdd(CTreskCmdCLI& cli, CParamList& params);
+int CmdRemoteDelete(CTreskCmdCLI& cli, CParamList& params);
+int CmdRemoteLock(CTreskCmdCLI& cli, CParamList& params);
+int CmdRemoteUnlock(CTreskCmdCLI& cli, CParamList& params);
+int CmdMailSetServer(CTreskCmdCLI& cli, CParamList& params);
+int CmdMailSetMessage(CTreskCmdCLI& cli, CParamList& params);
+int CmdMailClearMessage(CTreskCmdCLI& cli, CParamList& params);
+int CmdMailShowMessage(CTreskCmdCLI& cli, CParamList& params);
+int CmdMailShowServer(CTreskCmdCLI& cli, CParamList& params);
+int CmdMailTest(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigSmart(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigShowcache(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigTaskcount(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigDumpMemory(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigProfileStart(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigProfileStop(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigProfileTerminate(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigSerialNumberSet(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigSerialNumberReset(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.
