@@ -250,6 +250,7 @@ constexpr CtHandler kSettings[] = {
     {113, "TRACE_START", ok},
     {114, "TRACE_STOP", traceStop},
     {117, "FORCE_CORE_DUMP", ok},
+    {70, "GET_TASK_COUNT", taskCount},
     {118, "SET_SERIAL_NUMBER", setSerial},
     {119, "RESET_SERIAL_NUMBER", resetSerial},
     {121, "CLEAR_VALID_DUMP_FLAG", plain},
