@@ -108,6 +108,29 @@ int CmdConfigProfileStop(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigProfileTerminate(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigSerialNumberSet(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigSerialNumberReset(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestRptbool(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestBattery(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestPassthru(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestFingerprint(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestControllerdiag(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestDiskcache(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestDiskselftestabort(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestDiskselftestshort(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestDiskselftestlong(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestDiskselftestdefault(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestDiskselftestprogress(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestDiskselftestresults(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestBluelight(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestClearPPI(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestGetAdapterByDiskSet(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestSendhostid(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestExpose(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestListctr(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestKeepalive(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestArbitrate(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestRelease(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestDsstartevent(CTreskCmdCLI& cli, CParamList& params);
+int CmdClutestDsfinishevent(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.
