@@ -150,9 +150,9 @@ void PrintBatteryInfo(CTreskCmdCLI& cli, const char* title, const ORV_BATTERY_IN
         temperatureLine(cli, "         Max Temperature: %.1f K, %.1f C\n", b.maxTemperature);
     if (has(kBvTemperature))
         temperatureLine(cli, "             Temperature: %.1f K, %.1f C\n", b.temperature);
-    if (has(kBvTemperatureAlert))
-        cli.Print("  Temp Alert, Above Spec: %s\n", yesNo(s & kBsHot));
-    if (has(kBvTemperatureDisable)) cli.Print("  Temp High/Batt Disable: %s\n", yesNo(s & kBsHotDisabled));
+    if (has(kBvTemperatureAlert)) cli.Print("  Temp Alert, Above Spec: %s\n", yesNo(s & kBsHot));
+    if (has(kBvTemperatureDisable))
+        cli.Print("  Temp High/Batt Disable: %s\n", yesNo(s & kBsHotDisabled));
     if (has(kBvDramCurrent))
         cli.Print("       DRAM Current Draw: %.1f mA/hour\n", b.dramCurrent / 10.0);
     if (has(kBvVoltage)) cli.Print("                 Voltage: %hu mV\n", b.voltage);
