@@ -22,6 +22,26 @@ std::vector<uint32_t> dirtyContainers(const Json& adapter) {
     return out;
 }
 
+// The statistics words the scenario gives: "cache": {"global": [20 words],
+// "containers": [[23 words] per container, container 0 first]}; the rest
+// stay 0.
+void overlayWords(const Json& adapter, std::vector<uint8_t>& out) {
+    auto cache = adapter.find("cache");
+    if (cache == adapter.end() || !cache->is_object()) return;
+    auto put = [&](size_t at, const Json& words, size_t limit) {
+        if (!words.is_array()) return;
+        for (size_t i = 0; i < words.size() && i < limit && at + 4 * i + 4 <= out.size(); ++i)
+            wr32(out.data() + at + 4 * i, static_cast<uint32_t>(emucommon::integer(
+                                              words[i], "cache words", INT32_MIN, UINT32_MAX)));
+    };
+    if (cache->contains("global")) put(0, (*cache)["global"], kHeaderBytes / 4);
+    if (cache->contains("containers") && (*cache)["containers"].is_array()) {
+        const Json& areas = (*cache)["containers"];
+        for (size_t n = 0; n < areas.size(); ++n)
+            put(kHeaderBytes + kEntryBytes * n, areas[n], kEntryBytes / 4);
+    }
+}
+
 void cacheStat(CtCommand& c) {
     const uint32_t numbers =
         static_cast<uint32_t>(adapterField(c.f.adapter(), "info", "container_count", 64));
@@ -29,6 +49,7 @@ void cacheStat(CtCommand& c) {
     for (uint32_t n : dirtyContainers(c.f.adapter())) {
         if (n < numbers) wr32(c.result.data() + kHeaderBytes + kEntryBytes * n + 8, 1);
     }
+    overlayWords(c.f.adapter(), c.result);
     c.reply = kReplyOk;
 }
 

@@ -40,5 +40,7 @@ std::span<const CtHandler> deviceCommands();
 // The adapter's maintenance: pausing and releasing I/O.
 std::span<const CtHandler> maintenanceCommands();
 std::span<const CtHandler> cacheCommands();
+// GET_TASK_COUNT (70).
+void taskCount(CtCommand& c);
 
 }  // namespace uboemu

@@ -73,6 +73,15 @@ int enclosureRequest(FibRequest& f);  // FIB 500, VM_EnclosureMgt
 uint32_t holdTransfer(std::vector<uint8_t> bytes);
 int aifRequest(FibRequest& f);       // FIB 700
 int takeABreakPoint(FibRequest& f);  // FIB 124: the adapter stops in its debugger
+// The self-test and diagnostic commands of a raw SRB; false: not one of them.
+bool diagnosticSrb(const Json& disk, const uint8_t* cdb, uint8_t* data, uint32_t length,
+                   uint8_t* rep, uint32_t& moved);
+// FIBs 121, 122 (profiler) and 126, 127, 128 (interrupt moderation).
+int startProfile(FibRequest& f);
+int termProfile(FibRequest& f);
+int setInterruptTimer(FibRequest& f);
+int setInterruptCount(FibRequest& f);
+int getInterruptStatus(FibRequest& f);
 // The maintenance sub-commands of VM_Ioctl (bus reset, flash); false: not one of them.
 bool maintenanceIoctl(FibRequest& f);
 int fileSystemRequest(FibRequest& f);  // FIB 300: the NVRAM request

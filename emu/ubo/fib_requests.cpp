@@ -96,6 +96,11 @@ constexpr FibHandler kFibs[] = {
     {kFibTakeABreakPt, "TakeABreakPt", takeABreakPoint},
     {300, "FileSystem", fileSystemRequest},
     {800, "OnlineControllerDiagnostic", onlineDiagnostic},
+    {121, "StartProfile", startProfile},
+    {122, "TermProfile", termProfile},
+    {126, "SetInterruptDefTimer", setInterruptTimer},
+    {127, "SetInterruptDefCount", setInterruptCount},
+    {128, "GetInterruptDefStatus", getInterruptStatus},
 };
 
 }  // namespace

@@ -130,6 +130,7 @@ int rawSrb(Request& r) {
             moved = (flags & srb::kDataOut) ? length : 0;
             break;
         default:
+            if (diagnosticSrb(*disk, cdb, r.data, length, rep, moved)) break;
             checkCondition(rep, kIllegalRequest, kInvalidOpcode);
             return 0;
     }

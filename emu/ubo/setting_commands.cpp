@@ -46,9 +46,15 @@ void resetSerial(CtCommand& c) {
     wr32(c.result.data(), static_cast<uint32_t>(serialNumber(c.f.adapter(), c.f.req.adapter.host)));
 }
 
+// The profile record: "profile": {"count", "size", "address"} of the
+// adapter; the data lies in the adapter's memory at "address".
 void profile(CtCommand& c) {
     c.result.assign(24, 0);
     wr32(c.result.data(), 1);
+    const char* keys[] = {"count", "size", "address"};
+    for (int i = 0; i < 3; ++i)
+        wr32(c.result.data() + 4 * (i + 1),
+             static_cast<uint32_t>(adapterField(c.f.adapter(), "profile", keys[i], 0)));
 }
 
 void setValue(CtCommand& c) {
@@ -244,6 +250,7 @@ constexpr CtHandler kSettings[] = {
     {113, "TRACE_START", ok},
     {114, "TRACE_STOP", traceStop},
     {117, "FORCE_CORE_DUMP", ok},
+    {70, "GET_TASK_COUNT", taskCount},
     {118, "SET_SERIAL_NUMBER", setSerial},
     {119, "RESET_SERIAL_NUMBER", resetSerial},
     {121, "CLEAR_VALID_DUMP_FLAG", plain},

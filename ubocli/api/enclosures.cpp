@@ -301,9 +301,4 @@ ORV_STATUS OrvEnclosureMgt(ORV_HANDLE handle, ORV_ENCLOSURE_REQUEST* request) {
     });
 }
 
-ORV_STATUS OrvApiCleanup() {
-    FreeHandleTable();
-    return ORV_STS_OK;
-}
-
 }  // namespace ubo

@@ -73,7 +73,5 @@ int32_t ENC_FindPartnerEnclosure(ORVAPI_CONTEXT& context, ORV_HANDLE other, uint
 // The adapter that owns the disk in the slot (the own one when no other does).
 ORV_HANDLE ENC_FindSlotOwner(ORVAPI_CONTEXT& context, uint32_t enclosure, uint32_t slot);
 ORV_STATUS OrvEnclosureMgt(ORV_HANDLE handle, ORV_ENCLOSURE_REQUEST* request);
-// Frees the handle table; 1.
-ORV_STATUS OrvApiCleanup();
 
 }  // namespace ubo

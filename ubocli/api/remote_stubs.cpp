@@ -88,6 +88,10 @@ ORV_STATUS SetFibTimeoutMode(ORV_HANDLE, uint32_t) {
 ORV_STATUS OrvExposeContainers(ORV_HANDLE) {
     return ORV_STS_OK;
 }
+ORV_STATUS OrvListDiskSetContainers(ORV_HANDLE, const ORV_DISKSET_ID*, uint32_t*,
+                                    ORV_CONTAINER_ID*) {
+    return RemoteStubNotImplemented();
+}
 ORV_STATUS EnableContainerByDiskSet(ORV_HANDLE, uint32_t, uint32_t) {
     return ORV_STS_OK;
 }

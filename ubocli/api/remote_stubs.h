@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ubocli/api/orv_context.h"
+#include "ubocli/os/wire/orv_ids.h"
 
 namespace ubo {
 
@@ -46,6 +47,10 @@ ORV_STATUS SetFibTimeoutMode(ORV_HANDLE handle, uint32_t on);
 
 // Disk sets and the host's view of containers.
 ORV_STATUS OrvExposeContainers(ORV_HANDLE handle);  // 1: nothing to do here
+// The containers of a disk set as this host sees them: not implemented (66).
+struct ORV_DISKSET_ID;
+ORV_STATUS OrvListDiskSetContainers(ORV_HANDLE handle, const ORV_DISKSET_ID* id, uint32_t* count,
+                                    ORV_CONTAINER_ID* list);
 ORV_STATUS EnableContainerByDiskSet(ORV_HANDLE handle, uint32_t diskSet, uint32_t flag);
 ORV_STATUS FaclPrepareCtrForOffline(ORV_HANDLE handle, uint32_t flag, uint32_t container);
 ORV_STATUS ListHostContainers(ORV_HANDLE handle, void* buffer, uint32_t size, void* list);

@@ -8,17 +8,16 @@ namespace ubo {
 namespace {
 
 constexpr CommandRow kConfigProfileRows[] = {
-    {"start", "", 1165, UBO_PENDING(CmdConfigProfileStart), 0, nullptr, nullptr, 0},
-    {"stop", "", 1166, UBO_PENDING(CmdConfigProfileStop), 0, nullptr, nullptr, 0},
-    {"terminate", "!string", 1167, UBO_PENDING(CmdConfigProfileTerminate), 0, nullptr, nullptr, 0},
+    {"start", "", 1165, &CmdConfigProfileStart, 0, nullptr, nullptr, 0},
+    {"stop", "", 1166, &CmdConfigProfileStop, 0, nullptr, nullptr, 0},
+    {"terminate", "!string", 1167, &CmdConfigProfileTerminate, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kConfigProfileCommands = MakeCommandList(kConfigProfileRows);
 
 constexpr CommandRow kConfigSerialNumberRows[] = {
-    {"set", "!integer !integer", 1173, UBO_PENDING(CmdConfigSerialNumberSet), 0, nullptr, nullptr,
-     0},
-    {"reset", "", 1172, UBO_PENDING(CmdConfigSerialNumberReset), 0, nullptr, nullptr, 0},
+    {"set", "!integer !integer", 1173, &CmdConfigSerialNumberSet, 0, nullptr, nullptr, 0},
+    {"reset", "", 1172, &CmdConfigSerialNumberReset, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kConfigSerialNumberCommands = MakeCommandList(kConfigSerialNumberRows);
@@ -79,17 +78,15 @@ constexpr CommandRow kConfigRows[] = {
     {"cache_stat", "", 1034, UBO_PENDING(CmdConfigCacheStat), 0, nullptr, &kConfigCacheStatSwitches,
      0},
     {"diskadmin", "!container", 1023, UBO_PENDING(CmdConfigDiskadmin), 0, nullptr, nullptr, 0},
-    {"dump_memory", "!integer !integer !string", 1107, UBO_PENDING(CmdConfigDumpMemory), 0, nullptr,
+    {"dump_memory", "!integer !integer !string", 1107, &CmdConfigDumpMemory, 0, nullptr,
      &kConfigDumpMemorySwitches, 0},
     {"profile", nullptr, 1164, nullptr, 0, &kConfigProfileCommands, nullptr, 0},
     {"serial_number", nullptr, 1171, nullptr, 0, &kConfigSerialNumberCommands, nullptr, 0},
     {"setdead", "!container !integer", 1021, UBO_PENDING(CmdConfigSetdead), 0, nullptr, nullptr, 0},
-    {"showcache", "", 1024, UBO_PENDING(CmdConfigShowcache), 0, nullptr, nullptr, 0},
+    {"showcache", "", 1024, &CmdConfigShowcache, 0, nullptr, nullptr, 0},
     // The help text of this row is the one of disk show space.
-    {"smart", "?scsi_device", 776, UBO_PENDING(CmdConfigSmart), 0, nullptr, &kConfigSmartSwitches,
-     0},
-    {"taskcount", "?integer", 1022, UBO_PENDING(CmdConfigTaskcount), 0, nullptr,
-     &kConfigTaskcountSwitches, 0},
+    {"smart", "?scsi_device", 776, &CmdConfigSmart, 0, nullptr, &kConfigSmartSwitches, 0},
+    {"taskcount", "?integer", 1022, &CmdConfigTaskcount, 0, nullptr, &kConfigTaskcountSwitches, 0},
     {"DiagnosticPanicOnBreak", "!boolean", 740, UBO_PENDING(CmdConfigDiagnosticPanicOnBreak), 0,
      nullptr, &kConfigPanicOnBreakSwitches, 0},
     {"DiagnosticFibTimeout", "!boolean", 743, UBO_PENDING(CmdConfigDiagnosticFibTimeout), 0,

@@ -40,16 +40,13 @@ constexpr SwitchRow kRemoteUsersSwitchRows[] = {
 constexpr SwitchList kRemoteUsersSwitches = MakeSwitchList(kRemoteUsersSwitchRows);
 
 constexpr CommandRow kRemoteRows[] = {
-    {"add", "!string !string", 588, UBO_PENDING(CmdRemoteAdd), 0x309, nullptr, nullptr, 0},
-    {"delete", "!string", 589, UBO_PENDING(CmdRemoteDelete), 0x309, nullptr, &kRemoteDeleteSwitches,
-     0},
-    {"list", "?string", 590, UBO_PENDING(CmdRemoteList), 0x309, nullptr, &kRemoteListSwitches, 0},
-    {"lock", "!string", 591, UBO_PENDING(CmdRemoteLock), 0x309, nullptr, &kRemoteLockSwitches, 0},
-    {"scan", "?string", 592, UBO_PENDING(CmdRemoteScan), 0x309, nullptr, nullptr, 0},
-    {"unlock", "!string", 593, UBO_PENDING(CmdRemoteUnlock), 0x309, nullptr, &kRemoteUnlockSwitches,
-     0},
-    {"users", "!string", 594, UBO_PENDING(CmdRemoteUsers), 0x309, nullptr, &kRemoteUsersSwitches,
-     0},
+    {"add", "!string !string", 588, &CmdRemoteAdd, 0x309, nullptr, nullptr, 0},
+    {"delete", "!string", 589, &CmdRemoteDelete, 0x309, nullptr, &kRemoteDeleteSwitches, 0},
+    {"list", "?string", 590, &CmdRemoteList, 0x309, nullptr, &kRemoteListSwitches, 0},
+    {"lock", "!string", 591, &CmdRemoteLock, 0x309, nullptr, &kRemoteLockSwitches, 0},
+    {"scan", "?string", 592, &CmdRemoteScan, 0x309, nullptr, nullptr, 0},
+    {"unlock", "!string", 593, &CmdRemoteUnlock, 0x309, nullptr, &kRemoteUnlockSwitches, 0},
+    {"users", "!string", 594, &CmdRemoteUsers, 0x309, nullptr, &kRemoteUsersSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kRemoteCommands = MakeCommandList(kRemoteRows);

@@ -62,8 +62,7 @@ constexpr SwitchRow kMailClearMessageSwitchRows[] = {
 constexpr SwitchList kMailClearMessageSwitches = MakeSwitchList(kMailClearMessageSwitchRows);
 
 constexpr CommandRow kMailClearRows[] = {
-    {"message", "", 968, UBO_PENDING(CmdMailClearMessage), 0x309, nullptr,
-     &kMailClearMessageSwitches, 0},
+    {"message", "", 968, &CmdMailClearMessage, 0x309, nullptr, &kMailClearMessageSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kMailClearCommands = MakeCommandList(kMailClearRows);
@@ -132,10 +131,8 @@ constexpr SwitchRow kMailShowServerSwitchRows[] = {
 constexpr SwitchList kMailShowServerSwitches = MakeSwitchList(kMailShowServerSwitchRows);
 
 constexpr CommandRow kMailShowRows[] = {
-    {"message", "", 960, UBO_PENDING(CmdMailShowMessage), 0x309, nullptr, &kMailShowMessageSwitches,
-     0},
-    {"server", "", 961, UBO_PENDING(CmdMailShowServer), 0x309, nullptr, &kMailShowServerSwitches,
-     0},
+    {"message", "", 960, &CmdMailShowMessage, 0x309, nullptr, &kMailShowMessageSwitches, 0},
+    {"server", "", 961, &CmdMailShowServer, 0x309, nullptr, &kMailShowServerSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kMailShowCommands = MakeCommandList(kMailShowRows);
@@ -204,10 +201,9 @@ constexpr SwitchRow kMailSetServerSwitchRows[] = {
 constexpr SwitchList kMailSetServerSwitches = MakeSwitchList(kMailSetServerSwitchRows);
 
 constexpr CommandRow kMailSetRows[] = {
-    {"message", "!string !string", 969, UBO_PENDING(CmdMailSetMessage), 0x309, nullptr,
+    {"message", "!string !string", 969, &CmdMailSetMessage, 0x309, nullptr,
      &kMailSetMessageSwitches, 0},
-    {"server", "!string", 970, UBO_PENDING(CmdMailSetServer), 0x309, nullptr,
-     &kMailSetServerSwitches, 0},
+    {"server", "!string", 970, &CmdMailSetServer, 0x309, nullptr, &kMailSetServerSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kMailSetCommands = MakeCommandList(kMailSetRows);
@@ -223,7 +219,7 @@ constexpr CommandRow kMailRows[] = {
     {"clear", nullptr, 971, nullptr, 0x309, &kMailClearCommands, nullptr, 0},
     {"show", nullptr, 972, nullptr, 0x309, &kMailShowCommands, nullptr, 0},
     {"set", nullptr, 973, nullptr, 0x309, &kMailSetCommands, nullptr, 0},
-    {"test", "!string", 974, UBO_PENDING(CmdMailTest), 0x309, nullptr, &kMailTestSwitches, 0},
+    {"test", "!string", 974, &CmdMailTest, 0x309, nullptr, &kMailTestSwitches, 0},
     kCommandEnd,
 };
 }  // namespace

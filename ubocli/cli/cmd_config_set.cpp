@@ -1,0 +1,208 @@
+// The engineering set's own handlers (config smart, showcache, taskcount,
+// dump_memory, profile, serial_number). A raw exchange that fails in the
+// throwing mode is caught where the handler ends and reported like any
+// library failure, so the program goes on.
+#include "ubocli/cli/cmd_config_set.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "ubocli/api/adapter_queries.h"
+#include "ubocli/api/controller_parameters.h"
+#include "ubocli/api/memory_dump.h"
+#include "ubocli/api/profiling.h"
+#include "ubocli/api/scsi_device.h"
+#include "ubocli/api/storage_device.h"
+#include "ubocli/cli/cli_session.h"
+#include "ubocli/cli/command_tables.h"
+#include "ubocli/cli/handler_params.h"
+#include "ubocli/cli/handler_services.h"
+#include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/resolution.h"
+
+namespace ubo {
+namespace {
+
+constexpr uint32_t kCtGetContainerCount = 4, kCtGetTaskCount = 70, kCtCacheStat = 112;
+constexpr uint32_t kTaskCountValid = 183;
+constexpr uint32_t kTaskCounters = 12;
+constexpr ORV_STATUS kStsNoMoreDevices = 10;
+constexpr uint32_t kEnumFirst = 1, kEnumThis = 0;
+
+// The names of task-count counters 1 to 9.
+constexpr const char* kTaskCountNames[] = {
+    "CT_CREATE_ONE",
+    "CT_CREATE_TWO",
+    "CT_MERGE_ONE",
+    "CT_MERGE_TWO",
+    "CT_MIRROR_SCRUB_ONE",
+    "CT_MIRROR_CORRUPT_ONE",
+    "CT_RAID5_SCRUB_ONE",
+    "CT_CCOPY",
+    "CT_ZERO",
+};
+
+ORV_HANDLE handleOf(CTreskCmdCLI& cli) {
+    return cli.Session->Handle;
+}
+
+// Runs `work`; a status thrown by a raw exchange is reported and fails the
+// handler.
+template <class Work>
+int guarded(CTreskCmdCLI& cli, Work work) {
+    try {
+        return work();
+    } catch (ORV_STATUS status) {
+        ReportApiStatus(status, cli);
+        return 0;
+    }
+}
+
+int64_t intParam(CParamList& params, int i) {
+    CParamValue* v = GivenParam(params, i);
+    return v != nullptr ? v->GetInt().GetValue() : 0;
+}
+
+// The 12 counters of GET_TASK_COUNT (the reply code into `code`).
+void readTaskCounts(CTreskCmdCLI& cli, uint32_t& code, uint32_t (&counts)[kTaskCounters]) {
+    code = 0;
+    std::memset(counts, 0, sizeof counts);
+    cli.SendRawContainerCommand(kCtGetTaskCount, &code, nullptr, nullptr, nullptr, 0, counts,
+                                sizeof counts, 1);
+}
+
+}  // namespace
+
+int CmdConfigSmart(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamValue* mrie = GivenSwitch(params, "/mrie");
+    CParamValue* test = GivenSwitch(params, "/test");
+    bool clear = SwitchIsTrue(params, "/clear");
+    CParamValue* device = GivenParam(params, 0);
+    // Without a device the command works on every device.
+    bool all = SwitchIsTrue(params, "/all") || device == nullptr;
+    ORV_DEVICE_ID current{};
+    const ORV_DEVICE_ID* from = nullptr;
+    uint32_t mode = kEnumFirst;
+    if (!all) {
+        CParamScsiDevice& d = device->GetScsiDevice();
+        if (FixUpScsiDevice(cli, d, 0) == 0) return 0;
+        current = d.GetValue();
+        from = &current;
+        mode = kEnumThis;
+    }
+    for (;;) {
+        ORV_SMART_INFO record{};
+        ORV_STATUS st = OrvGetSmartDeviceInfo(handleOf(cli), mode, from, &record);
+        if (st == kStsNoMoreDevices) return 1;
+        if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
+        if (clear) {
+            st = OrvClearSmartErrors(handleOf(cli), &record.device);
+            if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
+        }
+        if (mrie != nullptr) record.mrie = static_cast<uint32_t>(mrie->GetInt().GetValue());
+        if (test != nullptr) record.test = test->GetBool().GetValue();
+        current = record.device;
+        st = OrvSetSmartDeviceInfo(handleOf(cli), 0, &current, &record);
+        if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
+        if (!all) return 1;
+        from = &current;
+        mode = kEnumFirst;
+    }
+}
+
+int CmdConfigTaskcount(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    // Only the presence of /wait counts, whatever its value.
+    bool wait = GivenSwitch(params, "/wait") != nullptr;
+    if (CParamValue* seconds = GivenParam(params, 0); seconds != nullptr)
+        OrvPHSleep(static_cast<uint32_t>(seconds->GetInt().GetValue() * 1000));
+    return guarded(cli, [&] {
+        uint32_t code = 0, counts[kTaskCounters];
+        if (!wait) {
+            readTaskCounts(cli, code, counts);
+            for (uint32_t i = 0; i < std::size(kTaskCountNames); ++i)
+                cli.Print("%-22s%d\n", kTaskCountNames[i], static_cast<int>(counts[i + 1]));
+            return 1;
+        }
+        for (;;) {
+            OrvPHSleep(1000);
+            readTaskCounts(cli, code, counts);
+            if (code != kTaskCountValid) {
+                cli.Print("error reading task count\n");
+                return 0;
+            }
+            bool idle = true;
+            for (uint32_t c : counts) idle = idle && c == 0;
+            if (idle) break;
+        }
+        cli.Print("CT_TASK_COUNT_OK\n");
+        return 1;
+    });
+}
+
+int CmdConfigDumpMemory(CTreskCmdCLI& cli, CParamList& params) {
+    int64_t address = intParam(params, 0), length = intParam(params, 1);
+    CParamValue* file = GivenParam(params, 2);
+    bool overwrite = SwitchIsTrue(params, "/over_write");
+    if (!CheckAdapterOpen(cli)) return 0;
+    return ReportApiStatus(
+        OrvDumpAdapterMemory(handleOf(cli), static_cast<int32_t>(address),
+                             static_cast<int32_t>(length), overwrite,
+                             file != nullptr ? file->GetString().GetCStr() : nullptr),
+        cli);
+}
+
+int CmdConfigProfileStart(CTreskCmdCLI& cli, CParamList& /*params*/) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    return ReportApiStatus(OrvProfile(handleOf(cli), kProfileStart, nullptr), cli);
+}
+
+int CmdConfigProfileStop(CTreskCmdCLI& cli, CParamList& /*params*/) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    return ReportApiStatus(OrvProfile(handleOf(cli), kProfileStop, nullptr), cli);
+}
+
+int CmdConfigProfileTerminate(CTreskCmdCLI& cli, CParamList& params) {
+    CParamValue* file = GivenParam(params, 0);
+    if (!CheckAdapterOpen(cli)) return 0;
+    return ReportApiStatus(OrvProfile(handleOf(cli), kProfileSave,
+                                      file != nullptr ? file->GetString().GetCStr() : nullptr),
+                           cli);
+}
+
+int CmdConfigSerialNumberSet(CTreskCmdCLI& cli, CParamList& params) {
+    uint32_t first = static_cast<uint32_t>(intParam(params, 0));
+    uint32_t second = static_cast<uint32_t>(intParam(params, 1));
+    if (!CheckAdapterOpen(cli)) return 0;
+    return ReportApiStatus(OrvSerialNumber(handleOf(cli), 1, &first, &second), cli);
+}
+
+int CmdConfigSerialNumberReset(CTreskCmdCLI& cli, CParamList& /*params*/) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    uint32_t first = 0, second = 0;
+    ORV_STATUS st = OrvSerialNumber(handleOf(cli), 2, &first, &second);
+    cli.Print("Serial number restored to 0x%x 0x%x", first, second);
+    return ReportApiStatus(st, cli);
+}
+
+int CmdConfigShowcache(CTreskCmdCLI& cli, CParamList& /*params*/) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    return guarded(cli, [&] {
+        uint32_t count = 0, p2 = 0, p3 = 0;
+        cli.SendRawContainerCommand(kCtGetContainerCount, &count, &p2, &p3, nullptr, 0, nullptr, 0,
+                                    1);
+        const uint64_t bytes = static_cast<uint64_t>(count) * kCacheAreaBytes + kCacheBufferExtra;
+        std::unique_ptr<int32_t[]> words(new (std::nothrow) int32_t[bytes / 4]());
+        if (!words) return 1;
+        uint32_t p1 = 0, second = 1;
+        // A failed read leaves zeros, which the report shows as they are.
+        cli.SendRawContainerCommand(kCtCacheStat, &p1, &second, nullptr, nullptr, 0, words.get(),
+                                    static_cast<uint32_t>(bytes), 0);
+        PrintCacheReport(cli, words.get(), count);
+        return 1;
+    });
+}
+
+}  // namespace ubo
