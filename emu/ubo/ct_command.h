@@ -40,5 +40,8 @@ std::span<const CtHandler> deviceCommands();
 // The adapter's maintenance: pausing and releasing I/O.
 std::span<const CtHandler> maintenanceCommands();
 std::span<const CtHandler> cacheCommands();
+std::span<const CtHandler> snapshotCommands();
+// The snapshot words of a container's information record (its `snapshot`).
+void snapshotInfoWords(const Json& container, std::vector<uint8_t>& record);
 
 }  // namespace uboemu
