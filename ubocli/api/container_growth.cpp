@@ -92,6 +92,8 @@ ORV_STATUS growSecondary(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& set,
         }
         st = internalCtrRemovalComplete(c, appended.number, 0, token);
         prepared = false;
+        delete token;
+        token = nullptr;
         if (st != ORV_STS_OK) throw st;
     } catch (ORV_STATUS failed) {
         // Undo what was done; the undo's own failures change nothing.
@@ -102,6 +104,7 @@ ORV_STATUS growSecondary(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& set,
             }
         }
         if (prepared) internalCtrRemovalComplete(c, appended.number, 1, token);
+        delete token;
         return failed;
     }
     CT_VolumeAdd2(c, set.number, number);

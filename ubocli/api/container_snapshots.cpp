@@ -140,21 +140,28 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     CT_MoveContainer(c, backing.number, hidden);
     try {
         if (IsHostOsId10(c)) {
-            internalCtrRemovalComplete(c, backing.number, 0, token);
+            ORV_STATUS done = internalCtrRemovalComplete(c, backing.number, 0, token);
+            delete token;
             token = nullptr;
+            if (done != ORV_STS_OK) throw done;
         }
         const uint32_t request[4] = {compact ? 1u : 0u, k, hidden, safe ? 1u : 0u};
         faux_snapshot(c, FA_SNAPSHOT, request, source.number, backing.number);
     } catch (ORV_STATUS failed) {
         // The backing container goes back where it was; the host's removal
-        // of it stays unfinished.
+        // of it stays unfinished and its token is dropped.
+        delete token;
         try {
             CT_MoveContainer(c, hidden, backing.number);
         } catch (ORV_STATUS) {
         }
         return failed;
     }
-    if (token != nullptr) internalCtrRemovalComplete(c, backing.number, 1, token);
+    if (token != nullptr) {
+        st = internalCtrRemovalComplete(c, backing.number, 1, token);
+        delete token;
+        if (st != ORV_STS_OK) throw st;
+    }
     if (out != nullptr) {
         uint8_t info[kContainerInfoBytes] = {};
         readInfo(c, source.number, info);
@@ -178,6 +185,8 @@ ORV_STATUS remove(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     bool withoutHost = false;
     ORV_STATUS st = internalPrepareCtrForRemoval(c, own, 1, 0, &token);
     if (st != ORV_STS_OK && operation == kSnapshotRemoveUnconditionally) {
+        delete token;
+        token = nullptr;
         st = internalPrepareCtrForRemoval(c, own, 0, 1, &token);
         // The adapter allows this snapshot to go although the host holds on
         // to its backing container.
@@ -187,8 +196,12 @@ ORV_STATUS remove(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     CT_RemoveSnapshot(c, word(info, kInfoSnapshot));
     CT_MoveContainer(c, backingNow, own);
     CT_ZeroContainerSpace(c, own, true);
-    if (withoutHost) return ORV_STS_OK;
+    if (withoutHost) {
+        delete token;
+        return ORV_STS_OK;
+    }
     st = internalCtrRemovalComplete(c, own, 1, token);
+    delete token;
     if (st != ORV_STS_OK) throw st;
     return ORV_STS_OK;
 }
