@@ -46,6 +46,7 @@ void cacheStat(CtCommand& c) {
     const uint32_t numbers =
         static_cast<uint32_t>(adapterField(c.f.adapter(), "info", "container_count", 64));
     c.result.assign(std::max<size_t>(c.outLength, kHeaderBytes + kEntryBytes * numbers), 0);
+    cacheStatisticsWords(c.f.adapter(), c.result);
     for (uint32_t n : dirtyContainers(c.f.adapter())) {
         if (n < numbers) wr32(c.result.data() + kHeaderBytes + kEntryBytes * n + 8, 1);
     }

@@ -87,6 +87,7 @@ int vmIoctl(FibRequest& f) {
     constexpr size_t kSubCommand = 4, kPayload = 20;
     if (batteryRequest(f)) return 0;
     if (maintenanceIoctl(f)) return 0;
+    if (softErrorIoctl(f)) return 0;
     bool served = busInformation(f.adapter(), f.word(kSubCommand), f.data + kPayload,
                                  fib::kDataBytes - kPayload);
     f.setWord(0, served ? 0 : deviceIoctl(f));

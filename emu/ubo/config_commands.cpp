@@ -147,6 +147,7 @@ void fillInfo(CtCommand& c) {
     word(c.result, 8, static_cast<uint32_t>(blocks >> 32));
     for (size_t i = 0; i < elements.size() && i < 128; ++i) word(c.result, 20 + 4 * i, elements[i]);
     c.reply = k->kind->infoKind;
+    snapshotInfoWords(c.f.adapter()["containers"][k->docIndex], c.result);
 }
 
 void containerInfo(CtCommand& c) {

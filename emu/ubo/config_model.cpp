@@ -31,7 +31,8 @@ constexpr size_t kId = 0, kCreation = 4, kAge = 20, kStart = 24, kCount = 28, kO
                  kSlice = 40, kPrimaryType = 48, kPrimary = 52, kEntries = 56, kOffset = 60,
                  kMask = 64, kSecondaryType = 68, kSecondary = 72, kSecondaryEntries = 76,
                  kSecondaryOffset = 80, kDiskIndex = 88, kChunk = 92, kSecondaryChunk = 96,
-                 kMirrorState = 100, kFlags = 112, kCookie = 124, kReadOnly = 128, kUid = 164;
+                 kMirrorState = 100, kFlags = 112, kCookie = 124, kReadOnly = 128,
+                 kWriteCache = 136, kReadCache = 137, kUid = 164;
 }  // namespace pe
 constexpr uint32_t kCommitted = 1u, kLocked = 1u << 31;
 constexpr uint8_t kPpiMissing = 0x80, kPpiDrive = 1, kPpiContainer = 2, kPpiLoneDrive = 3;
@@ -172,6 +173,8 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         k.committed = flag(c, "committed", w, true);
         k.locked = flag(c, "locked", w, false);
         k.readOnly = flag(c, "read_only", w, false);
+        k.readCache = static_cast<uint8_t>(u32(c, "read_cache", w, 0, 255));
+        k.writeCache = static_cast<uint8_t>(u32(c, "write_cache", w, 0, 255));
         k.chunk = u32(c, "chunk_sectors", w, 128);
         k.parent = static_cast<int>(integer(c, "parent", w, -1, -1, 255));
         readMembers(c, w, m, k, next);
@@ -245,6 +248,8 @@ PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
     bool committed = x.committed < 0 ? k.committed : x.committed == 1;
     put32(p, pe::kFlags, (committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
     put32(p, pe::kReadOnly, k.readOnly ? 1 : 0);
+    p[pe::kWriteCache] = k.writeCache;
+    p[pe::kReadCache] = k.readCache;
     put32(p, pe::kUid, k.uid);
     return b;
 }

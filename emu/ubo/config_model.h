@@ -67,6 +67,7 @@ struct Container {
     const ContainerKind* kind = nullptr;
     uint32_t uid = 0;
     bool committed = true, locked = false, readOnly = false;
+    uint8_t readCache = 0, writeCache = 0;  // the container's cache settings
     uint32_t chunk = 128;
     int parent = -1;  // the container this one is a member of
     std::vector<Member> members;

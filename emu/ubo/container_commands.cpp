@@ -124,7 +124,7 @@ int containerConfig(FibRequest& f) {
     for (const CtHandler& row : kCommands)
         if (row.code == code) h = &row;
     for (auto table : {configCommands(), settingCommands(), deviceCommands(), maintenanceCommands(),
-                       cacheCommands()})
+                       cacheCommands(), snapshotCommands(), cacheSettingCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
     for (auto table : {createCommands(), containerOpCommands()})

@@ -497,7 +497,9 @@ void verifyStartStop(CtCommand& c) {
         startJob(c, d, "container_verify", 0);
     } else if (d.contains("tasks") && d["tasks"].is_array()) {
         for (Json& t : d["tasks"])
-            if (t.value("job", std::string()) == "container_verify") t["state"] = "terminated";
+            // A verification marked `stubborn` ignores the stop.
+            if (t.value("job", std::string()) == "container_verify" && !t.value("stubborn", false))
+                t["state"] = "terminated";
     }
     c.reply = kReplyOk;
 }

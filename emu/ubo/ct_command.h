@@ -42,5 +42,11 @@ std::span<const CtHandler> maintenanceCommands();
 std::span<const CtHandler> cacheCommands();
 // GET_TASK_COUNT (70).
 void taskCount(CtCommand& c);
+std::span<const CtHandler> snapshotCommands();
+std::span<const CtHandler> cacheSettingCommands();
+// The header and per-container settings of the cache statistics.
+void cacheStatisticsWords(const Json& adapter, std::vector<uint8_t>& result);
+// The snapshot words of a container's information record (its `snapshot`).
+void snapshotInfoWords(const Json& container, std::vector<uint8_t>& record);
 
 }  // namespace uboemu

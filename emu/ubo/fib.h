@@ -87,6 +87,7 @@ bool maintenanceIoctl(FibRequest& f);
 int fileSystemRequest(FibRequest& f);  // FIB 300: the NVRAM request
 int onlineDiagnostic(FibRequest& f);   // FIB 800
 bool batteryRequest(FibRequest& f);    // VM_Ioctl's battery records; false: not one of them
+bool softErrorIoctl(FibRequest& f);    // VM_Ioctl 85; false: not a soft-error request
 // Moves the adapter's jobs on and delivers the events its scenario queued.
 void adapterEventsDue(Request& r);
 // The adapter's serial number, the low word of its host id.

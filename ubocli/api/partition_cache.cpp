@@ -339,7 +339,10 @@ void FillContainerId(ORVAPI_CONTEXT& context, uint32_t number, ORV_CONTAINER_ID&
 void NotifyContainerChange(ORVAPI_CONTEXT& context, uint32_t container) {
     ORV_CONTAINER_ID id;
     FillContainerId(context, container, id);
-    AIF_SendApiReport(context, kApiReportContainerChanged, &id);
+    // The report carries a whole body; the id leads it, the rest is zero.
+    uint8_t body[320] = {};
+    std::memcpy(body, &id, sizeof id);
+    AIF_SendApiReport(context, kApiReportContainerChanged, body);
 }
 
 }  // namespace ubo

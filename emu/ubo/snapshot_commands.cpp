@@ -1,0 +1,99 @@
+// The controller's snapshots: a snapshot container's information words, its
+// state (GET_SNAPSHOT_INFO), its removal, and the unconfigured snapshots of
+// the adapter.
+//
+// Scenario: a container's `snapshot` object gives the words of its
+// controller information: `source` (540), `backing` (544, the backing
+// container's present number), `remove` (548), `own` (552, the backing
+// container's own number), `forceable` (byte 561), `new_snapshot` and
+// `new_backing` (620, 624); `info` lists the 17 words of its snapshot
+// state. The adapter's `unconfigured_snapshots` counts the snapshots the
+// controller holds without a configuration.
+#include <string>
+
+#include "emu/common/json_fields.h"
+#include "emu/ubo/container_edit.h"
+#include "emu/ubo/ct_command.h"
+
+namespace uboemu {
+
+namespace {
+
+constexpr uint32_t kReplyRemoved = 234, kReplyInfo = 262, kReplyNoSnapshot = 2;
+constexpr size_t kInfoWords = 17;
+
+const Json* containerDoc(const Json& adapter, uint32_t number) {
+    if (!adapter.contains("containers") || !adapter["containers"].is_array()) return nullptr;
+    for (const Json& k : adapter["containers"])
+        if (k.contains("type") && k.value("number", -1) == static_cast<int64_t>(number)) return &k;
+    return nullptr;
+}
+
+void snapshotInfo(CtCommand& c) {
+    const Json* k = containerDoc(c.f.adapter(), c.p1);
+    if (k == nullptr || k->value("type", std::string()) != "snapshot") {
+        c.reply = kReplyNoSnapshot;
+        return;
+    }
+    c.result.assign(4 * kInfoWords, 0);
+    if (k->contains("snapshot") && (*k)["snapshot"].contains("info")) {
+        const Json& words = (*k)["snapshot"]["info"];
+        for (size_t i = 0; i < words.size() && i < kInfoWords; ++i)
+            wr32(c.result.data() + 4 * i, static_cast<uint32_t>(emucommon::integer(
+                                              words[i], "snapshot.info[]", 0, UINT32_MAX)));
+    }
+    c.reply = kReplyInfo;
+}
+
+void removeSnapshot(CtCommand& c) {
+    Json& containers = containersDoc(editDoc(c));
+    for (size_t i = 0; i < containers.size(); ++i)
+        if (containers[i].value("type", std::string()) == "snapshot" &&
+            containers[i].value("number", -1) == static_cast<int64_t>(c.p1)) {
+            containers.erase(i);
+            bumpConfigAge(c, currentModel(c));
+            c.reply = kReplyRemoved;
+            return;
+        }
+    c.reply = kReplyNoSnapshot;
+}
+
+void hasUnconfigured(CtCommand& c) {
+    c.word3 = adapterField(c.f.adapter(), "info", "unconfigured_snapshots", 0) != 0 ? 1 : 0;
+}
+
+void freeUnconfigured(CtCommand& c) {
+    editDoc(c)["info"]["unconfigured_snapshots"] = 0;
+}
+
+constexpr CtHandler kSnapshots[] = {
+    {105, "REMOVE_SNAPSHOT", removeSnapshot},
+    {110, "GET_SNAPSHOT_INFO", snapshotInfo},
+    {176, "HAS_UNCONFIGURED_SNAPSHOTS", hasUnconfigured},
+    {177, "FREE_UNCONFIGURED_SNAPSHOTS", freeUnconfigured},
+};
+
+}  // namespace
+
+void snapshotInfoWords(const Json& container, std::vector<uint8_t>& record) {
+    if (!container.contains("snapshot") || !container["snapshot"].is_object()) return;
+    const Json& s = container["snapshot"];
+    auto put = [&](const char* key, size_t off) {
+        if (s.contains(key) && off + 4 <= record.size())
+            wr32(record.data() + off, static_cast<uint32_t>(emucommon::integer(
+                                          s[key], std::string("snapshot.") + key, 0, UINT32_MAX)));
+    };
+    put("source", 540);
+    put("backing", 544);
+    put("remove", 548);
+    put("own", 552);
+    put("new_snapshot", 620);
+    put("new_backing", 624);
+    if (s.value("forceable", false) && record.size() > 561) record[561] = 1;
+}
+
+std::span<const CtHandler> snapshotCommands() {
+    return kSnapshots;
+}
+
+}  // namespace uboemu
