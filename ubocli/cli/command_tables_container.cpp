@@ -308,7 +308,7 @@ constexpr CommandRow kContainerRows[] = {
     {"extend", nullptr, 695, nullptr, 0x1, &kContainerExtendCommands, nullptr, 0},
     {"format", "!string", 697, UBO_PENDING(CmdContainerFormat), 0x1, nullptr,
      &kContainerFormatSwitches, 0},
-    {"list", "?container", 696, UBO_PENDING(CmdContainerList), 0, nullptr, &kContainerListSwitches,
+    {"list", "?container", 696, &CmdContainerList, 0, nullptr, &kContainerListSwitches,
      0},
     {"lock", "!container", 703, UBO_PENDING(CmdContainerLock), 0, nullptr, nullptr, 0},
     {"move", "!container !container", 705, UBO_PENDING(CmdContainerMove), 0, nullptr, nullptr, 0},
