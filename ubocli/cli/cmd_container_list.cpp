@@ -131,29 +131,40 @@ class ListPrinter {
     Layout l_;
 };
 
+// The pieces of the three header lines, in order; the optional ones stand
+// only when their condition holds.
+struct HeaderPieces {
+    const char* driveLetter;
+    const char* cluster;
+    const char* busChunk;  // OEM code 3
+    const char* other;
+    const char* full;
+    const char* boot;
+    const char* system;
+};
+constexpr HeaderPieces kHeader[] = {
+    {"   ", "Cluster ", "Num          Total  Oth Chunk          Scsi   Partition    ",
+     "Num          Total  Oth Stripe          Scsi   Partition    ",
+     "                                  Creation       ", " Boot  ", " System"},
+    {"Dr ", "Partner ", "Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  ",
+     "Label Type   Size   Ctr Size   Usage   C:ID:L Offset:Size  ",
+     " State   RO Lk Task    Done%%  Ent Date   Time    ", " Device", "  Files"},
+    {"-- ", "------- ", "----- ------ ------ --- ------ ------- ------ -------------",
+     "----- ------ ------ --- ------ ------- ------ -------------",
+     " ------- -- -- ------- ------ --- ------ --------", " ------", " ------"},
+};
+
 void ListPrinter::Header() {
+    // Each line is printed with itself as the format: "%%" prints as "%".
     char line[200];
     const bool cl = l_.clustered && l_.driveLetters;
-    std::snprintf(
-        line, sizeof line, "%s%s%s%s%s%s\n", l_.driveLetters ? "   " : "", cl ? "Cluster " : "",
-        l_.busChunk ? "Num          Total  Oth Chunk          Scsi   Partition    "
-                    : "Num          Total  Oth Stripe          Scsi   Partition    ",
-        full_ ? "                                  Creation       " : "",
-        full_ && l_.bootColumns ? " Boot  " : "", full_ && l_.bootColumns ? " System" : "");
-    cli_.Print(line);
-    std::snprintf(
-        line, sizeof line, "%s%s%s%s%s%s\n", l_.driveLetters ? "Dr " : "", cl ? "Partner " : "",
-        l_.busChunk ? "Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  "
-                    : "Label Type   Size   Ctr Size   Usage   C:ID:L Offset:Size  ",
-        full_ ? " State   RO Lk Task    Done%%  Ent Date   Time    " : "",
-        full_ && l_.bootColumns ? " Device" : "", full_ && l_.bootColumns ? "  Files" : "");
-    cli_.Print(line);
-    std::snprintf(
-        line, sizeof line, "%s%s%s%s%s%s\n", l_.driveLetters ? "-- " : "", cl ? "------- " : "",
-        "----- ------ ------ --- ------ ------- ------ -------------",
-        full_ ? " ------- -- -- ------- ------ --- ------ --------" : "",
-        full_ && l_.bootColumns ? " ------" : "", full_ && l_.bootColumns ? " ------" : "");
-    cli_.Print(line);
+    const bool boot = full_ && l_.bootColumns;
+    for (const HeaderPieces& h : kHeader) {
+        std::snprintf(line, sizeof line, "%s%s%s%s%s%s\n", l_.driveLetters ? h.driveLetter : "",
+                      cl ? h.cluster : "", l_.busChunk ? h.busChunk : h.other, full_ ? h.full : "",
+                      boot ? h.boot : "", boot ? h.system : "");
+        cli_.Print(line);
+    }
 }
 
 void ListPrinter::LabelText(const ORV_CONTAINER_INFO& r, bool showLabel, char* out, size_t size) {
