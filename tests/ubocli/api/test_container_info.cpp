@@ -40,15 +40,15 @@ TEST_F(ContainerInfoTest, MembersRegionsAndLabels) {
     EXPECT_EQ(r->id.number, 2u);
     EXPECT_EQ(r->type, 4u);
     EXPECT_EQ(std::string(r->name, 6), "Parity");
-    EXPECT_EQ(r->size, 8192u * 512);
+    EXPECT_EQ(uint64_t{r->size}, 8192u * 512);
     EXPECT_EQ(r->chunkSize, 64u * 512);
     EXPECT_EQ(r->readOnly, 1u);
     EXPECT_EQ(r->partitionsValid, 1u);
     ASSERT_EQ(r->count, 3u);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(r->entries[i].device.target, i + 1);
-        EXPECT_EQ(r->entries[i].offset, 128u * 512);
-        EXPECT_EQ(r->entries[i].length, 4096u * 512);
+        EXPECT_EQ(uint64_t{r->entries[i].offset}, 128u * 512);
+        EXPECT_EQ(uint64_t{r->entries[i].length}, 4096u * 512);
     }
     EXPECT_EQ(r->otherContainer.number, 0xFFFFFFFFu);
     EXPECT_EQ(r->ownerContainer.number, 0xFFFFFFFFu);
@@ -63,7 +63,7 @@ TEST_F(ContainerInfoTest, MembersRegionsAndLabels) {
     EXPECT_EQ(r->entries[1].device.kind, 1u);
     EXPECT_EQ(r->entries[1].device.bus, 0xFF);
     EXPECT_EQ(r->entries[1].device.target, 0xFF);
-    EXPECT_EQ(r->entries[1].offset, 0u);
+    EXPECT_EQ(uint64_t{r->entries[1].offset}, 0u);
 }
 
 TEST_F(ContainerInfoTest, EnumerationAndBufferChecks) {
