@@ -146,6 +146,10 @@ void fillInfo(CtCommand& c) {
     word(c.result, 4, static_cast<uint32_t>(blocks));
     word(c.result, 8, static_cast<uint32_t>(blocks >> 32));
     for (size_t i = 0; i < elements.size() && i < 128; ++i) word(c.result, 20 + 4 * i, elements[i]);
+    // Flags: bit 28 read-only, bit 31 locked; the chunk of the striped kinds
+    // (record kinds 3 and 4) at 532, in sectors.
+    word(c.result, 12, (k->readOnly ? 1u << 28 : 0u) | (k->locked ? 1u << 31 : 0u));
+    if (k->kind->infoKind == 3 || k->kind->infoKind == 4) word(c.result, 532, k->chunk);
     c.reply = k->kind->infoKind;
     snapshotInfoWords(c.f.adapter()["containers"][k->docIndex], c.result);
 }

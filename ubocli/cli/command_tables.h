@@ -79,6 +79,7 @@ int CmdResetWindow(CTreskCmdCLI& cli, CParamList& params);
 int CmdLogfileStart(CTreskCmdCLI& cli, CParamList& params);
 int CmdLogfileEnd(CTreskCmdCLI& cli, CParamList& params);
 int CmdDiskShowDefault(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerList(CTreskCmdCLI& cli, CParamList& params);
 int CmdTaskList(CTreskCmdCLI& cli, CParamList& params);
 int CmdTaskStop(CTreskCmdCLI& cli, CParamList& params);
 int CmdTaskResume(CTreskCmdCLI& cli, CParamList& params);
