@@ -4,7 +4,11 @@
 #include <cinttypes>
 
 #include "ubocli/api/adapter_list.h"
+#include "ubocli/api/ct_create.h"
+#include "ubocli/api/partition_info.h"
 #include "ubocli/api/task_list.h"
+#include "ubocli/cli/cli_string.h"
+#include "ubocli/cli/handler_services.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/param_list.h"
 
@@ -29,8 +33,18 @@ constexpr TaskFailureLine kTaskFailureLines[] = {
 };
 constexpr const char* kTaskFailedLine = "\nThe task failed to complete successfully\n";
 
+// A free region without a size given must hold at least this much; what it
+// holds is handed out in whole multiples of it.
+constexpr uint64_t kFreeSpaceUnit = 65536;
+
 bool SameDevice(const ORV_DEVICE_ID& a, const ORV_DEVICE_ID& b) {
     return a.kind == b.kind && a.bus == b.bus && a.target == b.target && a.lun == b.lun;
+}
+
+// The canonical text of the free space's device.
+CCliString DeviceText(const CParamFreeSpace& space) {
+    CParamScsiDevice device = space.GetDeviceParam();
+    return CCliString(device.GetValueText());
 }
 
 }  // namespace
@@ -135,6 +149,80 @@ void TakenRegions::Discount(const ORV_DEVICE_ID& device, uint64_t& start, uint64
         start += taken.size;
         size = taken.size < size ? size - taken.size : 0;
     }
+}
+
+bool ResolveFreeSpace(CTreskCmdCLI& cli, CParamFreeSpace& space, int follow) {
+    if (!CheckAdapterOpen(cli)) return false;
+    CliSession& session = *cli.Session;
+    space.FixUpDevice(follow != 0 ? session.LastDevice : session.DefaultDevice);
+    session.LastDevice = space.GetDeviceParam();
+    TakenRegions& taken = TakenRegionTable();
+    if (follow == 0) taken.Clear();
+    // The table holds every region the command has taken; one more could
+    // not be kept apart from the ones before it.
+    if (taken.Count() >= TakenRegions::kCapacity) {
+        ReportApiStatus(ORV_STS_TOO_MANY_ELEMENTS, cli);
+        return false;
+    }
+    uint64_t offset = 0, size = 0;
+    const bool offsetGiven = space.GetOffset(offset);
+    const bool sizeGiven = space.GetSize(size);
+    const ORV_DEVICE_ID device = space.GetDevice();
+
+    // Offset and length 0: the walk starts at the device's first region.
+    ORV_PARTITION_INFO key{}, region{};
+    key.device = device;
+    bool found = false;
+    while (!found && OrvGetOrvPartitionInfo(session.Handle, 1, &key, &region) == ORV_STS_OK &&
+           SameDevice(region.device, device)) {
+        key = region;
+        uint64_t start = region.offset, length = region.length;
+        taken.Discount(device, start, length);
+        const bool used = region.state != kPartitionFree;
+        if (offsetGiven && sizeGiven) {
+            if (start != offset || length != size) continue;
+            if (used) {
+                cli.PrintCommandError("Specified free space is actually used.");
+                return false;
+            }
+            found = true;
+        } else if (used) {
+            continue;
+        } else if (sizeGiven) {
+            if (length < size) continue;
+            space.SetOffset(start);
+            found = true;
+        } else {
+            // What an earlier free space of this command left of a region
+            // is passed over; only a region nobody took is too small.
+            if (length < kFreeSpaceUnit && start != region.offset) continue;
+            if (length < kFreeSpaceUnit) {
+                CCliString message;
+                message.Format("There is less than 64K bytes left on device %s",
+                               DeviceText(space).CStr());
+                cli.PrintCommandError(message.CStr());
+                return false;
+            }
+            space.SetOffset(start);
+            space.SetSize(length / kFreeSpaceUnit * kFreeSpaceUnit);
+            found = true;
+        }
+    }
+    if (!found) {
+        CCliString message;
+        if (sizeGiven) {
+            CCliString sizeText;
+            CParamInt::FormatInteger(static_cast<int64_t>(size), sizeText);
+            message.Format("%s bytes cannot be found on device %s", sizeText.CStr(),
+                           DeviceText(space).CStr());
+        } else {
+            message.Format("Free space %s cannot be located on adapter", space.GetValueText());
+        }
+        cli.PrintCommandError(message.CStr());
+        return false;
+    }
+    taken.Add(space.GetValue());
+    return true;
 }
 
 TakenRegions& TakenRegionTable() {

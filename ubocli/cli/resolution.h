@@ -13,6 +13,8 @@
 namespace ubo {
 
 class CTreskCmdCLI;
+class CParamContainer;
+class CParamFreeSpace;
 class CParamScsiDevice;
 class CParamValue;
 
@@ -27,6 +29,34 @@ void SetDefaultScsiDevice(CTreskCmdCLI& cli, const CParamScsiDevice& device);
 // a further device of the same command) or from the default device, and
 // makes it the last device. Returns 1.
 int FixUpScsiDevice(CTreskCmdCLI& cli, CParamScsiDevice& device, int follow);
+
+// Turns a free space (a device, perhaps with a size or an offset and size)
+// into a free region of that device: the offset and, without a size, the
+// size are filled in. The first free space of a command (`follow` clear)
+// starts a new command; regions handed out earlier in the same command are
+// not handed out again. False after a line that says why.
+bool ResolveFreeSpace(CTreskCmdCLI& cli, CParamFreeSpace& space, int follow);
+
+// Fills the container's owner adapter (the open adapter, or the cluster
+// partner the container names) and, when the container exists there, its
+// unique id. False when no adapter is open or the partner is not in the
+// adapter list.
+bool ResolveContainerAdapter(CTreskCmdCLI& cli, CParamContainer& container);
+// As above; a container that names no partner is looked for on every
+// adapter of the cluster and takes the owner and unique id of the one that
+// has it. `firstLength`, when given, receives the length of its first
+// member partition. False, after a line that asks for the partner number,
+// when two adapters each own a container of that number.
+bool ResolveContainer(CTreskCmdCLI& cli, CParamContainer& container,
+                      uint64_t* firstLength = nullptr);
+// The destination of a move: resolved like ResolveContainerAdapter, and
+// when the command gave none, the container of the source's adapter
+// `adapterId` (when not 0). Returns 1.
+int ResolveTargetContainer(CTreskCmdCLI& cli, CParamContainer& container, uint32_t adapterId);
+
+// "Container %d created", with " at <device>" when the host sees the new
+// container as a device; no newline.
+void PrintContainerCreated(CTreskCmdCLI& cli, const ORV_CONTAINER_ID& container);
 
 // The handle of the adapter-list entry that /cluster_partner names (the
 // switch's value, null or unset when absent); 0, after a line that says why,
