@@ -57,7 +57,7 @@ uint32_t give(uint8_t* data, uint32_t length, const std::vector<uint8_t>& bytes)
     if (data == nullptr) return 0;
     std::memset(data, 0, length);
     uint32_t n = std::min<uint32_t>(length, static_cast<uint32_t>(bytes.size()));
-    std::memcpy(data, bytes.data(), n);
+    if (n != 0) std::memcpy(data, bytes.data(), n);  // an empty vector may have no storage
     return n;
 }
 
