@@ -236,10 +236,10 @@ bool batterySerial(FibRequest& f, uint8_t* p) {
     return true;
 }
 
-bool batterySpecification(FibRequest& f, uint8_t* p) {
+bool batteryRating(FibRequest& f, uint8_t* p) {
     const Json* b = battery(f);
-    if (b == nullptr || !b->contains("specification")) return false;
-    put16(p, 0, batteryField(*b, "specification", 0));
+    if (b == nullptr || !b->contains("rating")) return false;
+    put16(p, 0, batteryField(*b, "rating", 0));
     return true;
 }
 
@@ -268,7 +268,7 @@ constexpr MaintenanceRow kRows[] = {
     {22, "RESET_SCSI_BUS", resetBus},
     {82, "FLASH", flashRequest},
     {0x80000, "BATTERY_SERIAL", batterySerial},
-    {0x100, "BATTERY_SPECIFICATION", batterySpecification},
+    {0x100, "BATTERY_RATING", batteryRating},
     {0x500000, "BATTERY_RECORD_18", batteryRecord18},
 };
 

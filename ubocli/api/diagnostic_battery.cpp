@@ -12,7 +12,7 @@ namespace ubo {
 namespace {
 
 constexpr uint32_t kVmBatteryRecord18 = 0x500000, kVmBatterySerial = 0x80000,
-                   kVmBatterySpecification = 0x100;
+                   kVmBatteryRating = 0x100;
 constexpr uint32_t kAdapterType18 = 18, kFeatureBattery18 = 0x200;
 constexpr uint32_t kBatteryForm2 = 2;
 constexpr size_t kForm2Bytes = 60;
@@ -66,7 +66,7 @@ void otherBattery(ORVAPI_CONTEXT& c, DumpPrinter& print) {
     auto field = [&](uint32_t bit, const std::string& shown) {
         return (valid & bit) != 0 ? shown : fallback;
     };
-    uint16_t serial = 0, specification = 0;
+    uint16_t serial = 0, rating = 0;
     print("\nBattery Serial Number:     %s",
           readWord16(c, kVmBatterySerial, &serial) ? text("%d", serial).c_str() : fallback.c_str());
     print("\nFull Charge Capacity:      %s",
@@ -80,11 +80,10 @@ void otherBattery(ORVAPI_CONTEXT& c, DumpPrinter& print) {
     print("\nCurrent:                   %s",
           field(bat::kCurrent, text("%hd mA", static_cast<int16_t>(Le16(r, bat::kCurrentAt))))
               .c_str());
-    std::string spec = fallback;
-    if (readWord16(c, kVmBatterySpecification, &specification))
-        spec = (specification & 0x8000) != 0 ? text("%d mA", 65536 - specification)
-                                             : text("%d", specification);
-    print("\nSpecification Information: %s", spec.c_str());
+    std::string ratingText = fallback;
+    if (readWord16(c, kVmBatteryRating, &rating))
+        ratingText = (rating & 0x8000) != 0 ? text("%d mA", 65536 - rating) : text("%d", rating);
+    print("\nSpecification Information: %s", ratingText.c_str());
     print("\nTemperature:               %s",
           field(bat::kTemperature,
                 text("%.1f K", static_cast<int16_t>(Le16(r, bat::kTemperatureAt)) / 10.0))

@@ -175,10 +175,10 @@ TEST_F(DiagnosticTest, KindsAndTheAccessTheyNeed) {
 TEST_F(DiagnosticTest, TheBatterySectionFallsBackValueByValue) {
     // Every value but the designed capacity and the voltage (their bits of
     // the controller's validity word clear), no serial number, a
-    // specification in mA.
+    // rating in mA.
     const std::string battery = R"("battery": {"full": 1700,
         "remaining": 1500, "current": 65516, "temperature": 2981,
-        "last_recondition": 4660, "next_recondition": 22136, "specification": 65036})";
+        "last_recondition": 4660, "next_recondition": 22136, "rating": 65036})";
     ORVAPI_CONTEXT& c = openWith(R"("info": {"type": 13}, )" + battery);
     c.generalInformation.adapterType = 13;
     uint32_t method = c.scsiMethodId;
