@@ -127,7 +127,7 @@ int containerConfig(FibRequest& f) {
                        cacheCommands(), snapshotCommands(), cacheSettingCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
-    for (auto table : {createCommands(), containerOpCommands()})
+    for (auto table : {createCommands(), containerOpCommands(), morphCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
     if (h == nullptr) {

@@ -52,5 +52,6 @@ uint32_t numberOf(const Json& container);
 // The container-lifecycle commands: creation and the operations.
 std::span<const CtHandler> createCommands();
 std::span<const CtHandler> containerOpCommands();
+std::span<const CtHandler> morphCommands();
 
 }  // namespace uboemu
