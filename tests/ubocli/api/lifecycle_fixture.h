@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/ubocli/api/config_fixture.h"
 
@@ -21,6 +22,18 @@ inline ubo::ORV_STATUS thrown(const std::function<void()>& f) {
         return st;
     }
     return ubo::ORV_STS_OK;
+}
+
+// The in-data (`bytes` of it) of every container command `code` sent since
+// request `from`.
+inline std::vector<std::vector<uint8_t>> containerDataSent(uint64_t from, uint32_t code,
+                                                           size_t bytes) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const uboemu::RecordedRequest& r : uboemu::requestsSince(from))
+        if (r.code == uboemu::kSendFib && AdapterTest::word(r.record, 32) == 2 &&
+            AdapterTest::word(r.record, 36) == code)
+            out.emplace_back(r.record.begin() + 64, r.record.begin() + 64 + bytes);
+    return out;
 }
 
 class LifecycleTest : public ConfigTest {

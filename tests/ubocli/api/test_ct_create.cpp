@@ -43,12 +43,9 @@ using ubotest::thrown;
 
 // The in-data of the last creation command (179 or 124) since `from`.
 std::vector<uint8_t> recordSent(uint64_t from, uint32_t code = CT_CREATE_CONTAINER) {
-    std::vector<uint8_t> out;
-    for (const uboemu::RecordedRequest& r : uboemu::requestsSince(from))
-        if (r.code == uboemu::kSendFib && ubotest::AdapterTest::word(r.record, 32) == 2 &&
-            ubotest::AdapterTest::word(r.record, 36) == code)
-            out.assign(r.record.begin() + 64, r.record.begin() + 64 + kCreationRecordBytes);
-    return out;
+    std::vector<std::vector<uint8_t>> sent =
+        ubotest::containerDataSent(from, code, kCreationRecordBytes);
+    return sent.empty() ? std::vector<uint8_t>{} : sent.back();
 }
 uint32_t at(const std::vector<uint8_t>& b, size_t off) {
     return ubotest::AdapterTest::word(b, off);

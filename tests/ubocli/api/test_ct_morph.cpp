@@ -43,14 +43,8 @@ std::vector<ORV_DEVICE_ID> drives(std::initializer_list<uint8_t> targets) {
     return v;
 }
 
-// The in-data of every GEN_MORPH sent since `from`.
 std::vector<std::vector<uint8_t>> morphsSent(uint64_t from) {
-    std::vector<std::vector<uint8_t>> out;
-    for (const uboemu::RecordedRequest& r : uboemu::requestsSince(from))
-        if (r.code == uboemu::kSendFib && ubotest::AdapterTest::word(r.record, 32) == 2 &&
-            ubotest::AdapterTest::word(r.record, 36) == CT_GEN_MORPH)
-            out.emplace_back(r.record.begin() + 64, r.record.begin() + 64 + kMorphRequestBytes);
-    return out;
+    return ubotest::containerDataSent(from, CT_GEN_MORPH, kMorphRequestBytes);
 }
 uint32_t at(const std::vector<uint8_t>& b, size_t off) {
     return ubotest::AdapterTest::word(b, off);
