@@ -112,6 +112,7 @@ int CmdConfigSerialNumberReset(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestRptbool(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestBattery(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestPassthru(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestEvent(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestFingerprint(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestControllerdiag(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestDiskcache(CTreskCmdCLI& cli, CParamList& params);

@@ -64,7 +64,7 @@ constexpr CommandRow kClitestRows[] = {
     {"create", "!free_space ~free_space", 1016, UBO_PENDING(CmdClitestCreate), 0, nullptr,
      &kCreateSwitches, 0},
     {"list", "", 1016, UBO_PENDING(CmdClitestList), 0, nullptr, nullptr, 0},
-    {"event", "", 1016, UBO_PENDING(CmdClitestEvent), 0, nullptr, nullptr, 0},
+    {"event", "", 1016, &CmdClitestEvent, 0, nullptr, nullptr, 0},
     {"fail", "!scsi_device", 1016, UBO_PENDING(CmdClitestFail), 0, nullptr, &kOffsetSwitches, 0},
     {"flush", "!container", 1016, UBO_PENDING(CmdClitestFlush), 0, nullptr, nullptr, 0},
     {"battery", "", 1016, &CmdClitestBattery, 0, nullptr, nullptr, 0},
