@@ -1,0 +1,108 @@
+The container tests of the test bench: the echo of every parameter type
+with the free space resolved against the open adapter, partial devices and
+free spaces completed from the defaults, a container's partitions, the
+container list and a cache flush. The library's statuses are not reported:
+what cannot be found lists nothing.
+
+  $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
+  $ mkdir -p "$UBO_EMU_ROOT"
+  $ run() { ubocli-emu -s kgrz | tail -n +6; }
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"host": 0,
+  >    "disks": [{"bus": 0, "target": 0, "capacity": 204928},
+  >              {"bus": 0, "target": 1, "capacity": 204928},
+  >              {"bus": 1, "target": 2, "capacity": 204928}],
+  >    "containers": [
+  >      {"number": 1, "type": "mirror", "members": [{"disk": 0, "size": 1000}, {"disk": 1, "size": 1000}]},
+  >      {"number": 2, "type": "volume", "members": [{"disk": 2, "size": 5000}]}]}]}}
+  > JSON
+
+Without an adapter the echo still prints; the free space then cannot be
+resolved. With one, the optional container and a switch show their values:
+
+  $ printf 'clitest all t 5 abc 0 1\nopen ubo0\nclitest all /integer=7 t 5 abc 0 1 2\n' | run
+  CLI > 
+  Executing: clitest all TRUE 5  "abc" (ID=0) (ID=1) 
+  Parameter FA_BOOL: TRUE
+  Parameter INTEGER: 5 
+  Parameter STRING: "abc"
+  Parameter SCSI DEVICE: (ID=0)
+  Parameter FREE SPACE: (ID=1)
+  Parameter CONTAINER: *** NO VALUE SPECIFIED ***
+  
+  Switch FA_BOOL: *** NO VALUE SPECIFIED ***
+  Switch INTEGER: *** NO VALUE SPECIFIED ***
+  Switch STRING: *** NO VALUE SPECIFIED ***
+  Switch SCSI DEVICE: *** NO VALUE SPECIFIED ***
+  Switch FREE SPACE: *** NO VALUE SPECIFIED ***
+  Switch CONTAINER: *** NO VALUE SPECIFIED ***
+  Command Error: <Adapter must be opened before this command is used.>
+  Try setting a valid default disk with "disk set default".
+  
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: clitest all /integer=7  TRUE 5  "abc" (ID=0) (ID=1) 2 
+  Parameter FA_BOOL: TRUE
+  Parameter INTEGER: 5 
+  Parameter STRING: "abc"
+  Parameter SCSI DEVICE: (ID=0)
+  Parameter FREE SPACE: (ID=1)
+  Parameter CONTAINER: 2
+  
+  Switch FA_BOOL: *** NO VALUE SPECIFIED ***
+  Switch INTEGER: 7 
+  Switch STRING: *** NO VALUE SPECIFIED ***
+  Switch SCSI DEVICE: *** NO VALUE SPECIFIED ***
+  Switch FREE SPACE: *** NO VALUE SPECIFIED ***
+  Switch CONTAINER: *** NO VALUE SPECIFIED ***
+  
+  UBO0>  (no-eol)
+
+Partial devices are completed from the default device, then from the
+last one completed; the first free space takes the disk's free region, so
+the second, on the same disk, finds none left:
+
+  $ printf 'open ubo0\nclitest defaults 1 2 (1,3) 0 0\n' | run
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: clitest defaults (ID=1) (ID=2) (BUS=1,ID=3) (ID=0) (ID=0) 
+  Command Error: <Free space (BUS=0,ID=0,LUN=0) cannot be located on adapter>
+  Fixed up SCSI DEVICE 1: (BUS=0,ID=1,LUN=0)
+  Fixed up SCSI DEVICE 2: (BUS=0,ID=2,LUN=0)
+  Fixed up SCSI DEVICE 3: (BUS=1,ID=3,LUN=0)
+  
+  Fixed up FREE SPACE 1: ((BUS=0,ID=0,LUN=0),104,333,312 )
+  Fixed up FREE SPACE 2: (BUS=0,ID=0,LUN=0)
+  
+  UBO0>  (no-eol)
+
+The container list, the partitions of the mirror, a container that is not
+there and a flush:
+
+  $ printf 'open ubo0\nclitest list\nclitest partitionList 1\nclitest partitionList 9\nclitest flush 2\n' | run
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: clitest list 
+  
+  Containers Found : 
+  Number: 1, Unique ID: 0x00000000
+  Number: 2, Unique ID: 0x00000000
+  
+  UBO0> 
+  Executing: clitest partitionList 1 
+  Bus : 0 ID : 0 LUN : 0
+  Bus : 0 ID : 1 LUN : 0
+  
+  UBO0> 
+  Executing: clitest partitionList 9 
+  
+  UBO0> 
+  Executing: clitest flush 2 
+  
+  UBO0>  (no-eol)

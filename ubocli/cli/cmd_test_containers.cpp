@@ -1,0 +1,123 @@
+// The container tests of the clitest bench: the parameter echo of every
+// type with the free space resolved, the completion of partial devices and
+// free spaces from the defaults, a container's partitions, the container
+// list and a cache flush. Statuses of the library calls are not reported:
+// the bench shows what came back, or nothing.
+#include <cstdio>
+#include <vector>
+
+#include "ubocli/api/container_cache_params.h"
+#include "ubocli/api/container_lists.h"
+#include "ubocli/cli/cli_session.h"
+#include "ubocli/cli/command_tables.h"
+#include "ubocli/cli/handler_params.h"
+#include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/resolution.h"
+
+namespace ubo {
+namespace {
+
+constexpr char kUnset[] = "*** NO VALUE SPECIFIED ***";
+constexpr uint32_t kContainerListBytes = 32768;
+
+const char* textOf(CParamValue* value) {
+    if (value == nullptr || value->Object() == nullptr) return kUnset;
+    return value->Object()->GetValueText();
+}
+
+// The positional value `i` as its class, or null when the line has none.
+CParamValue* param(CParamList& params, int i) {
+    return i < params.GetParamCount() ? params.GetParam(i) : nullptr;
+}
+
+}  // namespace
+
+int CmdClitestAll(CTreskCmdCLI& cli, CParamList& params) {
+    static const char* const kParamLines[] = {
+        "Parameter FA_BOOL: %s\n",     "Parameter INTEGER: %s\n",    "Parameter STRING: %s\n",
+        "Parameter SCSI DEVICE: %s\n", "Parameter FREE SPACE: %s\n", "Parameter CONTAINER: %s\n\n"};
+    static const struct {
+        const char* name;
+        const char* line;
+    } kSwitchLines[] = {
+        {"/boolean", "Switch FA_BOOL: %s\n"},       {"/integer", "Switch INTEGER: %s\n"},
+        {"/string", "Switch STRING: %s\n"},         {"/scsi_device", "Switch SCSI DEVICE: %s\n"},
+        {"/free_space", "Switch FREE SPACE: %s\n"}, {"/container", "Switch CONTAINER: %s\n"},
+    };
+    for (int i = 0; i < 6; ++i) cli.Print(kParamLines[i], textOf(param(params, i)));
+    for (const auto& s : kSwitchLines) cli.Print(s.line, textOf(params.GetSwitch(s.name)));
+    CParamValue* space = param(params, 4);
+    if (space != nullptr && space->Kind() == kParamFreeSpace &&
+        !ResolveFreeSpace(cli, space->GetFreeSpace(), 0))
+        cli.Print("Try setting a valid default disk with \"disk set default\".\n");
+    return 1;
+}
+
+int CmdClitestDefaults(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    int result = 1;
+    for (int i = 0; i < 3; ++i) {
+        CParamValue* device = param(params, i);
+        if (device != nullptr && device->Kind() == kParamScsiDevice)
+            FixUpScsiDevice(cli, device->GetScsiDevice(), i == 0 ? 0 : 1);
+    }
+    for (int i = 3; i < 5; ++i) {
+        CParamValue* space = param(params, i);
+        if (space == nullptr || space->Kind() != kParamFreeSpace ||
+            !ResolveFreeSpace(cli, space->GetFreeSpace(), i == 3 ? 0 : 1))
+            result = 0;
+    }
+    cli.Print("Fixed up SCSI DEVICE 1: %s\n", textOf(param(params, 0)));
+    cli.Print("Fixed up SCSI DEVICE 2: %s\n", textOf(param(params, 1)));
+    cli.Print("Fixed up SCSI DEVICE 3: %s\n", textOf(param(params, 2)));
+    cli.Print("\nFixed up FREE SPACE 1: %s\n", textOf(param(params, 3)));
+    cli.Print("Fixed up FREE SPACE 2: %s\n", textOf(param(params, 4)));
+    return result;
+}
+
+ORV_STATUS PrintPartitionAddress(uint32_t code, ORV_HANDLE /*handle*/,
+                                 const ORV_CONTAINER_ID* /*container*/,
+                                 const ORV_FREE_SPACE* element, void* user) {
+    if (code == kPartitionListElement && element != nullptr && user != nullptr) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Bus : %d ID : %d LUN : %d\n", element->device.bus,
+                      element->device.target, element->device.lun);
+        static_cast<CTreskCmdCLI*>(user)->Print("%s", line);
+    }
+    return ORV_STS_OK;
+}
+
+int CmdClitestPartitionList(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamValue* container = GivenParam(params, 0);
+    if (container == nullptr || !ResolveContainer(cli, container->GetContainer())) return 0;
+    OrvGetContainerPartitionList(cli.Session->Handle, nullptr,
+                                 container->GetContainer().GetValuePtr(), PrintPartitionAddress,
+                                 &cli);
+    return 1;
+}
+
+// The list is printed only when the adapter answered it; a failed read
+// lists nothing rather than whatever the buffer held.
+int CmdClitestList(CTreskCmdCLI& cli, CParamList& /*params*/) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    std::vector<ORV_CONTAINER_ID> ids(kContainerListBytes / sizeof(ORV_CONTAINER_ID));
+    uint32_t age = 0, count = 0;
+    ORV_STATUS st =
+        OrvGetContainerList(cli.Session->Handle, &age, kContainerListBytes, &count, ids.data());
+    if (st != ORV_STS_OK || count > ids.size()) count = 0;
+    cli.Print("\nContainers Found : \n");
+    for (uint32_t i = 0; i < count; ++i)
+        cli.Print("Number: %d, Unique ID: 0x%08X\n", static_cast<int>(ids[i].number), ids[i].uid);
+    return 1;
+}
+
+int CmdClitestFlush(CTreskCmdCLI& cli, CParamList& params) {
+    CParamValue* container = GivenParam(params, 0);
+    if (container == nullptr || !ResolveContainer(cli, container->GetContainer())) return 0;
+    if (!CheckAdapterOpen(cli)) return 0;
+    OrvFlushContainerCache(cli.Session->Handle, container->GetContainer().GetValuePtr());
+    return 1;
+}
+
+}  // namespace ubo
