@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ubocli/api/adapter_queries.h"
+#include "ubocli/api/container_info.h"
 #include "ubocli/api/controller_parameters.h"
 #include "ubocli/api/memory_dump.h"
 #include "ubocli/api/profiling.h"
@@ -24,7 +25,8 @@
 namespace ubo {
 namespace {
 
-constexpr uint32_t kCtGetContainerCount = 4, kCtGetTaskCount = 70, kCtCacheStat = 112;
+constexpr uint32_t kCtGetContainerCount = 4, kCtGetTaskCount = 70, kCtSetDead = 72,
+                   kCtCacheStat = 112;
 constexpr uint32_t kTaskCountValid = 183;
 constexpr uint32_t kTaskCounters = 12;
 constexpr ORV_STATUS kStsNoMoreDevices = 10;
@@ -201,6 +203,36 @@ int CmdConfigShowcache(CTreskCmdCLI& cli, CParamList& /*params*/) {
         cli.SendRawContainerCommand(kCtCacheStat, &p1, &second, nullptr, nullptr, 0, words.get(),
                                     static_cast<uint32_t>(bytes), 0);
         PrintCacheReport(cli, words.get(), count);
+        return 1;
+    });
+}
+
+int CmdConfigDiskadmin(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamValue* container = GivenParam(params, 0);
+    if (container == nullptr || !ResolveContainer(cli, container->GetContainer())) return 0;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kContainerInfoListBytes]());
+    if (!buffer) return ReportApiStatus(ORV_STS_OUT_OF_MEMORY, cli);
+    auto* info = reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.get());
+    ORV_STATUS st = OrvGetContainerInfo(handleOf(cli), 0, container->GetContainer().GetValuePtr(),
+                                        info, kContainerInfoListBytes);
+    if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
+    if (info->osDiskNumber < 0)
+        cli.Print("No Disk Administrator number\n");
+    else
+        cli.Print("Disk Administrator number %d\n", static_cast<int>(info->osDiskNumber));
+    return 1;
+}
+
+int CmdConfigSetdead(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamValue* container = GivenParam(params, 0);
+    if (container == nullptr || !ResolveContainer(cli, container->GetContainer())) return 0;
+    uint32_t number = container->GetContainer().GetValue().number;
+    uint32_t index = static_cast<uint32_t>(intParam(params, 1));
+    return guarded(cli, [&] {
+        cli.SendRawContainerCommand(kCtSetDead, &number, &index, nullptr, nullptr, 0, nullptr, 0,
+                                    1);
         return 1;
     });
 }

@@ -103,6 +103,8 @@ int CmdMailTest(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigSmart(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigShowcache(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigTaskcount(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigDiskadmin(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigSetdead(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigDumpMemory(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigProfileStart(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigProfileStop(CTreskCmdCLI& cli, CParamList& params);
