@@ -1,9 +1,12 @@
 // Reconfiguration sizes and the growth of volume sets.
 #include "ubocli/api/container_growth.h"
 
+#include "ubocli/api/adapter_list.h"
 #include "ubocli/api/call_frame.h"
+#include "ubocli/api/cluster_identity.h"
 #include "ubocli/api/container_checks.h"
 #include "ubocli/api/ct_create.h"
+#include "ubocli/api/ct_limits.h"
 #include "ubocli/api/ct_operations.h"
 #include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/ctr_exposure.h"
@@ -146,19 +149,29 @@ ORV_STATUS OrvCalcReconfigureSize(ORV_HANDLE handle, uint64_t* memberSize,
 }
 
 ORV_STATUS OrvGrowPrimaryVolumeSet(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
-                                   const ORV_FREE_SPACE* space, uint32_t) {
+                                   const ORV_FREE_SPACE* space, uint32_t passThrough) {
     return ApiFrame(handle, Gate::ReadWrite, "OrvGrowPrimaryVolumeSet",
                     [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
                         if (container == nullptr || space == nullptr) return ORV_STS_BAD_PARAMETER;
+                        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container)) {
+                            // The partner names the shared bus by its own number.
+                            ORV_FREE_SPACE there = *space;
+                            there.device.bus = DS_GetSharedChannelId(handle, space->device.bus);
+                            if (there.device.bus == kNoSharedChannel)
+                                return ORV_STS_DISK_SETS_SPANNED;
+                            return OrvGrowPrimaryVolumeSet(partner, container, &there, passThrough);
+                        }
                         growPrimary(c, *container, *space);
                         return ORV_STS_OK;
                     });
 }
 
 ORV_STATUS OrvGrowSecondaryVolume(ORV_HANDLE handle, const ORV_CONTAINER_ID* volumeSet,
-                                  const ORV_CONTAINER_ID* appended, uint32_t) {
+                                  const ORV_CONTAINER_ID* appended, uint32_t passThrough) {
     return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (volumeSet == nullptr || appended == nullptr) return ORV_STS_BAD_PARAMETER;
+        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *volumeSet))
+            return OrvGrowSecondaryVolume(partner, volumeSet, appended, passThrough);
         return growSecondary(c, *volumeSet, *appended);
     });
 }

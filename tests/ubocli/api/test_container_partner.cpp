@@ -1,0 +1,91 @@
+// Container changes asked of one adapter of a cluster for a container its
+// partner owns: the call goes to the partner, with the drives' buses as the
+// partner numbers them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/ubocli/api/lifecycle_fixture.h"
+#include "ubocli/api/container_growth.h"
+#include "ubocli/api/container_morph.h"
+#include "ubocli/api/ct_create.h"
+#include "ubocli/api/ct_limits.h"
+
+namespace {
+
+using namespace ubo;
+
+constexpr uint32_t kPartnerId = 0x7777;
+
+// This adapter (host 0) has no disks; its bus 0 is the cluster's shared
+// channel 1. The partner (host 1) sees the shared drives on its bus 1 and
+// owns a RAID-5 (1) and a volume set (2) on them.
+class ContainerPartnerTest : public ubotest::LifecycleTest {
+  protected:
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        std::string drives;
+        for (int i = 0; i < 5; ++i)
+            drives += std::string(i ? ", " : "") + R"({"bus": 1, "target": )" + std::to_string(i) +
+                      R"(, "capacity": 200128})";
+        load(R"({"ubo": {"adapters": [
+            {"host": 0, "info": {"serial": 4660, "shared_channels": [1]}},
+            {"host": 1, "disks": [)" +
+             drives + R"(], "containers": [
+               {"number": 1, "type": "raid5", "members": [{"disk": 0, "size": 4000},
+                  {"disk": 1, "size": 4000}, {"disk": 2, "size": 4000}]},
+               {"number": 2, "type": "volume", "members": [{"disk": 3, "size": 4000}]}]}]}})");
+        ORVAPI_CONTEXT& own = identify(open(L"ubo0", ORV_ACC_READ_WRITE));
+        own.generalInformation.busCount = 1;
+        own.generalInformation.serialNumber = 4660;
+        own.generalInformation.serialSignature = 0xFAFAF001;
+        ORVAPI_CONTEXT& partner = identify(open(L"ubo1", ORV_ACC_READ_WRITE));
+        ORV_GENERAL_INFO& g = partner.generalInformation;
+        g.highestContainer = 63;
+        g.containerCountWord = 24;
+        g.busCount = 2;
+        g.maxPartitions = 32;
+        partner.busKinds[0] = partner.busKinds[1] = 1;
+        partner.adapterList[0].adapterId = kPartnerId;
+        // What the open of a clustered adapter leaves: the partner listed.
+        own.adapterList[1] = {partner.handle, kPartnerId, 0};
+        own.adapterListCount = 2;
+        ownHandle = own.handle;
+    }
+    static ubotest::Json partnerContainer(uint32_t number) {
+        const ubotest::Json doc = ubotest::Json::parse(uboemu::scenarioText());
+        for (const ubotest::Json& k : doc["ubo"]["adapters"][1]["containers"])
+            if (k.value("number", -1) == static_cast<int>(number)) return k;
+        return nullptr;
+    }
+    ORV_HANDLE ownHandle = 0;
+};
+
+TEST_F(ContainerPartnerTest, AMorphOfThePartnersContainerIsThePartners) {
+    ORV_CONTAINER_ID raid5{1, 0, kPartnerId};
+    ORV_DEVICE_ID fifth{};  // bus 0 here: the shared channel, bus 1 there
+    fifth.target = 4;
+    ASSERT_EQ(OrvMorphContainer(ownHandle, &raid5, kCreateRaid5, 1, &fifth, 0, 0, 1), ORV_STS_OK);
+    const ubotest::Json k = partnerContainer(1);
+    ASSERT_EQ(k["members"].size(), 4u);
+    EXPECT_EQ(k["members"][3]["disk"], 4);
+    // A bus that is not shared cannot be named to the partner.
+    ORV_DEVICE_ID elsewhere = fifth;
+    elsewhere.bus = 3;
+    const std::string before = uboemu::scenarioText();
+    EXPECT_EQ(OrvMorphContainer(ownHandle, &raid5, kCreateRaid5, 1, &elsewhere, 0, 0, 1),
+              ORV_STS_DISK_SETS_SPANNED);
+    EXPECT_EQ(uboemu::scenarioText(), before);
+}
+
+TEST_F(ContainerPartnerTest, AVolumeSetOfThePartnerGrowsThere) {
+    ORV_CONTAINER_ID set{2, 0, kPartnerId};
+    ORV_FREE_SPACE space{};
+    space.device.target = 4;
+    space.start = 65536;  // the drive's free region starts after its table
+    space.size = 64ull << 20;
+    ASSERT_EQ(OrvGrowPrimaryVolumeSet(ownHandle, &set, &space, 0), ORV_STS_OK);
+    EXPECT_EQ(partnerContainer(2)["members"].size(), 2u);
+}
+
+}  // namespace
