@@ -2,6 +2,10 @@
 // state (GET_SNAPSHOT_INFO), its removal, and the unconfigured snapshots of
 // the adapter.
 //
+// A snapshot made by MAKE_SNAPSHOT (104, reply 232; 242 for a chunk of 0,
+// 183 when a container is missing or the number is taken) is a new
+// `snapshot` container with the backing container's old number.
+//
 // Scenario: a container's `snapshot` object gives the words of its
 // controller information: `source` (540), `backing` (544, the backing
 // container's present number), `remove` (548), `own` (552, the backing
@@ -20,6 +24,7 @@ namespace uboemu {
 namespace {
 
 constexpr uint32_t kReplyRemoved = 234, kReplyInfo = 262, kReplyNoSnapshot = 2;
+constexpr uint32_t kReplySnapshotMade = 232, kReplySnapshotFailed = 183, kReplyBadChunk = 242;
 constexpr size_t kInfoWords = 17;
 
 const Json* containerDoc(const Json& adapter, uint32_t number) {
@@ -58,6 +63,38 @@ void removeSnapshot(CtCommand& c) {
     c.reply = kReplyNoSnapshot;
 }
 
+// MAKE_SNAPSHOT: the snapshot of the source takes the number the backing
+// container had; the backing container stays at the hidden number it was
+// moved to. The source's information then names both.
+void makeSnapshot(CtCommand& c) {
+    const uint32_t source = rd32(c.in + 0), snapshot = rd32(c.in + 4), hidden = rd32(c.in + 8),
+                   options = rd32(c.in + 12), chunk = rd32(c.in + 16);
+    c.reply = kReplySnapshotFailed;
+    const Json* src = containerDoc(c.f.adapter(), source);
+    if (src == nullptr || containerDoc(c.f.adapter(), hidden) == nullptr ||
+        containerDoc(c.f.adapter(), snapshot) != nullptr || snapshot == hidden)
+        return;
+    if (chunk == 0) {
+        c.reply = kReplyBadChunk;
+        return;
+    }
+    const ConfigModel m = currentModel(c);
+    Json& containers = containersDoc(editDoc(c));
+    for (Json& k : containers)
+        if (k.contains("type") && k.value("number", -1) == static_cast<int64_t>(source))
+            k["snapshot"] = {{"new_snapshot", snapshot}, {"new_backing", hidden}};
+    containers.push_back({{"number", snapshot},
+                          {"type", "snapshot"},
+                          {"snapshot",
+                           {{"source", source},
+                            {"backing", hidden},
+                            {"remove", snapshot},
+                            {"own", snapshot},
+                            {"info", {options & 1, 1, 1, 0, 0}}}}});
+    bumpConfigAge(c, m);
+    c.reply = kReplySnapshotMade;
+}
+
 void hasUnconfigured(CtCommand& c) {
     c.word3 = adapterField(c.f.adapter(), "info", "unconfigured_snapshots", 0) != 0 ? 1 : 0;
 }
@@ -67,6 +104,7 @@ void freeUnconfigured(CtCommand& c) {
 }
 
 constexpr CtHandler kSnapshots[] = {
+    {104, "MAKE_SNAPSHOT", makeSnapshot},
     {105, "REMOVE_SNAPSHOT", removeSnapshot},
     {110, "GET_SNAPSHOT_INFO", snapshotInfo},
     {176, "HAS_UNCONFIGURED_SNAPSHOTS", hasUnconfigured},

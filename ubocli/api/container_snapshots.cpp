@@ -139,14 +139,21 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     const uint32_t hidden = highestFreeNumber(c, shared);
     CT_MoveContainer(c, backing.number, hidden);
     try {
-        if (IsHostOsId10(c)) {
-            ORV_STATUS done = internalCtrRemovalComplete(c, backing.number, 0, token);
-            delete token;
-            token = nullptr;
-            if (done != ORV_STS_OK) throw done;
+        if (c.isPartner != 0) {
+            // The partner's controller makes the snapshot itself: the
+            // snapshot takes the backing container's number, which now
+            // lies hidden at `hidden`.
+            CT_MakeSnapshot(c, source.number, backing.number, hidden, compact ? 1u : 0u, k, 0);
+        } else {
+            if (IsHostOsId10(c)) {
+                ORV_STATUS done = internalCtrRemovalComplete(c, backing.number, 0, token);
+                delete token;
+                token = nullptr;
+                if (done != ORV_STS_OK) throw done;
+            }
+            const uint32_t request[4] = {compact ? 1u : 0u, k, hidden, safe ? 1u : 0u};
+            faux_snapshot(c, FA_SNAPSHOT, request, source.number, backing.number);
         }
-        const uint32_t request[4] = {compact ? 1u : 0u, k, hidden, safe ? 1u : 0u};
-        faux_snapshot(c, FA_SNAPSHOT, request, source.number, backing.number);
     } catch (ORV_STATUS failed) {
         // The backing container goes back where it was; the host's removal
         // of it stays unfinished and its token is dropped.

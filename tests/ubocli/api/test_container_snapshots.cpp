@@ -128,6 +128,30 @@ TEST_F(SnapshotTest, CreationEndsWithTheHostsRefusal) {
     EXPECT_EQ(containerDoc(2)["members"][0]["size"], 41000);
 }
 
+// On a cluster partner the controller makes the snapshot: it takes the
+// backing container's number, the backing container stays hidden, and
+// removing the snapshot brings the backing container back.
+TEST_F(SnapshotTest, ThePartnersControllerMakesTheSnapshot) {
+    ORVAPI_CONTEXT& c = openSnap(adapter());
+    c.isPartner = 1;
+    ORV_CONTAINER_ID source{1, 0, 0}, backing{2, 0, 0}, out[2] = {};
+    uint64_t from = uboemu::requestCount();
+    ASSERT_EQ(OrvSnapshot(c.handle, kSnapshotCreate, &source, &backing, out, 16), ORV_STS_OK);
+    EXPECT_EQ(countOf(codesSince(from), 104), 1u);
+    EXPECT_EQ(out[0].number, 2u);
+    const uint32_t hidden = out[1].number;
+    EXPECT_GE(hidden, c.generalInformation.containerCountWord);
+    EXPECT_EQ(containerDoc(2)["type"], "snapshot");
+    EXPECT_EQ(containerDoc(hidden)["members"][0]["size"], 41000);
+    ORV_SNAPSHOT_STATE st{};
+    EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotState, &out[0], nullptr, &st, 0), ORV_STS_OK);
+
+    ASSERT_EQ(OrvSnapshot(c.handle, kSnapshotRemove, &out[0], nullptr, nullptr, 0), ORV_STS_OK);
+    EXPECT_EQ(containerDoc(2)["type"], "volume");
+    EXPECT_EQ(containerDoc(2)["members"][0]["size"], 41000);
+    EXPECT_TRUE(containerDoc(hidden).is_null());
+}
+
 TEST_F(SnapshotTest, Removal) {
     ORV_CONTAINER_ID snap{5, 0, 0};
     ORVAPI_CONTEXT& busy =
