@@ -7,6 +7,7 @@
 
 #include "ubocli/api/container_info.h"
 #include "ubocli/api/controller_parameters.h"
+#include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/partition_info.h"
 #include "ubocli/api/task_list.h"
@@ -388,6 +389,11 @@ int CmdContainerList(CTreskCmdCLI& cli, CParamList& params) {
                                                   r, kContainerInfoListBytes);
         first = false;
         if (st != ORV_STS_OK) {
+            // Only the adapter's own answer that there is no (further)
+            // container ends the list as done; a failed read is reported, so
+            // that an adapter that cannot be read never looks empty.
+            if (st != (single ? ORV_STS_CONTAINER_NOT_FOUND : ORV_STS_END_OF_CONTAINERS))
+                return ReportApiStatus(st, cli);
             if (!header) cli.Print(single ? "Container not found.\n" : "No containers found.\n");
             return 1;
         }
