@@ -152,6 +152,15 @@ int CmdDiagnosticModerationSetTimer(CTreskCmdCLI& cli, CParamList& params);
 int CmdDiagnosticModerationSetCount(CTreskCmdCLI& cli, CParamList& params);
 int CmdDiagnosticModerationShowTimer(CTreskCmdCLI& cli, CParamList& params);
 int CmdDiagnosticModerationShowCount(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerRemoveSnapshot(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerShowSnapshot(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerUpdateSnapshot(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerAssignDriveLetter(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerRemoveDriveLetter(CTreskCmdCLI& cli, CParamList& params);
+int CmdControllerRescan(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerExtendVolume(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerExtendMvolume(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateSnapshot(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.

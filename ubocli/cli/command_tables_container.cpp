@@ -7,7 +7,7 @@ namespace ubo {
 namespace {
 
 constexpr CommandRow kContainerAssignRows[] = {
-    {"drive_letter", "!container ?string", 619, UBO_PENDING(CmdContainerAssignDriveLetter), 0x1,
+    {"drive_letter", "!container ?string", 619, &CmdContainerAssignDriveLetter, 0x1,
      nullptr, nullptr, 0},
     kCommandEnd,
 };
@@ -119,7 +119,7 @@ constexpr CommandRow kContainerCreateRows[] = {
      UBO_PENDING(CmdContainerCreateRaid5), 0, nullptr, &kContainerCreateRaid5Switches, 0},
     {"raid10", "!free_space !scsi_device !scsi_device !scsi_device ~scsi_device", 8021,
      UBO_PENDING(CmdContainerCreateRaid10), 0, nullptr, &kContainerCreateRaid10Switches, 0},
-    {"snapshot", "!container !container", 661, UBO_PENDING(CmdContainerCreateSnapshot), 0x10609,
+    {"snapshot", "!container !container", 661, &CmdContainerCreateSnapshot, 0x10609,
      nullptr, &kContainerCreateSnapshotSwitches, 0},
     {"stripe", "!free_space !scsi_device ~scsi_device", 662, UBO_PENDING(CmdContainerCreateStripe),
      0, nullptr, &kContainerCreateStripeSwitches, 0},
@@ -148,9 +148,9 @@ constexpr SwitchList kContainerExtendVolumeSwitches =
 constexpr CommandRow kContainerExtendRows[] = {
     {"file_system", "!container", 1055, &CmdContainerExtendFileSystem, 0x1, nullptr,
      nullptr, 0},
-    {"mvolume", "!container !container ~container", 666, UBO_PENDING(CmdContainerExtendMvolume),
+    {"mvolume", "!container !container ~container", 666, &CmdContainerExtendMvolume,
      0x1, nullptr, &kContainerExtendMvolumeSwitches, 0},
-    {"volume", "!container !free_space ~free_space", 667, UBO_PENDING(CmdContainerExtendVolume),
+    {"volume", "!container !free_space ~free_space", 667, &CmdContainerExtendVolume,
      0x1, nullptr, &kContainerExtendVolumeSwitches, 0},
     kCommandEnd,
 };
@@ -164,7 +164,7 @@ constexpr SwitchList kContainerRemoveSnapshotSwitches =
     MakeSwitchList(kContainerRemoveSnapshotSwitchRows);
 
 constexpr CommandRow kContainerRemoveRows[] = {
-    {"drive_letter", "!string", 671, UBO_PENDING(CmdContainerRemoveDriveLetter), 0x1, nullptr,
+    {"drive_letter", "!string", 671, &CmdContainerRemoveDriveLetter, 0x1, nullptr,
      nullptr, 0},
     {"failover", "!container !scsi_device ~scsi_device", 672,
      UBO_PENDING(CmdContainerRemoveFailover), 0, nullptr, nullptr, 0},
@@ -172,7 +172,7 @@ constexpr CommandRow kContainerRemoveRows[] = {
      nullptr, 0},
     {"global_failover", "!scsi_device ~scsi_device", 673,
      UBO_PENDING(CmdContainerRemoveGlobalFailover), 0, nullptr, nullptr, 0},
-    {"snapshot", "!container", 675, UBO_PENDING(CmdContainerRemoveSnapshot), 0x10609, nullptr,
+    {"snapshot", "!container", 675, &CmdContainerRemoveSnapshot, 0x10609, nullptr,
      &kContainerRemoveSnapshotSwitches, 0},
     kCommandEnd,
 };
@@ -218,7 +218,7 @@ constexpr CommandRow kContainerShowRows[] = {
     {"failover", "?container", 684, UBO_PENDING(CmdContainerShowFailover), 0, nullptr, nullptr, 0},
     {"file_system", "?container", 685, &CmdContainerShowFileSystem, 0x20000, nullptr,
      nullptr, 0},
-    {"snapshot", "!container", 686, UBO_PENDING(CmdContainerShowSnapshot), 0x10609, nullptr,
+    {"snapshot", "!container", 686, &CmdContainerShowSnapshot, 0x10609, nullptr,
      nullptr, 0},
     kCommandEnd,
 };
@@ -232,7 +232,7 @@ constexpr SwitchList kContainerUpdateSnapshotSwitches =
     MakeSwitchList(kContainerUpdateSnapshotSwitchRows);
 
 constexpr CommandRow kContainerUpdateRows[] = {
-    {"snapshot", "!container", 714, UBO_PENDING(CmdContainerUpdateSnapshot), 0x10609, nullptr,
+    {"snapshot", "!container", 714, &CmdContainerUpdateSnapshot, 0x10609, nullptr,
      &kContainerUpdateSnapshotSwitches, 0},
     kCommandEnd,
 };
