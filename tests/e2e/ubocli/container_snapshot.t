@@ -100,6 +100,18 @@ The rescan pauses the adapter's I/O and resumes it:
   
   [1]
 
+When the pause is refused nothing is resumed: one error line only.
+
+  $ cli 'open /readonly=TRUE ubo0 : controller rescan'
+  
+  Executing: open /readonly=TRUE "ubo0" 
+  
+  
+  Executing: controller rescan 
+  Command Error: <This operation can only be performed if the controller was opened for read-write access.>
+  
+  [1]
+
 A new snapshot of a container onto a backing container: this host offers
 no way to take one, and the backing container stays what it was:
 
