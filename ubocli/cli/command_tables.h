@@ -140,6 +140,27 @@ int CmdClutestArbitrate(CTreskCmdCLI& cli, CParamList& params);
 int CmdClutestRelease(CTreskCmdCLI& cli, CParamList& params);
 int CmdClutestDsstartevent(CTreskCmdCLI& cli, CParamList& params);
 int CmdClutestDsfinishevent(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerShowFileSystem(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerExtendFileSystem(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerFormat(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerRemoveFileSystem(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerSetCache(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerShowCache(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerReleaseCache(CTreskCmdCLI& cli, CParamList& params);
+int CmdConfigCacheStat(CTreskCmdCLI& cli, CParamList& params);
+int CmdDiagnosticModerationSetTimer(CTreskCmdCLI& cli, CParamList& params);
+int CmdDiagnosticModerationSetCount(CTreskCmdCLI& cli, CParamList& params);
+int CmdDiagnosticModerationShowTimer(CTreskCmdCLI& cli, CParamList& params);
+int CmdDiagnosticModerationShowCount(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerRemoveSnapshot(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerShowSnapshot(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerUpdateSnapshot(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerAssignDriveLetter(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerRemoveDriveLetter(CTreskCmdCLI& cli, CParamList& params);
+int CmdControllerRescan(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerExtendVolume(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerExtendMvolume(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateSnapshot(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.

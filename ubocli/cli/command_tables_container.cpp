@@ -7,7 +7,7 @@ namespace ubo {
 namespace {
 
 constexpr CommandRow kContainerAssignRows[] = {
-    {"drive_letter", "!container ?string", 619, UBO_PENDING(CmdContainerAssignDriveLetter), 0x1,
+    {"drive_letter", "!container ?string", 619, &CmdContainerAssignDriveLetter, 0x1,
      nullptr, nullptr, 0},
     kCommandEnd,
 };
@@ -119,7 +119,7 @@ constexpr CommandRow kContainerCreateRows[] = {
      UBO_PENDING(CmdContainerCreateRaid5), 0, nullptr, &kContainerCreateRaid5Switches, 0},
     {"raid10", "!free_space !scsi_device !scsi_device !scsi_device ~scsi_device", 8021,
      UBO_PENDING(CmdContainerCreateRaid10), 0, nullptr, &kContainerCreateRaid10Switches, 0},
-    {"snapshot", "!container !container", 661, UBO_PENDING(CmdContainerCreateSnapshot), 0x10609,
+    {"snapshot", "!container !container", 661, &CmdContainerCreateSnapshot, 0x10609,
      nullptr, &kContainerCreateSnapshotSwitches, 0},
     {"stripe", "!free_space !scsi_device ~scsi_device", 662, UBO_PENDING(CmdContainerCreateStripe),
      0, nullptr, &kContainerCreateStripeSwitches, 0},
@@ -146,11 +146,11 @@ constexpr SwitchList kContainerExtendVolumeSwitches =
     MakeSwitchList(kContainerExtendVolumeSwitchRows);
 
 constexpr CommandRow kContainerExtendRows[] = {
-    {"file_system", "!container", 1055, UBO_PENDING(CmdContainerExtendFileSystem), 0x1, nullptr,
+    {"file_system", "!container", 1055, &CmdContainerExtendFileSystem, 0x1, nullptr,
      nullptr, 0},
-    {"mvolume", "!container !container ~container", 666, UBO_PENDING(CmdContainerExtendMvolume),
+    {"mvolume", "!container !container ~container", 666, &CmdContainerExtendMvolume,
      0x1, nullptr, &kContainerExtendMvolumeSwitches, 0},
-    {"volume", "!container !free_space ~free_space", 667, UBO_PENDING(CmdContainerExtendVolume),
+    {"volume", "!container !free_space ~free_space", 667, &CmdContainerExtendVolume,
      0x1, nullptr, &kContainerExtendVolumeSwitches, 0},
     kCommandEnd,
 };
@@ -164,15 +164,15 @@ constexpr SwitchList kContainerRemoveSnapshotSwitches =
     MakeSwitchList(kContainerRemoveSnapshotSwitchRows);
 
 constexpr CommandRow kContainerRemoveRows[] = {
-    {"drive_letter", "!string", 671, UBO_PENDING(CmdContainerRemoveDriveLetter), 0x1, nullptr,
+    {"drive_letter", "!string", 671, &CmdContainerRemoveDriveLetter, 0x1, nullptr,
      nullptr, 0},
     {"failover", "!container !scsi_device ~scsi_device", 672,
      UBO_PENDING(CmdContainerRemoveFailover), 0, nullptr, nullptr, 0},
-    {"file_system", "!container", 674, UBO_PENDING(CmdContainerRemoveFileSystem), 0x1, nullptr,
+    {"file_system", "!container", 674, &CmdContainerRemoveFileSystem, 0x1, nullptr,
      nullptr, 0},
     {"global_failover", "!scsi_device ~scsi_device", 673,
      UBO_PENDING(CmdContainerRemoveGlobalFailover), 0, nullptr, nullptr, 0},
-    {"snapshot", "!container", 675, UBO_PENDING(CmdContainerRemoveSnapshot), 0x10609, nullptr,
+    {"snapshot", "!container", 675, &CmdContainerRemoveSnapshot, 0x10609, nullptr,
      &kContainerRemoveSnapshotSwitches, 0},
     kCommandEnd,
 };
@@ -200,7 +200,7 @@ constexpr SwitchList kContainerSetFailoverSwitches =
     MakeSwitchList(kContainerSetFailoverSwitchRows);
 
 constexpr CommandRow kContainerSetRows[] = {
-    {"cache", "!container", 1026, UBO_PENDING(CmdContainerSetCache), 0, nullptr,
+    {"cache", "!container", 1026, &CmdContainerSetCache, 0, nullptr,
      &kContainerSetCacheSwitches, 0},
     {"failover", "!container !scsi_device ~scsi_device", 680, UBO_PENDING(CmdContainerSetFailover),
      0, nullptr, &kContainerSetFailoverSwitches, 0},
@@ -214,11 +214,11 @@ constexpr CommandRow kContainerSetRows[] = {
 constexpr CommandList kContainerSetCommands = MakeCommandList(kContainerSetRows);
 
 constexpr CommandRow kContainerShowRows[] = {
-    {"cache", "!container", 1027, UBO_PENDING(CmdContainerShowCache), 0, nullptr, nullptr, 0},
+    {"cache", "!container", 1027, &CmdContainerShowCache, 0, nullptr, nullptr, 0},
     {"failover", "?container", 684, UBO_PENDING(CmdContainerShowFailover), 0, nullptr, nullptr, 0},
-    {"file_system", "?container", 685, UBO_PENDING(CmdContainerShowFileSystem), 0x20000, nullptr,
+    {"file_system", "?container", 685, &CmdContainerShowFileSystem, 0x20000, nullptr,
      nullptr, 0},
-    {"snapshot", "!container", 686, UBO_PENDING(CmdContainerShowSnapshot), 0x10609, nullptr,
+    {"snapshot", "!container", 686, &CmdContainerShowSnapshot, 0x10609, nullptr,
      nullptr, 0},
     kCommandEnd,
 };
@@ -232,7 +232,7 @@ constexpr SwitchList kContainerUpdateSnapshotSwitches =
     MakeSwitchList(kContainerUpdateSnapshotSwitchRows);
 
 constexpr CommandRow kContainerUpdateRows[] = {
-    {"snapshot", "!container", 714, UBO_PENDING(CmdContainerUpdateSnapshot), 0x10609, nullptr,
+    {"snapshot", "!container", 714, &CmdContainerUpdateSnapshot, 0x10609, nullptr,
      &kContainerUpdateSnapshotSwitches, 0},
     kCommandEnd,
 };
@@ -306,7 +306,7 @@ constexpr CommandRow kContainerRows[] = {
     {"delete", "!container", 694, UBO_PENDING(CmdContainerDelete), 0, nullptr,
      &kContainerDeleteSwitches, 0},
     {"extend", nullptr, 695, nullptr, 0x1, &kContainerExtendCommands, nullptr, 0},
-    {"format", "!string", 697, UBO_PENDING(CmdContainerFormat), 0x1, nullptr,
+    {"format", "!string", 697, &CmdContainerFormat, 0x1, nullptr,
      &kContainerFormatSwitches, 0},
     {"list", "?container", 696, &CmdContainerList, 0, nullptr, &kContainerListSwitches, 0},
     {"lock", "!container", 703, UBO_PENDING(CmdContainerLock), 0, nullptr, nullptr, 0},
@@ -316,7 +316,7 @@ constexpr CommandRow kContainerRows[] = {
     {"readwrite", "!container", 708, UBO_PENDING(CmdContainerReadwrite), 0, nullptr, nullptr, 0},
     {"reconfigure", "!container ~scsi_device", 1037, UBO_PENDING(CmdContainerReconfigure), 0,
      nullptr, &kContainerReconfigureSwitches, 0},
-    {"release_cache", "!container", 1056, UBO_PENDING(CmdContainerReleaseCache), 0, nullptr,
+    {"release_cache", "!container", 1056, &CmdContainerReleaseCache, 0, nullptr,
      nullptr, 0},
     {"remove", nullptr, 709, nullptr, 0, &kContainerRemoveCommands, nullptr, 0},
     {"restore", nullptr, 1104, nullptr, 0, &kContainerRestoreCommands, nullptr, 0},

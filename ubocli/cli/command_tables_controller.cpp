@@ -127,7 +127,7 @@ constexpr CommandRow kControllerRows[] = {
      0},
     {"list", "?string", 603, &CmdControllerList, 0, nullptr, &kControllerListSwitches, 0},
     {"pause_io", "?integer", 604, UBO_PENDING(CmdControllerPauseIo), 0xFF0B, nullptr, nullptr, 0},
-    {"rescan", "", 606, UBO_PENDING(CmdControllerRescan), 0, nullptr, nullptr, 0},
+    {"rescan", "", 606, &CmdControllerRescan, 0, nullptr, nullptr, 0},
     {"reset_scsi_bus", "!integer", 608, UBO_PENDING(CmdControllerResetScsiBus), 0x500, nullptr,
      &kControllerResetScsiBusSwitches, 0},
     {"reset_scsi_bus", "!integer", 610, UBO_PENDING(CmdControllerResetScsiBus), 0x200, nullptr,

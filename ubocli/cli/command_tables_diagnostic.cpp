@@ -43,17 +43,17 @@ constexpr CommandRow kDiagnosticDumpRows[] = {
 constexpr CommandList kDiagnosticDumpCommands = MakeCommandList(kDiagnosticDumpRows);
 
 constexpr CommandRow kDiagnosticModerationShowRows[] = {
-    {"Timer", "", 1178, UBO_PENDING(CmdDiagnosticModerationShowTimer), 0, nullptr, nullptr, 0},
-    {"Count", "", 1179, UBO_PENDING(CmdDiagnosticModerationShowCount), 0, nullptr, nullptr, 0},
+    {"Timer", "", 1178, &CmdDiagnosticModerationShowTimer, 0, nullptr, nullptr, 0},
+    {"Count", "", 1179, &CmdDiagnosticModerationShowCount, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiagnosticModerationShowCommands =
     MakeCommandList(kDiagnosticModerationShowRows);
 
 constexpr CommandRow kDiagnosticModerationSetRows[] = {
-    {"Timer", "!integer", 1176, UBO_PENDING(CmdDiagnosticModerationSetTimer), 0, nullptr, nullptr,
+    {"Timer", "!integer", 1176, &CmdDiagnosticModerationSetTimer, 0, nullptr, nullptr,
      0},
-    {"Count", "!integer", 1177, UBO_PENDING(CmdDiagnosticModerationSetCount), 0, nullptr, nullptr,
+    {"Count", "!integer", 1177, &CmdDiagnosticModerationSetCount, 0, nullptr, nullptr,
      0},
     kCommandEnd,
 };
