@@ -20,17 +20,6 @@ namespace {
 constexpr uint32_t kEventBufferBytes = 10240;
 constexpr size_t kBody = 8, kBodyBytes = 320;
 
-struct Named {
-    uint32_t value;
-    const char* name;
-};
-template <size_t N>
-const char* nameOf(const Named (&table)[N], uint32_t value) {
-    for (const Named& n : table)
-        if (n.value == value) return n.name;
-    return "UNKNOWN";
-}
-
 constexpr Named kContainerEvents[] = {
     {0, "ORV_CE_GENERAL_ERROR"},
     {1, "ORV_CE_M_NOT_MIRRORING"},

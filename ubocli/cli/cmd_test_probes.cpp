@@ -27,17 +27,6 @@ const char* yesNo(bool b) {
     return b ? "Yes" : "No";
 }
 
-struct Named {
-    uint32_t value;
-    const char* name;
-};
-template <size_t N>
-const char* nameOf(const Named (&table)[N], uint32_t value) {
-    for (const Named& n : table)
-        if (n.value == value) return n.name;
-    return "UNKNOWN";
-}
-
 constexpr Named kDiskCacheStates[] = {{0, "ORV_DCS_UNKNOWN"},
                                       {1, "ORV_DCS_NOT_APPLICABLE"},
                                       {2, "ORV_DCS_NOT_SUPPORTED"},

@@ -4,6 +4,7 @@
 // light and the clearing of the PPI record; and the SCSI pass-through probe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ubo {
@@ -21,5 +22,18 @@ void PrintHexDump(CTreskCmdCLI& cli, const uint8_t* bytes, uint32_t length);
 
 // The name of a request-block status ("UNKNOWN" outside the table).
 const char* SrbStatusName(uint32_t status);
+
+// A code and the name the test set prints for it.
+struct Named {
+    uint32_t value;
+    const char* name;
+};
+// The name of `value` in the table, "UNKNOWN" when it has none.
+template <size_t N>
+const char* nameOf(const Named (&table)[N], uint32_t value) {
+    for (const Named& n : table)
+        if (n.value == value) return n.name;
+    return "UNKNOWN";
+}
 
 }  // namespace ubo
