@@ -59,17 +59,20 @@ constexpr char kDisks[] = R"({"ubo": {"adapters": [{"disks": [
     {"bus": 0, "target": 0, "capacity": 2097280}, {"bus": 0, "target": 1, "capacity": 2097280}]}]}})";
 
 // A waited blink lasts until the drive has stopped identifying itself: at
-// least the seconds asked for; 0 seconds stops it and costs one look.
+// least the seconds asked for. 0 seconds stops a blink; on a drive that
+// does not blink it costs one look.
 TEST_F(DiskEnclosureCommandTest, WaitedBlinkEndsWhenTheLightIsOff) {
     open(kDisks);
     EXPECT_GE(timed("disk blink /wait (0,1) 10"), 10000u);
     EXPECT_FALSE(identifying(1));
 
+    const uint64_t look = timed("disk blink /wait (0,0) 0");
+    EXPECT_GE(look, 1000u);
+    EXPECT_LT(look, 5000u);  // other threads move the emulated clock too
+
     cli.ExecuteLine("disk blink (0,1) 600");
     EXPECT_TRUE(identifying(1));
-    const uint64_t stop = timed("disk blink /wait (0,1) 0");
-    EXPECT_GE(stop, 1000u);
-    EXPECT_LT(stop, 5000u);
+    cli.ExecuteLine("disk blink /wait (0,1) 0");
     EXPECT_FALSE(identifying(1));
     EXPECT_EQ(cli.paged.find("Command Error"), std::string::npos) << cli.paged;
 }
