@@ -7,6 +7,7 @@
 // status request (from any process) sees them.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emu/common/json_fields.h"
@@ -73,6 +74,16 @@ std::vector<uint8_t> information(const Json& e) {
     put32(b, kDoorCount, static_cast<uint32_t>(count(e, "doors")));
     put32(b, kSensorCount, static_cast<uint32_t>(count(e, "temperatures")));
     put32(b, kSpeaker, e.value("speaker", true) ? 1 : 0);
+    // A processor may claim more components than its status page describes.
+    if (const auto claims = e.find("claims"); claims != e.end() && claims->is_object()) {
+        const std::pair<const char*, size_t> kinds[] = {{"fans", kFanCount},
+                                                        {"power_supplies", kPowerCount},
+                                                        {"slots", kSlotCount},
+                                                        {"doors", kDoorCount},
+                                                        {"temperatures", kSensorCount}};
+        for (const auto& [key, offset] : kinds)
+            if (claims->contains(key)) put32(b, offset, num(*claims, key, 0));
+    }
     b[kAddress] = static_cast<uint8_t>(num(e, "bus", 0));
     b[kAddress + 1] = static_cast<uint8_t>(num(e, "target", 6));
     b[kAddress + 2] = static_cast<uint8_t>(num(e, "lun", 0));
@@ -252,6 +263,8 @@ int enclosureRequest(FibRequest& f) {
         Json& e = all[p1 < all.size() ? p1 : 0];
         if (e.value("offline", false)) {
             error = kOffline;
+        } else if (command == 2 && sub == 0x240 && e.value("information_fails", false)) {
+            error = kNoProcessor;
         } else {
             Json before = e;
             Enc c{f, e, sub, p1, p2, p3, {}, kOk};

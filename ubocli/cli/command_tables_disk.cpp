@@ -25,9 +25,8 @@ constexpr SwitchRow kDiskSetSmartSwitchRows[] = {
 constexpr SwitchList kDiskSetSmartSwitches = MakeSwitchList(kDiskSetSmartSwitchRows);
 
 constexpr CommandRow kDiskSettingsRows[] = {
-    {"default", "!scsi_device", 768, UBO_PENDING(CmdDiskSetDefault), 0xFF, nullptr, nullptr, 0},
-    {"smart", "?scsi_device", 1070, UBO_PENDING(CmdDiskSetSmart), 0x5FF, nullptr,
-     &kDiskSetSmartSwitches, 0},
+    {"default", "!scsi_device", 768, &CmdDiskSetDefault, 0xFF, nullptr, nullptr, 0},
+    {"smart", "?scsi_device", 1070, &CmdDiskSetSmart, 0x5FF, nullptr, &kDiskSetSmartSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiskSettingsCommands = MakeCommandList(kDiskSettingsRows);
@@ -54,13 +53,10 @@ constexpr SwitchList kDiskShowSpaceSwitches = MakeSwitchList(kDiskShowSpaceSwitc
 
 constexpr CommandRow kDiskShowRows[] = {
     {"default", "", 773, &CmdDiskShowDefault, 0, nullptr, nullptr, 0},
-    {"defects", "!scsi_device", 774, UBO_PENDING(CmdDiskShowDefects), 0, nullptr,
-     &kDiskShowDefectsSwitches, 0},
-    {"partition", "", 775, UBO_PENDING(CmdDiskShowPartition), 0, nullptr, nullptr, 0},
-    {"smart", "?scsi_device", 1060, UBO_PENDING(CmdDiskShowSmart), 0, nullptr,
-     &kDiskShowSmartSwitches, 0},
-    {"space", "?scsi_device", 776, UBO_PENDING(CmdDiskShowSpace), 0, nullptr,
-     &kDiskShowSpaceSwitches, 0},
+    {"defects", "!scsi_device", 774, &CmdDiskShowDefects, 0, nullptr, &kDiskShowDefectsSwitches, 0},
+    {"partition", "", 775, &CmdDiskShowPartition, 0, nullptr, nullptr, 0},
+    {"smart", "?scsi_device", 1060, &CmdDiskShowSmart, 0, nullptr, &kDiskShowSmartSwitches, 0},
+    {"space", "?scsi_device", 776, &CmdDiskShowSpace, 0, nullptr, &kDiskShowSpaceSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiskShowCommands = MakeCommandList(kDiskShowRows);
@@ -106,19 +102,17 @@ constexpr SwitchRow kDiskZeroSwitchRows[] = {
 constexpr SwitchList kDiskZeroSwitches = MakeSwitchList(kDiskZeroSwitchRows);
 
 constexpr CommandRow kDiskRows[] = {
-    {"blink", "!scsi_device !integer", 1096, UBO_PENDING(CmdDiskBlink), 0, nullptr,
-     &kDiskBlinkSwitches, 0},
-    {"enable", "!scsi_device", 8018, UBO_PENDING(CmdDiskEnable), 0, nullptr, nullptr, 0},
-    {"initialize", "!scsi_device", 785, UBO_PENDING(CmdDiskInitialize), 0, nullptr,
-     &kDiskInitializeSwitches, 0},
-    {"kill", "!scsi_device", 8016, UBO_PENDING(CmdDiskKill), 0, nullptr, &kDiskKillSwitches, 0},
-    {"list", "?scsi_device", 786, UBO_PENDING(CmdDiskList), 0, nullptr, &kDiskListSwitches, 0},
+    {"blink", "!scsi_device !integer", 1096, &CmdDiskBlink, 0, nullptr, &kDiskBlinkSwitches, 0},
+    {"enable", "!scsi_device", 8018, &CmdDiskEnable, 0, nullptr, nullptr, 0},
+    {"initialize", "!scsi_device", 785, &CmdDiskInitialize, 0, nullptr, &kDiskInitializeSwitches,
+     0},
+    {"kill", "!scsi_device", 8016, &CmdDiskKill, 0, nullptr, &kDiskKillSwitches, 0},
+    {"list", "?scsi_device", 786, &CmdDiskList, 0, nullptr, &kDiskListSwitches, 0},
     {"remove", nullptr, 787, nullptr, 0, &kDiskRemoveCommands, nullptr, 0},
     {"set", nullptr, 784, nullptr, 0, &kDiskSettingsCommands, nullptr, 0},
     {"show", nullptr, 788, nullptr, 0, &kDiskShowCommands, nullptr, 0},
-    {"verify", "!scsi_device", 789, UBO_PENDING(CmdDiskVerify), 0, nullptr, &kDiskVerifySwitches,
-     0},
-    {"zero", "!scsi_device", 790, UBO_PENDING(CmdDiskZero), 0xB, nullptr, &kDiskZeroSwitches, 0},
+    {"verify", "!scsi_device", 789, &CmdDiskVerify, 0, nullptr, &kDiskVerifySwitches, 0},
+    {"zero", "!scsi_device", 790, &CmdDiskZero, 0xB, nullptr, &kDiskZeroSwitches, 0},
     kCommandEnd,
 };
 

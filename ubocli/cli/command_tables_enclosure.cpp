@@ -6,8 +6,7 @@ namespace ubo {
 namespace {
 
 constexpr CommandRow kEnclosureActivateRows[] = {
-    {"slot", "!enclosure !slot", 993, UBO_PENDING(CmdEnclosureActivateSlot), 0, nullptr, nullptr,
-     0},
+    {"slot", "!enclosure !slot", 993, &CmdEnclosureActivateSlot, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kEnclosureActivateCommands = MakeCommandList(kEnclosureActivateRows);
@@ -20,14 +19,14 @@ constexpr SwitchList kEnclosureIdentifySlotSwitches =
     MakeSwitchList(kEnclosureIdentifySlotSwitchRows);
 
 constexpr CommandRow kEnclosureIdentifyRows[] = {
-    {"slot", "!enclosure !slot", 994, UBO_PENDING(CmdEnclosureIdentifySlot), 0, nullptr,
+    {"slot", "!enclosure !slot", 994, &CmdEnclosureIdentifySlot, 0, nullptr,
      &kEnclosureIdentifySlotSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kEnclosureIdentifyCommands = MakeCommandList(kEnclosureIdentifyRows);
 
 constexpr CommandRow kEnclosurePrepareRows[] = {
-    {"slot", "!enclosure !slot", 995, UBO_PENDING(CmdEnclosurePrepareSlot), 0, nullptr, nullptr, 0},
+    {"slot", "!enclosure !slot", 995, &CmdEnclosurePrepareSlot, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kEnclosurePrepareCommands = MakeCommandList(kEnclosurePrepareRows);
@@ -57,31 +56,27 @@ constexpr SwitchRow kEnclosureSetPowerSwitchRows[] = {
 constexpr SwitchList kEnclosureSetPowerSwitches = MakeSwitchList(kEnclosureSetPowerSwitchRows);
 
 constexpr CommandRow kEnclosureSetRows[] = {
-    {"alarm", "!enclosure", 986, UBO_PENDING(CmdEnclosureSetAlarm), 0, nullptr,
-     &kEnclosureSetAlarmSwitches, 0},
-    {"door", "!enclosure !door", 987, UBO_PENDING(CmdEnclosureSetDoor), 0, nullptr,
-     &kEnclosureSetDoorSwitches, 0},
-    {"fan", "!enclosure !fan ?speed", 988, UBO_PENDING(CmdEnclosureSetFan), 0, nullptr,
+    {"alarm", "!enclosure", 986, &CmdEnclosureSetAlarm, 0, nullptr, &kEnclosureSetAlarmSwitches, 0},
+    {"door", "!enclosure !door", 987, &CmdEnclosureSetDoor, 0, nullptr, &kEnclosureSetDoorSwitches,
+     0},
+    {"fan", "!enclosure !fan ?speed", 988, &CmdEnclosureSetFan, 0, nullptr,
      &kEnclosureSetFanSwitches, 0},
-    {"interval", "!seconds", 989, UBO_PENDING(CmdEnclosureSetInterval), 0, nullptr, nullptr, 0},
-    {"power", "!enclosure !powersupply", 990, UBO_PENDING(CmdEnclosureSetPower), 0, nullptr,
+    {"interval", "!seconds", 989, &CmdEnclosureSetInterval, 0, nullptr, nullptr, 0},
+    {"power", "!enclosure !powersupply", 990, &CmdEnclosureSetPower, 0, nullptr,
      &kEnclosureSetPowerSwitches, 0},
-    {"scsiid", "!enclosure !slot !device_id", 991, UBO_PENDING(CmdEnclosureSetScsiid), 0, nullptr,
-     nullptr, 0},
-    {"temperature", "!enclosure !degree", 992, UBO_PENDING(CmdEnclosureSetTemperature), 0, nullptr,
-     nullptr, 0},
+    {"scsiid", "!enclosure !slot !device_id", 991, &CmdEnclosureSetScsiid, 0, nullptr, nullptr, 0},
+    {"temperature", "!enclosure !degree", 992, &CmdEnclosureSetTemperature, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kEnclosureSetCommands = MakeCommandList(kEnclosureSetRows);
 
 constexpr CommandRow kEnclosureShowRows[] = {
-    {"fan", "?enclosure ?fan", 981, UBO_PENDING(CmdEnclosureShowFan), 0, nullptr, nullptr, 0},
-    {"power", "?enclosure ?powersupply", 982, UBO_PENDING(CmdEnclosureShowPower), 0, nullptr,
-     nullptr, 0},
-    {"slot", "?enclosure ?slot", 983, UBO_PENDING(CmdEnclosureShowSlot), 0, nullptr, nullptr, 0},
-    {"status", "?enclosure", 984, UBO_PENDING(CmdEnclosureShowStatus), 0, nullptr, nullptr, 0},
-    {"temperature", "?enclosure ?sensor", 985, UBO_PENDING(CmdEnclosureShowTemperature), 0, nullptr,
-     nullptr, 0},
+    {"fan", "?enclosure ?fan", 981, &CmdEnclosureShowFan, 0, nullptr, nullptr, 0},
+    {"power", "?enclosure ?powersupply", 982, &CmdEnclosureShowPower, 0, nullptr, nullptr, 0},
+    {"slot", "?enclosure ?slot", 983, &CmdEnclosureShowSlot, 0, nullptr, nullptr, 0},
+    {"status", "?enclosure", 984, &CmdEnclosureShowStatus, 0, nullptr, nullptr, 0},
+    {"temperature", "?enclosure ?sensor", 985, &CmdEnclosureShowTemperature, 0, nullptr, nullptr,
+     0},
     kCommandEnd,
 };
 constexpr CommandList kEnclosureShowCommands = MakeCommandList(kEnclosureShowRows);
@@ -96,8 +91,7 @@ constexpr SwitchList kEnclosureListSwitches = MakeSwitchList(kEnclosureListSwitc
 constexpr CommandRow kEnclosureRows[] = {
     {"activate", nullptr, 996, nullptr, 0, &kEnclosureActivateCommands, nullptr, 0},
     {"identify", nullptr, 997, nullptr, 0, &kEnclosureIdentifyCommands, nullptr, 0},
-    {"list", "?enclosure", 998, UBO_PENDING(CmdEnclosureList), 0, nullptr, &kEnclosureListSwitches,
-     0},
+    {"list", "?enclosure", 998, &CmdEnclosureList, 0, nullptr, &kEnclosureListSwitches, 0},
     {"prepare", nullptr, 999, nullptr, 0, &kEnclosurePrepareCommands, nullptr, 0},
     {"set", nullptr, 1000, nullptr, 0, &kEnclosureSetCommands, nullptr, 0},
     {"show", nullptr, 1001, nullptr, 0, &kEnclosureShowCommands, nullptr, 0},
