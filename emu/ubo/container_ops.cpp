@@ -73,6 +73,7 @@ void destroy(CtCommand& c) {
             gone.push_back(child->docIndex);
             moveJobs(d, n, UINT32_MAX);
         }
+    leaveHostDisk(list, k->docIndex);
     eraseEntries(list, gone);
     bumpConfigAge(c, m);
     c.reply = kReplyDestroyed;
@@ -101,7 +102,9 @@ void move(CtCommand& c) {
         c.reply = kReplyTaken;
         return;
     }
-    renumber(editDoc(c), m, *k, c.p2);
+    Json& d = editDoc(c);
+    leaveHostDisk(containersDoc(d), k->docIndex);
+    renumber(d, m, *k, c.p2);
     bumpConfigAge(c, m);
     c.reply = kReplyMoved;
 }
