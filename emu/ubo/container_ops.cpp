@@ -396,8 +396,11 @@ void scrub(CtCommand& c) {
         c.reply = kReplyNotRedundant;
         return;
     }
-    const char* job = k->members.empty() || k->kind->partitionType == kMirrorType ? "mirror_scrub"
-                                                                                  : "raid5_scrub";
+    // A set of member containers is checked as its members are built.
+    const Container* built = k;
+    if (k->members.empty() && !k->children.empty())
+        if (const Container* first = m.container(k->children.front())) built = first;
+    const char* job = built->kind->partitionType == kMirrorType ? "mirror_scrub" : "raid5_scrub";
     if (jobRunsOn(c.f.adapter(), k->number, job)) {
         c.reply = kReplyBusy;
         return;
