@@ -56,11 +56,6 @@ void check(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
     PCK_ValidateContainerState(c, number, mask, false);
 }
 
-bool holds(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
-    uint32_t exists = 0;
-    return PCK_CheckContainerState(c, number, mask, &exists) == ORV_STS_OK;
-}
-
 // The container's information record, in a buffer of the size the
 // container list uses.
 std::vector<uint8_t> readRecord(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id) {
@@ -264,7 +259,7 @@ void DeleteContainer(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id, uint32_t ope
             }
             if (st != ORV_STS_OK) throw st;
         }
-        if (holds(c, number, kNoClearTask)) token = prepareRemoval(c, number, forced);
+        if (ContainerStateHolds(c, number, kNoClearTask)) token = prepareRemoval(c, number, forced);
     } else {
         if (!partnerNamed && CT_IsContainerNumberInUse(c, number, true) == 0)
             throw ORV_STATUS{ORV_STS_CONTAINER_NOT_FOUND};

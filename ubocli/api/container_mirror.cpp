@@ -39,22 +39,8 @@ constexpr uint32_t kMirrorStateBroken = 2, kMirrorStateMerging = 3;
 constexpr size_t kInfoElementCount = 0;  // word 0 of the adapter's container record
 constexpr uint64_t kFileSystemRules = kNotDynamicDisk | kDynamicNoFsPartitions | kNoSpanningVolume;
 
-bool holds(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
-    uint32_t exists = 0;
-    return PCK_CheckContainerState(c, number, mask, &exists) == ORV_STS_OK;
-}
-
 void check(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
     PCK_ValidateContainerState(c, number, mask, false);
-}
-
-uint32_t elementCount(ORVAPI_CONTEXT& c, uint32_t number) {
-    uint8_t info[kContainerInfoBytes] = {};
-    uint32_t kind = 0;
-    CT_GetContainerInfo(c, number, info, &kind);
-    uint32_t n;
-    std::memcpy(&n, info + kInfoElementCount, sizeof n);
-    return n;
 }
 
 bool sameDevice(const ORV_DEVICE_ID& a, const ORV_DEVICE_ID& b) {
@@ -83,8 +69,8 @@ ORV_STATUS mirrorFromVolume(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id, uint3
         slices[i] = static_cast<uint32_t>(
             CT_GetSliceFromDevt(c, static_cast<uint32_t>(cookie), true, nullptr));
     }
-    const uint32_t elements = elementCount(c, number);
-    if (!holds(c, number, kMustBeMultilevel)) {
+    const uint32_t elements = ContainerRecordWord(c, number, kInfoElementCount);
+    if (!ContainerStateHolds(c, number, kMustBeMultilevel)) {
         if (elements > 1) return ORV_STS_TOO_MANY_ELEMENTS;
         if (count != 1) return ORV_STS_WRONG_DEVICE_COUNT;
         CT_GenMirror(c, number, slices[0]);
@@ -147,6 +133,15 @@ void unmirror(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id, bool multilevel) {
 
 }  // namespace
 
+uint32_t ContainerRecordWord(ORVAPI_CONTEXT& c, uint32_t number, size_t offset) {
+    uint8_t info[kContainerInfoBytes] = {};
+    uint32_t kind = 0;
+    CT_GetContainerInfo(c, number, info, &kind);
+    uint32_t w = 0;
+    if (offset + sizeof w <= sizeof info) std::memcpy(&w, info + offset, sizeof w);
+    return w;
+}
+
 ORV_STATUS OrvGetContainerUsage(ORV_HANDLE handle, const ORV_CONTAINER_ID* id, uint32_t* usage) {
     return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (id == nullptr || usage == nullptr) return ORV_STS_BAD_PARAMETER;
@@ -188,7 +183,7 @@ ORV_STATUS OrvMirror(ORV_HANDLE handle, uint32_t operation, ORV_CONTAINER_ID* id
         if (partner != 0) return OrvMirror(partner, operation, id, other);
         if (c.kind == kContextRemote) return RemoteStub();
         const uint32_t number = GetContainerNumber(*id);
-        const bool multilevel = holds(c, number, kMustBeMultilevel);
+        const bool multilevel = ContainerStateHolds(c, number, kMustBeMultilevel);
         const bool shared = IsContainerOnSharedChannel(c, *id);
         ORV_STATUS result = ORV_STS_OK;
         switch (operation) {

@@ -4,6 +4,7 @@
 // use of a container.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ubocli/api/orv_context.h"
@@ -29,6 +30,10 @@ enum MirrorOperation : uint32_t {
     kMirrorScrub = 4,
     kMirrorScrubNoFix = 5,
 };
+
+// The 32-bit word at `offset` of the adapter's record of the container (0
+// when it has none).
+uint32_t ContainerRecordWord(ORVAPI_CONTEXT& context, uint32_t number, size_t offset);
 
 // A volume set (kind 3) or stripe set (kind 2) of the source containers.
 ORV_STATUS CT_GenerateSecondary(ORV_HANDLE handle, ORV_CONTAINER_ID* created, uint32_t kind,

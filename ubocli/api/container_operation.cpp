@@ -45,12 +45,6 @@ void check(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
     PCK_ValidateContainerState(c, number, mask, false);
 }
 
-// Whether the rule holds, without throwing.
-bool holds(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
-    uint32_t exists = 0;
-    return PCK_CheckContainerState(c, number, mask, &exists) == ORV_STS_OK;
-}
-
 template <class T>
 T parameterOf(const void* parameter) {
     if (parameter == nullptr) throw ORV_STATUS{ORV_STS_BAD_PARAMETER};
@@ -131,10 +125,10 @@ void changeUserFlags(ORVAPI_CONTEXT& c, uint32_t number, const void* parameter, 
 }
 
 void scrub(ORVAPI_CONTEXT& c, uint32_t number, bool repair) {
-    if (repair && holds(c, number, kHasDeadPartitions))
+    if (repair && ContainerStateHolds(c, number, kHasDeadPartitions))
         throw ORV_STATUS{ORV_STS_SCRUB_DEAD_PARTITIONS};
     check(c, number, kRedundant | kNotPassThrough | kNotLocked);
-    const bool multilevel = holds(c, number, kMustBeMultilevel);
+    const bool multilevel = ContainerStateHolds(c, number, kMustBeMultilevel);
     if (repair)
         multilevel ? CT_Scrub2(c, number) : CT_Scrub(c, number);
     else
@@ -248,6 +242,11 @@ bool IsContainerOnSharedChannel(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id) {
     ORV_DISKSET_INFO info{};
     CT_GetCachedContainerInfo(c, GetContainerNumber(id), &info);
     return info.shared == 1;
+}
+
+bool ContainerStateHolds(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
+    uint32_t exists = 0;
+    return PCK_CheckContainerState(c, number, mask, &exists) == ORV_STS_OK;
 }
 
 bool IsPartnerContext(const ORVAPI_CONTEXT& c) {

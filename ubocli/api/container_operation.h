@@ -77,6 +77,8 @@ inline uint32_t GetContainerUid(const ORV_CONTAINER_ID& id) {
 bool IsContainerOnSharedChannel(ORVAPI_CONTEXT& context, const ORV_CONTAINER_ID& id);
 // The partner's view of the adapter inside a local context.
 bool IsPartnerContext(const ORVAPI_CONTEXT& context);
+// Whether the container passes the rules of `mask`, without throwing.
+bool ContainerStateHolds(ORVAPI_CONTEXT& context, uint32_t number, uint64_t mask);
 // Whether the host uses the container (a file system, or the disk open).
 bool IsContainerUsageInUse(uint32_t usage);
 

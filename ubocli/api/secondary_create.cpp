@@ -38,20 +38,6 @@ constexpr uint32_t kPnpMs = 60000, kNoPnpWindowMs = 20000, kPnpSettleMs = 15000;
 constexpr uint64_t kMemberRules =
     kNotMultilevel | kNotInMultilevel | kNoTask | kNotSnapshot | kNotLocked;
 
-bool quietlyHolds(ORVAPI_CONTEXT& c, uint32_t number, uint64_t mask) {
-    uint32_t exists = 0;
-    return PCK_CheckContainerState(c, number, mask, &exists) == ORV_STS_OK;
-}
-
-uint32_t blocksLow(ORVAPI_CONTEXT& c, uint32_t number) {
-    uint8_t info[kContainerInfoBytes] = {};
-    uint32_t kind = 0;
-    CT_GetContainerInfo(c, number, info, &kind);
-    uint32_t low;
-    std::memcpy(&low, info + kInfoBlocks, sizeof low);
-    return low;
-}
-
 // The checks of the sources before any of them is touched.
 ORV_STATUS checkSources(ORVAPI_CONTEXT& c, uint32_t kind, uint32_t count,
                         const ORV_CONTAINER_ID* sources) {
@@ -60,9 +46,10 @@ ORV_STATUS checkSources(ORVAPI_CONTEXT& c, uint32_t kind, uint32_t count,
     if (os == kHostOs3) result = VerifySourceContainers(c, kind, count, sources);
     // A stripe runs across its members in step: they must be of one size.
     if (kind == kSecondaryStripeSet || kind == kCreateRaid5) {
-        const uint32_t reference = blocksLow(c, sources[0].number);
+        const uint32_t reference = ContainerRecordWord(c, sources[0].number, kInfoBlocks);
         for (uint32_t i = 0; i < count; ++i)
-            if (blocksLow(c, sources[i].number) != reference) result = ORV_STS_SIZES_DIFFER;
+            if (ContainerRecordWord(c, sources[i].number, kInfoBlocks) != reference)
+                result = ORV_STS_SIZES_DIFFER;
     }
     const bool exposing = OrvOsNeedsCtrExposure(os) != 0;
     if (result != ORV_STS_OK || (os != kHostOs3 && !exposing)) return result;
@@ -74,7 +61,7 @@ ORV_STATUS checkSources(ORVAPI_CONTEXT& c, uint32_t kind, uint32_t count,
         if (exposing && usage == kUsageUnmapped) return ORV_STS_CONTAINER_TYPE_MISMATCH;
         if (os == kHostOs3 && usage != ORV_CU_NONE && usage != ORV_CU_UNKNOWN)
             return ORV_STS_NETWARE_IN_USE;
-        if (!quietlyHolds(c, sources[i].number, kNotLocked)) return ORV_STS_SOURCE_LOCKED;
+        if (!ContainerStateHolds(c, sources[i].number, kNotLocked)) return ORV_STS_SOURCE_LOCKED;
     }
     return ORV_STS_OK;
 }
@@ -192,7 +179,7 @@ ORV_STATUS VerifySourceContainers(ORVAPI_CONTEXT& c, uint32_t kind, uint32_t cou
                            (kind == kSecondaryVolumeSet ? kNoTask : 0);
     for (uint32_t i = 0; i < count; ++i)
         if (CT_ContainerExists(c, sources[i].number) == 0 ||
-            !quietlyHolds(c, sources[i].number, rules))
+            !ContainerStateHolds(c, sources[i].number, rules))
             return ORV_STS_CONTAINER_TYPE_MISMATCH;
     return ORV_STS_OK;
 }

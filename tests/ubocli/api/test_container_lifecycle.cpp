@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ubocli/api/lifecycle_fixture.h"
 #include "tests/ubocli/api/open_fixture.h"
 #include "ubocli/api/config_dump.h"
 #include "ubocli/api/container_info.h"
@@ -26,22 +27,13 @@
 namespace {
 
 using namespace ubo;
+using ubotest::procScsi;
 
 const std::string kMachine = R"({"ubo": {"adapters": [{"host": 0,
     "disk_sets": [{"label": "set"}], "disks": [
     {"bus": 0, "target": 0, "capacity": 100128, "disk_set": 0},
     {"bus": 0, "target": 1, "capacity": 100128, "disk_set": 0},
     {"bus": 0, "target": 2, "capacity": 100128, "disk_set": 0}]}]}})";
-
-std::string procScsi() {
-    int fd = sys::os().open("/proc/scsi/scsi", O_RDONLY);
-    std::string text;
-    char buf[512];
-    ssize_t n;
-    while (fd >= 0 && (n = sys::os().read(fd, buf, sizeof buf)) > 0) text.append(buf, n);
-    if (fd >= 0) sys::os().close(fd);
-    return text;
-}
 
 // The partition entries, on the controller and on every disk, that still
 // belong to container `number`.

@@ -26,11 +26,7 @@ using ubotest::Json;
 // Volumes 0 (2,048 sectors), 1 (4,096) and 2 (2,048), mirror 3, volume
 // set 4 over volumes 40, 41 and 42 and the locked volume 5, on disks 0 to 3
 // of one set; the host has a disk of each container it can see.
-const std::string kAdapter = R"("disk_sets": [{"label": "set"}], "disks": [
-    {"bus": 0, "target": 0, "capacity": 100128, "disk_set": 0},
-    {"bus": 0, "target": 1, "capacity": 100128, "disk_set": 0},
-    {"bus": 0, "target": 2, "capacity": 100128, "disk_set": 0},
-    {"bus": 0, "target": 3, "capacity": 100128, "disk_set": 0}],
+const std::string kAdapter = ubotest::disksOfOneSet(4) + R"(,
   "containers": [
     {"number": 0, "type": "volume", "disk": "sdb", "members": [{"disk": 0, "size": 2048}]},
     {"number": 1, "type": "volume", "disk": "sdc", "members": [{"disk": 1, "size": 4096}]},
@@ -50,12 +46,6 @@ class ContainerMirrorTest : public ubotest::LifecycleTest {
         ORVAPI_CONTEXT& c = openRw(kAdapter + more);
         c.generalInformation.maxPartitions = 32;
         return c;
-    }
-    static ORV_CONTAINER_ID idOf(ORVAPI_CONTEXT& c, uint32_t number) {
-        ORV_CONTAINER_ID id{};
-        FillContainerId(c, number, id);
-        id.number = number;
-        return id;
     }
     static ORV_DEVICE_ID disk(uint8_t target) {
         ORV_DEVICE_ID d{};

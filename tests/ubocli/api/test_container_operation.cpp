@@ -25,28 +25,14 @@ namespace {
 
 using namespace ubo;
 using ubotest::Json;
+using ubotest::procScsi;
 
 class ContainerOperationTest : public ubotest::LifecycleTest {
   protected:
-    ORV_CONTAINER_ID idOf(ORVAPI_CONTEXT& c, uint32_t number) {
-        ORV_CONTAINER_ID id{};
-        FillContainerId(c, number, id);
-        id.number = number;
-        return id;
-    }
     ORV_STATUS op(ORVAPI_CONTEXT& c, uint32_t number, uint32_t operation,
                   const void* parameter = nullptr) {
         ORV_CONTAINER_ID id = idOf(c, number);
         return OrvContainer(c.handle, &id, operation, parameter);
-    }
-    static std::string procScsi() {
-        int fd = sys::os().open("/proc/scsi/scsi", O_RDONLY);
-        std::string text;
-        char buf[512];
-        ssize_t n;
-        while (fd >= 0 && (n = sys::os().read(fd, buf, sizeof buf)) > 0) text.append(buf, n);
-        if (fd >= 0) sys::os().close(fd);
-        return text;
     }
     // The tasks of the description with their job and state.
     static std::vector<std::string> tasks() {
@@ -73,11 +59,7 @@ class ContainerOperationTest : public ubotest::LifecycleTest {
 // Volume 1 (the host's sdb), mirror 2, RAID-5 3 with a failed member, and
 // RAID-5 4, on four disks of one set; volume 9, whose partition only the
 // disk's own table holds.
-const std::string kAdapter = R"("disk_sets": [{"label": "set"}], "disks": [
-    {"bus": 0, "target": 0, "capacity": 100128, "disk_set": 0},
-    {"bus": 0, "target": 1, "capacity": 100128, "disk_set": 0},
-    {"bus": 0, "target": 2, "capacity": 100128, "disk_set": 0},
-    {"bus": 0, "target": 3, "capacity": 100128, "disk_set": 0}],
+const std::string kAdapter = ubotest::disksOfOneSet(4) + R"(,
   "containers": [
     {"number": 1, "type": "volume", "disk": "sdb", "members": [{"disk": 0, "size": 4000}]},
     {"number": 2, "type": "mirror", "members": [{"disk": 0, "size": 4000}, {"disk": 1, "size": 4000}]},

@@ -21,14 +21,11 @@ namespace {
 
 using namespace ubo;
 using ubotest::Json;
+using ubotest::procScsi;
 
 // `n` empty disks of one set on bus 0, then `more` (a JSON tail).
 std::string emptyDisks(int n, const std::string& more = "") {
-    std::string s = R"("disk_sets": [{"label": "set"}], "disks": [)";
-    for (int i = 0; i < n; ++i)
-        s += std::string(i ? ", " : "") + R"({"bus": 0, "target": )" + std::to_string(i) +
-             R"(, "capacity": 100128, "disk_set": 0})";
-    return s + "]" + more;
+    return ubotest::disksOfOneSet(n) + more;
 }
 
 // One element of 2,048 sectors at the start of each of the disks.
@@ -57,15 +54,6 @@ class PrimaryCreateTest : public ubotest::LifecycleTest {
         ORV_CONTAINER_ID ignored{};
         return OrvCreatePrimaryContainer(c.handle, id ? id : &ignored, type, label,
                                          static_cast<uint32_t>(e.size()), e.data(), chunk, cache);
-    }
-    static std::string procScsi() {
-        int fd = sys::os().open("/proc/scsi/scsi", O_RDONLY);
-        std::string text;
-        char buf[512];
-        ssize_t n;
-        while (fd >= 0 && (n = sys::os().read(fd, buf, sizeof buf)) > 0) text.append(buf, n);
-        if (fd >= 0) sys::os().close(fd);
-        return text;
     }
     static std::vector<std::string> jobs() {
         std::vector<std::string> out;
