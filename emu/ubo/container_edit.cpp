@@ -114,6 +114,28 @@ uint32_t numberOf(const Json& k) {
                : UINT32_MAX;
 }
 
+void leaveHostDisk(Json& containers, size_t index) {
+    static constexpr const char* kHostKeys[] = {"disk", "target", "lun", "open", "deleted"};
+    Json& k = containers[index];
+    const bool gone = k.value("host_deleted", false);
+    Json disk = {{"number", k["number"]}, {"left_behind", true}};
+    for (const char* key : kHostKeys)
+        if (k.contains(key)) {
+            disk[key] = k[key];
+            k.erase(key);
+        }
+    k.erase("host_deleted");
+    if (gone) return;
+    // An older disk the host kept at that number is replaced.
+    for (size_t i = 0; i < containers.size(); ++i)
+        if (containers[i].value("left_behind", false) &&
+            containers[i]["number"] == disk["number"]) {
+            containers.erase(i);
+            break;
+        }
+    containers.push_back(disk);
+}
+
 std::vector<size_t> childIndices(const Json& containers, uint32_t number) {
     std::vector<size_t> out;
     for (size_t i = 0; i < containers.size(); ++i) {

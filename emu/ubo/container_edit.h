@@ -48,6 +48,10 @@ bool jobRunsOn(const Json& adapter, uint32_t container, const char* job);
 void moveJobs(Json& adapterDoc, uint32_t from, uint32_t to);
 
 uint32_t numberOf(const Json& container);
+// The host's disk of the container at `index` stays behind at its number
+// (an entry without a type, `left_behind`, until the driver deletes it)
+// when the adapter takes the container away from that number.
+void leaveHostDisk(Json& containers, size_t index);
 
 // The container-lifecycle commands: creation and the operations.
 std::span<const CtHandler> createCommands();

@@ -73,6 +73,7 @@ void destroy(CtCommand& c) {
             gone.push_back(child->docIndex);
             moveJobs(d, n, UINT32_MAX);
         }
+    leaveHostDisk(list, k->docIndex);
     eraseEntries(list, gone);
     bumpConfigAge(c, m);
     c.reply = kReplyDestroyed;
@@ -101,7 +102,9 @@ void move(CtCommand& c) {
         c.reply = kReplyTaken;
         return;
     }
-    renumber(editDoc(c), m, *k, c.p2);
+    Json& d = editDoc(c);
+    leaveHostDisk(containersDoc(d), k->docIndex);
+    renumber(d, m, *k, c.p2);
     bumpConfigAge(c, m);
     c.reply = kReplyMoved;
 }
@@ -393,8 +396,11 @@ void scrub(CtCommand& c) {
         c.reply = kReplyNotRedundant;
         return;
     }
-    const char* job = k->members.empty() || k->kind->partitionType == kMirrorType ? "mirror_scrub"
-                                                                                  : "raid5_scrub";
+    // A set of member containers is checked as its members are built.
+    const Container* built = k;
+    if (k->members.empty() && !k->children.empty())
+        if (const Container* first = m.container(k->children.front())) built = first;
+    const char* job = built->kind->partitionType == kMirrorType ? "mirror_scrub" : "raid5_scrub";
     if (jobRunsOn(c.f.adapter(), k->number, job)) {
         c.reply = kReplyBusy;
         return;

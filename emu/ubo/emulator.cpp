@@ -9,7 +9,7 @@
 namespace uboemu {
 
 namespace {
-constexpr size_t kRecentRequests = 64;
+constexpr size_t kRecentRequests = 1024;
 }
 
 Core& Core::get() {

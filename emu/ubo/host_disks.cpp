@@ -21,11 +21,16 @@ constexpr size_t kContainer = 0, kBus = 4, kTarget = 8, kLun = 12, kValid = 16, 
 Json* containerDoc(Scenario& sc, const Adapter& a, uint32_t number) {
     Json& doc = sc.adapterDoc(a);
     if (!doc.contains("containers") || !doc["containers"].is_array()) return nullptr;
+    // The container the adapter holds at the number before a disk the
+    // host kept of one the adapter took away from it.
+    Json* leftBehind = nullptr;
     for (Json& c : doc["containers"])
         if (c.contains("number") &&
-            emucommon::integer(c["number"], "containers[].number", 0, UINT32_MAX) == number)
-            return &c;
-    return nullptr;
+            emucommon::integer(c["number"], "containers[].number", 0, UINT32_MAX) == number) {
+            if (!c.value("left_behind", false)) return &c;
+            leftBehind = &c;
+        }
+    return leftBehind;
 }
 
 int64_t field(const Json& c, const char* key, int64_t def) {

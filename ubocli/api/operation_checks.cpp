@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ubocli/api/container_operation.h"
 #include "ubocli/api/ct_analyses.h"
 #include "ubocli/api/dev_cookie.h"
 #include "ubocli/api/device_services.h"
@@ -30,7 +31,10 @@ constexpr uint32_t kMaxPartitionsPerDisk = 10;
 constexpr uint32_t kContainerListBytes = 576;
 constexpr uint32_t kDeleteOperation = 12, kDeleteVariantOperation = 13;
 
-ContainerDeleteRoutine g_deleteRoutine = nullptr;
+ORV_STATUS deleteThroughEntry(ORV_HANDLE handle, const ORV_CONTAINER_ID& id, uint32_t operation) {
+    return OrvContainer(handle, &id, operation, nullptr);
+}
+ContainerDeleteRoutine g_deleteRoutine = deleteThroughEntry;
 
 bool sameDisk(const ORV_DEVICE_ID& a, const ORV_DEVICE_ID& b) {
     return a.bus == b.bus && a.target == b.target && a.lun == b.lun;
@@ -148,7 +152,7 @@ void PCK_ValidateFreeSpace(ORVAPI_CONTEXT& context, const ORV_FREE_SPACE* elemen
 }
 
 void SetContainerDeleteRoutine(ContainerDeleteRoutine routine) {
-    g_deleteRoutine = routine;
+    g_deleteRoutine = routine != nullptr ? routine : deleteThroughEntry;
 }
 
 void DeleteContainersOnDevice(ORVAPI_CONTEXT& context, uint16_t cookie, bool deleteThem,
@@ -166,7 +170,6 @@ void DeleteContainersOnDevice(ORVAPI_CONTEXT& context, uint16_t cookie, bool del
         if (lostCount == 0 && keptCount == 0) break;
         if (!deleteThem || pass > context.generalInformation.highestContainer)
             throw ORV_STS_DISK_HAS_CONTAINERS;
-        if (g_deleteRoutine == nullptr) throw ORV_STS_NOT_IMPLEMENTED;
         const ORV_CONTAINER_ID& first = lostCount != 0 ? lost[0] : kept[0];
         ORV_STATUS st = g_deleteRoutine(context.handle, first,
                                         variant ? kDeleteVariantOperation : kDeleteOperation);

@@ -44,7 +44,9 @@ void PCK_ValidateFreeSpace(ORVAPI_CONTEXT& context, const ORV_FREE_SPACE* elemen
                            bool noMinimum);
 
 // Deletes one container (operation 12, or 13 for the variant) on the
-// adapter's own handle: the container operation of the container engine.
+// adapter's own handle: the container operation of the container engine
+// (OrvContainer), unless a test puts another routine in its place; null
+// puts the container operation back.
 using ContainerDeleteRoutine = ORV_STATUS (*)(ORV_HANDLE handle, const ORV_CONTAINER_ID& id,
                                               uint32_t operation);
 void SetContainerDeleteRoutine(ContainerDeleteRoutine routine);

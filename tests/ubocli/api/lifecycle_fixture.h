@@ -3,12 +3,17 @@
 // helpers to read back what the emulated adapter now holds.
 #pragma once
 
+#include <fcntl.h>
+
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/ubocli/api/config_fixture.h"
+#include "ubocli/api/device_services.h"
+#include "ubocli/os/os_seam.h"
+#include "ubocli/os/wire/orv_ids.h"
 
 namespace ubotest {
 
@@ -36,6 +41,22 @@ inline std::vector<std::vector<uint8_t>> containerDataSent(uint64_t from, uint32
     return out;
 }
 
+// What the emulated /proc/scsi/scsi reads now.
+inline std::string procScsi() {
+    int fd = ubo::sys::os().open("/proc/scsi/scsi", O_RDONLY);
+    std::string text;
+    char buf[512];
+    ssize_t n;
+    while (fd >= 0 && (n = ubo::sys::os().read(fd, buf, sizeof buf)) > 0) text.append(buf, n);
+    if (fd >= 0) ubo::sys::os().close(fd);
+    return text;
+}
+
+// `n` disks of one disk set on bus 0, each of 100,128 blocks.
+inline std::string disksOfOneSet(int n) {
+    return R"("disk_sets": [{"label": "set"}], )" + disks(n, 100128, R"(, "disk_set": 0)");
+}
+
 class LifecycleTest : public ConfigTest {
   protected:
     ubo::ORVAPI_CONTEXT& openRw(const std::string& adapter) {
@@ -57,6 +78,13 @@ class LifecycleTest : public ConfigTest {
         if (a.contains("tasks"))
             for (Json& t : a["tasks"]) t.erase("last_ms");
         return a.dump(1);
+    }
+    // The id the adapter knows container `number` by.
+    static ORV_CONTAINER_ID idOf(ubo::ORVAPI_CONTEXT& c, uint32_t number) {
+        ORV_CONTAINER_ID id{};
+        ubo::FillContainerId(c, number, id);
+        id.number = number;
+        return id;
     }
     // The container of that number in the description, or null.
     static Json containerDoc(uint32_t number) {
