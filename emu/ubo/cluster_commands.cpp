@@ -67,7 +67,7 @@ int clusterCommand(FibRequest& f) {
     uint32_t sub = f.word(0);
     if (sub == kNodeInfo)
         nodeInfo(f);
-    else if (!diskSetCommand(f) && !clusterMessage(f))
+    else if (!diskSetCommand(f) && !clusterMessage(f) && !diskSetChange(f))
         f.setWord(0, kFwNotFound);
     // A "cluster" fault of the adapter answers a sub-command with its status.
     bool changed = false;
