@@ -269,12 +269,15 @@ uint32_t sharedChannelOfBus(const Json& adapter, uint32_t bus) {
     return ids[bus];
 }
 
-bool diskSetChange(FibRequest& f) {
-    uint32_t sub = f.word(0);
+bool isDiskSetChange(uint32_t sub) {
     static constexpr uint32_t kChanges[] = {kCreate,  kDelete, kAddMember, kRemoveMember, kTake,
                                             kRelease, kForce,  kUpdate,    kAttach,       kDetach};
-    if (std::find(std::begin(kChanges), std::end(kChanges), sub) == std::end(kChanges))
-        return false;
+    return std::find(std::begin(kChanges), std::end(kChanges), sub) != std::end(kChanges);
+}
+
+bool diskSetChange(FibRequest& f) {
+    uint32_t sub = f.word(0);
+    if (!isDiskSetChange(sub)) return false;
     const uint8_t* p = f.data + kPayload;
     uint32_t status = change(f, sub, p);
     if (status == kFwOk) {

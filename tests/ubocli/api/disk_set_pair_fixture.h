@@ -37,6 +37,7 @@ class DiskSetPairTest : public AdapterTest {
 
   protected:
     // `members[t]`: the set of the shared disk at target t (-1: none).
+    // `extraA` adds fields to node A's adapter.
     void loadPair(const std::vector<Set>& sets, const std::vector<int>& members,
                   const std::string& faultsA = "[]", const std::string& extraA = "") {
         std::string setsJson = "[";
@@ -65,7 +66,7 @@ class DiskSetPairTest : public AdapterTest {
             {"host": 0, "info": {"serial": 4369, "shared_channels": [255, 2, 3]},
              "faults": )" +
              faultsA + R"(, "disks": [{"bus": 0, "target": 0}, {"bus": 2, "target": 0})" +
-             disks(kSharedBusA) + extraA + R"(], "disk_sets": )" + setsJson + R"(},
+             disks(kSharedBusA) + R"(], "disk_sets": )" + setsJson + extraA + R"(},
             {"host": 1, "info": {"serial": 8738, "shared_channels": [255, 255, 2]},
              "disks": [)" +
              disks(kSharedBusB).substr(2) + R"(], "disk_sets": )" + setsJson + R"(}]}})");
@@ -103,9 +104,13 @@ class DiskSetPairTest : public AdapterTest {
         d.hostAdapterId = kSerialA;
         return d;
     }
+
+  public:
     static emucommon::Json adapterDoc(size_t i) {
         return emucommon::Json::parse(uboemu::scenarioText())["ubo"]["adapters"][i];
     }
+
+  protected:
     // The disk-set sub-commands (FIB 550) sent since `from`, with the member
     // cookie of those that carry one.
     struct Sent {
