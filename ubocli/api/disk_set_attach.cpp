@@ -159,23 +159,25 @@ ORV_STATUS DS_ResourceOffline(ORVAPI_CONTEXT& c, ORV_DISKSET_ID* id, DsUnconditi
     return result;
 }
 
+ORV_STATUS DsStopJob(ORVAPI_CONTEXT& c, uint32_t taskId) {
+    uint8_t request[kAifRequestBytes] = {};
+    uint32_t words[2] = {kAifReqStopJob, taskId};
+    std::memcpy(request, words, sizeof words);
+    uint8_t reply[kAifSize] = {};
+    AIF_SendRequestFib(c, request, sizeof request, reply, true);
+    uint32_t code;
+    std::memcpy(&code, reply + kFibHeaderBytes + 4, 4);
+    for (uint32_t ok : kStopAccepted)
+        if (code == ok) return ORV_STS_OK;
+    throw ORV_STATUS{ORV_STS_GENERAL_FAILURE};
+}
+
 ORV_STATUS DS_StopDeviceTasks(ORVAPI_CONTEXT& c, uint32_t cookie) {
     std::vector<ORV_TASK_RECORD> jobs(kMostDeviceJobs);
     uint16_t device = static_cast<uint16_t>(cookie);
     uint32_t n =
         std::min(AIF_GetJobsForDevice(c, device, jobs.data(), kMostDeviceJobs), kMostDeviceJobs);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint8_t request[kAifRequestBytes] = {};
-        uint32_t words[2] = {kAifReqStopJob, jobs[i].taskId};
-        std::memcpy(request, words, sizeof words);
-        uint8_t reply[kAifSize] = {};
-        AIF_SendRequestFib(c, request, sizeof request, reply, true);
-        uint32_t code;
-        std::memcpy(&code, reply + kFibHeaderBytes + 4, 4);
-        bool accepted = false;
-        for (uint32_t ok : kStopAccepted) accepted = accepted || code == ok;
-        if (!accepted) throw ORV_STATUS{ORV_STS_GENERAL_FAILURE};
-    }
+    for (uint32_t i = 0; i < n; ++i) DsStopJob(c, jobs[i].taskId);
     for (uint32_t poll = 0; poll < kStopPolls && n > 0; ++poll) {
         faos_Sleep(kStopPollMs);
         n = AIF_GetJobsForDevice(c, device, nullptr, 0);

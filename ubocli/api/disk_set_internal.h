@@ -66,4 +66,8 @@ void DsNotifyPartner(ORVAPI_CONTEXT& c, uint32_t code);
 ORV_STATUS DsOwnerCheck(ORVAPI_CONTEXT& c, uint64_t owner, ORV_STATUS stranger);
 constexpr ORV_STATUS kDsPartnerOwns = 0;
 
+// Asks the adapter to stop a job (AIF request 104): 1 when the reply leaves
+// it stopping or gone; throws 6 when the job refuses.
+ORV_STATUS DsStopJob(ORVAPI_CONTEXT& c, uint32_t taskId);
+
 }  // namespace ubo

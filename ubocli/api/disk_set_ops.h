@@ -140,5 +140,10 @@ ORV_STATUS DS_InitializeMembers(ORVAPI_CONTEXT& c, const ORV_DISKSET_ID* id);
 // Label (or null) and attribute flags (bit 0 spare pool, bit 1 OS managed).
 ORV_STATUS OrvSetDiskSetAttributes(ORV_HANDLE handle, const ORV_DISKSET_ID* id, const char* label32,
                                    uint32_t flags);
+// Brings the set to `wanted`: its owner field selects the owner (0 this
+// node, 1 the cluster partner, 2 nobody); its attributes, label and attached
+// value (2 attached, 1 detached, else as it is) are what the set should have.
+ORV_STATUS OrvSetDiskSetInfo(ORV_HANDLE handle, ORV_DISKSET_ID* id, const ORV_DISKSET_INFO* wanted,
+                             uint32_t unconditional);
 
 }  // namespace ubo

@@ -32,8 +32,6 @@ constexpr uint32_t kDeleteContainer = 10, kDeleteContainerUnconditional = 13;
 constexpr uint64_t kNoTaskRunning = 64;  // container state check: no task on it
 constexpr uint32_t kStopPasses = 7, kStopPassMs = 1000;
 constexpr uint32_t kMostContainerJobs = 64;
-constexpr size_t kFibHeaderBytes = 32;
-constexpr uint32_t kStopAccepted[] = {1, 4, 5, 6, 7};
 
 bool sameSet(const ORV_DISKSET_INFO& info, const ORV_DISKSET_ID& id) {
     return info.stamp == id.stamp && info.creator == id.creator;
@@ -76,19 +74,6 @@ ORV_STATUS removeOne(ORVAPI_CONTEXT& c, const ORV_DISKSET_ID& id, const DsRecord
         return ORV_STS_DS_REMOVE_FAILED;
     }
     return ORV_STS_OK;
-}
-
-ORV_STATUS stopJob(ORVAPI_CONTEXT& c, uint32_t taskId) {
-    uint8_t request[kAifRequestBytes] = {};
-    uint32_t words[2] = {kAifReqStopJob, taskId};
-    std::memcpy(request, words, sizeof words);
-    uint8_t reply[kAifSize] = {};
-    AIF_SendRequestFib(c, request, sizeof request, reply, true);
-    uint32_t code;
-    std::memcpy(&code, reply + kFibHeaderBytes + 4, 4);
-    for (uint32_t ok : kStopAccepted)
-        if (code == ok) return ORV_STS_OK;
-    throw ORV_STATUS{ORV_STS_GENERAL_FAILURE};
 }
 
 struct Prepared {
@@ -260,7 +245,7 @@ ORV_STATUS DS_StopContainerTasks(ORVAPI_CONTEXT& c, uint32_t container) {
             std::min(AIF_GetJobsForContainer(c, container, jobs.data(), kMostContainerJobs),
                      kMostContainerJobs);
         if (n == 0) return ORV_STS_OK;
-        for (uint32_t i = 0; i < n; ++i) stopJob(c, jobs[i].taskId);
+        for (uint32_t i = 0; i < n; ++i) DsStopJob(c, jobs[i].taskId);
         for (uint32_t i = 0; i < n; ++i) {
             try {
                 c.taskList.WaitForTask(c, jobs[i].taskId);
