@@ -65,15 +65,20 @@ int64_t serialNumber(const Json& adapter, int host) {
 
 int clusterCommand(FibRequest& f) {
     uint32_t sub = f.word(0);
-    if (sub == kNodeInfo)
-        nodeInfo(f);
-    else if (!diskSetCommand(f) && !clusterMessage(f))
-        f.setWord(0, kFwNotFound);
-    // A "cluster" fault of the adapter answers a sub-command with its status.
+    // A "cluster" fault of the adapter answers a sub-command with its status;
+    // a change it refuses is not made.
     bool changed = false;
     std::optional<Json> fault = f.req.sc.takeFault(f.req.adapter, {"cluster"}, {sub}, changed);
     if (changed) Core::get().markDirty();
-    if (fault && fault->contains("status"))
+    bool refused = fault && fault->contains("status");
+    if (refused && isDiskSetChange(sub)) {
+        // nothing changes
+    } else if (sub == kNodeInfo) {
+        nodeInfo(f);
+    } else if (!diskSetCommand(f) && !clusterMessage(f) && !diskSetChange(f)) {
+        f.setWord(0, kFwNotFound);
+    }
+    if (refused)
         f.setWord(0, static_cast<uint32_t>(emucommon::integer((*fault)["status"],
                                                               "cluster fault status", 0, 0xFFFF)));
     return 0;

@@ -93,7 +93,7 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
         d.stamp = static_cast<uint64_t>(
             integer(s, "stamp", w, 0x0000000105000AC0 + (i << 40) + i, 1, INT64_MAX));
         d.creator = static_cast<uint64_t>(
-            integer(s, "creator", w, static_cast<int64_t>(m.hostId), 0, INT64_MAX));
+            integer(s, "creator", w, static_cast<int64_t>(m.hostId), INT64_MIN, INT64_MAX));
         d.label = text(s, "label", w);
         if (d.label.size() > 32) fail(at(w, "label"), "at most 32 characters");
         std::string owner = s.contains("owner") && s["owner"].is_string()
@@ -111,6 +111,7 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
             (flag(s, "spare", w, false) ? 1u : 0) | (flag(s, "os_managed", w, false) ? 2u : 0);
         d.created = static_cast<uint64_t>(
             integer(s, "created", w, static_cast<int64_t>(d.stamp), 0, INT64_MAX));
+        d.sequence = static_cast<uint32_t>(integer(s, "sequence", w, 1, 0, UINT32_MAX));
         m.sets.push_back(d);
     }
     for (size_t i = 0; i < m.slices.size(); ++i)

@@ -79,6 +79,7 @@ struct DiskSet {
     uint64_t stamp = 0, creator = 0, owner = 0, created = 0;
     std::string label;
     uint32_t state = 0, attributes = 0;
+    uint32_t sequence = 1;  // raised by every change of the record
 };
 
 struct ConfigModel {

@@ -32,7 +32,7 @@ void putRecord(uint8_t* p, const DiskSet& s) {
     wr64(p, s.stamp);
     wr64(p + 8, s.creator);
     std::memcpy(p + 16, s.label.data(), s.label.size());
-    wr32(p + 48, 1);  // sequence
+    wr32(p + 48, s.sequence);
     wr32(p + 52, s.state);
     wr64(p + 56, s.owner);
     wr64(p + 64, s.created);
@@ -87,7 +87,10 @@ bool diskSetCommand(FibRequest& f) {
                 wr32(p + 52, kStatePrivate);
             else
                 putRecord(p, m.sets[set]);
-            wr32(p + 132, set < 0 ? 0 : 1);
+            // The disk's shared channel; a set's disk on an adapter that
+            // names no shared channels is on one all the same.
+            uint32_t channel = sharedChannelOfBus(f.adapter(), m.slices[s].bus);
+            wr32(p + 132, channel != 0 ? channel : set < 0 ? 0 : 1);
         }
     } else {
         // More than 16 sets go to the host buffer the record names: all

@@ -66,6 +66,10 @@ int containerCommand(FibRequest& f);  // FIB 500
 int clusterCommand(FibRequest& f);    // FIB 550
 bool diskSetCommand(FibRequest& f);   // FIB 550's disk-set records; false: not one of them
 bool clusterMessage(FibRequest& f);   // FIB 550's notices, host name and arbitration
+bool diskSetChange(FibRequest& f);    // FIB 550's changes of disk sets
+bool isDiskSetChange(uint32_t sub);
+// The shared-channel id of the adapter's bus (info.shared_channels), 0 when none.
+uint32_t sharedChannelOfBus(const Json& adapter, uint32_t bus);
 int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
 uint32_t deviceIoctl(FibRequest& f);  // VM_Ioctl about one device: its reply status
 int enclosureRequest(FibRequest& f);  // FIB 500, VM_EnclosureMgt

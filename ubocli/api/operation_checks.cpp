@@ -155,6 +155,12 @@ void SetContainerDeleteRoutine(ContainerDeleteRoutine routine) {
     g_deleteRoutine = routine != nullptr ? routine : deleteThroughEntry;
 }
 
+ORV_STATUS DeleteContainerOnHandle(ORV_HANDLE handle, const ORV_CONTAINER_ID& id,
+                                   uint32_t operation) {
+    return g_deleteRoutine == nullptr ? ORV_STS_NOT_IMPLEMENTED
+                                      : g_deleteRoutine(handle, id, operation);
+}
+
 void DeleteContainersOnDevice(ORVAPI_CONTEXT& context, uint16_t cookie, bool deleteThem,
                               bool variant) {
     constexpr uint32_t kIds = kContainerListBytes / sizeof(ORV_CONTAINER_ID);

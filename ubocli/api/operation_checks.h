@@ -50,6 +50,9 @@ void PCK_ValidateFreeSpace(ORVAPI_CONTEXT& context, const ORV_FREE_SPACE* elemen
 using ContainerDeleteRoutine = ORV_STATUS (*)(ORV_HANDLE handle, const ORV_CONTAINER_ID& id,
                                               uint32_t operation);
 void SetContainerDeleteRoutine(ContainerDeleteRoutine routine);
+// The container operation `operation` through that routine.
+ORV_STATUS DeleteContainerOnHandle(ORV_HANDLE handle, const ORV_CONTAINER_ID& id,
+                                   uint32_t operation);
 // Without `deleteThem`, 137 is thrown while containers use the drive; with
 // it, they are deleted one after the other.
 void DeleteContainersOnDevice(ORVAPI_CONTEXT& context, uint16_t cookie, bool deleteThem,
