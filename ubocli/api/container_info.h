@@ -104,12 +104,24 @@ constexpr uint32_t kContainerInfoListBytes = 4088;
 constexpr ORV_STATUS ORV_STS_NO_ID = 7;
 constexpr ORV_STATUS ORV_STS_END_OF_CONTAINERS = 17;
 constexpr ORV_STATUS ORV_STS_UNKNOWN_CONTAINER_TYPE = 61;
+constexpr ORV_STATUS ORV_STS_NETWORK_PROBLEMS = 462;
 
 // The record of container `id` (enumerate 0), or of the first container
 // after `id` (enumerate 1; a null id starts at container 0): 1; 5 when
 // `length` cannot hold the record; 7 without id and flag; 11 when the
 // container does not exist or is not reported; 17 past the last container.
+// The walk goes over the containers of the adapter and of its cluster
+// partners, number by number; a container a partner owns is asked of it. A
+// number the controller does not report may still be a phantom container,
+// rebuilt from the partitions its drives hold.
 ORV_STATUS OrvGetContainerInfo(ORV_HANDLE handle, uint32_t enumerate, const ORV_CONTAINER_ID* id,
                                ORV_CONTAINER_INFO* info, uint32_t length);
+// The same with the full record (at least 524 bytes).
+ORV_STATUS OrvGetContainerInfo2(ORV_HANDLE handle, uint32_t enumerate, const ORV_CONTAINER_ID* id,
+                                ORV_CONTAINER_INFO2* info, uint32_t length);
+// The full record without its device name; 31 for a Drovan adapter.
+ORV_STATUS OrvGetMostContainerInfo2(ORV_HANDLE handle, uint32_t enumerate,
+                                    const ORV_CONTAINER_ID* id, ORV_CONTAINER_INFO2* info,
+                                    uint32_t length);
 
 }  // namespace ubo
