@@ -177,6 +177,17 @@ void drovanDevices(ORVAPI_CONTEXT& c, ORV_CONTAINER_HEAD& r) {
     r.bootDevice = DrovanCtrIsSystemBootDevice(&c, r.osDiskNumber);
 }
 
+// A Drovan adapter's record comes from its back end; the OS tells which
+// container holds the system.
+template <class Record, class Entry>
+ORV_STATUS fromDrovan(ORVAPI_CONTEXT& c, Entry entry, uint32_t enumerate,
+                      const ORV_CONTAINER_ID* id, Record* info, uint32_t length) {
+    const ORV_STATUS st = entry(c.drovanAdapter, id ? static_cast<uint16_t>(id->number) : 0,
+                                enumerate, id, info, length);
+    if (st == ORV_STS_OK && info != nullptr) drovanDevices(c, *info);
+    return st;
+}
+
 ORV_STATUS guarded(const std::function<ORV_STATUS()>& work) {
     try {
         return work();
@@ -202,13 +213,8 @@ ORV_STATUS OrvGetContainerInfo2(ORV_HANDLE handle, uint32_t enumerate, const ORV
                                 ORV_CONTAINER_INFO2* info, uint32_t length) {
     return ApiFrame(
         handle, Gate::ReadOnlyDvnCap, "OrvGetContainerInfo2", [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-            if (c.drovanAdapter != nullptr) {
-                const ORV_STATUS st = Drovan_GetContainerInfo2(
-                    c.drovanAdapter, id ? static_cast<uint16_t>(id->number) : 0, enumerate, id,
-                    info, length);
-                if (st == ORV_STS_OK) drovanDevices(c, *info);
-                return st;
-            }
+            if (c.drovanAdapter != nullptr)
+                return fromDrovan(c, Drovan_GetContainerInfo2, enumerate, id, info, length);
             if (c.kind == kContextRemote) return ORV_STS_NOT_ON_THIS_OS;
             const ORV_STATUS st = guarded([&] { return mostInfo(c, enumerate, id, info, length); });
             if (st == ORV_STS_OK) deviceName(handle, *info);
@@ -220,13 +226,8 @@ ORV_STATUS OrvGetContainerInfo(ORV_HANDLE handle, uint32_t enumerate, const ORV_
                                ORV_CONTAINER_INFO* info, uint32_t length) {
     return ApiFrame(
         handle, Gate::ReadOnlyDvnCap, "OrvGetContainerInfo", [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-            if (c.drovanAdapter != nullptr) {
-                const ORV_STATUS st = Drovan_GetContainerInfo(
-                    c.drovanAdapter, id ? static_cast<uint16_t>(id->number) : 0, enumerate, id,
-                    info, length);
-                if (st == ORV_STS_OK) drovanDevices(c, *info);
-                return st;
-            }
+            if (c.drovanAdapter != nullptr)
+                return fromDrovan(c, Drovan_GetContainerInfo, enumerate, id, info, length);
             if (c.kind == kContextRemote) return ORV_STS_NOT_ON_THIS_OS;
             if (info == nullptr || length < kContainerInfoMinBytes) return ORV_STS_BUFFER_TOO_SMALL;
             std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kBuildBytes]);

@@ -107,55 +107,6 @@ bool hasPlace(const CT_PARTITION& p) {
 bool pairNames(const CT_PARTITION& p, uint32_t k) {
     return (p.pairFirst != 0 || p.pairSecond != 0) && (p.pairFirst == k || p.pairSecond == k);
 }
-// The container a pair slot of `p` builds on is one of `p`'s own containers.
-bool ownBase(const CT_PARTITION& p, uint32_t base) {
-    return base == p.primaryContainer || (p.secondaryType != 0 && base == p.secondaryContainer);
-}
-
-// The UID search of CT_GetMemberUid over `count` records.
-void findMemberUid(ORVAPI_CONTEXT& c, const CT_PARTITION* list, uint32_t count, uint32_t n,
-                   const CT_PARTITION& ref, uint32_t* uid, bool strict) {
-    for (bool s : {strict, false}) {
-        auto same = [&](const CT_PARTITION& x) {
-            if (x.ownerAdapterId != ref.ownerAdapterId) return false;
-            if (s) return x.configAge == ref.configAge;
-            return x.pairFirst == ref.pairFirst && x.pairSecond == ref.pairSecond &&
-                   x.pairFirstBase == ref.pairFirstBase && x.pairSecondBase == ref.pairSecondBase;
-        };
-        auto find = [&](auto test) -> const CT_PARTITION* {
-            for (uint32_t i = 0; i < count; ++i)
-                if (test(list[i]) && same(list[i])) return &list[i];
-            return nullptr;
-        };
-        uint32_t selector = kUidPrimary;
-        const CT_PARTITION* hit = find(
-            [&](const CT_PARTITION& x) { return x.primaryType != 0 && x.primaryContainer == n; });
-        if (hit == nullptr) {
-            selector = kUidSecondary;
-            hit = find([&](const CT_PARTITION& x) {
-                return x.secondaryType != 0 && x.secondaryContainer == n;
-            });
-        }
-        if (hit == nullptr) {
-            selector = kUidReconfigured;
-            hit = find([&](const CT_PARTITION& x) {
-                return x.primaryType != 0 && x.pairFirst != x.pairSecond &&
-                       ((x.pairFirst == n && ownBase(x, x.pairFirstBase)) ||
-                        (x.pairSecond == n && ownBase(x, x.pairSecondBase)));
-            });
-        }
-        if (hit == nullptr)
-            hit = find([&](const CT_PARTITION& x) {
-                return x.primaryType != 0 && x.reconfigDestination != x.reconfigRaid5 &&
-                       x.reconfigured == n;
-            });
-        if (hit != nullptr) {
-            CT_ParTo32BitsUid(c, *hit, uid, selector);
-            return;
-        }
-        if (!s) return;
-    }
-}
 
 uint32_t buildOlder(ORVAPI_CONTEXT& c, uint32_t number, ORV_CONTAINER_INFO* info, uint32_t length,
                     uint32_t depth);
@@ -177,12 +128,20 @@ class Builder {
     uint32_t run() {
         ORV_STATUS st = CT_LoadPartitionCache(c_);
         if (st != ORV_STS_OK) throw st;
-        if (full_) readPpi();
-        CPartitionCacheLock lock(c_);
         {
+            // Most numbers a walk asks for name nothing: answer those
+            // without asking the adapter for anything more.
+            CPartitionCacheLock lock(c_);
             const CPartitionCache& cache = lock.cache();
             list_.assign(cache.records, cache.records + cache.listCount);
+            if (!anyNames()) {
+                std::memset(&r_, 0, length_);
+                r_.id.number = kNoNumber;
+                return 0;
+            }
         }
+        if (full_) readPpi();  // its mutex is never taken under the cache's
+        CPartitionCacheLock lock(c_);
         setDefaults();
         if (!firstPass()) {
             r_.id.number = kNoNumber;
@@ -230,29 +189,51 @@ class Builder {
                static_cast<uint32_t>(set.owner) == own_;
     }
 
-    // The newest creation that names the container; false when none does.
-    bool firstPass() {
-        bool named = false;
+    // Whether the partition names the container; `reconfiguration` tells
+    // that it names it as the container of a running reconfiguration.
+    bool names(const CT_PARTITION& p, bool* reconfiguration) const {
+        const uint32_t dest = p.reconfigDestination;
+        *reconfiguration = p.reconfigured == k_ && dest != k_ &&
+                           ((p.primaryType != 0 && dest == p.primaryContainer) ||
+                            (p.secondaryType != 0 && dest == p.secondaryContainer));
+        return *reconfiguration || pairNames(p, k_) ||
+               (p.mirrorPartner != 0 && p.mirrorPartner == k_) ||
+               (p.secondaryMirrorPartner != 0 && p.secondaryMirrorPartner == k_) ||
+               p.primaryContainer == k_ || (p.secondaryContainer == k_ && p.secondaryEntries != 0);
+    }
+
+    // The usable partitions with a place on a disk, in cache order, until
+    // the first without one.
+    template <class F>
+    bool eachPlaced(F f) {
         for (const CT_PARTITION& p : list_) {
             if (!usable(p)) continue;
             if (p.startingSector == 0 && p.primaryType != kPassThroughType) break;
-            bool names = pairNames(p, k_) || (p.mirrorPartner != 0 && p.mirrorPartner == k_) ||
-                         (p.secondaryMirrorPartner != 0 && p.secondaryMirrorPartner == k_) ||
-                         p.primaryContainer == k_ ||
-                         (p.secondaryContainer == k_ && p.secondaryEntries != 0);
-            const uint32_t dest = p.reconfigDestination;
-            if (p.reconfigured == k_ && dest != k_ &&
-                ((p.primaryType != 0 && dest == p.primaryContainer) ||
-                 (p.secondaryType != 0 && dest == p.secondaryContainer))) {
-                names = true;
+            if (f(p)) return true;
+        }
+        return false;
+    }
+
+    bool anyNames() {
+        bool reconfiguration = false;
+        return eachPlaced([&](const CT_PARTITION& p) { return names(p, &reconfiguration); });
+    }
+
+    // The newest creation that names the container; false when none does.
+    bool firstPass() {
+        bool named = false;
+        eachPlaced([&](const CT_PARTITION& p) {
+            bool reconfiguration = false;
+            if (!names(p, &reconfiguration)) return false;
+            if (reconfiguration) {
                 reconfiguration_ = true;
                 state_ = State::Pair;
                 CT_ParTo32BitsUid(c_, p, &r_.id.uid, kUidReconfigured);
             }
-            if (!names) continue;
             named = true;
             keep(p);
-        }
+            return false;
+        });
         return named;
     }
 
@@ -274,8 +255,8 @@ class Builder {
     }
     ORV_CONTAINER_ID memberId(uint32_t number, const CT_PARTITION& ref) {
         ORV_CONTAINER_ID id{number, 0, own_};
-        findMemberUid(c_, list_.data(), static_cast<uint32_t>(list_.size()), number, ref, &id.uid,
-                      true);
+        CT_FindMemberUid(c_, list_.data(), static_cast<uint32_t>(list_.size()), number, ref,
+                         &id.uid, true);
         return id;
     }
 
@@ -560,30 +541,6 @@ uint32_t CT_GetPhantomContainer2(ORVAPI_CONTEXT& context, uint32_t number,
 uint32_t CT_GetPhantomContainer(ORVAPI_CONTEXT& context, uint32_t number, ORV_CONTAINER_INFO* info,
                                 uint32_t length) {
     return buildOlder(context, number, info, length, 0);
-}
-
-void CT_GetMemberUid(ORVAPI_CONTEXT& context, uint32_t number, const CT_PARTITION& reference,
-                     uint32_t* uid, bool strict) {
-    ORV_STATUS st = CT_LoadPartitionCache(context);
-    if (st != ORV_STS_OK) throw st;
-    CPartitionCacheLock lock(context);
-    const CPartitionCache& cache = lock.cache();
-    findMemberUid(context, cache.records, cache.listCount, number, reference, uid, strict);
-}
-
-void CT_CopyCreationInfo(const void* partition196, ORV_CONTAINER_HEAD& r) {
-    const auto* p = static_cast<const uint8_t*>(partition196);
-    uint32_t t;
-    std::memcpy(&t, p + 8, 4);
-    r.creationWord = p[4];
-    r.creationExtra = p[6];
-    r.creationYear = static_cast<uint16_t>(p[7] + 1900);
-    r.creationMonth = static_cast<uint8_t>(t & 0xF);
-    r.creationDay = static_cast<uint8_t>((t >> 4) & 0x1F);
-    r.creationHour = static_cast<uint8_t>((t >> 10) & 0x3F);
-    r.creationMinute = static_cast<uint8_t>((t >> 16) & 0x3F);
-    r.creationSecond = static_cast<uint8_t>((t >> 22) & 0x3F);
-    std::memcpy(r.creationSerial, p + 12, 8);
 }
 
 }  // namespace ubo

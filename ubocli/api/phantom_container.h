@@ -32,6 +32,10 @@ uint32_t CT_GetPhantomContainer(ORVAPI_CONTEXT& context, uint32_t number, ORV_CO
 void CT_GetMemberUid(ORVAPI_CONTEXT& context, uint32_t number, const CT_PARTITION& reference,
                      uint32_t* uid, bool strict);
 
+// The same search over `count` records the caller holds.
+void CT_FindMemberUid(ORVAPI_CONTEXT& context, const CT_PARTITION* records, uint32_t count,
+                      uint32_t number, const CT_PARTITION& reference, uint32_t* uid, bool strict);
+
 // The creation facts of a partition entry (its first 196 bytes) into the
 // record: stamp bytes, serial, date and time.
 void CT_CopyCreationInfo(const void* partition196, ORV_CONTAINER_HEAD& info);

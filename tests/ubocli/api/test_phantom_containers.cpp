@@ -20,11 +20,7 @@ constexpr uint32_t kNone = 0xFFFFFFFF;
 
 // Disks on bus 0 (targets 0, 1, ...) in one disk set of this adapter.
 std::string setDisks(int n) {
-    std::string s = R"("disk_sets": [{"label": "set"}], "disks": [)";
-    for (int i = 0; i < n; ++i)
-        s += std::string(i ? ", " : "") + R"({"bus": 0, "target": )" + std::to_string(i) +
-             R"(, "capacity": 100128, "disk_set": 0})";
-    return s + "]";
+    return R"("disk_sets": [{"label": "set"}], )" + ubotest::disks(n, 100128, R"(, "disk_set": 0)");
 }
 
 // A record of `entries` entries in either form.
