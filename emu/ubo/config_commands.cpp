@@ -96,7 +96,7 @@ void sliceFromDevt(CtCommand& c) {
 }
 
 void containerExists(CtCommand& c) {
-    c.reply = model(c).container(c.p1) != nullptr ? 1 : 0;
+    c.reply = model(c).reported(c.p1) != nullptr ? 1 : 0;
 }
 
 void readTable(CtCommand& c) {
@@ -128,7 +128,7 @@ void readDiskTable(CtCommand& c) {
 void fillInfo(CtCommand& c) {
     ConfigModel m = model(c);
     c.result.assign(kInfoBytes, 0);
-    const Container* k = m.container(c.p1);
+    const Container* k = m.reported(c.p1);
     if (k == nullptr) return;
     // The controller's entry of each member container, then of each partition.
     auto entryOf = [&](int ref) {
@@ -176,7 +176,7 @@ void containerInfoOld(CtCommand& c) {
 
 void cidToUid(CtCommand& c) {
     const ConfigModel m = model(c);
-    const Container* k = m.container(c.p1);
+    const Container* k = m.reported(c.p1);
     c.reply = k != nullptr ? 0 : kReplyNoContainer;
     c.word3 = k != nullptr ? k->uid : c.p2;
 }

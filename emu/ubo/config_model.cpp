@@ -31,7 +31,9 @@ constexpr size_t kId = 0, kCreation = 4, kAge = 20, kStart = 24, kCount = 28, kO
                  kSlice = 40, kPrimaryType = 48, kPrimary = 52, kEntries = 56, kOffset = 60,
                  kMask = 64, kSecondaryType = 68, kSecondary = 72, kSecondaryEntries = 76,
                  kSecondaryOffset = 80, kDiskIndex = 88, kChunk = 92, kSecondaryChunk = 96,
-                 kMirrorState = 100, kFlags = 112, kCookie = 124, kReadOnly = 128,
+                 kStateFlags = 84, kSource = 90, kDestination = 91, kReconfigured = 79,
+                 kMirrorState = 100, kPartner = 104, kTemporary = 106, kSecondaryPartner = 108,
+                 kCopy = 142, kRaid5 = 143, kFlags = 112, kCookie = 124, kReadOnly = 128,
                  kWriteCache = 136, kReadCache = 137, kUid = 164;
 }  // namespace pe
 constexpr uint32_t kCommitted = 1u, kLocked = 1u << 31;
@@ -150,8 +152,31 @@ void readMembers(const Json& c, const std::string& w, ConfigModel& m, Container&
         x.inController = known != "disk";
         x.onDisk = known != "controller";
         x.diskAge = integer(mj, "disk_age", mw, -1, -1, UINT32_MAX);
+        x.flags = u32(mj, "flags", mw, 0);
+        x.attention = flag(mj, "attention", mw, false);
         k.members.push_back(x);
     }
+}
+
+// What the firmware keeps in the partitions of a container beyond its
+// members: that it no longer reports the container, the state of a mirror
+// and its other half, and the containers of a running reconfiguration.
+void readStates(const Json& c, const std::string& w, Container& k) {
+    k.unreported = flag(c, "unreported", w, false);
+    static const char* const kStates[] = {"normal", "creating", "merging", "broken"};
+    const std::string state = text(c, "mirror_state", w, "normal");
+    const auto* hit = std::find(std::begin(kStates), std::end(kStates), state);
+    if (hit == std::end(kStates))
+        fail(at(w, "mirror_state"), "expected normal, creating, merging or broken");
+    k.mirrorState = static_cast<uint32_t>(hit - std::begin(kStates)) + 1;
+    k.mirrorPartner = u32(c, "mirror_partner", w, 0, 255);
+    if (!member(c, "reconfiguration")) return;
+    const Json& r = c["reconfiguration"];
+    const std::string rw = at(w, "reconfiguration");
+    static const char* const kRoles[] = {"container", "source", "destination",
+                                         "temporary", "copy",   "raid5"};
+    for (size_t i = 0; i < 6; ++i)
+        k.reconfig[i] = static_cast<uint8_t>(u32(r, kRoles[i], rw, 0, 255));
 }
 
 void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
@@ -178,6 +203,7 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         k.writeCache = static_cast<uint8_t>(u32(c, "write_cache", w, 0, 255));
         k.chunk = u32(c, "chunk_sectors", w, 128);
         k.parent = static_cast<int>(integer(c, "parent", w, -1, -1, 255));
+        readStates(c, w, k);
         readMembers(c, w, m, k, next);
         if (m.container(k.number) != nullptr) fail(at(w, "number"), "used twice");
         m.containers.push_back(std::move(k));
@@ -208,6 +234,16 @@ void numberDiskEntries(ConfigModel& m) {
     for (Container& k : m.containers)
         for (Member& x : k.members)
             if (x.slice >= 0) x.diskIndex = count[x.slice]++;
+}
+
+// The reconfiguration bytes and the mirror partners of an entry.
+void relations(const ConfigModel& m, const Container& k, uint8_t* p) {
+    static constexpr size_t kAt[] = {pe::kReconfigured, pe::kSource, pe::kDestination,
+                                     pe::kTemporary,    pe::kCopy,   pe::kRaid5};
+    for (size_t i = 0; i < 6; ++i) p[kAt[i]] = k.reconfig[i];
+    put16(p, pe::kPartner, k.mirrorPartner);
+    if (const Container* parent = k.parent >= 0 ? m.container(k.parent) : nullptr)
+        put16(p, pe::kSecondaryPartner, parent->mirrorPartner);
 }
 
 PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
@@ -245,7 +281,10 @@ PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
     }
     put16(p, pe::kDiskIndex, x.diskIndex);
     put32(p, pe::kChunk, k.chunk);
-    if (k.kind->partitionType == 2) put32(p, pe::kMirrorState, 1);
+    if (k.kind->partitionType == 2) put32(p, pe::kMirrorState, k.mirrorState);
+    if (x.attention) p[pe::kMirrorState] |= 0x80;
+    put32(p, pe::kStateFlags, x.flags);
+    relations(m, k, p);
     bool committed = x.committed < 0 ? k.committed : x.committed == 1;
     put32(p, pe::kFlags, (committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
     put32(p, pe::kReadOnly, k.readOnly ? 1 : 0);
@@ -375,6 +414,11 @@ const Container* ConfigModel::container(uint32_t number) const {
     for (const Container& k : containers)
         if (k.number == number) return &k;
     return nullptr;
+}
+
+const Container* ConfigModel::reported(uint32_t number) const {
+    const Container* k = container(number);
+    return k != nullptr && !k->unreported ? k : nullptr;
 }
 
 int ConfigModel::sliceOfCookie(uint32_t cookie) const {

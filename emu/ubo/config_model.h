@@ -60,6 +60,8 @@ struct Member {
     bool inController = true, onDisk = true;
     int64_t diskAge = -1;  // the disk's copy's configuration age (-1: the adapter's)
     uint32_t diskIndex = 0;
+    uint32_t flags = 0;      // the partition's state flags (word 84)
+    bool attention = false;  // bit 7 of its mirror-state byte
 };
 
 struct Container {
@@ -69,7 +71,11 @@ struct Container {
     bool committed = true, locked = false, readOnly = false;
     uint8_t readCache = 0, writeCache = 0;  // the container's cache settings
     uint32_t chunk = 128;
-    int parent = -1;  // the container this one is a member of
+    int parent = -1;             // the container this one is a member of
+    bool unreported = false;     // the controller no longer reports it; its partitions stay
+    uint32_t mirrorState = 1;    // of a mirror's partitions: 1 normal, 2, 3 merging, 4 broken
+    uint32_t mirrorPartner = 0;  // the other half of a broken or merging mirror
+    uint8_t reconfig[6] = {};    // reconfigured, source, destination, temporary, copy, RAID-5
     std::vector<Member> members;
     std::vector<uint32_t> children;  // member containers, in order
     size_t docIndex = 0;
@@ -102,6 +108,9 @@ struct ConfigModel {
     std::vector<std::array<uint8_t, kPpiEntryBytes>> ppi;
 
     const Container* container(uint32_t number) const;
+    // The container the controller reports under that number (not an
+    // unreported one), or null.
+    const Container* reported(uint32_t number) const;
     int sliceOfCookie(uint32_t cookie) const;
     uint64_t containerBlocks(const Container& c) const;
 };

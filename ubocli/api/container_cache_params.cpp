@@ -14,6 +14,7 @@
 #include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/nvram.h"
 #include "ubocli/api/partition_cache.h"
+#include "ubocli/api/phantom_container.h"
 #include "ubocli/os/raw_scsi.h"
 #include "ubocli/os/wire/orv_partition.h"
 
@@ -81,13 +82,23 @@ ORV_STATUS setParams(ORVAPI_CONTEXT& c, uint32_t n, const ORV_CACHE_PARAMS& p) {
     return CT_CacheSet(c, settings);
 }
 
+// A container the controller does not report may still be rebuilt from
+// its partitions; it has no settings of its own.
+bool isPhantom(ORVAPI_CONTEXT& c, uint32_t n) {
+    std::unique_ptr<uint8_t[]> record(new (std::nothrow) uint8_t[kContainerInfoListBytes]);
+    if (!record) throw ORV_STATUS{ORV_STS_OUT_OF_MEMORY};
+    return CT_GetPhantomContainer(c, n, reinterpret_cast<ORV_CONTAINER_INFO*>(record.get()),
+                                  kContainerInfoListBytes) != 0;
+}
+
 // The settings live in the container's partition entries; a snapshot's
 // are those of the container it stands for.
 ORV_STATUS getParams(ORVAPI_CONTEXT& c, uint32_t n, ORV_CACHE_PARAMS& out) {
     uint8_t info[kContainerInfoBytes] = {};
     for (uint32_t hop = 0;; ++hop) {
         uint32_t kind = 0;
-        if (CT_GetContainerInfo(c, n, info, &kind) == 0) return ORV_STS_CONTAINER_NOT_FOUND;
+        if (CT_GetContainerInfo(c, n, info, &kind) == 0)
+            return hop == 0 && isPhantom(c, n) ? ORV_STS_OK : ORV_STS_CONTAINER_NOT_FOUND;
         if (kind == kKindSnapshotView) {
             if (hop == kWalkRepeatsMax) return ORV_STS_CONTAINER_NOT_FOUND;
             n = word(info, kInfoSnapshotBacking);

@@ -4,13 +4,15 @@
 // mirror and reconfiguration numbers, creation stamp).
 #include "ubocli/api/container_info.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "ubocli/api/adapter_commands.h"
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/container_checks.h"
+#include "ubocli/api/container_info_build.h"
 #include "ubocli/api/ct_analyses.h"
+#include "ubocli/api/ct_create.h"
 #include "ubocli/api/ct_operations.h"
 #include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/ctr_exposure.h"
@@ -18,101 +20,17 @@
 #include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/orv_status.h"
 #include "ubocli/api/partition_cache.h"
+#include "ubocli/api/phantom_container.h"
 #include "ubocli/api/scsi_bus.h"
 
 namespace ubo {
 
+using namespace cinfo;
+
 namespace {
-
-// The engine's container record.
-constexpr size_t kSlots = 0, kSectorsLow = 4, kSectorsHigh = 8, kFlags = 12, kMemberIds = 20,
-                 kChunkSectors = 532, kRelations = 540, kDeadSnapshot = 561;
-constexpr uint32_t kMaxSlots = 128;  // member ids that fit between 20 and 532
-constexpr uint32_t kFlagNoDetail = 1u << 7, kFlagReadOnly = 1u << 28, kFlagLocked = 1u << 31;
-
-// The engine's partition record.
-constexpr size_t kPCreationWord = 4, kPCreationExtra = 6, kPYear = 7, kPTime = 8, kPSerial = 12,
-                 kPStart = 24, kPSectors = 28, kPDrive = 40, kPKind = 48, kPPrimary = 52,
-                 kPOwner1 = 54, kPOwner2 = 55, kPMember1 = 58, kPMember2 = 59, kPMemberWord = 62,
-                 kPSecondary = 72, kPReconfig = 79, kPFlags = 84, kPSource = 90, kPDestination = 91,
-                 kPState = 100, kPPartner = 104, kPTemporary = 106, kPSecondaryPartner = 108,
-                 kPCopy = 142, kPRaid5 = 143;
-constexpr uint32_t kPlainPartition = 8;
-constexpr uint32_t kPFlagSynced = 0x40, kPFlagAttention = 0x80, kPFlagSingleMirror = 0x100,
-                   kPFlagSyncedToo = 0x4000;
-
-// Engine container types.
-enum : uint32_t {
-    kEngVolume = 1,
-    kEngMirror = 2,
-    kEngStripe = 3,
-    kEngRaid5 = 4,
-    kEngSnapped = 5,
-    kEngSnapshot = 6,
-    kEngReconfig = 7,
-    kEngLegacy = 8,
-};
-constexpr uint32_t kMirrorNormal = 4, kMirrorCreating = 1, kMirrorBroken = 2, kMirrorMerging = 3,
-                   kMirrorSingle = 5;
-constexpr uint32_t kUsageDeadSnapshot = 6, kUsageStart = 3, kUsageInMultilevel = 0;
-constexpr uint32_t kKindMissing = 1;
-constexpr uint32_t kNoNumber = 0xFFFFFFFF;
-
-uint32_t rd32(const uint8_t* p, size_t at) {
-    uint32_t v;
-    std::memcpy(&v, p + at, 4);
-    return v;
-}
-uint16_t rd16(const uint8_t* p, size_t at) {
-    uint16_t v;
-    std::memcpy(&v, p + at, 2);
-    return v;
-}
-
-struct Partition {
-    uint8_t raw[kPartitionEntryBytes];
-    uint32_t flags() const { return rd32(raw, kPFlags); }
-    uint32_t start() const { return rd32(raw, kPStart); }
-    int32_t drive() const { return static_cast<int32_t>(rd32(raw, kPDrive)); }
-    bool isContainer() const { return start() == 0 && rd32(raw, kPKind) != kPlainPartition; }
-};
-
-Partition readPartition(ORVAPI_CONTEXT& c, uint32_t id) {
-    Partition p;
-    CT_ReadPartitionRecord(c, id, p.raw);
-    return p;
-}
 
 void setId(ORVAPI_CONTEXT& c, ORV_CONTAINER_ID& id, uint32_t number) {
     FillContainerId(c, number, id);
-}
-
-uint32_t mirrorStateOf(uint32_t recordState) {
-    switch (recordState) {
-        case 1:
-            return kMirrorNormal;
-        case 2:
-            return kMirrorCreating;
-        case 3:
-            return kMirrorMerging;
-        case 4:
-            return kMirrorBroken;
-        default:
-            return 0;
-    }
-}
-
-void copyCreation(const Partition& p, ORV_CONTAINER_INFO& r) {
-    const uint32_t t = rd32(p.raw, kPTime);
-    r.creationWord = p.raw[kPCreationWord];
-    r.creationExtra = p.raw[kPCreationExtra];
-    r.creationYear = static_cast<uint16_t>(p.raw[kPYear] + 1900);
-    r.creationMonth = static_cast<uint8_t>(t & 0xF);
-    r.creationDay = static_cast<uint8_t>((t >> 4) & 0x1F);
-    r.creationHour = static_cast<uint8_t>((t >> 10) & 0x3F);
-    r.creationMinute = static_cast<uint8_t>((t >> 16) & 0x3F);
-    r.creationSecond = static_cast<uint8_t>((t >> 22) & 0x3F);
-    std::memcpy(r.creationSerial, p.raw + kPSerial, 8);
 }
 
 // The extended type of a container of engine type `engine` from the
@@ -182,15 +100,84 @@ uint32_t extendedType(ORVAPI_CONTEXT& c, uint32_t engine, const uint8_t* rec, in
     }
 }
 
-// Builds container `n` into `r` (room for `slots` entries). 11 when the
-// container is not reported.
-ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
+// A mirror's state, side and other half from one of its partition records:
+// `own` and `partner` are the record's words for the level the mirror is
+// on. False when the record names neither side: the mirror is not reported.
+bool mirrorSides(ORVAPI_CONTEXT& c, uint32_t n, const Partition& p, uint32_t own, uint32_t partner,
+                 ORV_CONTAINER_HEAD& r) {
+    r.mirrorState = mirrorStateOf(rd32(p.raw, kPState));
+    if ((r.mirrorState != kMirrorBroken && r.mirrorState != kMirrorMerging) || p.start() == 0)
+        return r.mirrorState != 0;
+    if (own == n) {
+        r.secondary = 0;
+        setId(c, r.otherContainer, partner);
+    } else if (partner == n) {
+        r.secondary = 1;
+        setId(c, r.otherContainer, own);
+    } else {
+        r.mirrorState = 0;
+    }
+    return r.mirrorState != 0;
+}
+
+// The first member partition of a mirror (the second when the first is empty).
+uint32_t firstMirrorMember(const uint8_t* rec, uint32_t slots) {
+    const uint32_t first = slots > 0 ? rd32(rec, kMemberIds) : 0;
+    return first != 0 ? first : (slots > 1 ? rd32(rec, kMemberIds + 4) : 0);
+}
+
+// What the first member container tells: its partition's member word, the
+// owner named by its first leaf partition's pair slots, and, below a mirror
+// state that is still empty or normal, the state of a member mirror. False
+// when that mirror names neither side.
+bool firstMemberContainer(ORVAPI_CONTEXT& c, uint32_t n, const Partition& p,
+                          ORV_CONTAINER_HEAD& r) {
+    r.memberWord = rd16(p.raw, kPMemberWord);
+    const auto member = static_cast<uint32_t>(p.drive());
+    uint8_t leaf[kPartitionEntryBytes] = {};
+    if (CT_GetFirstLeafPartition(c, member, false, leaf, true) == ORV_STS_OK &&
+        (leaf[kPOwner1] != 0 || leaf[kPOwner2] != 0)) {
+        if (leaf[kPMember1] == n) setId(c, r.ownerContainer, leaf[kPOwner1]);
+        if (leaf[kPMember2] == n) setId(c, r.ownerContainer, leaf[kPOwner2]);
+    }
+    if (r.mirrorState != 0 && r.mirrorState != kMirrorNormal) return true;
     uint8_t rec[kContainerInfoBytes];
     uint32_t engine = 0;
-    if (CT_GetContainerInfo(c, n, rec, &engine) == 0) return ORV_STS_CONTAINER_NOT_FOUND;
-    const uint32_t slots = rd32(rec, kSlots) < kMaxSlots ? rd32(rec, kSlots) : kMaxSlots;
-    buffer.assign(kContainerInfoHeadBytes + sizeof(ORV_PARTITION_ENTRY) * (slots + 5), 0);
-    auto& r = *reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.data());
+    if (CT_GetContainerInfo(c, member, rec, &engine) == 0 || engine != kEngMirror) return true;
+    const uint32_t slots = std::min(rd32(rec, kSlots), kMaxSlots);
+    const uint32_t pid = firstMirrorMember(rec, slots);
+    if (pid == 0) return true;
+    const Partition m = readPartition(c, pid);
+    return mirrorSides(c, n, m, rd16(m.raw, kPSecondary), rd16(m.raw, kPSecondaryPartner), r);
+}
+
+}  // namespace
+
+namespace cinfo {
+
+uint32_t mirrorStateOf(uint32_t recordState) {
+    switch (recordState) {
+        case 1:
+            return kMirrorNormal;
+        case 2:
+            return kMirrorCreating;
+        case 3:
+            return kMirrorMerging;
+        case 4:
+            return kMirrorBroken;
+        default:
+            return 0;
+    }
+}
+
+ORV_STATUS Build(ORVAPI_CONTEXT& c, uint32_t n, ORV_CONTAINER_INFO2& r, uint32_t length,
+                 bool* exists) {
+    uint8_t rec[kContainerInfoBytes];
+    uint32_t engine = 0;
+    *exists = CT_GetContainerInfo(c, n, rec, &engine) != 0;
+    if (!*exists) return ORV_STS_CONTAINER_NOT_FOUND;
+    const uint32_t slots = std::min(rd32(rec, kSlots), kMaxSlots);
+    std::memset(&r, 0, kContainerInfo2HeadBytes);
     setId(c, r.id, n);
     for (ORV_CONTAINER_ID* id : {&r.reconfigContainer, &r.sourceContainer, &r.destinationContainer,
                                  &r.copyContainer, &r.temporaryContainer, &r.raid5Container,
@@ -200,13 +187,15 @@ ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
     r.osDiskNumber = -1;
     r.maximumExtension = ~uint64_t{0};
     const uint32_t flags = rd32(rec, kFlags);
-    const uint32_t* relations = nullptr;
-    uint32_t rel[5];
-    for (int i = 0; i < 5; ++i) rel[i] = rd32(rec, kRelations + 4 * i);
-    relations = rel;
+    uint32_t relations[5];
+    for (int i = 0; i < 5; ++i) relations[i] = rd32(rec, kRelations + 4 * i);
     auto member = [&](uint32_t i) { return rd32(rec, kMemberIds + 4 * i); };
+    auto fits = [&](uint32_t count) {
+        return length >= kContainerInfo2HeadBytes + uint64_t{sizeof(ORV_PARTITION_ENTRY)} * count;
+    };
     if (engine < kEngVolume || engine > kEngLegacy) {
         r.type = 22;
+        ApiDbgPrint("OrvGetContainerInfo: Container Type is UNKNOWN!!\n");
         return ORV_STS_UNKNOWN_CONTAINER_TYPE;
     }
     r.readOnly = (flags & kFlagReadOnly) != 0;
@@ -218,6 +207,9 @@ ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
     auto readName = [&] {
         if (CT_ReadName(c, n, r.name) != ORV_STS_OK) r.name[0] = r.name[1] = 0;
     };
+    auto readSection = [&] {
+        CT_GetCachedContainerInfo(c, n, reinterpret_cast<ORV_DISKSET_INFO*>(r.containerSection));
+    };
     switch (engine) {
         case kEngVolume:
             r.type = 3;
@@ -226,31 +218,21 @@ ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
                 r.type = 1, r.mirrorState = kMirrorSingle;
             break;
         case kEngMirror: {
-            const uint32_t pid = member(0) != 0 ? member(0) : (slots > 1 ? member(1) : 0);
+            r.type = 1;
+            const uint32_t pid = firstMirrorMember(rec, slots);
             if (pid == 0) break;
             Partition p = readPartition(c, pid);
-            r.type = 1;
-            r.mirrorState = mirrorStateOf(rd32(p.raw, kPState));
             r.outOfSync = !((p.flags() & kPFlagSynced) && (p.flags() & kPFlagSyncedToo));
             r.needsAttention = (p.flags() & kPFlagAttention) != 0;
-            if ((r.mirrorState == kMirrorBroken || r.mirrorState == kMirrorMerging) &&
-                p.start() != 0) {
-                if (rd16(p.raw, kPPrimary) == n) {
-                    r.secondary = 0;
-                    setId(c, r.otherContainer, rd16(p.raw, kPPartner));
-                } else if (rd16(p.raw, kPPartner) == n) {
-                    r.secondary = 1;
-                    setId(c, r.otherContainer, rd16(p.raw, kPPrimary));
-                } else {
-                    r.mirrorState = 0;
-                }
-            }
-            if (r.mirrorState == 0) return ORV_STS_CONTAINER_NOT_FOUND;
+            if (!mirrorSides(c, n, p, rd16(p.raw, kPPrimary), rd16(p.raw, kPPartner), r))
+                return ORV_STS_CONTAINER_NOT_FOUND;
             break;
         }
         case kEngStripe:
             r.type = 2;
             r.chunkSize = chunk;
+            if (r.extendedType == 13 || r.extendedType == 26)
+                CheckStripeMembers(c, rec, slots, r.extendedType == 13, r);
             break;
         case kEngRaid5:
             r.type = 4;
@@ -272,8 +254,7 @@ ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
             r.usage = !snapped && rec[kDeadSnapshot] != 0 ? kUsageDeadSnapshot
                                                           : CT_GetContainerUsage(c, n);
             CT_GetDelay(c, n, &r.ioDelay);
-            CT_GetCachedContainerInfo(c, n,
-                                      reinterpret_cast<ORV_DISKSET_INFO*>(r.containerSection));
+            readSection();
             readName();
             return ORV_STS_OK;
         }
@@ -282,8 +263,7 @@ ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
             r.reconfigRole = 1;
             r.usage = CT_GetContainerUsage(c, n);
             CT_GetDelay(c, n, &r.ioDelay);
-            CT_GetCachedContainerInfo(c, n,
-                                      reinterpret_cast<ORV_DISKSET_INFO*>(r.containerSection));
+            readSection();
             r.taskRunning = 1;
             r.reconfigContainer = r.id;
             ORV_CONTAINER_ID* roles[] = {&r.raid5Container, &r.temporaryContainer, &r.copyContainer,
@@ -328,29 +308,44 @@ ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
     }
     r.usage = CT_GetContainerUsage(c, n);
     r.count = slots;
+    if (!fits(slots)) return ORV_STS_BUFFER_TOO_SMALL;
 
+    // A missing member's place words: its own record's, or another
+    // member's with the missing member's position.
+    Partition reference{};
+    bool haveReference = false;
+    for (uint32_t i = 0; i < slots && !haveReference; ++i)
+        if (member(i) != 0) {
+            reference = readPartition(c, member(i));
+            haveReference = !reference.isContainer();
+        }
     bool firstContainer = true, firstPartition = true;
     for (uint32_t i = 0; i < slots; ++i) {
         ORV_PARTITION_ENTRY& e = r.entries[i];
         const uint32_t pid = member(i);
         Partition p{};
         if (pid != 0) p = readPartition(c, pid);
+        ApiDbgPrint("Entry %d of %d, Partition.puid: 0x%08x\n", i, slots, rd32(p.raw, kPUid));
         if (pid == 0 || p.drive() == -1) {
-            // A member whose drive is gone: its address is unknown.
+            std::memset(&e, 0, sizeof e);
             e.device.kind = kKindMissing;
             e.device.bus = e.device.target = e.device.lun = 0xFF;
-            e.offset = 0;
+            ApiDbgPrint("An init BTL to 0xff\n");
+            if (pid != 0)
+                AddressFromPpi(c, p, rd16(p.raw, kPLocation2), e.device);
+            else if (haveReference)
+                AddressFromPpi(c, reference, i, e.device);
             e.length = engine == kEngRaid5 && slots > 1                   ? r.size / (slots - 1)
                        : (engine == kEngMirror || engine == kEngReconfig) ? r.size
                                                                           : 0;
             continue;
         }
-        copyCreation(p, r);
+        CT_CopyCreationInfo(p.raw, r);
         if (p.isContainer()) {
             setId(c, e.container, static_cast<uint32_t>(p.drive()));
             if (firstContainer) {
                 firstContainer = false;
-                r.memberWord = rd16(p.raw, kPMemberWord);
+                if (!firstMemberContainer(c, n, p, r)) return ORV_STS_CONTAINER_NOT_FOUND;
             }
             continue;
         }
@@ -369,67 +364,41 @@ ORV_STATUS build(ORVAPI_CONTEXT& c, uint32_t n, std::vector<uint8_t>& buffer) {
                 r.unprotected = ((pf & kPFlagSynced) && (pf & kPFlagAttention)) ? 0 : pf != 0;
             else if (engine == kEngRaid5)
                 r.unprotected = ((pf & kPFlagSynced) && (p.raw[kPState] & 0x80)) ? 0 : pf != 0;
-            if (p.raw[kPOwner1] != 0 && p.raw[kPMember1] == n)
-                setId(c, r.ownerContainer, p.raw[kPOwner1]);
-            if (p.raw[kPOwner2] != 0 && p.raw[kPMember2] == n)
-                setId(c, r.ownerContainer, p.raw[kPOwner2]);
+            if (p.raw[kPOwner1] != 0 || p.raw[kPOwner2] != 0) {
+                if (p.raw[kPMember1] == n) setId(c, r.ownerContainer, p.raw[kPOwner1]);
+                if (p.raw[kPMember2] == n) setId(c, r.ownerContainer, p.raw[kPOwner2]);
+            }
         }
         const CtSliceInfo slice = CT_GetSliceInfo(c, static_cast<uint32_t>(p.drive()));
         DevCookieToDeviceId(c, e.device, static_cast<uint16_t>(slice.devCookie));
         e.offset = uint64_t{p.start()} * 512;
         e.length = uint64_t{rd32(p.raw, kPSectors)} * 512;
     }
+    // A volume kept as one half of a mirror shows the other half absent.
+    if (r.mirrorState == kMirrorSingle) {
+        if (!fits(2)) return ORV_STS_BUFFER_TOO_SMALL;
+        ORV_PARTITION_ENTRY& e = r.entries[r.count++];
+        std::memset(&e, 0, sizeof e);
+        e.device.kind = kKindMissing;
+        e.device.bus = e.device.target = e.device.lun = 0xFF;
+        e.length = r.size;
+    }
     if ((r.type == 1 && r.mirrorState == kMirrorNormal && r.secondary == 1) ||
         CT_ContainerExists(c, n) == 0)
         return ORV_STS_CONTAINER_NOT_FOUND;
     readName();
-    CT_GetCachedContainerInfo(c, n, reinterpret_cast<ORV_DISKSET_INFO*>(r.containerSection));
+    readSection();
+    // A merging secondary, or a container being cleared, has no file system to show.
+    if ((r.type == 1 && r.mirrorState == kMirrorMerging && r.secondary == 1) ||
+        PCK_ValidateContainerState(c, n, pck::kNoClearTask, true)) {
+        r.usage = 0;
+        r.driveLetter = 0;
+        r.maximumExtension = 0;
+        r.osDiskNumber = -1;
+    }
     return ORV_STS_OK;
 }
 
-ORV_STATUS deliver(const std::vector<uint8_t>& built, ORV_CONTAINER_INFO* out, uint32_t length) {
-    const auto& r = *reinterpret_cast<const ORV_CONTAINER_INFO*>(built.data());
-    const size_t need = kContainerInfoHeadBytes + size_t{sizeof(ORV_PARTITION_ENTRY)} * r.count;
-    if (length < need) return ORV_STS_BUFFER_TOO_SMALL;
-    std::memcpy(out, built.data(), need);
-    return ORV_STS_OK;
-}
-
-}  // namespace
-
-ORV_STATUS OrvGetContainerInfo(ORV_HANDLE handle, uint32_t enumerate, const ORV_CONTAINER_ID* id,
-                               ORV_CONTAINER_INFO* info, uint32_t length) {
-    return ApiFrame(
-        handle, Gate::ReadOnlyDvnCap, "OrvGetContainerInfo", [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-            if (c.drovanAdapter != nullptr)
-                return Drovan_GetContainerInfo(c.drovanAdapter,
-                                               id ? static_cast<uint16_t>(id->number) : 0,
-                                               enumerate, id, info, length);
-            if (c.kind == kContextRemote) return ORV_STS_NOT_ON_THIS_OS;
-            if (info == nullptr || length < kContainerInfoMinBytes) return ORV_STS_BUFFER_TOO_SMALL;
-            if (id == nullptr && enumerate == 0) return ORV_STS_NO_ID;
-            std::vector<uint8_t> built;
-            ORV_STATUS st = ORV_STS_CONTAINER_NOT_FOUND;
-            if (enumerate == 0) {
-                st = build(c, id->number, built);
-            } else {
-                const uint32_t limit = CT_GetContainerCount(c, nullptr, nullptr);
-                st = ORV_STS_END_OF_CONTAINERS;
-                for (uint32_t n = id == nullptr ? 0 : id->number + 1; n < limit; ++n) {
-                    st = build(c, n, built);
-                    if (st != ORV_STS_CONTAINER_NOT_FOUND) break;
-                    st = ORV_STS_END_OF_CONTAINERS;
-                }
-            }
-            if (st != ORV_STS_OK) return st;
-            st = deliver(built, info, length);
-            if (st == ORV_STS_OK) {
-                char name[kDeviceNameText] = {};
-                OrvGetContainerDeviceName(handle, nullptr, name, info->id.number);
-                std::memcpy(info->deviceName, name, sizeof name);
-            }
-            return st;
-        });
-}
+}  // namespace cinfo
 
 }  // namespace ubo

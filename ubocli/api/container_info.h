@@ -24,7 +24,8 @@ struct ORV_PARTITION_ENTRY {
     orv_u64 length;  // bytes
 };
 
-struct ORV_CONTAINER_INFO {
+// The fixed part both forms of the record share (476 bytes).
+struct ORV_CONTAINER_HEAD {
     ORV_CONTAINER_ID id;
     char name[16];  // not necessarily terminated
     orv_u32 type;   // 1 mirror, 2 stripe, 3 volume, 4 RAID-5, 5 snapped, 6 snapshot, 16, 21, 22
@@ -67,32 +68,60 @@ struct ORV_CONTAINER_INFO {
     orv_u32 systemDevice;
     char deviceName[52];
     orv_u32 needsAttention;
+};
+
+// The older form: the entries follow the fixed part.
+struct ORV_CONTAINER_INFO : ORV_CONTAINER_HEAD {
+    ORV_PARTITION_ENTRY entries[1];  // `count` of them
+};
+
+// The full form: a word that marks a container rebuilt from the partitions
+// its drives still hold (a phantom), and 16 reserved bytes before the entries.
+struct ORV_CONTAINER_INFO2 : ORV_CONTAINER_HEAD {
+    orv_u32 phantom;
+    orv_u8 reserved[16];
     ORV_PARTITION_ENTRY entries[1];  // `count` of them
 };
 
 #pragma pack(pop)
 
 static_assert(sizeof(ORV_PARTITION_ENTRY) == 28, "partition entry");
-static_assert(ORV_OFFSET(ORV_CONTAINER_INFO, size) == 68, "size");
-static_assert(ORV_OFFSET(ORV_CONTAINER_INFO, chunkSize) == 96, "chunk");
-static_assert(ORV_OFFSET(ORV_CONTAINER_INFO, otherContainer) == 180, "other container");
-static_assert(ORV_OFFSET(ORV_CONTAINER_INFO, unprotected) == 236, "unprotected");
-static_assert(ORV_OFFSET(ORV_CONTAINER_INFO, count) == 260, "count");
-static_assert(ORV_OFFSET(ORV_CONTAINER_INFO, deviceName) == 420, "device name");
-static_assert(ORV_OFFSET(ORV_CONTAINER_INFO, entries) == 476, "entries");
+static_assert(ORV_OFFSET(ORV_CONTAINER_HEAD, size) == 68, "size");
+static_assert(ORV_OFFSET(ORV_CONTAINER_HEAD, chunkSize) == 96, "chunk");
+static_assert(ORV_OFFSET(ORV_CONTAINER_HEAD, otherContainer) == 180, "other container");
+static_assert(ORV_OFFSET(ORV_CONTAINER_HEAD, unprotected) == 236, "unprotected");
+static_assert(ORV_OFFSET(ORV_CONTAINER_HEAD, count) == 260, "count");
+static_assert(ORV_OFFSET(ORV_CONTAINER_HEAD, deviceName) == 420, "device name");
+static_assert(sizeof(ORV_CONTAINER_HEAD) == 476, "head");
+static_assert(sizeof(ORV_CONTAINER_INFO) == 476 + 28, "entries");
+static_assert(sizeof(ORV_CONTAINER_INFO2) == 496 + 28, "entries of the full form");
 
 constexpr uint32_t kContainerInfoHeadBytes = 476;
-constexpr uint32_t kContainerInfoMinBytes = 504;  // a head and one entry
+constexpr uint32_t kContainerInfo2HeadBytes = 496;
+constexpr uint32_t kContainerInfoMinBytes = 504;   // a head and one entry
+constexpr uint32_t kContainerInfo2MinBytes = 524;  // the full head and one entry
 constexpr uint32_t kContainerInfoListBytes = 4088;
 constexpr ORV_STATUS ORV_STS_NO_ID = 7;
 constexpr ORV_STATUS ORV_STS_END_OF_CONTAINERS = 17;
 constexpr ORV_STATUS ORV_STS_UNKNOWN_CONTAINER_TYPE = 61;
+constexpr ORV_STATUS ORV_STS_NETWORK_PROBLEMS = 462;
 
 // The record of container `id` (enumerate 0), or of the first container
 // after `id` (enumerate 1; a null id starts at container 0): 1; 5 when
 // `length` cannot hold the record; 7 without id and flag; 11 when the
 // container does not exist or is not reported; 17 past the last container.
+// The walk goes over the containers of the adapter and of its cluster
+// partners, number by number; a container a partner owns is asked of it. A
+// number the controller does not report may still be a phantom container,
+// rebuilt from the partitions its drives hold.
 ORV_STATUS OrvGetContainerInfo(ORV_HANDLE handle, uint32_t enumerate, const ORV_CONTAINER_ID* id,
                                ORV_CONTAINER_INFO* info, uint32_t length);
+// The same with the full record (at least 524 bytes).
+ORV_STATUS OrvGetContainerInfo2(ORV_HANDLE handle, uint32_t enumerate, const ORV_CONTAINER_ID* id,
+                                ORV_CONTAINER_INFO2* info, uint32_t length);
+// The full record without its device name; 31 for a Drovan adapter.
+ORV_STATUS OrvGetMostContainerInfo2(ORV_HANDLE handle, uint32_t enumerate,
+                                    const ORV_CONTAINER_ID* id, ORV_CONTAINER_INFO2* info,
+                                    uint32_t length);
 
 }  // namespace ubo

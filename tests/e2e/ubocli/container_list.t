@@ -1,7 +1,7 @@
 The container list: one row per container with its members, sizes and
 usage; a multilevel container lists its members beneath it, a missing
-drive shows question marks, and /full adds state, task and creation
-columns.
+drive shows the address the adapter remembers for it (question marks when
+it remembers none), and /full adds state, task and creation columns.
 
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out | grep -v '^Stat:'; return $s; }
@@ -69,7 +69,7 @@ mirrors:
                                          0:03:0 64.0KB: 200MB 
   
    2    Mirror  100MB            UnMap'd 0:00:0  100MB: 100MB 
-                                         ?:??:?  - Missing -  
+                                         0:09:0  - Missing -  
   
    3    Stripe  100MB       64KB UnMap'd 
     40  Mirror 50.0MB                    0:01:0  200MB:50.0MB 
@@ -131,7 +131,7 @@ stamp:
                                          0:03:0 64.0KB: 200MB                               2  031405 09:00:00
   
    2    Mirror  100MB            UnMap'd 0:00:0  100MB: 100MB Normal                        0  031405 09:00:00
-                                         ?:??:?  - Missing -  Normal                        1  031405 09:00:00
+                                         0:09:0  - Missing -  Normal                        1  031405 09:00:00
   
    3    Stripe  100MB       64KB UnMap'd 
     40  Mirror 50.0MB                    0:01:0  200MB:50.0MB Normal                        0  031405 09:00:00

@@ -127,7 +127,9 @@ the answer.
 A transfer in pieces whose stop does not end with the stop code: the
 caller gets the stop's reply as the command's answer. For the container
 record that answer (code 0, an empty record) is the adapter's answer for a
-container that does not exist:
+container that does not exist; the list then looks for what the drives
+still hold of such a container, and the partition table, which comes in
+pieces too, cannot be read:
 
   $ cat > stop-faults <<'EOF'
   > stop      {"type": "reply", "code": 84, "reply": 0}
@@ -138,7 +140,7 @@ container that does not exist:
   > {} open ubo0 : controller details
   > EOF
   $ table machine.json stop-faults stop-commands
-  stop      open ubo0 : container list         1 | No containers found.
+  stop      open ubo0 : container list         1 Command Error: <The container command to get a partition table entry failed.>
   stop      open ubo0 : config showcache       1 | Global
   stop      open ubo0 : controller details     1 | Controller Information
 

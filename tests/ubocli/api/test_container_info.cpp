@@ -53,7 +53,8 @@ TEST_F(ContainerInfoTest, MembersRegionsAndLabels) {
     EXPECT_EQ(r->otherContainer.number, 0xFFFFFFFFu);
     EXPECT_EQ(r->ownerContainer.number, 0xFFFFFFFFu);
 
-    // A member whose drive is gone has an unknown address and no region.
+    // A member whose drive is gone has no region; the adapter's PPI table
+    // still knows where the drive was.
     id.number = 5;
     ASSERT_EQ(OrvGetContainerInfo(c.handle, 0, &id, &*r, kContainerInfoListBytes), ORV_STS_OK);
     EXPECT_EQ(r->type, 1u);
@@ -61,8 +62,8 @@ TEST_F(ContainerInfoTest, MembersRegionsAndLabels) {
     EXPECT_EQ(r->chunkSize, 0u);
     ASSERT_EQ(r->count, 2u);
     EXPECT_EQ(r->entries[1].device.kind, 1u);
-    EXPECT_EQ(r->entries[1].device.bus, 0xFF);
-    EXPECT_EQ(r->entries[1].device.target, 0xFF);
+    EXPECT_EQ(r->entries[1].device.bus, 0);
+    EXPECT_EQ(r->entries[1].device.target, 9);
     EXPECT_EQ(uint64_t{r->entries[1].offset}, 0u);
 }
 
