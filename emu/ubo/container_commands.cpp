@@ -124,7 +124,8 @@ int containerConfig(FibRequest& f) {
     for (const CtHandler& row : kCommands)
         if (row.code == code) h = &row;
     for (auto table : {configCommands(), settingCommands(), deviceCommands(), maintenanceCommands(),
-                       cacheCommands(), snapshotCommands(), cacheSettingCommands()})
+                       cacheCommands(), snapshotCommands(), cacheSettingCommands(),
+                       failoverCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
     for (auto table : {createCommands(), containerOpCommands(), morphCommands()})
