@@ -96,6 +96,45 @@ TEST_F(MaintenanceCommandTest, PauseIsRefusedOnAClusterWithoutARequest) {
     EXPECT_TRUE(uboemu::requestsSince(mark).empty());
 }
 
+// (code, first parameter) of the container commands the open adapter
+// received since request `from`.
+std::vector<std::pair<uint32_t, uint32_t>> sentSince(uint64_t from) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const uboemu::RecordedRequest& r : uboemu::requestsSince(from)) {
+        uint32_t w[11] = {};
+        if (r.code != uboemu::kSendFib || r.host != 0 || r.record.size() < sizeof w) continue;
+        std::memcpy(w, r.record.data(), sizeof w);
+        if (w[1] % 0x10000 == 500 && w[8] == 2) out.emplace_back(w[9], w[10]);
+    }
+    return out;
+}
+
+constexpr uint32_t kPauseIo = 65, kReleaseIo = 66;
+
+TEST_F(MaintenanceCommandTest, PauseWithoutANumberLastsOneHundredFiftySeconds) {
+    cli.AdapterCount = 1;
+    ubo::CParamList params;
+    const uint64_t mark = uboemu::requestCount();
+    EXPECT_EQ(ubo::CmdControllerPauseIo(cli, params), 1) << cli.paged;
+    const auto sent = sentSince(mark);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], std::make_pair(kPauseIo, 150u));
+}
+
+// Pausing for 0 seconds resumes: an adapter that is not paused is paused
+// briefly, then released.
+TEST_F(MaintenanceCommandTest, PauseForZeroSecondsResumes) {
+    cli.AdapterCount = 1;
+    ubo::CParamList params;
+    params.AddParam(number(0));
+    const uint64_t mark = uboemu::requestCount();
+    EXPECT_EQ(ubo::CmdControllerPauseIo(cli, params), 1) << cli.paged;
+    const auto sent = sentSince(mark);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0].first, kPauseIo);
+    EXPECT_EQ(sent[1].first, kReleaseIo);
+}
+
 // The bus reset and the panic-on-break option act on the adapter that
 // /cluster_partner names, not on the open one.
 TEST_F(MaintenanceCommandTest, ThePartnerSwitchSelectsTheAdapterActedOn) {
