@@ -162,6 +162,30 @@ TEST_F(MaintenanceCommandTest, DeadPartitionsAreRemovedWithoutAPartnerNumber) {
     EXPECT_EQ(cli.paged.find("Clustered adapter"), std::string::npos) << cli.paged;
 }
 
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Without /cluster_partner the text dump has a pass per adapter, and the
+// structure dump takes the first adapter without asking for a number.
+TEST_F(MaintenanceCommandTest, DumpsOnAClusterWithoutThePartnerSwitch) {
+    ubo::CParamList text;
+    EXPECT_EQ(ubo::CmdDiagnosticDumpText(cli, text), 1) << cli.paged;
+    EXPECT_EQ(occurrences(cli.paged, "HISTORY BUFFER FROM CONTROLLER"), 2u);
+    EXPECT_EQ(occurrences(cli.paged, "Dump Complete."), 1u);
+
+    cli.paged.clear();
+    ubo::CParamList structures;
+    ubo::CParamString file;
+    file.SetValue("/tmp/structs");  // in the sandbox
+    structures.AddParam(ubo::CParamValue{file});
+    EXPECT_EQ(ubo::CmdDiagnosticDumpStructures(cli, structures), 1) << cli.paged;
+    EXPECT_EQ(cli.paged,
+              "Important internal container structure were dumped to file \"/tmp/structs\"");
+}
+
 // Automatic failover is on by default on an OEM-code-3 board, off on others.
 TEST_F(MaintenanceCommandTest, AutomaticFailoverDefaultsByOemCode) {
     struct Case {
