@@ -30,10 +30,6 @@ struct FailoverRecord {
 };
 static_assert(sizeof(FailoverRecord) == kFailoverDataBytes, "failover record");
 
-uint16_t cookieOf(const ORV_DEVICE_ID& d) {
-    return DevCookieFromBusTargetLun(d.bus, d.target, d.lun);
-}
-
 // The drives of the record's slices (the marker bit dropped when `all`,
 // else the marked slices skipped).
 std::vector<ORV_DEVICE_ID> recordDrives(ORVAPI_CONTEXT& c, uint32_t target, bool all) {
@@ -100,11 +96,6 @@ bool isMissingSpare(ORVAPI_CONTEXT& c, uint16_t cookie) {
         if ((flagged[i].flags & kRoleMask) == kPpiRoleHotSpare && flagged[i].cookie == cookie)
             return true;
     return false;
-}
-
-bool changesSpares(uint32_t op) {
-    return op == kFailoverAssign || op == kFailoverRemove || op == kFailoverAssignGlobal ||
-           op == kFailoverRemoveGlobal;
 }
 
 ORV_STATUS removeDedicated(ORVAPI_CONTEXT& c, uint32_t uid, const ORV_DEVICE_ID* devices,

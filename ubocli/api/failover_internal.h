@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ubocli/api/dev_cookie.h"
+#include "ubocli/api/failover.h"
 #include "ubocli/api/orv_context.h"
 
 namespace ubo {
@@ -13,6 +15,16 @@ constexpr uint32_t kFailoverSliceMarker = 0x80000000;
 constexpr uint8_t kPpiRoleHotSpare = 3;
 // Spares lie on ordinary SCSI buses.
 constexpr uint32_t kBusKindOrdinary = 1;
+
+inline uint16_t cookieOf(const ORV_DEVICE_ID& d) {
+    return DevCookieFromBusTargetLun(d.bus, d.target, d.lun);
+}
+
+// The operations that assign or remove spares.
+inline bool changesSpares(uint32_t op) {
+    return op == kFailoverAssign || op == kFailoverRemove || op == kFailoverAssignGlobal ||
+           op == kFailoverRemoveGlobal;
+}
 
 // Opened for writing (read-write, low-level read-write or utility).
 bool FailoverWrites(const ORVAPI_CONTEXT& context);

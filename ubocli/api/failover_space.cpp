@@ -35,10 +35,6 @@ constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kNoMemberContainer = 0xFFFFFFFF;
 constexpr uint8_t kRoleMask = 0x0F;
 
-uint16_t cookieOf(const ORV_DEVICE_ID& d) {
-    return DevCookieFromBusTargetLun(d.bus, d.target, d.lun);
-}
-
 bool hasPartner(const ORVAPI_CONTEXT& c) {
     return c.adapterListCount > 1;
 }
@@ -165,11 +161,6 @@ ORV_STATUS listSpares(ORVAPI_CONTEXT& c, uint32_t uid, uint32_t op, uint32_t* co
     std::copy(local.begin(), local.begin() + copied, devices);
     std::copy(missing.begin(), missing.end(), devices + copied);
     return st;
-}
-
-bool changesSpares(uint32_t op) {
-    return op == kFailoverAssign || op == kFailoverRemove || op == kFailoverAssignGlobal ||
-           op == kFailoverRemoveGlobal;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // failover, the background container verification, the benchmark option,
 // the NVRAM of unconfigured snapshots and the battery reconditioning; and
 // the removal of a disk's dead partitions.
+#include <iterator>
+
 #include "ubocli/api/alarm_battery.h"
 #include "ubocli/api/benchmark.h"
 #include "ubocli/api/container_snapshots.h"
