@@ -225,3 +225,35 @@ TEST_F(FailoverTest, ARefusedOptionHasItsOwnStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+using FailDeviceTest = FailoverTest;
+
+TEST_F(FailDeviceTest, AFailedDriveLosesItsPartitionsOrTheOneNamed) {
+    ubo::ORVAPI_CONTEXT& c = openRw(disks(2) + R"(, "containers": [
+        {"number": 0, "type": "volume", "members": [{"disk": 0, "size": 2000}]},
+        {"number": 1, "type": "volume", "members": [{"disk": 1, "size": 2000}]},
+        {"number": 2, "type": "volume", "members": [{"disk": 1, "size": 500}]}])");
+    auto failed = [] {
+        std::vector<bool> out;
+        const Json a = adapterDoc();
+        for (const Json& k : a["containers"])
+            for (const Json& m : k["members"]) out.push_back(m.value("failed", false));
+        return out;
+    };
+    ubo::ORV_PARTITION_ENTRY entry{};
+    entry.device.target = 1;
+    // Only the second partition of disk 1 (after the first 2,000 sectors).
+    entry.offset = uint64_t{128 + 2000} * 512;
+    entry.length = uint64_t{500} * 512;
+    EXPECT_EQ(ubo::OrvFailDevice(c.handle, 0, &entry), ubo::ORV_STS_OK);
+    EXPECT_EQ(failed(), (std::vector<bool>{false, false, true}));
+    entry.offset = entry.length = 0;
+    EXPECT_EQ(ubo::OrvFailDevice(c.handle, 0, &entry), ubo::ORV_STS_OK);
+    EXPECT_EQ(failed(), (std::vector<bool>{false, true, true}));
+    c.accessType = ubo::ORV_ACC_READ_ONLY;
+    EXPECT_EQ(ubo::OrvFailDevice(c.handle, 0, &entry), ubo::ORV_STS_NOT_OPEN_READ_WRITE);
+}
+
+}  // namespace
