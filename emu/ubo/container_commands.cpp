@@ -124,13 +124,14 @@ int containerConfig(FibRequest& f) {
     for (const CtHandler& row : kCommands)
         if (row.code == code) h = &row;
     for (auto table : {configCommands(), settingCommands(), deviceCommands(), maintenanceCommands(),
-                       cacheCommands(), snapshotCommands(), cacheSettingCommands(),
-                       failoverCommands()})
+                       cacheCommands(), snapshotCommands(), cacheSettingCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
     for (auto table : {createCommands(), containerOpCommands(), morphCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
+    for (const CtHandler& row : failoverCommands())
+        if (h == nullptr && row.code == code) h = &row;
     if (h == nullptr) {
         answer(f, kStatusBad, code, 0, 0, 0);
         return 0;
