@@ -202,7 +202,8 @@ void GetLargestMemberLength(ORVAPI_CONTEXT& context, const ORV_CONTAINER_ID& con
     std::vector<ORV_PARTITION_ENTRY> entries(info->entries, info->entries + n);
     for (const ORV_PARTITION_ENTRY& e : entries) {
         if (info->partitionsValid != 0) {
-            *length = std::max<uint64_t>(*length, e.length);
+            const uint64_t member = e.length;  // the record is packed
+            if (member > *length) *length = member;
         } else if (e.container.number != kNoMemberContainer) {
             GetLargestMemberLength(context, e.container, length);
         }
