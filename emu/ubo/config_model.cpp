@@ -80,6 +80,7 @@ void readSlices(const Json& a, const std::string& where, ConfigModel& m) {
         g.target = u32(gone[i], "target", w, 0, 15);
         g.lun = u32(gone[i], "lun", w, 0, 7);
         g.cookie = cookieOf(g.bus, g.target, g.lun);
+        g.forgotten = flag(gone[i], "forgotten", w, false);
         m.missing.push_back(g);
     }
 }
@@ -394,7 +395,7 @@ void derivePpi(ConfigModel& m) {
                          static_cast<uint8_t>(kPpiLoneDrive |
                                               (m.slices[s].flaggedMissing ? kPpiMissing : 0))));
     for (size_t g = 0; g < m.missing.size(); ++g)
-        if (!gone[g])
+        if (!gone[g] && !m.missing[g].forgotten)
             m.ppi.push_back(ppiEntry(0, 0, m.missing[g].cookie, 1, kPpiLoneDrive | kPpiMissing));
 }
 

@@ -49,6 +49,7 @@ struct Slice {
 struct MissingDisk {
     uint32_t bus = 0, target = 0, lun = 0;
     uint16_t cookie = 0;
+    bool forgotten = false;  // cleared from the adapter's memory
 };
 
 struct Member {

@@ -130,6 +130,8 @@ int containerConfig(FibRequest& f) {
     for (auto table : {createCommands(), containerOpCommands(), morphCommands()})
         for (const CtHandler& row : table)
             if (h == nullptr && row.code == code) h = &row;
+    for (const CtHandler& row : failoverCommands())
+        if (h == nullptr && row.code == code) h = &row;
     if (h == nullptr) {
         answer(f, kStatusBad, code, 0, 0, 0);
         return 0;

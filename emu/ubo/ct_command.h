@@ -44,6 +44,8 @@ std::span<const CtHandler> cacheCommands();
 void taskCount(CtCommand& c);
 std::span<const CtHandler> snapshotCommands();
 std::span<const CtHandler> cacheSettingCommands();
+// Failover disks and the automatic-failover option.
+std::span<const CtHandler> failoverCommands();
 // The header and per-container settings of the cache statistics.
 void cacheStatisticsWords(const Json& adapter, std::vector<uint8_t>& result);
 // The snapshot words of a container's information record (its `snapshot`).

@@ -74,7 +74,7 @@ constexpr SwitchRow kConfigShowFsNvramSwitchRows[] = {
 constexpr SwitchList kConfigShowFsNvramSwitches = MakeSwitchList(kConfigShowFsNvramSwitchRows);
 
 constexpr CommandRow kConfigRows[] = {
-    {"break", "", 741, UBO_PENDING(CmdConfigBreak), 0, nullptr, nullptr, 0},
+    {"break", "", 741, &CmdConfigBreak, 0, nullptr, nullptr, 0},
     {"cache_stat", "", 1034, &CmdConfigCacheStat, 0, nullptr, &kConfigCacheStatSwitches,
      0},
     {"diskadmin", "!container", 1023, &CmdConfigDiskadmin, 0, nullptr, nullptr, 0},
@@ -87,14 +87,14 @@ constexpr CommandRow kConfigRows[] = {
     // The help text of this row is the one of disk show space.
     {"smart", "?scsi_device", 776, &CmdConfigSmart, 0, nullptr, &kConfigSmartSwitches, 0},
     {"taskcount", "?integer", 1022, &CmdConfigTaskcount, 0, nullptr, &kConfigTaskcountSwitches, 0},
-    {"DiagnosticPanicOnBreak", "!boolean", 740, UBO_PENDING(CmdConfigDiagnosticPanicOnBreak), 0,
-     nullptr, &kConfigPanicOnBreakSwitches, 0},
-    {"DiagnosticFibTimeout", "!boolean", 743, UBO_PENDING(CmdConfigDiagnosticFibTimeout), 0,
-     nullptr, &kConfigFibTimeoutSwitches, 0},
-    {"DiagnosticClearFs_nvram_cache", "", 724, UBO_PENDING(CmdConfigDiagnosticClearFsNvramCache), 0,
-     nullptr, &kConfigClearFsNvramSwitches, 0},
-    {"DiagnosticShowFs_nvram_cache", "", 752, UBO_PENDING(CmdConfigDiagnosticShowFsNvramCache), 0,
-     nullptr, &kConfigShowFsNvramSwitches, 0},
+    {"DiagnosticPanicOnBreak", "!boolean", 740, &CmdConfigDiagnosticPanicOnBreak, 0, nullptr,
+     &kConfigPanicOnBreakSwitches, 0},
+    {"DiagnosticFibTimeout", "!boolean", 743, &CmdConfigDiagnosticFibTimeout, 0, nullptr,
+     &kConfigFibTimeoutSwitches, 0},
+    {"DiagnosticClearFs_nvram_cache", "", 724, &CmdConfigDiagnosticClearFsNvramCache, 0, nullptr,
+     &kConfigClearFsNvramSwitches, 0},
+    {"DiagnosticShowFs_nvram_cache", "", 752, &CmdConfigDiagnosticShowFsNvramCache, 0, nullptr,
+     &kConfigShowFsNvramSwitches, 0},
     kCommandEnd,
 };
 

@@ -34,11 +34,11 @@ constexpr SwitchList kControllerSetBenchmarkSwitches =
     MakeSwitchList(kControllerSetBenchmarkSwitchRows);
 
 constexpr CommandRow kControllerSetRows[] = {
-    {"automatic_failover", "", 1082, UBO_PENDING(CmdControllerSetAutomaticFailover), 0, nullptr,
+    {"automatic_failover", "", 1082, &CmdControllerSetAutomaticFailover, 0, nullptr,
      &kControllerSetAutomaticFailoverSwitches, 0},
-    {"container_verify", "", 1095, UBO_PENDING(CmdControllerSetContainerVerify), 0x600, nullptr,
+    {"container_verify", "", 1095, &CmdControllerSetContainerVerify, 0x600, nullptr,
      &kControllerSetContainerVerifySwitches, 0},
-    {"benchmark", "", 1086, UBO_PENDING(CmdControllerSetBenchmark), 0x100608, nullptr,
+    {"benchmark", "", 1086, &CmdControllerSetBenchmark, 0x100608, nullptr,
      &kControllerSetBenchmarkSwitches, 0},
     kCommandEnd,
 };
@@ -59,14 +59,14 @@ constexpr SwitchList kControllerShowContainerVerifySwitches =
     MakeSwitchList(kControllerShowContainerVerifySwitchRows);
 
 constexpr CommandRow kControllerShowRows[] = {
-    {"automatic_failover", "", 1089, UBO_PENDING(CmdControllerShowAutomaticFailover), 0, nullptr,
+    {"automatic_failover", "", 1089, &CmdControllerShowAutomaticFailover, 0, nullptr,
      &kControllerShowAutomaticFailoverSwitches, 0},
     {"channels", "", 1102, &CmdControllerShowChannels, 0, nullptr, nullptr, 0},
-    {"container_verify", "", 1091, UBO_PENDING(CmdControllerShowContainerVerify), 0x600, nullptr,
+    {"container_verify", "", 1091, &CmdControllerShowContainerVerify, 0x600, nullptr,
      &kControllerShowContainerVerifySwitches, 0},
-    {"unconfigured_snapshots", "", 602, UBO_PENDING(CmdControllerShowUnconfiguredSnapshots),
-     0x10609, nullptr, nullptr, 0},
-    {"benchmark", "", 1088, UBO_PENDING(CmdControllerShowBenchmark), 0x100608, nullptr, nullptr, 0},
+    {"unconfigured_snapshots", "", 602, &CmdControllerShowUnconfiguredSnapshots, 0x10609, nullptr,
+     nullptr, 0},
+    {"benchmark", "", 1088, &CmdControllerShowBenchmark, 0x100608, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kControllerShowCommands = MakeCommandList(kControllerShowRows);
@@ -79,21 +79,19 @@ constexpr SwitchList kControllerFirmwareSaveSwitches =
     MakeSwitchList(kControllerFirmwareSaveSwitchRows);
 
 constexpr CommandRow kControllerFirmwareRows[] = {
-    {"update", "!string", 614, UBO_PENDING(CmdControllerFirmwareUpdate), 0x500, nullptr, nullptr,
-     0},
-    {"save", "!string", 615, UBO_PENDING(CmdControllerFirmwareSave), 0x500, nullptr,
+    {"update", "!string", 614, &CmdControllerFirmwareUpdate, 0x500, nullptr, nullptr, 0},
+    {"save", "!string", 615, &CmdControllerFirmwareSave, 0x500, nullptr,
      &kControllerFirmwareSaveSwitches, 0},
-    {"compare", "!string", 617, UBO_PENDING(CmdControllerFirmwareCompare), 0x500, nullptr, nullptr,
-     0},
+    {"compare", "!string", 617, &CmdControllerFirmwareCompare, 0x500, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kControllerFirmwareCommands = MakeCommandList(kControllerFirmwareRows);
 
 constexpr CommandRow kControllerAlarmRows[] = {
-    {"enable", "", 1075, UBO_PENDING(CmdControllerAlarmEnable), 0x200000, nullptr, nullptr, 0},
-    {"disable", "", 1076, UBO_PENDING(CmdControllerAlarmDisable), 0x200000, nullptr, nullptr, 0},
-    {"silence", "", 1077, UBO_PENDING(CmdControllerAlarmSilence), 0x200000, nullptr, nullptr, 0},
-    {"test", "", 1078, UBO_PENDING(CmdControllerAlarmTest), 0x200000, nullptr, nullptr, 0},
+    {"enable", "", 1075, &CmdControllerAlarmEnable, 0x200000, nullptr, nullptr, 0},
+    {"disable", "", 1076, &CmdControllerAlarmDisable, 0x200000, nullptr, nullptr, 0},
+    {"silence", "", 1077, &CmdControllerAlarmSilence, 0x200000, nullptr, nullptr, 0},
+    {"test", "", 1078, &CmdControllerAlarmTest, 0x200000, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kControllerAlarmCommands = MakeCommandList(kControllerAlarmRows);
@@ -120,21 +118,20 @@ constexpr SwitchList kControllerResetScsiBusSwitches =
     MakeSwitchList(kControllerResetScsiBusSwitchRows);
 
 constexpr CommandRow kControllerRows[] = {
-    {"battery_recondition", "", 1098, UBO_PENDING(CmdControllerBatteryRecondition), 0x800FF,
-     nullptr, &kControllerBatteryReconditionSwitches, 0},
+    {"battery_recondition", "", 1098, &CmdControllerBatteryRecondition, 0x800FF, nullptr,
+     &kControllerBatteryReconditionSwitches, 0},
     {"details", "", 600, &CmdControllerDetails, 0, nullptr, nullptr, 0},
-    {"free_snapshots", "", 601, UBO_PENDING(CmdControllerFreeSnapshots), 0x10609, nullptr, nullptr,
-     0},
+    {"free_snapshots", "", 601, &CmdControllerFreeSnapshots, 0x10609, nullptr, nullptr, 0},
     {"list", "?string", 603, &CmdControllerList, 0, nullptr, &kControllerListSwitches, 0},
-    {"pause_io", "?integer", 604, UBO_PENDING(CmdControllerPauseIo), 0xFF0B, nullptr, nullptr, 0},
+    {"pause_io", "?integer", 604, &CmdControllerPauseIo, 0xFF0B, nullptr, nullptr, 0},
     {"rescan", "", 606, &CmdControllerRescan, 0, nullptr, nullptr, 0},
-    {"reset_scsi_bus", "!integer", 608, UBO_PENDING(CmdControllerResetScsiBus), 0x500, nullptr,
+    {"reset_scsi_bus", "!integer", 608, &CmdControllerResetScsiBus, 0x500, nullptr,
      &kControllerResetScsiBusSwitches, 0},
-    {"reset_scsi_bus", "!integer", 610, UBO_PENDING(CmdControllerResetScsiBus), 0x200, nullptr,
+    {"reset_scsi_bus", "!integer", 610, &CmdControllerResetScsiBus, 0x200, nullptr,
      &kControllerResetScsiBusSwitches, 0},
-    {"reset_scsi_channel", "!integer", 609, UBO_PENDING(CmdControllerResetScsiBus), 0x200, nullptr,
+    {"reset_scsi_channel", "!integer", 609, &CmdControllerResetScsiBus, 0x200, nullptr,
      &kControllerResetScsiBusSwitches, 0},
-    {"resume_io", "", 612, UBO_PENDING(CmdControllerResumeIo), 0, nullptr, nullptr, 0},
+    {"resume_io", "", 612, &CmdControllerResumeIo, 0, nullptr, nullptr, 0},
     {"set", nullptr, 1079, nullptr, 0, &kControllerSetCommands, nullptr, 0},
     {"show", nullptr, 1080, nullptr, 0, &kControllerShowCommands, nullptr, 0},
     {"firmware", nullptr, 613, nullptr, 0x500, &kControllerFirmwareCommands, nullptr, 0},

@@ -14,7 +14,7 @@ constexpr SwitchList kDiagnosticClearBootParametersSwitches =
     MakeSwitchList(kDiagnosticClearBootParametersSwitchRows);
 
 constexpr CommandRow kDiagnosticClearRows[] = {
-    {"boot_parameters", "", 721, UBO_PENDING(CmdDiagnosticClearBootParameters), 0, nullptr,
+    {"boot_parameters", "", 721, &CmdDiagnosticClearBootParameters, 0, nullptr,
      &kDiagnosticClearBootParametersSwitches, 0},
     kCommandEnd,
 };
@@ -34,10 +34,9 @@ constexpr SwitchRow kDiagnosticDumpTextSwitchRows[] = {
 constexpr SwitchList kDiagnosticDumpTextSwitches = MakeSwitchList(kDiagnosticDumpTextSwitchRows);
 
 constexpr CommandRow kDiagnosticDumpRows[] = {
-    {"structures", "!string", 732, UBO_PENDING(CmdDiagnosticDumpStructures), 0, nullptr,
+    {"structures", "!string", 732, &CmdDiagnosticDumpStructures, 0, nullptr,
      &kDiagnosticDumpStructuresSwitches, 0},
-    {"text", "", 734, UBO_PENDING(CmdDiagnosticDumpText), 0, nullptr, &kDiagnosticDumpTextSwitches,
-     0},
+    {"text", "", 734, &CmdDiagnosticDumpText, 0, nullptr, &kDiagnosticDumpTextSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiagnosticDumpCommands = MakeCommandList(kDiagnosticDumpRows);
@@ -75,8 +74,8 @@ constexpr SwitchList kDiagnosticSetBootParameterSwitches =
     MakeSwitchList(kDiagnosticSetBootParameterSwitchRows);
 
 constexpr CommandRow kDiagnosticSetRows[] = {
-    {"boot_parameter", "!string !integer", 736, UBO_PENDING(CmdDiagnosticSetBootParameter), 0,
-     nullptr, &kDiagnosticSetBootParameterSwitches, 0},
+    {"boot_parameter", "!string !integer", 736, &CmdDiagnosticSetBootParameter, 0, nullptr,
+     &kDiagnosticSetBootParameterSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiagnosticSetCommands = MakeCommandList(kDiagnosticSetRows);
@@ -98,10 +97,9 @@ constexpr SwitchList kDiagnosticShowHistorySwitches =
     MakeSwitchList(kDiagnosticShowHistorySwitchRows);
 
 constexpr CommandRow kDiagnosticShowRows[] = {
-    {"boot_parameter", "!string", 748, UBO_PENDING(CmdDiagnosticShowBootParameter), 0, nullptr,
+    {"boot_parameter", "!string", 748, &CmdDiagnosticShowBootParameter, 0, nullptr,
      &kDiagnosticShowBootParameterSwitches, 0},
-    {"history", "", 754, UBO_PENDING(CmdDiagnosticShowHistory), 0, nullptr,
-     &kDiagnosticShowHistorySwitches, 0},
+    {"history", "", 754, &CmdDiagnosticShowHistory, 0, nullptr, &kDiagnosticShowHistorySwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiagnosticShowCommands = MakeCommandList(kDiagnosticShowRows);
@@ -114,10 +112,10 @@ constexpr SwitchList kDiagnosticSoftErrorShowSwitches =
     MakeSwitchList(kDiagnosticSoftErrorShowSwitchRows);
 
 constexpr CommandRow kDiagnosticSoftErrorRows[] = {
-    {"set", "", 763, UBO_PENDING(CmdDiagnosticSoftErrorSet), 0x100609, nullptr, nullptr, 0},
-    {"clear", "", 764, UBO_PENDING(CmdDiagnosticSoftErrorClear), 0x100609, nullptr, nullptr, 0},
-    {"disable", "", 765, UBO_PENDING(CmdDiagnosticSoftErrorDisable), 0x100609, nullptr, nullptr, 0},
-    {"show", "", 766, UBO_PENDING(CmdDiagnosticSoftErrorShow), 0x100609, nullptr,
+    {"set", "", 763, &CmdDiagnosticSoftErrorSet, 0x100609, nullptr, nullptr, 0},
+    {"clear", "", 764, &CmdDiagnosticSoftErrorClear, 0x100609, nullptr, nullptr, 0},
+    {"disable", "", 765, &CmdDiagnosticSoftErrorDisable, 0x100609, nullptr, nullptr, 0},
+    {"show", "", 766, &CmdDiagnosticSoftErrorShow, 0x100609, nullptr,
      &kDiagnosticSoftErrorShowSwitches, 0},
     kCommandEnd,
 };
@@ -138,11 +136,11 @@ constexpr SwitchList kDiagnosticLoadContainersSwitches =
     MakeSwitchList(kDiagnosticLoadContainersSwitchRows);
 
 constexpr CommandRow kDiagnosticRows[] = {
-    {"battery_replace", "", 1100, UBO_PENDING(CmdDiagnosticBatteryReplace), 0x800FF, nullptr,
+    {"battery_replace", "", 1100, &CmdDiagnosticBatteryReplace, 0x800FF, nullptr,
      &kDiagnosticBatteryReplaceSwitches, 0},
     {"clear", nullptr, 755, nullptr, 0, &kDiagnosticClearCommands, nullptr, 0},
     {"dump", nullptr, 757, nullptr, 0, &kDiagnosticDumpCommands, nullptr, 0},
-    {"load_containers", "", 758, UBO_PENDING(CmdDiagnosticLoadContainers), 0, nullptr,
+    {"load_containers", "", 758, &CmdDiagnosticLoadContainers, 0, nullptr,
      &kDiagnosticLoadContainersSwitches, 0},
     {"moderation", nullptr, 1180, nullptr, 0, &kDiagnosticModerationCommands, nullptr, 0},
     {"set", nullptr, 760, nullptr, 0, &kDiagnosticSetCommands, nullptr, 0},

@@ -6,8 +6,7 @@ namespace ubo {
 namespace {
 
 constexpr CommandRow kDiskRemoveRows[] = {
-    {"dead_partitions", "!scsi_device", 783, UBO_PENDING(CmdDiskRemoveDeadPartitions), 0, nullptr,
-     nullptr, 0},
+    {"dead_partitions", "!scsi_device", 783, &CmdDiskRemoveDeadPartitions, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiskRemoveCommands = MakeCommandList(kDiskRemoveRows);
