@@ -4,13 +4,19 @@
 // list and a cache flush. Statuses of the library calls are not reported:
 // the bench shows what came back, or nothing.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ubocli/api/container_cache_params.h"
+#include "ubocli/api/container_ez_create.h"
+#include "ubocli/api/container_info.h"
 #include "ubocli/api/container_lists.h"
+#include "ubocli/api/ct_create.h"
+#include "ubocli/api/failover.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"
+#include "ubocli/cli/handler_services.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/resolution.h"
 
@@ -19,6 +25,9 @@ namespace {
 
 constexpr char kUnset[] = "*** NO VALUE SPECIFIED ***";
 constexpr uint32_t kContainerListBytes = 32768;
+constexpr uint32_t kCreateChunkBytes = 32768;
+constexpr uint32_t kMostCreateElements = 32;
+constexpr size_t kLabelChars = 16;
 
 const char* textOf(CParamValue* value) {
     if (value == nullptr || value->Object() == nullptr) return kUnset;
@@ -109,6 +118,73 @@ int CmdClitestList(CTreskCmdCLI& cli, CParamList& /*params*/) {
     cli.Print("\nContainers Found : \n");
     for (uint32_t i = 0; i < count; ++i)
         cli.Print("Number: %d, Unique ID: 0x%08X\n", static_cast<int>(ids[i].number), ids[i].uid);
+    return 1;
+}
+
+namespace {
+
+// The container kind by the first type switch the line gives (a volume
+// when it gives none).
+uint32_t createType(CParamList& params) {
+    static const struct {
+        const char* name;
+        uint32_t type;
+    } kTypes[] = {{"/volume", kEzVolume},       {"/stripe", kEzStripe},
+                  {"/raid5", kEzRaid5},         {"/mirror", kEzMirror},
+                  {"/raid10", kEzRaid10},       {"/vofm", kEzVolumeOfMirrors},
+                  {"/vofv", kEzVolumeOfVolumes}};
+    for (const auto& t : kTypes)
+        if (GivenSwitch(params, t.name) != nullptr) return t.type;
+    return kEzVolume;
+}
+
+}  // namespace
+
+// The free spaces as the line gives them, from offset 0 of each drive: the
+// library picks the region itself. Nothing is reported.
+int CmdClitestCreate(CTreskCmdCLI& cli, CParamList& params) {
+    const uint32_t type = createType(params);
+    char label[kLabelChars + 1] = {};
+    if (CParamValue* text = GivenSwitch(params, "/label"))
+        std::snprintf(label, sizeof label, "%s", text->GetString().GetCStr());
+    if (!CheckAdapterOpen(cli)) return 0;
+    const uint32_t count = static_cast<uint32_t>(params.GetParamCount());
+    // The request holds 32 elements; a longer line is refused before
+    // anything is sent.
+    if (count > kMostCreateElements) return ReportApiStatus(ORV_STS_TOO_MANY_ELEMENTS, cli);
+    std::vector<ORV_FREE_SPACE> elements;
+    for (uint32_t i = 0; i < count; ++i) {
+        CParamValue* v = param(params, static_cast<int>(i));
+        if (v == nullptr || v->Kind() != kParamFreeSpace) continue;
+        CParamFreeSpace& space = v->GetFreeSpace();
+        space.SetOffset(0);
+        ORV_FREE_SPACE e = space.GetValue();
+        e.start = 0;
+        elements.push_back(e);
+    }
+    uint32_t age = 0;
+    OrvGetConfigAge(cli.Session->Handle, &age);
+    ORV_CONTAINER_ID created{};
+    const ORV_CACHE_PARAMS cache{3, 1};
+    OrvEzCreateContainer(cli.Session->Handle, &age, label, &created, type, kCreateChunkBytes,
+                         static_cast<uint32_t>(elements.size()), &cache, elements.data());
+    return 1;
+}
+
+// The device exactly as the line gives it; with both /offset and /size
+// only that region fails, else the whole drive.
+int CmdClitestFail(CTreskCmdCLI& cli, CParamList& params) {
+    CParamValue* device = GivenParam(params, 0);
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamValue* offset = GivenSwitch(params, "/offset");
+    CParamValue* size = GivenSwitch(params, "/size");
+    ORV_PARTITION_ENTRY entry{};
+    if (device != nullptr) entry.device = device->GetScsiDevice().GetValue();
+    if (offset != nullptr && size != nullptr) {
+        entry.offset = static_cast<uint64_t>(offset->GetInt().GetValue());
+        entry.length = static_cast<uint64_t>(size->GetInt().GetValue());
+    }
+    OrvFailDevice(cli.Session->Handle, 1, &entry);
     return 1;
 }
 

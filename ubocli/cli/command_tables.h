@@ -149,6 +149,8 @@ int CmdClitestDefaults(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestPartitionList(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestList(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestFlush(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestCreate(CTreskCmdCLI& cli, CParamList& params);
+int CmdClitestFail(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestFingerprint(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestControllerdiag(CTreskCmdCLI& cli, CParamList& params);
 int CmdClitestDiskcache(CTreskCmdCLI& cli, CParamList& params);

@@ -106,3 +106,34 @@ there and a flush:
   Executing: clitest flush 2 
   
   UBO0>  (no-eol)
+
+create builds a container from free spaces as the line gives them, the
+library choosing each drive's region; the first type switch of the list
+wins (volume before mirror), a label keeps its first 16 characters, and a
+mirror of one drive is refused without a word. fail marks a whole drive's
+partitions dead when /offset comes without /size. Neither reports
+anything: the adapter's configuration shows what they did.
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"host": 0, "disks": [
+  >   {"bus": 0, "target": 0, "capacity": 204928}, {"bus": 0, "target": 1, "capacity": 204928},
+  >   {"bus": 0, "target": 2, "capacity": 204928}, {"bus": 0, "target": 3, "capacity": 204928},
+  >   {"bus": 0, "target": 4, "capacity": 204928}]}]}}
+  > JSON
+  $ shown() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1]))
+  > for c in d["ubo"]["adapters"][0].get("containers", []):
+  >     if "type" in c: print(c["number"], c["type"], c.get("label") or "-", [m["disk"] for m in c["members"]], [m.get("failed", False) for m in c["members"]])' "$UBO_EMU_ROOT/scenario.json"; }
+  $ ubocli-emu kgrz 'clitest create /raid5 0 1 2' | grep Error
+  Command Error: <Adapter must be opened before this command is used.>
+  $ ubocli-emu kgrz 'open ubo0 : clitest create /mirror /volume 0 1 : clitest create /raid5 /label=abcdefghijklmnopqrst 2 3 4 : clitest create /mirror 2' | grep -c Error
+  0
+  [1]
+  $ shown
+  0 volume - [0, 1] [False, False]
+  1 raid5 abcdefghijklmnop [2, 3, 4] [False, False, False]
+  $ ubocli-emu kgrz 'open ubo0 : clitest fail /offset=0 2' | grep -c Error
+  0
+  [1]
+  $ shown
+  0 volume - [0, 1] [False, False]
+  1 raid5 abcdefghijklmnop [2, 3, 4] [True, False, False]
