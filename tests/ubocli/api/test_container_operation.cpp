@@ -206,6 +206,22 @@ TEST_F(ContainerOperationTest, DeleteTakesThePartitionsFromEveryDisk) {
     EXPECT_TRUE(containerDoc(2).is_null());
 }
 
+// A container the controller no longer reports, known only by its
+// committed partitions, is deleted by clearing those: nothing is destroyed.
+TEST_F(ContainerOperationTest, AContainerOnlyItsPartitionsDescribeIsCleared) {
+    ORVAPI_CONTEXT& c = openRw(ubotest::disksOfOneSet(2) + R"(,
+      "containers": [{"number": 6, "type": "mirror", "unreported": true,
+                      "members": [{"disk": 0, "size": 4000}, {"disk": 1, "size": 4000}]}])");
+    ASSERT_EQ(partitionsOf(c, 6), 2u);
+    const ORV_CONTAINER_ID id = idOf(c, 6);
+    const uint64_t from = uboemu::requestCount();
+    ASSERT_EQ(OrvContainer(c.handle, &id, kCtrDelete, nullptr), ORV_STS_OK);
+    EXPECT_EQ(partitionsOf(c, 6), 0u);
+    for (const uboemu::RecordedRequest& r : uboemu::requestsSince(from))
+        EXPECT_FALSE(r.code == uboemu::kSendFib && word(r.record, 32) == 2 &&
+                     word(r.record, 36) == CT_DESTROY_CONTAINER);
+}
+
 TEST_F(ContainerOperationTest, TheHostsUseAndTheTasksHoldADeleteBack) {
     ORVAPI_CONTEXT& c = openRw(kAdapter + R"(, "tasks": [
         {"id": 8, "job": "container_copy", "container": 2, "step": 0}])");
