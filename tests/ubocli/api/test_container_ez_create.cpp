@@ -37,8 +37,9 @@ TEST_F(EzCreateTest, AMirrorIsAVolumeMirroredOntoTheSecondDrive) {
     const uint32_t before = age;
     std::vector<ORV_FREE_SPACE> e = {wanted(1, 10000000), wanted(2, 20000000)};
     ORV_CONTAINER_ID created{};
+    const char label[16] = "pair";  // the label field is 16 bytes
     ASSERT_EQ(
-        OrvEzCreateContainer(c.handle, &age, "pair", &created, kEzMirror, 0, 2, nullptr, e.data()),
+        OrvEzCreateContainer(c.handle, &age, label, &created, kEzMirror, 0, 2, nullptr, e.data()),
         ORV_STS_OK);
     EXPECT_NE(age, before);
     EXPECT_EQ(e[0].size, 9961472u);  // 152 x 64 KiB
