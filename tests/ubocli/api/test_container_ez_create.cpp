@@ -42,9 +42,9 @@ TEST_F(EzCreateTest, AMirrorIsAVolumeMirroredOntoTheSecondDrive) {
         OrvEzCreateContainer(c.handle, &age, label, &created, kEzMirror, 0, 2, nullptr, e.data()),
         ORV_STS_OK);
     EXPECT_NE(age, before);
-    EXPECT_EQ(e[0].size, 9961472u);  // 152 x 64 KiB
-    EXPECT_EQ(e[1].size, 9961472u);
-    EXPECT_EQ(e[0].start, 128u * 512);
+    EXPECT_EQ(uint64_t{e[0].size}, 9961472u);  // 152 x 64 KiB
+    EXPECT_EQ(uint64_t{e[1].size}, 9961472u);
+    EXPECT_EQ(uint64_t{e[0].start}, 128u * 512);
     const ubotest::Json k = containerDoc(created.number);
     ASSERT_FALSE(k.is_null());
     EXPECT_EQ(k["type"], "mirror");
@@ -58,9 +58,9 @@ TEST_F(EzCreateTest, TheBestFittingOrTheLargestRegionIsTaken) {
     ORV_FREE_SPACE fit = wanted(0, 10000000), largest = wanted(0, 0);
     EzPickFreeSpace(c, 1, &fit);
     EzPickFreeSpace(c, 1, &largest);
-    EXPECT_EQ(fit.start, 1128u * 512);
-    EXPECT_EQ(largest.start, 51000u * 512);
-    EXPECT_EQ(largest.size % 65536, 0u);
+    EXPECT_EQ(uint64_t{fit.start}, 1128u * 512);
+    EXPECT_EQ(uint64_t{largest.start}, 51000u * 512);
+    EXPECT_EQ(uint64_t{largest.size % 65536}, 0u);
 }
 
 // Every refusal comes before anything is created.
