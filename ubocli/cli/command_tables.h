@@ -229,6 +229,31 @@ int CmdConfigDiagnosticPanicOnBreak(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigDiagnosticFibTimeout(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigDiagnosticClearFsNvramCache(CTreskCmdCLI& cli, CParamList& params);
 int CmdConfigDiagnosticShowFsNvramCache(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateVolume(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateStripe(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateRaid5(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateRaid10(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateNewMirror(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateMvolume(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateMstripe(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateMirror(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerCreateMmirror(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerSplit(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerUnmirror(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerReconfigure(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerLock(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerUnlock(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerReadonly(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerReadwrite(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerPromote(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerAddLevel(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerDelete(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerSetIoDelay(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerMove(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerClear(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerScrub(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerSetLabel(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerRestoreRAID5(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.

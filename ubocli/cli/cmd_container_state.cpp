@@ -1,0 +1,163 @@
+// Commands that change one container in place through the container
+// operation entry: delete, move, add a level, lock and protection, promote,
+// clear, scrub, the I/O delay of its background tasks, its label and the
+// last-resort restore of a RAID-5 with dead members.
+#include <cstring>
+
+#include "ubocli/api/container_operation.h"
+#include "ubocli/cli/cli_session.h"
+#include "ubocli/cli/cmd_container_common.h"
+#include "ubocli/cli/command_tables.h"
+#include "ubocli/cli/handler_services.h"
+#include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/resolution.h"
+
+namespace ubo {
+
+namespace {
+
+// Operations of the container operation entry.
+enum ContainerOperation : uint32_t {
+    kOpLock = 0,
+    kOpUnlock = 1,
+    kOpReadOnly = 2,
+    kOpReadWrite = 3,
+    kOpIoDelay = 4,
+    kOpClear = 5,
+    kOpClearAlways = 7,
+    kOpPromote = 9,
+    kOpDelete = 10,
+    kOpDeleteAlways = 12,
+    kOpDeleteUnconditional = 13,
+    kOpMove = 14,
+    kOpAddLevel = 18,
+    kOpScrubRepair = 21,
+    kOpSetLabel = 22,
+    kOpScrubNoRepair = 23,
+    kOpRestoreRaid5 = 26,
+    kOpClearUnconditional = 29,
+};
+
+// The adapter's answer when a container to clear holds data, and what the
+// user is told: the switch that overrides it.
+constexpr ORV_STATUS kStsContainerHoldsData = 93;
+constexpr ORV_STATUS kStsClearNeedsAlways = 527;
+
+constexpr size_t kLabelChars = 16;
+
+// Resolves the container parameter, runs the operation and reports it.
+int RunOperation(CTreskCmdCLI& cli, CParamList& params, uint32_t operation,
+                 const void* argument = nullptr) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* container = ResolvedContainerParam(cli, params, 0);
+    if (container == nullptr) return 0;
+    return ReportApiStatus(
+        OrvContainer(cli.Session->Handle, container->GetValuePtr(), operation, argument), cli);
+}
+
+}  // namespace
+
+int CmdContainerLock(CTreskCmdCLI& cli, CParamList& params) {
+    return RunOperation(cli, params, kOpLock);
+}
+int CmdContainerUnlock(CTreskCmdCLI& cli, CParamList& params) {
+    return RunOperation(cli, params, kOpUnlock);
+}
+int CmdContainerReadonly(CTreskCmdCLI& cli, CParamList& params) {
+    return RunOperation(cli, params, kOpReadOnly);
+}
+int CmdContainerReadwrite(CTreskCmdCLI& cli, CParamList& params) {
+    return RunOperation(cli, params, kOpReadWrite);
+}
+int CmdContainerPromote(CTreskCmdCLI& cli, CParamList& params) {
+    return RunOperation(cli, params, kOpPromote);
+}
+int CmdContainerAddLevel(CTreskCmdCLI& cli, CParamList& params) {
+    return RunOperation(cli, params, kOpAddLevel);
+}
+
+int CmdContainerDelete(CTreskCmdCLI& cli, CParamList& params) {
+    const uint32_t operation = SwitchIsTrue(params, "/unconditional") ? kOpDeleteUnconditional
+                               : SwitchIsTrue(params, "/always")      ? kOpDeleteAlways
+                                                                      : kOpDelete;
+    return RunOperation(cli, params, operation);
+}
+
+int CmdContainerSetIoDelay(CTreskCmdCLI& cli, CParamList& params) {
+    CParamValue* delay = GivenParam(params, 1);
+    if (delay == nullptr || delay->Kind() != kParamInt) return 0;
+    const uint32_t ms = static_cast<uint32_t>(delay->GetInt().GetValue());
+    return RunOperation(cli, params, kOpIoDelay, &ms);
+}
+
+int CmdContainerMove(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* source = ResolvedContainerParam(cli, params, 0);
+    CParamValue* target = GivenParam(params, 1);
+    if (source == nullptr || target == nullptr || target->Kind() != kParamContainer) return 0;
+    ResolveTargetContainer(cli, target->GetContainer(), source->GetAdapterId());
+    const ORV_CONTAINER_ID to = target->GetContainer().GetValue();
+    return ReportApiStatus(OrvContainer(cli.Session->Handle, source->GetValuePtr(), kOpMove, &to),
+                           cli);
+}
+
+int CmdContainerClear(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* container = ResolvedContainerParam(cli, params, 0);
+    if (container == nullptr) return 0;
+    const uint32_t operation = SwitchIsTrue(params, "/unconditional") ? kOpClearUnconditional
+                               : SwitchIsTrue(params, "/always")      ? kOpClearAlways
+                                                                      : kOpClear;
+    ORV_STATUS st = OrvContainer(cli.Session->Handle, container->GetValuePtr(), operation, nullptr);
+    if (operation == kOpClear && st == kStsContainerHoldsData) st = kStsClearNeedsAlways;
+    // /wait waits whatever its value.
+    if (GivenSwitch(params, "/wait") != nullptr) WaitForContainerTasks(cli, container->GetValue());
+    return ReportApiStatus(st, cli);
+}
+
+int CmdContainerScrub(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* container = ResolvedContainerParam(cli, params, 0);
+    if (container == nullptr) return 0;
+    // The delay is only a setting for the scrub: the scrub's answer counts.
+    if (CParamValue* delay = GivenSwitch(params, "/io_delay")) {
+        const uint32_t ms = static_cast<uint32_t>(delay->GetInt().GetValue());
+        OrvContainer(cli.Session->Handle, container->GetValuePtr(), kOpIoDelay, &ms);
+    }
+    // /no_repair and /wait act whatever their value.
+    const uint32_t operation =
+        GivenSwitch(params, "/no_repair") != nullptr ? kOpScrubNoRepair : kOpScrubRepair;
+    const ORV_STATUS st =
+        OrvContainer(cli.Session->Handle, container->GetValuePtr(), operation, nullptr);
+    if (GivenSwitch(params, "/wait") != nullptr) WaitForContainerTasks(cli, container->GetValue());
+    return ReportApiStatus(st, cli);
+}
+
+int CmdContainerSetLabel(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* container = ResolvedContainerParam(cli, params, 0);
+    CParamValue* label = GivenParam(params, 1);
+    if (container == nullptr || label == nullptr || label->Kind() != kParamString) return 0;
+    const char* text = label->GetString().GetValue();
+    const size_t length = std::strlen(text);
+    if (length > kLabelChars) {
+        cli.PrintCommandError("16 characters allowed for label");
+        return 0;
+    }
+    char field[kLabelChars + 1] = {};
+    std::memcpy(field, text, length);
+    return ReportApiStatus(
+        OrvContainer(cli.Session->Handle, container->GetValuePtr(), kOpSetLabel, field), cli);
+}
+
+int CmdContainerRestoreRAID5(CTreskCmdCLI& cli, CParamList& params) {
+    CParamValue* given = GivenParam(params, 0);
+    if (given == nullptr || given->Kind() != kParamContainer) return 0;
+    CParamContainer& container = given->GetContainer();
+    if (!ResolveContainer(cli, container)) return 0;
+    if (!CheckAdapterOpen(cli)) return 0;
+    return ReportApiStatus(
+        OrvContainer(cli.Session->Handle, container.GetValuePtr(), kOpRestoreRaid5, nullptr), cli);
+}
+
+}  // namespace ubo
