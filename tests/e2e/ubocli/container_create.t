@@ -1,12 +1,15 @@
 The creation commands: containers from free space on the drives, from
 further containers, and mirrors of existing volume sets; each command
-checks its own limits and switches before it takes any free space.
+checks its own limits and switches before it takes any free space. The
+adapter holds the jobs it starts at 0 % (job_step 0) and the host's clock
+stands still, so the lists show them as they start.
 
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out | grep -v '^Stat:'; return $s; }
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
-  > {"ubo": {"adapters": [{
+  > {"host": {"time": 1000000000},
+  >  "ubo": {"adapters": [{"info": {"job_step": 0},
   >   "disks": [{"bus": 0, "target": 0, "capacity": 2097280},
   >             {"bus": 0, "target": 1, "capacity": 2097280},
   >             {"bus": 0, "target": 2, "capacity": 2097280},
@@ -185,7 +188,8 @@ drive:
   $ export UBO_EMU_ROOT="$CRAMTMP/mapped"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
-  > {"ubo": {"adapters": [{
+  > {"host": {"time": 1000000000},
+  >  "ubo": {"adapters": [{"info": {"job_step": 0},
   >   "disks": [{"bus": 0, "target": 0, "capacity": 2097280},
   >             {"bus": 0, "target": 1, "capacity": 2097280},
   >             {"bus": 0, "target": 2, "capacity": 2097280},

@@ -6,7 +6,8 @@ adapter's refusal as a command error.
   $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out | grep -v '^Stat:'; return $s; }
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
-  > {"ubo": {"adapters": [{
+  > {"host": {"time": 1000000000},
+  >  "ubo": {"adapters": [{
   >   "disks": [{"bus": 0, "target": 0, "capacity": 2097280},
   >             {"bus": 0, "target": 1, "capacity": 2097280}],
   >   "containers": [
