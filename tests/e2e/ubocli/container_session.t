@@ -140,9 +140,9 @@ The same in one-shot mode:
   Stat:OK!, Task:   1, Func:R5B Ctr: 0, State:DNE 100.0%
 
 Without /wait the build runs on, and the container cannot be deleted
-until it ends:
+until it ends (here the adapter holds its jobs still, job_step 0):
 
-  $ cp "$CRAMTMP/empty.json" "$UBO_EMU_ROOT/scenario.json"
+  $ sed 's/"adapters": \[{/"adapters": [{"info": {"job_step": 0},/' "$CRAMTMP/empty.json" > "$UBO_EMU_ROOT/scenario.json"
   $ ubocli-emu 'open ubo0 : container create raid5 (0,104857600) 1 2 : container list /full : task list : container delete 0 : close' | tail -n +5
   
   

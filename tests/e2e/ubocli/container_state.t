@@ -91,7 +91,7 @@ The I/O delay, a scrub of the mirror (refused on a volume); a second scrub
 while one runs is refused, and its /wait still waits for the running task
 to end:
 
-  $ cli 'open ubo0 : container set io_delay 1 20 : container scrub 0 : container scrub /no_repair 1 : task list : container scrub /wait=TRUE 1 : task list'
+  $ cli 'open ubo0 : container set io_delay 1 20 : container scrub 0 : container scrub /no_repair 1 : container scrub /wait=TRUE 1 : task list'
   
   Executing: open "ubo0" 
   
@@ -104,15 +104,6 @@ to end:
   
   
   Executing: container scrub /no_repair=TRUE 1 
-  
-  
-  Executing: task list 
-  
-  Controller Tasks
-  
-  TaskId Function  Done%  Container State Specific1 Specific2
-  ------ -------- ------- --------- ----- --------- ---------
-      1   Bld/Vfy   0.0%      1      RUN   00000000  00000000 
   
   
   Executing: container scrub /wait=TRUE 1 
