@@ -75,8 +75,7 @@ constexpr SwitchList kConfigShowFsNvramSwitches = MakeSwitchList(kConfigShowFsNv
 
 constexpr CommandRow kConfigRows[] = {
     {"break", "", 741, &CmdConfigBreak, 0, nullptr, nullptr, 0},
-    {"cache_stat", "", 1034, &CmdConfigCacheStat, 0, nullptr, &kConfigCacheStatSwitches,
-     0},
+    {"cache_stat", "", 1034, &CmdConfigCacheStat, 0, nullptr, &kConfigCacheStatSwitches, 0},
     {"diskadmin", "!container", 1023, &CmdConfigDiskadmin, 0, nullptr, nullptr, 0},
     {"dump_memory", "!integer !integer !string", 1107, &CmdConfigDumpMemory, 0, nullptr,
      &kConfigDumpMemorySwitches, 0},

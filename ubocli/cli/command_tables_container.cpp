@@ -7,8 +7,8 @@ namespace ubo {
 namespace {
 
 constexpr CommandRow kContainerAssignRows[] = {
-    {"drive_letter", "!container ?string", 619, &CmdContainerAssignDriveLetter, 0x1,
-     nullptr, nullptr, 0},
+    {"drive_letter", "!container ?string", 619, &CmdContainerAssignDriveLetter, 0x1, nullptr,
+     nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kContainerAssignCommands = MakeCommandList(kContainerAssignRows);
@@ -109,24 +109,24 @@ constexpr SwitchList kContainerCreateNewMirrorSwitches =
 constexpr CommandRow kContainerCreateRows[] = {
     {"mirror", "!container !scsi_device", 656, &CmdContainerCreateMirror, 0, nullptr,
      &kContainerCreateMirrorSwitches, 0},
-    {"mmirror", "!container !scsi_device ~scsi_device", 657, &CmdContainerCreateMmirror,
-     0, nullptr, &kContainerCreateMmirrorSwitches, 0},
+    {"mmirror", "!container !scsi_device ~scsi_device", 657, &CmdContainerCreateMmirror, 0, nullptr,
+     &kContainerCreateMmirrorSwitches, 0},
     {"mstripe", "!container ~container", 658, &CmdContainerCreateMstripe, 0, nullptr,
      &kContainerCreateMstripeSwitches, 0},
     {"mvolume", "!container ~container", 659, &CmdContainerCreateMvolume, 0, nullptr,
      &kContainerCreateMvolumeSwitches, 0},
-    {"raid5", "!free_space !scsi_device !scsi_device ~scsi_device", 660,
-     &CmdContainerCreateRaid5, 0, nullptr, &kContainerCreateRaid5Switches, 0},
+    {"raid5", "!free_space !scsi_device !scsi_device ~scsi_device", 660, &CmdContainerCreateRaid5,
+     0, nullptr, &kContainerCreateRaid5Switches, 0},
     {"raid10", "!free_space !scsi_device !scsi_device !scsi_device ~scsi_device", 8021,
      &CmdContainerCreateRaid10, 0, nullptr, &kContainerCreateRaid10Switches, 0},
-    {"snapshot", "!container !container", 661, &CmdContainerCreateSnapshot, 0x10609,
-     nullptr, &kContainerCreateSnapshotSwitches, 0},
-    {"stripe", "!free_space !scsi_device ~scsi_device", 662, &CmdContainerCreateStripe,
-     0, nullptr, &kContainerCreateStripeSwitches, 0},
+    {"snapshot", "!container !container", 661, &CmdContainerCreateSnapshot, 0x10609, nullptr,
+     &kContainerCreateSnapshotSwitches, 0},
+    {"stripe", "!free_space !scsi_device ~scsi_device", 662, &CmdContainerCreateStripe, 0, nullptr,
+     &kContainerCreateStripeSwitches, 0},
     {"volume", "!free_space ~free_space", 663, &CmdContainerCreateVolume, 0, nullptr,
      &kContainerCreateVolumeSwitches, 0},
-    {"new_mirror", "!free_space !scsi_device", 664, &CmdContainerCreateNewMirror, 0,
-     nullptr, &kContainerCreateNewMirrorSwitches, 0},
+    {"new_mirror", "!free_space !scsi_device", 664, &CmdContainerCreateNewMirror, 0, nullptr,
+     &kContainerCreateNewMirrorSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kContainerCreateCommands = MakeCommandList(kContainerCreateRows);
@@ -146,12 +146,11 @@ constexpr SwitchList kContainerExtendVolumeSwitches =
     MakeSwitchList(kContainerExtendVolumeSwitchRows);
 
 constexpr CommandRow kContainerExtendRows[] = {
-    {"file_system", "!container", 1055, &CmdContainerExtendFileSystem, 0x1, nullptr,
-     nullptr, 0},
-    {"mvolume", "!container !container ~container", 666, &CmdContainerExtendMvolume,
-     0x1, nullptr, &kContainerExtendMvolumeSwitches, 0},
-    {"volume", "!container !free_space ~free_space", 667, &CmdContainerExtendVolume,
-     0x1, nullptr, &kContainerExtendVolumeSwitches, 0},
+    {"file_system", "!container", 1055, &CmdContainerExtendFileSystem, 0x1, nullptr, nullptr, 0},
+    {"mvolume", "!container !container ~container", 666, &CmdContainerExtendMvolume, 0x1, nullptr,
+     &kContainerExtendMvolumeSwitches, 0},
+    {"volume", "!container !free_space ~free_space", 667, &CmdContainerExtendVolume, 0x1, nullptr,
+     &kContainerExtendVolumeSwitches, 0},
     kCommandEnd,
 };
 constexpr CommandList kContainerExtendCommands = MakeCommandList(kContainerExtendRows);
@@ -164,12 +163,10 @@ constexpr SwitchList kContainerRemoveSnapshotSwitches =
     MakeSwitchList(kContainerRemoveSnapshotSwitchRows);
 
 constexpr CommandRow kContainerRemoveRows[] = {
-    {"drive_letter", "!string", 671, &CmdContainerRemoveDriveLetter, 0x1, nullptr,
-     nullptr, 0},
+    {"drive_letter", "!string", 671, &CmdContainerRemoveDriveLetter, 0x1, nullptr, nullptr, 0},
     {"failover", "!container !scsi_device ~scsi_device", 672,
      UBO_PENDING(CmdContainerRemoveFailover), 0, nullptr, nullptr, 0},
-    {"file_system", "!container", 674, &CmdContainerRemoveFileSystem, 0x1, nullptr,
-     nullptr, 0},
+    {"file_system", "!container", 674, &CmdContainerRemoveFileSystem, 0x1, nullptr, nullptr, 0},
     {"global_failover", "!scsi_device ~scsi_device", 673,
      UBO_PENDING(CmdContainerRemoveGlobalFailover), 0, nullptr, nullptr, 0},
     {"snapshot", "!container", 675, &CmdContainerRemoveSnapshot, 0x10609, nullptr,
@@ -200,14 +197,13 @@ constexpr SwitchList kContainerSetFailoverSwitches =
     MakeSwitchList(kContainerSetFailoverSwitchRows);
 
 constexpr CommandRow kContainerSetRows[] = {
-    {"cache", "!container", 1026, &CmdContainerSetCache, 0, nullptr,
-     &kContainerSetCacheSwitches, 0},
+    {"cache", "!container", 1026, &CmdContainerSetCache, 0, nullptr, &kContainerSetCacheSwitches,
+     0},
     {"failover", "!container !scsi_device ~scsi_device", 680, UBO_PENDING(CmdContainerSetFailover),
      0, nullptr, &kContainerSetFailoverSwitches, 0},
     {"global_failover", "!scsi_device ~scsi_device", 681,
      UBO_PENDING(CmdContainerSetGlobalFailover), 0, nullptr, nullptr, 0},
-    {"io_delay", "!container !integer", 682, &CmdContainerSetIoDelay, 0, nullptr,
-     nullptr, 0},
+    {"io_delay", "!container !integer", 682, &CmdContainerSetIoDelay, 0, nullptr, nullptr, 0},
     {"label", "!container !string", 683, &CmdContainerSetLabel, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
@@ -216,10 +212,8 @@ constexpr CommandList kContainerSetCommands = MakeCommandList(kContainerSetRows)
 constexpr CommandRow kContainerShowRows[] = {
     {"cache", "!container", 1027, &CmdContainerShowCache, 0, nullptr, nullptr, 0},
     {"failover", "?container", 684, UBO_PENDING(CmdContainerShowFailover), 0, nullptr, nullptr, 0},
-    {"file_system", "?container", 685, &CmdContainerShowFileSystem, 0x20000, nullptr,
-     nullptr, 0},
-    {"snapshot", "!container", 686, &CmdContainerShowSnapshot, 0x10609, nullptr,
-     nullptr, 0},
+    {"file_system", "?container", 685, &CmdContainerShowFileSystem, 0x20000, nullptr, nullptr, 0},
+    {"snapshot", "!container", 686, &CmdContainerShowSnapshot, 0x10609, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kContainerShowCommands = MakeCommandList(kContainerShowRows);
@@ -303,33 +297,29 @@ constexpr CommandRow kContainerRows[] = {
     {"add_level", "!container", 691, &CmdContainerAddLevel, 0, nullptr, nullptr, 0},
     {"assign", nullptr, 692, nullptr, 0x1, &kContainerAssignCommands, nullptr, 0},
     {"create", nullptr, 693, nullptr, 0, &kContainerCreateCommands, nullptr, 0},
-    {"delete", "!container", 694, &CmdContainerDelete, 0, nullptr,
-     &kContainerDeleteSwitches, 0},
+    {"delete", "!container", 694, &CmdContainerDelete, 0, nullptr, &kContainerDeleteSwitches, 0},
     {"extend", nullptr, 695, nullptr, 0x1, &kContainerExtendCommands, nullptr, 0},
-    {"format", "!string", 697, &CmdContainerFormat, 0x1, nullptr,
-     &kContainerFormatSwitches, 0},
+    {"format", "!string", 697, &CmdContainerFormat, 0x1, nullptr, &kContainerFormatSwitches, 0},
     {"list", "?container", 696, &CmdContainerList, 0, nullptr, &kContainerListSwitches, 0},
     {"lock", "!container", 703, &CmdContainerLock, 0, nullptr, nullptr, 0},
     {"move", "!container !container", 705, &CmdContainerMove, 0, nullptr, nullptr, 0},
     {"promote", "!container", 706, &CmdContainerPromote, 0, nullptr, nullptr, 0},
     {"readonly", "!container", 707, &CmdContainerReadonly, 0, nullptr, nullptr, 0},
     {"readwrite", "!container", 708, &CmdContainerReadwrite, 0, nullptr, nullptr, 0},
-    {"reconfigure", "!container ~scsi_device", 1037, &CmdContainerReconfigure, 0,
-     nullptr, &kContainerReconfigureSwitches, 0},
-    {"release_cache", "!container", 1056, &CmdContainerReleaseCache, 0, nullptr,
-     nullptr, 0},
+    {"reconfigure", "!container ~scsi_device", 1037, &CmdContainerReconfigure, 0, nullptr,
+     &kContainerReconfigureSwitches, 0},
+    {"release_cache", "!container", 1056, &CmdContainerReleaseCache, 0, nullptr, nullptr, 0},
     {"remove", nullptr, 709, nullptr, 0, &kContainerRemoveCommands, nullptr, 0},
     {"restore", nullptr, 1104, nullptr, 0, &kContainerRestoreCommands, nullptr, 0},
-    {"scrub", "!container", 710, &CmdContainerScrub, 0, nullptr,
-     &kContainerScrubSwitches, 0},
+    {"scrub", "!container", 710, &CmdContainerScrub, 0, nullptr, &kContainerScrubSwitches, 0},
     {"set", nullptr, 711, nullptr, 0, &kContainerSetCommands, nullptr, 0},
     {"show", nullptr, 712, nullptr, 0, &kContainerShowCommands, nullptr, 0},
     {"split", "!container", 716, &CmdContainerSplit, 0x5, nullptr, nullptr, 0},
     {"unmirror", "!container", 717, &CmdContainerUnmirror, 0, nullptr, nullptr, 0},
     {"unlock", "!container", 718, &CmdContainerUnlock, 0, nullptr, nullptr, 0},
     {"update", nullptr, 713, nullptr, 0x10609, &kContainerUpdateCommands, nullptr, 0},
-    {"clear", "!container", 720, &CmdContainerClear, 0x1000050F, nullptr,
-     &kContainerClearSwitches, 0},
+    {"clear", "!container", 720, &CmdContainerClear, 0x1000050F, nullptr, &kContainerClearSwitches,
+     0},
     kCommandEnd,
 };
 }  // namespace

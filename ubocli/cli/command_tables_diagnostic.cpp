@@ -50,10 +50,8 @@ constexpr CommandList kDiagnosticModerationShowCommands =
     MakeCommandList(kDiagnosticModerationShowRows);
 
 constexpr CommandRow kDiagnosticModerationSetRows[] = {
-    {"Timer", "!integer", 1176, &CmdDiagnosticModerationSetTimer, 0, nullptr, nullptr,
-     0},
-    {"Count", "!integer", 1177, &CmdDiagnosticModerationSetCount, 0, nullptr, nullptr,
-     0},
+    {"Timer", "!integer", 1176, &CmdDiagnosticModerationSetTimer, 0, nullptr, nullptr, 0},
+    {"Count", "!integer", 1177, &CmdDiagnosticModerationSetCount, 0, nullptr, nullptr, 0},
     kCommandEnd,
 };
 constexpr CommandList kDiagnosticModerationSetCommands =

@@ -54,15 +54,13 @@ constexpr SwitchRow kStopSwitchRows[] = {
 constexpr SwitchList kStopSwitches = MakeSwitchList(kStopSwitchRows);
 
 constexpr CommandRow kClitestRows[] = {
-    {"all", "!boolean !integer !string !scsi_device !free_space ?container", 1016,
-     &CmdClitestAll, 0, nullptr, &kAllTypesSwitches, 0},
+    {"all", "!boolean !integer !string !scsi_device !free_space ?container", 1016, &CmdClitestAll,
+     0, nullptr, &kAllTypesSwitches, 0},
     {"rptbool", "~boolean", 1017, &CmdClitestRptbool, 0, nullptr, nullptr, 0},
     {"defaults", "!scsi_device !scsi_device !scsi_device !free_space !free_space", 1018,
      &CmdClitestDefaults, 0, nullptr, nullptr, 0},
-    {"partitionList", "!container", 1016, &CmdClitestPartitionList, 0, nullptr, nullptr,
-     0},
-    {"create", "!free_space ~free_space", 1016, &CmdClitestCreate, 0, nullptr,
-     &kCreateSwitches, 0},
+    {"partitionList", "!container", 1016, &CmdClitestPartitionList, 0, nullptr, nullptr, 0},
+    {"create", "!free_space ~free_space", 1016, &CmdClitestCreate, 0, nullptr, &kCreateSwitches, 0},
     {"list", "", 1016, &CmdClitestList, 0, nullptr, nullptr, 0},
     {"event", "", 1016, &CmdClitestEvent, 0, nullptr, nullptr, 0},
     {"fail", "!scsi_device", 1016, &CmdClitestFail, 0, nullptr, &kOffsetSwitches, 0},
