@@ -68,17 +68,26 @@ using SpareCommand = void (*)(ORVAPI_CONTEXT&, uint32_t, uint32_t);
 // (its own failures ignored) and the failure is returned.
 ORV_STATUS sendAll(ORVAPI_CONTEXT& c, uint32_t target, const std::vector<uint16_t>& cookies,
                    SpareCommand command, SpareCommand undo, bool clearSpareFlag) {
+    size_t done = 0;
     try {
         for (uint16_t cookie : cookies) {
             command(c, target, cookie);
+            ++done;
             // The drive now serves as a spare through the controller's
             // assignment; the software sector no longer marks it.
             if (clearSpareFlag) CT_ClearSwSectorSpareFlag(c, cookie);
         }
     } catch (ORV_STATUS failure) {
-        for (uint16_t cookie : cookies) {
+        // Only the drives the command reached are put back. The drive an
+        // assignment failed on is cleared too, in case the adapter took it
+        // before it failed (a clear for this target cannot touch a spare of
+        // another); the drive a removal failed on is not assigned again, as
+        // that would make a drive that was never a spare one; drives the
+        // command never reached keep what they are.
+        if (done < cookies.size() && undo == CT_ClearFailover) ++done;
+        for (size_t i = 0; i < done; ++i) {
             try {
-                undo(c, target, cookie);
+                undo(c, target, cookies[i]);
             } catch (ORV_STATUS) {
             }
         }

@@ -139,6 +139,18 @@ TEST_F(FailoverTest, AFailedAssignmentIsUndoneForEveryDrive) {
     EXPECT_EQ(spares(), (std::vector<std::string>{"-", "-", "-", "-"}));
 }
 
+// A removal the adapter refuses leaves every drive as it was: the drive
+// that is no spare does not become one, the spare removed before it comes
+// back.
+TEST_F(FailoverTest, AFailedRemovalMakesNoDriveASpare) {
+    ORVAPI_CONTEXT& c = openMirror("");
+    ASSERT_EQ(change(c, kFailoverAssignGlobal, {drive(3)}), ORV_STS_OK);
+    EXPECT_NE(change(c, kFailoverRemoveGlobal, {drive(2)}), ORV_STS_OK);
+    EXPECT_EQ(spares(), (std::vector<std::string>{"-", "-", "-", "global"}));
+    EXPECT_NE(change(c, kFailoverRemoveGlobal, {drive(3), drive(2)}), ORV_STS_OK);
+    EXPECT_EQ(spares(), (std::vector<std::string>{"-", "-", "-", "global"}));
+}
+
 TEST_F(FailoverTest, AMissingGlobalSpareIsReleasedByItsDevice) {
     ORVAPI_CONTEXT& c = openMirror(R"(, "missing_disks": [{"bus": 0, "target": 9}])");
     // The listing reports it after the spares that are there.
