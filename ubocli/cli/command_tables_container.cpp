@@ -164,11 +164,11 @@ constexpr SwitchList kContainerRemoveSnapshotSwitches =
 
 constexpr CommandRow kContainerRemoveRows[] = {
     {"drive_letter", "!string", 671, &CmdContainerRemoveDriveLetter, 0x1, nullptr, nullptr, 0},
-    {"failover", "!container !scsi_device ~scsi_device", 672,
-     UBO_PENDING(CmdContainerRemoveFailover), 0, nullptr, nullptr, 0},
+    {"failover", "!container !scsi_device ~scsi_device", 672, &CmdContainerRemoveFailover, 0,
+     nullptr, nullptr, 0},
     {"file_system", "!container", 674, &CmdContainerRemoveFileSystem, 0x1, nullptr, nullptr, 0},
-    {"global_failover", "!scsi_device ~scsi_device", 673,
-     UBO_PENDING(CmdContainerRemoveGlobalFailover), 0, nullptr, nullptr, 0},
+    {"global_failover", "!scsi_device ~scsi_device", 673, &CmdContainerRemoveGlobalFailover, 0,
+     nullptr, nullptr, 0},
     {"snapshot", "!container", 675, &CmdContainerRemoveSnapshot, 0x10609, nullptr,
      &kContainerRemoveSnapshotSwitches, 0},
     kCommandEnd,
@@ -199,10 +199,10 @@ constexpr SwitchList kContainerSetFailoverSwitches =
 constexpr CommandRow kContainerSetRows[] = {
     {"cache", "!container", 1026, &CmdContainerSetCache, 0, nullptr, &kContainerSetCacheSwitches,
      0},
-    {"failover", "!container !scsi_device ~scsi_device", 680, UBO_PENDING(CmdContainerSetFailover),
-     0, nullptr, &kContainerSetFailoverSwitches, 0},
-    {"global_failover", "!scsi_device ~scsi_device", 681,
-     UBO_PENDING(CmdContainerSetGlobalFailover), 0, nullptr, nullptr, 0},
+    {"failover", "!container !scsi_device ~scsi_device", 680, &CmdContainerSetFailover, 0, nullptr,
+     &kContainerSetFailoverSwitches, 0},
+    {"global_failover", "!scsi_device ~scsi_device", 681, &CmdContainerSetGlobalFailover, 0,
+     nullptr, nullptr, 0},
     {"io_delay", "!container !integer", 682, &CmdContainerSetIoDelay, 0, nullptr, nullptr, 0},
     {"label", "!container !string", 683, &CmdContainerSetLabel, 0, nullptr, nullptr, 0},
     kCommandEnd,
@@ -211,7 +211,7 @@ constexpr CommandList kContainerSetCommands = MakeCommandList(kContainerSetRows)
 
 constexpr CommandRow kContainerShowRows[] = {
     {"cache", "!container", 1027, &CmdContainerShowCache, 0, nullptr, nullptr, 0},
-    {"failover", "?container", 684, UBO_PENDING(CmdContainerShowFailover), 0, nullptr, nullptr, 0},
+    {"failover", "?container", 684, &CmdContainerShowFailover, 0, nullptr, nullptr, 0},
     {"file_system", "?container", 685, &CmdContainerShowFileSystem, 0x20000, nullptr, nullptr, 0},
     {"snapshot", "!container", 686, &CmdContainerShowSnapshot, 0x10609, nullptr, nullptr, 0},
     kCommandEnd,
