@@ -164,28 +164,27 @@ void EzPickFreeSpace(ORVAPI_CONTEXT& c, uint32_t count, ORV_FREE_SPACE* elements
         for (uint32_t j = i + 1; j < count; ++j)
             if (sameDrive(elements[i].device, elements[j].device))
                 throw ORV_STATUS{ORV_STS_EZ_DEVICE_TWICE};
+    // The adapter's free regions, read once for all the elements.
+    std::vector<ORV_PARTITION_INFO> regions;
+    ORV_PARTITION_INFO record{}, previous{};
+    for (bool first = true;
+         OrvGetOrvPartitionInfo(c.handle, 1, first ? nullptr : &previous, &record) == ORV_STS_OK;
+         first = false) {
+        previous = record;
+        if (record.state == kPartitionFree) regions.push_back(record);
+    }
     for (uint32_t i = 0; i < count; ++i) {
         ORV_FREE_SPACE& e = elements[i];
-        const ORV_PARTITION_INFO* chosen = nullptr;
-        ORV_PARTITION_INFO best{}, record{}, previous{};
-        bool first = true;
-        while (OrvGetOrvPartitionInfo(c.handle, 1, first ? nullptr : &previous, &record) ==
-               ORV_STS_OK) {
-            first = false;
-            previous = record;
-            if (record.state != kPartitionFree || record.length < e.size ||
-                !sameDrive(record.device, e.device))
-                continue;
-            const bool better = chosen == nullptr || (e.size != 0 && record.length < best.length) ||
-                                (e.size == 0 && record.length > best.length);
-            if (better) {
-                best = record;
-                chosen = &best;
-            }
+        const ORV_PARTITION_INFO* best = nullptr;
+        for (const ORV_PARTITION_INFO& r : regions) {
+            if (r.length < e.size || !sameDrive(r.device, e.device)) continue;
+            if (best == nullptr || (e.size != 0 && r.length < best->length) ||
+                (e.size == 0 && r.length > best->length))
+                best = &r;
         }
-        if (chosen != nullptr) {
-            e.start = best.offset;
-            if (e.size == 0) e.size = best.length;
+        if (best != nullptr) {
+            e.start = best->offset;
+            if (e.size == 0) e.size = best->length;
         }
     }
     for (uint32_t i = 0; i < count; ++i)

@@ -4,7 +4,6 @@
 // list and a cache flush. Statuses of the library calls are not reported:
 // the bench shows what came back, or nothing.
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "ubocli/api/container_cache_params.h"
