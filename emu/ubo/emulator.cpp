@@ -107,8 +107,8 @@ void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
     ++requests;
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     if (recent.size() == kRecentRequests) recent.pop_front();
-    recent.push_back(
-        {host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{}, requests});
+    recent.push_back({host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{},
+                      requests, std::this_thread::get_id()});
 }
 
 void Core::zeroCounters() {
@@ -228,6 +228,13 @@ std::vector<RecordedRequest> requestsSince(uint64_t from) {
     std::vector<RecordedRequest> out;
     for (const RecordedRequest& r : c.recent)
         if (r.number > from) out.push_back(r);
+    return out;
+}
+
+std::vector<RecordedRequest> ownRequestsSince(uint64_t from) {
+    std::vector<RecordedRequest> out = requestsSince(from);
+    std::erase_if(out,
+                  [](const RecordedRequest& r) { return r.thread != std::this_thread::get_id(); });
     return out;
 }
 

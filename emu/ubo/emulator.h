@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace uboemu {
@@ -46,6 +47,7 @@ struct RecordedRequest {
     uint32_t code = 0;
     std::vector<uint8_t> record;  // the record's bytes before the answer
     uint64_t number = 0;          // its place in requestCount(), from 1
+    std::thread::id thread;       // the thread that sent it
 };
 
 // True for the paths the emulator answers: /proc, /sys and /dev except the
@@ -115,6 +117,9 @@ std::vector<RecordedRequest> recentRequests();
 // one hold of the lock, so a request another thread sends meanwhile cannot
 // shift the window.
 std::vector<RecordedRequest> requestsSince(uint64_t from);
+// Those of them the calling thread sent: what a command sent, without the
+// adapter-event thread's background requests.
+std::vector<RecordedRequest> ownRequestsSince(uint64_t from);
 uint64_t sleepCount();
 uint64_t sleptMilliseconds();
 uint64_t syncCount();

@@ -50,7 +50,7 @@ TEST_F(RecordTest, BufferRulesOfTheFullRecord) {
     Record r;
     const uint64_t mark = uboemu::requestCount();
     EXPECT_EQ(get(c, 1, r, kContainerInfo2MinBytes - 1), ORV_STS_BUFFER_TOO_SMALL);
-    EXPECT_TRUE(uboemu::requestsSince(mark).empty());  // refused before anything is read
+    EXPECT_TRUE(uboemu::ownRequestsSince(mark).empty());  // refused before anything is read
     EXPECT_EQ(get(c, 1, r, kContainerInfo2MinBytes), ORV_STS_OK);
     EXPECT_EQ(r->count, 1u);
     EXPECT_EQ(r->phantom, 0u);

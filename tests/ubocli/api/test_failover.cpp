@@ -98,7 +98,7 @@ TEST_F(FailoverTest, AChangeOfNoDrivesIsRefused) {
         ORV_DEVICE_ID d = drive(2);
         EXPECT_EQ(OrvFailoverSpace(c.handle, &k, op, &zero, &d), ORV_STS_BAD_PARAMETER) << op;
         EXPECT_EQ(OrvFailoverSpace(c.handle, &k, op, &one, nullptr), ORV_STS_BAD_PARAMETER) << op;
-        EXPECT_TRUE(since(mark).empty()) << op;
+        EXPECT_TRUE(uboemu::ownRequestsSince(mark).empty()) << op;
     }
     EXPECT_EQ(spares(), (std::vector<std::string>{"-", "-", "-", "-"}));
 }

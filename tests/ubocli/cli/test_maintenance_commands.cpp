@@ -93,7 +93,7 @@ TEST_F(MaintenanceCommandTest, PauseIsRefusedOnAClusterWithoutARequest) {
     EXPECT_EQ(ubo::CmdControllerPauseIo(cli, params), 0);
     EXPECT_EQ(cli.paged,
               "Command Error: <This command is not available in a clustered environment.>\n");
-    EXPECT_TRUE(uboemu::requestsSince(mark).empty());
+    EXPECT_TRUE(uboemu::ownRequestsSince(mark).empty());
 }
 
 // (code, first parameter) of the container commands the open adapter
