@@ -60,16 +60,7 @@ constexpr SwitchList MakeSwitchList(const SwitchRow (&rows)[N]) {
     return {static_cast<uint32_t>(N - 1), rows};
 }
 
-// The shared handler of every command whose work is not built yet: it says
-// that the command is not available and fails.
-int CmdNotAvailable(CTreskCmdCLI& cli, CParamList& params);
-
-// A row names the handler it will run; until that handler exists the row
-// runs the shared placeholder. Binding a handler replaces UBO_PENDING(CmdX)
-// by CmdX (declared in the handler's header).
-#define UBO_PENDING(handler) (&CmdNotAvailable)
-
-// The handlers bound so far, by topic.
+// The command handlers, by topic.
 int CmdOpen(CTreskCmdCLI& cli, CParamList& params);
 int CmdClose(CTreskCmdCLI& cli, CParamList& params);
 int CmdExit(CTreskCmdCLI& cli, CParamList& params);
