@@ -248,6 +248,7 @@ TEST_F(DrovanContainers, GlobalSparesAreSetListedAndRemoved) {
     // Dedicated spares are not served through this path.
     EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 0, &count, dev), 31u);
     EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 1, &count, dev), 31u);
+    EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 6, &count, dev), 31u);  // after the space check
     EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 2, &count, dev), ORV_STS_OK);
     EXPECT_EQ(count, 0u);
     count = 4;
