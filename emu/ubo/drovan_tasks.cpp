@@ -58,6 +58,10 @@ void finish(Json& adapter, Json& array, int slot) {
 
 void advanceTasks(Json& adapter, int64_t nowMs, bool& changed) {
     if (!adapter.contains("arrays") || !adapter["arrays"].is_array()) return;
+    // The event list a finished task adds to exists before the walk holds
+    // the array list: adding a member to the adapter moves its others.
+    const bool hadEvents = adapter.contains("events");
+    if (!hadEvents) adapter["events"] = Json::array();
     Json& arrays = adapter["arrays"];
     for (size_t i = 0; i < arrays.size(); ++i) {
         Json& array = arrays[i];
@@ -82,6 +86,7 @@ void advanceTasks(Json& adapter, int64_t nowMs, bool& changed) {
         }
         finish(adapter, array, slotOf(adapter, i));
     }
+    if (!hadEvents && adapter["events"].empty()) adapter.erase("events");
 }
 
 }  // namespace drovanemu
