@@ -25,7 +25,8 @@
 //                   "members": [{"channel", "id", "start", "blocks", "state"}],
 //                   "name", "unique_id", "status", "sub_status", "stripe",
 //                   "for": <array index, spares>, "task": {"kind", "total", "done",
-//                   "priority", "rebuild": [0, 0, 1, 1]}}],
+//                   "priority", "rebuild": [0, 0, 1, 1], "step", "interval_ms"}}],
+//       "task_step": <blocks per second of the tasks the adapter starts>,
 //       "events": [{"path": [bytes after the adapter's], "status", "qualifier",
 //                   "key", "code", "lba"}],
 //       "faults": [{"type": "ioctl", "errno"} | {"type": "status", "status",
@@ -67,6 +68,13 @@ void checkAdapter(const Json& adapter, const std::string& where);
 // errno when the driver fails the ioctl. `changed` is set when the adapter's
 // description changed.
 int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed);
+
+// Moves the adapter's running tasks on to the emulated time `nowMs`: a task
+// with a `step` takes that many blocks per `interval_ms` (1000). A task that
+// reaches its total ends as the controller ends it: a rebuilt member is
+// whole again and the array healthy, and the completion event is queued.
+// Sets `changed` when the description changed.
+void advanceTasks(Json& adapter, int64_t nowMs, bool& changed);
 
 // The errno of an "open" fault that fires at the open of the adapter's node
 // (counted down in the description), or 0.

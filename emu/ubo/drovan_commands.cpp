@@ -13,6 +13,12 @@ namespace drovanemu {
 const char* const kDriverNames[10] = {"MOSKEV", "moskev",  "TRUNVEL", "trunvel", "PALDEX",
                                       "paldex", "DESKORN", "deskorn", "SINDRAC", "sindrac"};
 
+void postManagementEvent(Json& a, const Bytes& path, int code) {
+    if (!a.contains("events") || !a["events"].is_array()) a["events"] = Json::array();
+    a["events"].push_back(
+        {{"path", path}, {"status", 0x80}, {"qualifier", 7}, {"key", 1}, {"code", code}});
+}
+
 namespace {
 
 // Driver statuses and sense data.
@@ -55,9 +61,7 @@ Json& arrays(Json& a) {
 }
 
 void postEvent(Ctx& c, const Bytes& path, int code) {
-    if (!c.a.contains("events") || !c.a["events"].is_array()) c.a["events"] = Json::array();
-    Json e = {{"path", path}, {"status", 0x80}, {"qualifier", 7}, {"key", 1}, {"code", code}};
-    c.a["events"].push_back(e);
+    postManagementEvent(c.a, path, code);
     c.changed = true;
 }
 
@@ -481,6 +485,7 @@ void startTask(Ctx& c, Json& arr, const char* kind, const Bytes& path, int event
     const uint32_t total = arrayBlocksOf(c.a, arr);
     arr["task"] = {
         {"kind", kind}, {"total", total}, {"done", 0}, {"priority", num(arr, "priority_code", 0)}};
+    if (const int64_t step = num(c.a, "task_step", 0); step > 0) arr["task"]["step"] = step;
     postEvent(c, path, event);
 }
 

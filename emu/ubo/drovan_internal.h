@@ -77,6 +77,10 @@ Json* arrayAtSlot(Json& adapter, int slot);
 std::optional<size_t> arrayOfDevice(const Json& adapter, int channel, int id, int* member);
 uint32_t arrayBlocksOf(const Json& adapter, const Json& array);
 
+// Queues a management-update event (status 0x80, qualifier 7, key 1) of
+// `code` for the object at `path` (relative to the adapter).
+void postManagementEvent(Json& adapter, const Bytes& path, int code);
+
 // Derived replies.
 Bytes controllerList(const Json& adapter, bool atRoot);
 Bytes controllerFunctionPage(const Json& adapter);

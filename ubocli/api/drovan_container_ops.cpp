@@ -28,7 +28,8 @@ enum Spare : uint32_t {
     kShowDedicated = 2,
     kSetGlobal = 3,
     kRemoveGlobal = 4,
-    kShowGlobal = 5
+    kShowGlobal = 5,
+    kSetDedicatedChecked = 6  // as 0, after the caller's free-space check
 };
 
 Addr adapterAddr(const DROVAN_HANDLE& h) {
@@ -317,6 +318,7 @@ ORV_STATUS Drovan_FailoverSpace(DROVAN_HANDLE* h, const ORV_CONTAINER_ID* /*id*/
             if (count != nullptr) *count = 0;
             return ORV_STS_OK;
         case kSetDedicated:
+        case kSetDedicatedChecked:
         case kRemoveDedicated:
             // Drovan adapters keep no dedicated spares through this path:
             // saying so is better than a success that did nothing.

@@ -16,11 +16,13 @@ using namespace drovan;
 
 namespace {
 
-// ORV_CONTAINER_INFO offsets.
+// ORV_CONTAINER_INFO offsets. The I/O delay word carries the task's
+// priority as a delay; the creation serial (80) stays 0, as a logical drive
+// keeps no creation facts.
 namespace ci {
 constexpr size_t kNumber = 0, kUid = 4, kLabel = 12, kLabelEnd = 27, kType = 28, kMirrorState = 36,
                  kUsage = 40, kDead = 44, kBlocked = 52, kDriveLetter = 56, kHostDisk = 60,
-                 kPrimary = 64, kSize = 68, kPriority = 76, kTaskRunning = 80, kChunk = 96,
+                 kPrimary = 64, kSize = 68, kIoDelay = 76, kTaskRunning = 192, kChunk = 96,
                  kLinks = 104, kLinkStep = 12, kLinkCount = 6, kMinusOne1 = 180, kMinusOne2 = 196,
                  kMinusOne3 = 224, kMask = 208, kUnprotected = 236, kMembers = 260,
                  kDeviceName = 420, kDeviceNameEnd = 470, kFirstMember = 476, kMemberBytes = 28;
@@ -84,7 +86,7 @@ ORV_STATUS fillInfo(const DROVAN_HANDLE& h, QuonAdapter* adapter, QuonBasicLogic
     Progress p;
     ld->getProgress(&p);
     const bool running = p.getStatus() == kProgressRunning;
-    put32(b, ci::kPriority, p.getType() != 0 ? DrovanDelayOfPriority(p.getPriority()) : UINT32_MAX);
+    put32(b, ci::kIoDelay, p.getType() != 0 ? DrovanDelayOfPriority(p.getPriority()) : UINT32_MAX);
     put32(b, ci::kTaskRunning, running ? 1 : 0);
     if (stripe) put32(b, ci::kChunk, static_cast<uint32_t>(ld->getStripeSize()) * 1024);
     for (size_t i = 0; i < ci::kLinkCount; ++i)

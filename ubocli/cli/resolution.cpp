@@ -41,6 +41,16 @@ bool SameDevice(const ORV_DEVICE_ID& a, const ORV_DEVICE_ID& b) {
     return a.kind == b.kind && a.bus == b.bus && a.target == b.target && a.lun == b.lun;
 }
 
+// A region of the drive the command line names: a present drive is named on
+// the command line by its address alone (kind 0), while an adapter may give
+// it the kind of its bus (2 for SATA); a missing drive (kind 1) is another
+// device even at the same address.
+bool RegionOfDrive(const ORV_DEVICE_ID& region, const ORV_DEVICE_ID& device) {
+    constexpr uint32_t kMissingDrive = 1;
+    return (region.kind == kMissingDrive) == (device.kind == kMissingDrive) &&
+           region.bus == device.bus && region.target == device.target && region.lun == device.lun;
+}
+
 // The canonical text of the free space's device.
 CCliString DeviceText(const CParamFreeSpace& space) {
     CParamScsiDevice device = space.GetDeviceParam();
@@ -174,7 +184,7 @@ bool ResolveFreeSpace(CTreskCmdCLI& cli, CParamFreeSpace& space, int follow) {
     key.device = device;
     bool found = false;
     while (!found && OrvGetOrvPartitionInfo(session.Handle, 1, &key, &region) == ORV_STS_OK &&
-           SameDevice(region.device, device)) {
+           RegionOfDrive(region.device, device)) {
         key = region;
         uint64_t start = region.offset, length = region.length;
         taken.Discount(device, start, length);

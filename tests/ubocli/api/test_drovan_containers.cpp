@@ -5,6 +5,7 @@
 
 #include "emu/ubo/emulator.h"
 #include "tests/ubocli/api/drovan_fixture.h"
+#include "ubocli/api/container_info.h"
 #include "ubocli/api/drovan_internal.h"
 #include "ubocli/drovan/library/quon_adapter.h"
 #include "ubocli/drovan/library/quon_logical_drive.h"
@@ -83,6 +84,31 @@ TEST_F(DrovanContainers, AMirrorWithBothMembersFailedIsDead) {
     ASSERT_EQ(info(0, r), ORV_STS_OK);
     EXPECT_EQ(get32(r.data(), 40), 3u);
     EXPECT_EQ(get32(r.data(), 44), 1u);
+}
+
+// The program reads the record through its own layout: a running task is
+// where the container list looks for it, the delay is the task's priority,
+// and the creation facts stay empty.
+TEST_F(DrovanContainers, ARunningTaskIsReportedWhereTheRecordKeepsIt) {
+    openWith(drovanScenario(
+        "[" + sataChannel(4) + "]",
+        "[" +
+            array("raid1", 11, {0, 1},
+                  R"(, "task": {"kind": "rebuild", "total": 1000, "done": 400, "priority": 16})") +
+            ", " + array("raid1", 22, {2, 3}) + "]"));
+    std::vector<uint8_t> buffer(sizeof(ORV_CONTAINER_INFO) + 28 * 4);
+    auto* r = reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.data());
+    struct Row {
+        uint32_t number, taskRunning, ioDelay;
+    } rows[] = {{0, 1, 50}, {1, 0, UINT32_MAX}};
+    for (const Row& row : rows) {
+        ORV_CONTAINER_ID id{row.number, 0, 0};
+        ASSERT_EQ(OrvGetContainerInfo(handle_, 0, &id, r, static_cast<uint32_t>(buffer.size())),
+                  ORV_STS_OK);
+        EXPECT_EQ(r->taskRunning, row.taskRunning) << row.number;
+        EXPECT_EQ(r->ioDelay, row.ioDelay) << row.number;
+        EXPECT_EQ(get32(r->creationSerial, 0), 0u) << row.number;
+    }
 }
 
 TEST_F(DrovanContainers, BuffersListsAndTheWalkByNumber) {
@@ -222,6 +248,7 @@ TEST_F(DrovanContainers, GlobalSparesAreSetListedAndRemoved) {
     // Dedicated spares are not served through this path.
     EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 0, &count, dev), 31u);
     EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 1, &count, dev), 31u);
+    EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 6, &count, dev), 31u);  // after the space check
     EXPECT_EQ(Drovan_FailoverSpace(h(), nullptr, 2, &count, dev), ORV_STS_OK);
     EXPECT_EQ(count, 0u);
     count = 4;

@@ -3,6 +3,10 @@
 // adapter's event log, and the task routines.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "tests/ubocli/api/drovan_fixture.h"
 #include "ubocli/api/aif_translate.h"
 #include "ubocli/api/drovan_internal.h"
@@ -60,6 +64,25 @@ TEST_F(DrovanEvents, ARescanIsWaitedForUntilTheEventThreadCountsItsCompletion) {
     ASSERT_NE(at, got.end());
     ASSERT_NE(at + 1, got.end());
     EXPECT_EQ(*(at + 1), 1u << 2);
+}
+
+// The event thread can wait for the back-end mutex far longer than any
+// fixed number of polls (another entry holds it through slow commands); the
+// stop waits for the thread itself before the queue and the handle go.
+TEST_F(DrovanEvents, StoppingWaitsForAThreadHeldUpInItsStep) {
+    ORV_HANDLE h = openDvn();
+    ORVAPI_CONTEXT* c = HandleToContext(h);
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        DrovanLock lock;
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    while (!held) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the thread is now waiting
+    EXPECT_EQ(Drovan_StopEventThread(*c), ORV_STS_OK);
+    EXPECT_EQ(c->drovanAdapter->threadStopped.load(), 1u);
+    holder.join();
 }
 
 TEST_F(DrovanEvents, TheStoreReachesOtherHandlesOnlyWithEventsPostedAfterTheyOpened) {
