@@ -7,53 +7,7 @@ line the last command printed), and CHANGED when the machine differs
 afterwards (fault counters aside).
 
   $ export UBO_EMU_ROOT="$PWD/root"
-  $ mkdir -p root
-  $ cat > case.py <<'PY'
-  > import json, sys
-  > def strip(d):
-  >     for a in d["ubo"]["adapters"]:
-  >         a.pop("faults", None)
-  >         for t in a.get("tasks", []):
-  >             t.pop("last_ms", None)
-  >     return json.dumps(d, sort_keys=True)
-  > path = sys.argv[2]
-  > d = json.load(open(path))
-  > if sys.argv[1] == "strip":
-  >     print(strip(d))
-  >     sys.exit(0)
-  > fault = json.loads(sys.argv[3])
-  > fault.update(json.loads(sys.argv[4]))
-  > adapter = d["ubo"]["adapters"][0]
-  > if "info" in fault:
-  >     adapter.setdefault("info", {}).update(fault["info"])
-  > else:
-  >     adapter["faults"] = [fault]
-  > json.dump(d, open(path, "w"))
-  > print(strip(d))
-  > PY
-  $ run_case() {
-  >   cp discovered.json root/scenario.json
-  >   python3 case.py add root/scenario.json "$1" "$2" > before
-  >   timeout 60 ubocli-emu pmv kgrz "$3" > out 2>&1
-  >   local status=$?
-  >   python3 case.py strip root/scenario.json > after
-  >   local flags=
-  >   cmp -s before after || flags=" CHANGED"
-  >   local first=$(grep -m1 'Error' out)
-  >   [ -n "$first" ] || first=$(awk '/^Executing:/ { n = NR; line = ""; next }
-  >     n && !line && /[^ ]/ && !/^Stat:/ { line = "| " substr($0, 1, 40) } END { print line }' out)
-  >   printf '%-9s %-34s %d%s%s\n' "$4" "$3" "$status" "${first:+ $first}" "$flags"
-  > }
-  $ table() {
-  >   cp "$1" root/scenario.json
-  >   ubocli-emu 'open ubo0 : close' > /dev/null
-  >   cp root/scenario.json discovered.json
-  >   while read -r name fault; do
-  >     while read -r where command; do
-  >       run_case "$fault" "$where" "$command" "$name"
-  >     done < "$3"
-  >   done < "$2"
-  > }
+  $ table() { python3 "$TESTDIR/fault_table.py" ubo "$@"; }
 
 The machine: a mirror on two disks with a scrub running.
 
