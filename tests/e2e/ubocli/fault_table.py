@@ -18,6 +18,7 @@ A fault is one of:
     program would (a write lock on its first byte, or an exclusive flock)
     while the command runs, and lets it go after release_ms when given;
   - any other object (Drovan), merged into the adapter's description.
+Besides, "options" in a fault lists words the program is started with.
 
 A row: the fault's name, the command, the exit status, the first line that
 holds "Error" (else "| " and the first 40 characters of the first line the
@@ -110,6 +111,7 @@ class Holder:
 
 def add_fault(doc, family, fault):
     adapter = adapter_of(doc, family)
+    fault = {k: v for k, v in fault.items() if k != "options"}
     if "held" in fault:
         return
     if "type" in fault:
@@ -146,7 +148,7 @@ def main():
             before = strip(doc, family)
             holder = Holder(root, fault)
             try:
-                status, out = ubocli(root, ["pmv", "kgrz", command])
+                status, out = ubocli(root, fault.get("options", []) + ["pmv", "kgrz", command])
             finally:
                 holder.close()
             with open(scenario) as f:
