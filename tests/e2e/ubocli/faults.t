@@ -306,8 +306,9 @@ a fault every command changes the machine:
   > cluster   {"info": {"cluster_mode": 1}, "options": ["clusterforall"]}
   > maint     {"info": {"cluster_flag": 1}}
   > EOF
-  $ grep -v '^{"code":1[79][89]}' change-commands | sed 's/^{"code":[0-9]*} */{} /' > commands
+  $ grep '^{"code":1[79]8}' change-commands | sed 's/^{[^}]*} */{} /' > commands
   $ table containers.json before-faults commands
+  none      open ubo0 : container create volume (3,52428800) 1 | Container 0 created CHANGED
   none      open ubo0 : container delete 2     1 CHANGED
   none      open ubo0 : container set label 2 Foo 1 CHANGED
   none      open ubo0 : container set cache 2  1 CHANGED
@@ -317,6 +318,7 @@ a fault every command changes the machine:
   none      open ubo0 : container reconfigure 2 3 1 CHANGED
   none      open ubo0 : container set failover 1 3 1 CHANGED
   none      open ubo0 : container remove failover 1 4 1 CHANGED
+  stop      open ubo0 : container create volume (3,52428800) 1 Command Error: <The container command to get a partition table entry failed.>
   stop      open ubo0 : container delete 2     1 Command Error: <The container command to get a partition table entry failed.>
   stop      open ubo0 : container set label 2 Foo 1 Command Error: <The specified container was not found.>
   stop      open ubo0 : container set cache 2  1 Command Error: <The specified container was not found.>
@@ -326,6 +328,7 @@ a fault every command changes the machine:
   stop      open ubo0 : container reconfigure 2 3 1 Command Error: <The container command to get a partition table entry failed.>
   stop      open ubo0 : container set failover 1 3 1 Command Error: <The specified container was not found.>
   stop      open ubo0 : container remove failover 1 4 1 Command Error: <The specified container was not found.>
+  held      open ubo0 : container create volume (3,52428800) 1 Command Error: <Another application has opened this controller for read-write access.>
   held      open ubo0 : container delete 2     1 Command Error: <Another application has opened this controller for read-write access.>
   held      open ubo0 : container set label 2 Foo 1 Command Error: <Another application has opened this controller for read-write access.>
   held      open ubo0 : container set cache 2  1 Command Error: <Another application has opened this controller for read-write access.>
@@ -335,6 +338,7 @@ a fault every command changes the machine:
   held      open ubo0 : container reconfigure 2 3 1 Command Error: <Another application has opened this controller for read-write access.>
   held      open ubo0 : container set failover 1 3 1 Command Error: <Another application has opened this controller for read-write access.>
   held      open ubo0 : container remove failover 1 4 1 Command Error: <Another application has opened this controller for read-write access.>
+  paused    open ubo0 : container create volume (3,52428800) 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
   paused    open ubo0 : container delete 2     1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
   paused    open ubo0 : container set label 2 Foo 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
   paused    open ubo0 : container set cache 2  1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
@@ -344,6 +348,7 @@ a fault every command changes the machine:
   paused    open ubo0 : container reconfigure 2 3 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
   paused    open ubo0 : container set failover 1 3 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
   paused    open ubo0 : container remove failover 1 4 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  clustered open ubo0 : container create volume (3,52428800) 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
   clustered open ubo0 : container delete 2     1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
   clustered open ubo0 : container set label 2 Foo 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
   clustered open ubo0 : container set cache 2  1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
@@ -353,6 +358,7 @@ a fault every command changes the machine:
   clustered open ubo0 : container reconfigure 2 3 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
   clustered open ubo0 : container set failover 1 3 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
   clustered open ubo0 : container remove failover 1 4 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  cluster   open ubo0 : container create volume (3,52428800) 1 | Container 0 created CHANGED
   cluster   open ubo0 : container delete 2     1 CHANGED
   cluster   open ubo0 : container set label 2 Foo 1 CHANGED
   cluster   open ubo0 : container set cache 2  1 CHANGED
@@ -362,6 +368,7 @@ a fault every command changes the machine:
   cluster   open ubo0 : container reconfigure 2 3 1 CHANGED
   cluster   open ubo0 : container set failover 1 3 1 CHANGED
   cluster   open ubo0 : container remove failover 1 4 1 CHANGED
+  maint     open ubo0 : container create volume (3,52428800) 1 | ************* Adapter In Maintenance Mod CHANGED
   maint     open ubo0 : container delete 2     1 | ************* Adapter In Maintenance Mod CHANGED
   maint     open ubo0 : container set label 2 Foo 1 | ************* Adapter In Maintenance Mod CHANGED
   maint     open ubo0 : container set cache 2  1 | ************* Adapter In Maintenance Mod CHANGED
@@ -376,17 +383,16 @@ The container commands when a drive is missing under a member of the
 mirror: the commands that name the missing drive do not find it, a scrub
 of the mirror is refused, and the others do their work:
 
-  $ cat > missing-containers.json <<'JSON'
-  > {"ubo": {"adapters": [{"host": 0,
-  >   "disks": [{"bus": 0, "target": 0, "capacity": 204928},
-  >             {"bus": 0, "target": 2, "capacity": 204928},
-  >             {"bus": 0, "target": 3, "capacity": 204928},
-  >             {"bus": 0, "target": 4, "capacity": 204928, "failover": 1}],
-  >   "missing_disks": [{"target": 1}],
-  >   "containers": [{"number": 1, "type": "mirror",
-  >                   "members": [{"disk": 0, "size": 1000}, {"missing_disk": 0, "size": 1000}]},
-  >                  {"number": 2, "type": "volume", "members": [{"disk": 1, "size": 1000}]}]}]}}
-  > JSON
+  $ python3 - <<'PY'
+  > import json
+  > d = json.load(open("containers.json"))
+  > a = d["ubo"]["adapters"][0]
+  > del a["disks"][1]
+  > a["missing_disks"] = [{"target": 1}]
+  > a["containers"][0]["members"][1] = {"missing_disk": 0, "size": 1000}
+  > a["containers"][1]["members"][0]["disk"] = 1
+  > json.dump(d, open("missing-containers.json", "w"))
+  > PY
   $ cat > missing-commands <<'EOF'
   > {} open ubo0 : container create mirror 2 1
   > {} open ubo0 : container create volume (1,52428800)
