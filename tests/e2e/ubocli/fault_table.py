@@ -105,6 +105,7 @@ class Holder:
     def close(self):
         if self.timer:
             self.timer.cancel()
+            self.timer.join()
         if self.fd is not None:
             os.close(self.fd)
 
