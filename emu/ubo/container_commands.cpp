@@ -4,6 +4,7 @@
 // with CONTINUE_DATA and ends with STOP_DATA).
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -217,6 +218,9 @@ int containerCommand(FibRequest& f) {
     uint32_t code = f.word(ct::kCode);
     int rc = containerConfig(f);
     if (rc == 0) applyReplyFault(f, code);
+    if (Core::get().trace)
+        std::fprintf(stderr, "ubo-emu: host %d container command %u -> status %u reply %u\n",
+                     f.req.adapter.host, code, f.word(0), f.word(ct::kParam1));
     return rc;
 }
 

@@ -30,7 +30,8 @@
 //       "events": [{"path": [bytes after the adapter's], "status", "qualifier",
 //                   "key", "code", "lba"}],
 //       "faults": [{"type": "ioctl", "errno"} | {"type": "status", "status",
-//                   "key", "asc", "ascq"}, with "opcode", "count", "skip"]}]}
+//                   "key", "asc", "ascq"} | {"type": "quiet"} (carried out, its
+//                   events dropped), with "opcode", "count", "skip"]}]}
 //
 // Paths, relative to the adapter's path P = {0x00, 0x01} (the root {0x00}
 // names the controller list): channel c is c + 1 bytes 0x10 + c, device t on

@@ -430,8 +430,13 @@ int writeMeta(Ctx& c) {
     return 0;
 }
 
+// Only a held block is written down: an unblock leaves the description as
+// it was before the block.
 void setBlocked(Ctx& c, Json& j) {
-    j["blocked"] = c.cdb()[4] == 0;
+    if (c.cdb()[4] == 0)
+        j["blocked"] = true;
+    else
+        j.erase("blocked");
     c.changed = true;
 }
 
@@ -729,7 +734,11 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
     }
     Ctx c{adapter, buffer, length, decodePath(buffer + hdr::kPath)};
     const uint8_t opcode = buffer[hdr::kCdb];
-    if (auto fault = takeFault(adapter, false, opcode, changed)) {
+    std::optional<Json> fault = takeFault(adapter, false, opcode, changed);
+    // A quiet fault lets the command be carried out but drops the events it
+    // posts: the adapter never reports the end of what it started.
+    const bool quiet = fault && str(*fault, "type", "ioctl") == "quiet";
+    if (fault && !quiet) {
         if (str(*fault, "type", "ioctl") == "ioctl") {
             // The driver may have written a status before it failed the call.
             if (fault->contains("status"))
@@ -752,6 +761,7 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
     const bool hadArrays = adapter.contains("arrays"), hadEvents = adapter.contains("events");
     if (!hadArrays) adapter["arrays"] = Json::array();
     if (!hadEvents) adapter["events"] = Json::array();
+    const size_t eventsBefore = adapter["events"].size();
     int rc = -1;
     bool known = false;
     for (const Handler& h : kHandlers) {
@@ -765,6 +775,10 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
         break;
     }
     if (!known) rc = c.refuse(kInvalidOpcode);
+    if (quiet) {
+        Json& events = adapter["events"];
+        while (events.size() > eventsBefore) events.erase(events.size() - 1);
+    }
     if (!hadArrays && adapter["arrays"].empty()) adapter.erase("arrays");
     if (!hadEvents && adapter["events"].empty()) adapter.erase("events");
     changed = changed || c.changed;

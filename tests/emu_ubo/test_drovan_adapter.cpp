@@ -244,6 +244,28 @@ TEST_F(Drovan, UnknownOpcodeTargetAndFaults) {
     EXPECT_EQ(tur[608 + 12], 36);
 }
 
+// A quiet fault lets the command act but drops the events it posts; a block
+// is written down and its unblock leaves the description as it was.
+TEST_F(Drovan, QuietFaultAndBlockUnblock) {
+    const Json before = adapter;
+    Bytes block = request({0, 1, 0x20}, {0xA0, 0, 0, 0, 0, 0}, 0);
+    ASSERT_EQ(send(block), 0);
+    EXPECT_EQ(adapter["arrays"][0]["blocked"], true);
+    Bytes unblock = request({0, 1, 0x20}, {0xA0, 0, 0, 0, 1, 0}, 0);
+    ASSERT_EQ(send(unblock), 0);
+    EXPECT_EQ(adapter, before);
+
+    adapter["faults"] = Json::parse(R"([{"type": "quiet", "opcode": 162, "count": 1}])");
+    const size_t queued = adapter["events"].size();
+    Bytes rescan = request(kP, {0xA2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, 512, 1);
+    ASSERT_EQ(send(rescan), 0);
+    EXPECT_EQ(status(rescan), 0);
+    EXPECT_EQ(adapter["events"].size(), queued);  // no RescanCompleted
+    Bytes again = request(kP, {0xA2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, 512, 1);
+    ASSERT_EQ(send(again), 0);
+    EXPECT_EQ(adapter["events"].size(), queued + 1);  // the fault was spent
+}
+
 TEST_F(Drovan, ProcHostFileCarriesMarkerAndMajor) {
     EXPECT_EQ(drovanemu::procHostText(adapter),
               "Drovan RAID host adapter\nDriver version: 1.0.0\nMajor:240\n");

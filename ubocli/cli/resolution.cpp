@@ -183,7 +183,9 @@ bool ResolveFreeSpace(CTreskCmdCLI& cli, CParamFreeSpace& space, int follow) {
     ORV_PARTITION_INFO key{}, region{};
     key.device = device;
     bool found = false;
-    while (!found && OrvGetOrvPartitionInfo(session.Handle, 1, &key, &region) == ORV_STS_OK &&
+    ORV_STATUS walk = ORV_STS_OK;
+    while (!found &&
+           (walk = OrvGetOrvPartitionInfo(session.Handle, 1, &key, &region)) == ORV_STS_OK &&
            RegionOfDrive(region.device, device)) {
         key = region;
         uint64_t start = region.offset, length = region.length;
@@ -217,6 +219,11 @@ bool ResolveFreeSpace(CTreskCmdCLI& cli, CParamFreeSpace& space, int follow) {
             space.SetSize(length / kFreeSpaceUnit * kFreeSpaceUnit);
             found = true;
         }
+    }
+    // A walk the adapter broke off says nothing about the device's room.
+    if (!found && walk != ORV_STS_OK && walk != ORV_STS_NO_MORE_PARTITIONS) {
+        ReportApiStatus(walk, cli);
+        return false;
     }
     if (!found) {
         CCliString message;

@@ -1,59 +1,14 @@
-Every fault the emulator can inject on a family-B adapter, met by the
-commands that reach it. Each row is one fresh run of the program in
-one-shot mode on the same machine with one fault added: the exit status
-(1 after one-shot commands, whatever they did: a crash or a hang would
-show), the first error line the run printed (else, after "|", the first
-line the last command printed), and CHANGED when the machine differs
-afterwards (fault counters aside).
+Every fault the emulator can inject on a family-B adapter and on a Drovan
+adapter, met by the commands that reach it. Each row is one fresh run of
+the program in one-shot mode on the same machine with one fault added: the
+exit status (1 after one-shot commands, whatever they did: a crash would
+show, and a run that takes more than a minute is stopped with 124), the
+first error line the run printed (else, after "|", the first line the last
+command printed), and CHANGED when the machine differs afterwards (fault
+counters aside).
 
   $ export UBO_EMU_ROOT="$PWD/root"
-  $ mkdir -p root
-  $ cat > case.py <<'PY'
-  > import json, sys
-  > def strip(d):
-  >     for a in d["ubo"]["adapters"]:
-  >         a.pop("faults", None)
-  >         for t in a.get("tasks", []):
-  >             t.pop("last_ms", None)
-  >     return json.dumps(d, sort_keys=True)
-  > path = sys.argv[2]
-  > d = json.load(open(path))
-  > if sys.argv[1] == "strip":
-  >     print(strip(d))
-  >     sys.exit(0)
-  > fault = json.loads(sys.argv[3])
-  > fault.update(json.loads(sys.argv[4]))
-  > adapter = d["ubo"]["adapters"][0]
-  > if "info" in fault:
-  >     adapter.setdefault("info", {}).update(fault["info"])
-  > else:
-  >     adapter["faults"] = [fault]
-  > json.dump(d, open(path, "w"))
-  > print(strip(d))
-  > PY
-  $ run_case() {
-  >   cp discovered.json root/scenario.json
-  >   python3 case.py add root/scenario.json "$1" "$2" > before
-  >   timeout 60 ubocli-emu pmv kgrz "$3" > out 2>&1
-  >   local status=$?
-  >   python3 case.py strip root/scenario.json > after
-  >   local flags=
-  >   cmp -s before after || flags=" CHANGED"
-  >   local first=$(grep -m1 'Error' out)
-  >   [ -n "$first" ] || first=$(awk '/^Executing:/ { n = NR; line = ""; next }
-  >     n && !line && /[^ ]/ && !/^Stat:/ { line = "| " substr($0, 1, 40) } END { print line }' out)
-  >   printf '%-9s %-34s %d%s%s\n' "$4" "$3" "$status" "${first:+ $first}" "$flags"
-  > }
-  $ table() {
-  >   cp "$1" root/scenario.json
-  >   ubocli-emu 'open ubo0 : close' > /dev/null
-  >   cp root/scenario.json discovered.json
-  >   while read -r name fault; do
-  >     while read -r where command; do
-  >       run_case "$fault" "$where" "$command" "$name"
-  >     done < "$3"
-  >   done < "$2"
-  > }
+  $ table() { python3 "$TESTDIR/fault_table.py" ubo "$@"; }
 
 The machine: a mirror on two disks with a scrub running.
 
@@ -230,5 +185,417 @@ A drive the adapter cannot reach any more, under a member of the mirror:
   missing   open ubo0 : clitest partitionList 1 1 | Bus : 0 ID : 0 LUN : 0
   missing   open ubo0 : config diskadmin 1     1 | No Disk Administrator number
 
-A read-write open refused because another process holds the adapter is
-shown in session.t.
+The commands that change containers, on a machine with a mirror (1), a
+volume (2), a free disk (target 3) and a spare of the mirror (target 4). Each
+command meets a fault twice: on the container record every command reads
+first, before it changes anything, and on the container command that makes
+the change. A refused record is read again in its older form, so a bad
+status there goes unnoticed and the command does its work; a free space
+whose disk's partition table cannot be read is not reported as missing room.
+A spoilt answer to the change itself is a failure the program reports,
+although the adapter made the change:
+
+  $ cat > containers.json <<'JSON'
+  > {"ubo": {"adapters": [{"host": 0,
+  >   "disks": [{"bus": 0, "target": 0, "capacity": 204928},
+  >             {"bus": 0, "target": 1, "capacity": 204928},
+  >             {"bus": 0, "target": 2, "capacity": 204928},
+  >             {"bus": 0, "target": 3, "capacity": 204928},
+  >             {"bus": 0, "target": 4, "capacity": 204928, "failover": 1}],
+  >   "containers": [{"number": 1, "type": "mirror",
+  >                   "members": [{"disk": 0, "size": 1000}, {"disk": 1, "size": 1000}]},
+  >                  {"number": 2, "type": "volume", "members": [{"disk": 2, "size": 1000}]}]}]}}
+  > JSON
+  $ cat > change-commands <<'EOF'
+  > {"code":198} open ubo0 : container create volume (3,52428800)
+  > {"code":179} open ubo0 : container create volume (3,52428800)
+  > {"code":178} open ubo0 : container delete 2
+  > {"code":17}  open ubo0 : container delete 2
+  > {"code":178} open ubo0 : container set label 2 Foo
+  > {"code":131} open ubo0 : container set label 2 Foo
+  > {"code":178} open ubo0 : container set cache 2
+  > {"code":111} open ubo0 : container set cache 2
+  > {"code":178} open ubo0 : container scrub 1
+  > {"code":61}  open ubo0 : container scrub 1
+  > {"code":178} open ubo0 : container clear 2
+  > {"code":59}  open ubo0 : container clear 2
+  > {"code":178} open ubo0 : container move 2 5
+  > {"code":21}  open ubo0 : container move 2 5
+  > {"code":178} open ubo0 : container reconfigure 2 3
+  > {"code":109} open ubo0 : container reconfigure 2 3
+  > {"code":178} open ubo0 : container set failover 1 3
+  > {"code":41}  open ubo0 : container set failover 1 3
+  > {"code":178} open ubo0 : container remove failover 1 4
+  > {"code":42}  open ubo0 : container remove failover 1 4
+  > EOF
+  $ table containers.json reply-faults change-commands
+  status    open ubo0 : container create volume (3,52428800) 1 Command Error: <The container-specific packet that was sent to the controller has a bad status.>
+  status    open ubo0 : container create volume (3,52428800) 1 Command Error: <The controller was unable to create the requested container.> CHANGED
+  status    open ubo0 : container delete 2     1 CHANGED
+  status    open ubo0 : container delete 2     1 Command Error: <The container-specific packet that was sent to the controller has a bad status.> CHANGED
+  status    open ubo0 : container set label 2 Foo 1 CHANGED
+  status    open ubo0 : container set label 2 Foo 1 Command Error: <The container-specific packet that was sent to the controller has a bad status.> CHANGED
+  status    open ubo0 : container set cache 2  1 CHANGED
+  status    open ubo0 : container set cache 2  1 Command Error: <The container-specific packet that was sent to the controller has a bad status.> CHANGED
+  status    open ubo0 : container scrub 1      1 CHANGED
+  status    open ubo0 : container scrub 1      1 Command Error: <The container-specific packet that was sent to the controller has a bad status.> CHANGED
+  status    open ubo0 : container clear 2      1 CHANGED
+  status    open ubo0 : container clear 2      1 Command Error: <The container-specific packet that was sent to the controller has a bad status.>
+  status    open ubo0 : container move 2 5     1 CHANGED
+  status    open ubo0 : container move 2 5     1 Command Error: <The container-specific packet that was sent to the controller has a bad status.> CHANGED
+  status    open ubo0 : container reconfigure 2 3 1 CHANGED
+  status    open ubo0 : container reconfigure 2 3 1 Command Error: <The container-specific packet that was sent to the controller has a bad status.> CHANGED
+  status    open ubo0 : container set failover 1 3 1 CHANGED
+  status    open ubo0 : container set failover 1 3 1 Command Error: <The container-specific packet that was sent to the controller has a bad status.>
+  status    open ubo0 : container remove failover 1 4 1 CHANGED
+  status    open ubo0 : container remove failover 1 4 1 Command Error: <The container-specific packet that was sent to the controller has a bad status.> CHANGED
+  echo      open ubo0 : container create volume (3,52428800) 1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container create volume (3,52428800) 1 Command Error: <The controller was unable to create the requested container.> CHANGED
+  echo      open ubo0 : container delete 2     1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container delete 2     1 Command Error: <The container-specific packet had an invalid response from the controller.> CHANGED
+  echo      open ubo0 : container set label 2 Foo 1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container set label 2 Foo 1 Command Error: <The container-specific packet had an invalid response from the controller.> CHANGED
+  echo      open ubo0 : container set cache 2  1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container set cache 2  1 Command Error: <The container-specific packet had an invalid response from the controller.> CHANGED
+  echo      open ubo0 : container scrub 1      1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container scrub 1      1 Command Error: <The container-specific packet had an invalid response from the controller.> CHANGED
+  echo      open ubo0 : container clear 2      1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container clear 2      1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container move 2 5     1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container move 2 5     1 Command Error: <The container-specific packet had an invalid response from the controller.> CHANGED
+  echo      open ubo0 : container reconfigure 2 3 1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container reconfigure 2 3 1 Command Error: <The container-specific packet had an invalid response from the controller.> CHANGED
+  echo      open ubo0 : container set failover 1 3 1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container set failover 1 3 1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container remove failover 1 4 1 Command Error: <The container-specific packet had an invalid response from the controller.>
+  echo      open ubo0 : container remove failover 1 4 1 Command Error: <The container-specific packet had an invalid response from the controller.> CHANGED
+  onephase  open ubo0 : container create volume (3,52428800) 1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container create volume (3,52428800) 1 Command Error: <The controller was unable to create the requested container.> CHANGED
+  onephase  open ubo0 : container delete 2     1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container delete 2     1 Command Error: <The controller was not successful in destroying the container.> CHANGED
+  onephase  open ubo0 : container set label 2 Foo 1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container set label 2 Foo 1 Command Error: <The call to set the container label on the controller failed.> CHANGED
+  onephase  open ubo0 : container set cache 2  1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container set cache 2  1 Command Error: <The container set cache operation failed.> CHANGED
+  onephase  open ubo0 : container scrub 1      1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container scrub 1      1 Command Error: <The redundant container's scrub (consistency check) could not be started.> CHANGED
+  onephase  open ubo0 : container clear 2      1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container clear 2      1 Command Error: <The operation to clear the container failed.>
+  onephase  open ubo0 : container move 2 5     1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container move 2 5     1 Command Error: <The controller was not successful in renaming the container.> CHANGED
+  onephase  open ubo0 : container reconfigure 2 3 1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container reconfigure 2 3 1 Command Error: <The reconfigure operation failed.> CHANGED
+  onephase  open ubo0 : container set failover 1 3 1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container set failover 1 3 1 Command Error: <The controller was not able to assign the requested spare (failover space).>
+  onephase  open ubo0 : container remove failover 1 4 1 Command Error: <The multipacket container command came back with a length that was too big.>
+  onephase  open ubo0 : container remove failover 1 4 1 Command Error: <The controller was not able to assign the requested spare (failover space).> CHANGED
+
+The same commands under the faults that strike before they change
+anything: a transfer in pieces that ends without the stop code (the first
+one a command reads), another process holding the adapter for read-write
+access, a paused adapter, a clustered adapter (refused unless the program
+is started with clusterforall) and an adapter in maintenance mode. Without
+a fault every command changes the machine:
+
+  $ cat > before-faults <<'EOF'
+  > none      {"info": {}}
+  > stop      {"type": "reply", "code": 84, "reply": 0}
+  > held      {"held": "fcntl", "file": ".ubo0lock"}
+  > paused    {"info": {"paused": true}}
+  > clustered {"info": {"cluster_mode": 1}}
+  > cluster   {"info": {"cluster_mode": 1}, "options": ["clusterforall"]}
+  > maint     {"info": {"cluster_flag": 1}}
+  > EOF
+  $ grep '^{"code":1[79]8}' change-commands | sed 's/^{[^}]*} */{} /' > commands
+  $ table containers.json before-faults commands
+  none      open ubo0 : container create volume (3,52428800) 1 | Container 0 created CHANGED
+  none      open ubo0 : container delete 2     1 CHANGED
+  none      open ubo0 : container set label 2 Foo 1 CHANGED
+  none      open ubo0 : container set cache 2  1 CHANGED
+  none      open ubo0 : container scrub 1      1 CHANGED
+  none      open ubo0 : container clear 2      1 CHANGED
+  none      open ubo0 : container move 2 5     1 CHANGED
+  none      open ubo0 : container reconfigure 2 3 1 CHANGED
+  none      open ubo0 : container set failover 1 3 1 CHANGED
+  none      open ubo0 : container remove failover 1 4 1 CHANGED
+  stop      open ubo0 : container create volume (3,52428800) 1 Command Error: <The container command to get a partition table entry failed.>
+  stop      open ubo0 : container delete 2     1 Command Error: <The container command to get a partition table entry failed.>
+  stop      open ubo0 : container set label 2 Foo 1 Command Error: <The specified container was not found.>
+  stop      open ubo0 : container set cache 2  1 Command Error: <The specified container was not found.>
+  stop      open ubo0 : container scrub 1      1 Command Error: <The specified container was not found.>
+  stop      open ubo0 : container clear 2      1 Command Error: <The specified container was not found.>
+  stop      open ubo0 : container move 2 5     1 Command Error: <The specified container was not found.>
+  stop      open ubo0 : container reconfigure 2 3 1 Command Error: <The container command to get a partition table entry failed.>
+  stop      open ubo0 : container set failover 1 3 1 Command Error: <The specified container was not found.>
+  stop      open ubo0 : container remove failover 1 4 1 Command Error: <The specified container was not found.>
+  held      open ubo0 : container create volume (3,52428800) 1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container delete 2     1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container set label 2 Foo 1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container set cache 2  1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container scrub 1      1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container clear 2      1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container move 2 5     1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container reconfigure 2 3 1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container set failover 1 3 1 Command Error: <Another application has opened this controller for read-write access.>
+  held      open ubo0 : container remove failover 1 4 1 Command Error: <Another application has opened this controller for read-write access.>
+  paused    open ubo0 : container create volume (3,52428800) 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container delete 2     1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container set label 2 Foo 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container set cache 2  1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container scrub 1      1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container clear 2      1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container move 2 5     1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container reconfigure 2 3 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container set failover 1 3 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  paused    open ubo0 : container remove failover 1 4 1 Command Error: <The controller cannot be opened because it is paused.  Please wait until the controller resumes operation.>
+  clustered open ubo0 : container create volume (3,52428800) 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container delete 2     1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container set label 2 Foo 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container set cache 2  1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container scrub 1      1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container clear 2      1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container move 2 5     1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container reconfigure 2 3 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container set failover 1 3 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  clustered open ubo0 : container remove failover 1 4 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
+  cluster   open ubo0 : container create volume (3,52428800) 1 | Container 0 created CHANGED
+  cluster   open ubo0 : container delete 2     1 CHANGED
+  cluster   open ubo0 : container set label 2 Foo 1 CHANGED
+  cluster   open ubo0 : container set cache 2  1 CHANGED
+  cluster   open ubo0 : container scrub 1      1 CHANGED
+  cluster   open ubo0 : container clear 2      1 CHANGED
+  cluster   open ubo0 : container move 2 5     1 CHANGED
+  cluster   open ubo0 : container reconfigure 2 3 1 CHANGED
+  cluster   open ubo0 : container set failover 1 3 1 CHANGED
+  cluster   open ubo0 : container remove failover 1 4 1 CHANGED
+  maint     open ubo0 : container create volume (3,52428800) 1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container delete 2     1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container set label 2 Foo 1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container set cache 2  1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container scrub 1      1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container clear 2      1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container move 2 5     1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container reconfigure 2 3 1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container set failover 1 3 1 | ************* Adapter In Maintenance Mod CHANGED
+  maint     open ubo0 : container remove failover 1 4 1 | ************* Adapter In Maintenance Mod CHANGED
+
+The container commands when a drive is missing under a member of the
+mirror: the commands that name the missing drive do not find it, a scrub
+of the mirror is refused, and the others do their work:
+
+  $ python3 - <<'PY'
+  > import json
+  > d = json.load(open("containers.json"))
+  > a = d["ubo"]["adapters"][0]
+  > del a["disks"][1]
+  > a["missing_disks"] = [{"target": 1}]
+  > a["containers"][0]["members"][1] = {"missing_disk": 0, "size": 1000}
+  > a["containers"][1]["members"][0]["disk"] = 1
+  > json.dump(d, open("missing-containers.json", "w"))
+  > PY
+  $ cat > missing-commands <<'EOF'
+  > {} open ubo0 : container create mirror 2 1
+  > {} open ubo0 : container create volume (1,52428800)
+  > {} open ubo0 : container delete 1
+  > {} open ubo0 : container set label 1 Foo
+  > {} open ubo0 : container set cache 1
+  > {} open ubo0 : container scrub 1
+  > {} open ubo0 : container clear 1
+  > {} open ubo0 : container move 1 5
+  > {} open ubo0 : container reconfigure 2 1
+  > {} open ubo0 : container set failover 1 1
+  > {} open ubo0 : container set failover 1 3
+  > {} open ubo0 : container remove failover 1 4
+  > EOF
+  $ table missing-containers.json missing-faults missing-commands
+  missing   open ubo0 : container create mirror 2 1 1 Command Error: <512,000  bytes cannot be found on device (BUS=0,ID=1,LUN=0)>
+  missing   open ubo0 : container create volume (1,52428800) 1 Command Error: <52,428,800  bytes cannot be found on device (BUS=0,ID=1,LUN=0)>
+  missing   open ubo0 : container delete 1     1 CHANGED
+  missing   open ubo0 : container set label 1 Foo 1 CHANGED
+  missing   open ubo0 : container set cache 1  1 CHANGED
+  missing   open ubo0 : container scrub 1      1 Command Error: <The controller was unable to perform a scrub (consistency check) operation on the container because one or more of the container's partitions failed.  >
+  missing   open ubo0 : container clear 1      1 CHANGED
+  missing   open ubo0 : container move 1 5     1 CHANGED
+  missing   open ubo0 : container reconfigure 2 1 1 Command Error: <The specified device was not found.>
+  missing   open ubo0 : container set failover 1 1 1 Command Error: <The specified device was not found.>
+  missing   open ubo0 : container set failover 1 3 1 CHANGED
+  missing   open ubo0 : container remove failover 1 4 1 CHANGED
+
+The Drovan adapter DVN0 gets every command as one request (a command block
+and its data) through its node; the faults name the request by its
+operation code. The machine: a mirror over the first two drives (container
+0) and a second mirror over the other two, being verified (task 101):
+
+  $ dtable() { python3 "$TESTDIR/fault_table.py" drovan "$@"; }
+  $ cat > drovan.json <<'JSON'
+  > {"drovan": {"adapters": [{"host": 3, "channels": [
+  >    {"type": "sata", "ports": 4, "devices": [
+  >      {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >      {"id": 2, "capacity": 1000000}, {"id": 3, "capacity": 1000000}]}],
+  >   "arrays": [
+  >    {"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 500000},
+  >                 {"channel": 0, "id": 1, "blocks": 500000}]},
+  >    {"raid": "raid1", "unique_id": 78, "name": "checked",
+  >     "members": [{"channel": 0, "id": 2, "blocks": 500000},
+  >                 {"channel": 0, "id": 3, "blocks": 500000}],
+  >     "task": {"kind": "verify", "total": 1000, "done": 400}}]}]}}
+  > JSON
+
+Every request fails in the driver or with a check condition, or the node
+does not open: the library finds no Drovan adapter.
+
+  $ cat > drovan-driver-faults <<'EOF'
+  > eio       {"type": "ioctl", "errno": "EIO"}
+  > enodev    {"type": "ioctl", "errno": "ENODEV"}
+  > check     {"type": "status", "status": 2, "key": 5, "asc": 36}
+  > node      {"type": "open"}
+  > EOF
+  $ cat > drovan-driver-commands <<'EOF'
+  > {} controller list
+  > {} open DVN0
+  > EOF
+  $ dtable drovan.json drovan-driver-faults drovan-driver-commands
+  eio       controller list                    1 Command Error: <The requested controller does not exist.>
+  eio       open DVN0                          1 Command Error: <The requested controller does not exist.>
+  enodev    controller list                    1 Command Error: <The requested controller does not exist.>
+  enodev    open DVN0                          1 Command Error: <The requested controller does not exist.>
+  check     controller list                    1 Command Error: <The requested controller does not exist.>
+  check     open DVN0                          1 Command Error: <The requested controller does not exist.>
+  node      controller list                    1 Command Error: <The requested controller does not exist.>
+  node      open DVN0                          1 Command Error: <The requested controller does not exist.>
+
+One kind of request fails. The open asks every drive for its identity
+(INQUIRY, 18), which it cannot do without. A drive that fails TEST UNIT
+READY (0) or whose disk information (238) cannot be had is still listed;
+the drives' metadata (152) only adds to the lists, and the event thread
+that reads the adapter's events (77) ends the step that failed and tries
+again at its next turn. A delete blocks the array's I/O (160), sets the
+drives' cache (76), wipes the members' metadata (153) and deletes the
+array (187): a wipe that fails does not stop the delete, whose answer is
+the command's, and what went before a failure stays done (the block, the
+wiped metadata). A label goes to each member between a block and an
+unblock, which follows a failed write too; a clear blocks, initialises
+(191) and sets the priority (164); a scrub (187), the stop of a task (23)
+and a rescan (162) are one request each:
+
+  $ cat > drovan-request-faults <<'EOF'
+  > eio       {"type": "ioctl", "errno": "EIO"}
+  > check     {"type": "status", "status": 2, "key": 5, "asc": 36}
+  > EOF
+  $ cat > drovan-request-commands <<'EOF'
+  > {"opcode":18}  open DVN0 : disk list
+  > {"opcode":0}   open DVN0 : disk list
+  > {"opcode":238} open DVN0 : disk list
+  > {"opcode":152} open DVN0 : container list
+  > {"opcode":77}  open DVN0 : task list
+  > {"opcode":160} open DVN0 : container delete 0
+  > {"opcode":76}  open DVN0 : container delete 0
+  > {"opcode":153} open DVN0 : container delete 0
+  > {"opcode":187} open DVN0 : container delete 0
+  > {"opcode":160} open DVN0 : container set label 0 Foo
+  > {"opcode":153} open DVN0 : container set label 0 Foo
+  > {"opcode":187} open DVN0 : container scrub 0
+  > {"opcode":191} open DVN0 : container clear 0
+  > {"opcode":164} open DVN0 : container clear 0
+  > {"opcode":23}  open DVN0 : task stop 101
+  > {"opcode":162} open DVN0 : controller rescan
+  > EOF
+  $ dtable drovan.json drovan-request-faults drovan-request-commands
+  eio       open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
+  eio       open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
+  eio       open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
+  eio       open DVN0 : container list         1 | Num          Total  Oth Chunk          S
+  eio       open DVN0 : task list              1 | Controller Tasks
+  eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
+  eio       open DVN0 : container delete 0     1 CHANGED
+  eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
+  eio       open DVN0 : container set label 0 Foo 1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : container set label 0 Foo 1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : container scrub 0      1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : container clear 0      1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
+  eio       open DVN0 : container clear 0      1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
+  eio       open DVN0 : task stop 101          1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : controller rescan      1 Command Error: <The driver cannot execute the requested IOCTL.>
+  check     open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
+  check     open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
+  check     open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
+  check     open DVN0 : container list         1 | Num          Total  Oth Chunk          S
+  check     open DVN0 : task list              1 | Controller Tasks
+  check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.>
+  check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.> CHANGED
+  check     open DVN0 : container delete 0     1 CHANGED
+  check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.> CHANGED
+  check     open DVN0 : container set label 0 Foo 1 Command Error: <General failure: The requested function failed.>
+  check     open DVN0 : container set label 0 Foo 1 Command Error: <General failure: The requested function failed.>
+  check     open DVN0 : container scrub 0      1 Command Error: <General failure: The requested function failed.>
+  check     open DVN0 : container clear 0      1 Command Error: <General failure: The requested function failed.> CHANGED
+  check     open DVN0 : container clear 0      1 Command Error: <General failure: The requested function failed.> CHANGED
+  check     open DVN0 : task stop 101          1 Command Error: <General failure: The requested function failed.>
+  check     open DVN0 : controller rescan      1 Command Error: <General failure: The requested function failed.>
+
+An adapter that carries a command out but never reports it. A Drovan
+adapter has no paused state of its own: the program pauses and resumes it
+with a rescan, and waits for the adapter to report the rescan's end; one
+that never does is waited for (four minutes of the emulated clock) and then
+taken as back. A scrub and the stop of a task whose events never come are
+done all the same:
+
+  $ cat > drovan-quiet-faults <<'EOF'
+  > quiet     {"type": "quiet"}
+  > EOF
+  $ cat > drovan-quiet-commands <<'EOF'
+  > {"opcode":162} open DVN0 : controller rescan
+  > {"opcode":187} open DVN0 : container scrub 0
+  > {"opcode":23}  open DVN0 : task stop 101
+  > EOF
+  $ dtable drovan.json drovan-quiet-faults drovan-quiet-commands
+  quiet     open DVN0 : controller rescan      1
+  quiet     open DVN0 : container scrub 0      1 CHANGED
+  quiet     open DVN0 : task stop 101          1 CHANGED
+
+The library's lock held by another process for a second: every command
+waits for it and then does its work. And a drive missing under a member of
+the first mirror, with a drive that is not ready under the second:
+
+  $ cat > drovan-state-faults <<'EOF'
+  > held      {"held": "flock", "file": ".StorLock-512", "release_ms": 1000}
+  > EOF
+  $ cat > drovan-state-commands <<'EOF'
+  > {} open DVN0 : container list
+  > {} open DVN0 : disk list
+  > {} open DVN0 : task list
+  > {} open DVN0 : container delete 0
+  > {} open DVN0 : container set label 0 Foo
+  > {} open DVN0 : container scrub 0
+  > {} open DVN0 : container clear 0
+  > EOF
+  $ dtable drovan.json drovan-state-faults drovan-state-commands
+  held      open DVN0 : container list         1 | Num          Total  Oth Chunk          S
+  held      open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
+  held      open DVN0 : task list              1 | Controller Tasks
+  held      open DVN0 : container delete 0     1 CHANGED
+  held      open DVN0 : container set label 0 Foo 1 CHANGED
+  held      open DVN0 : container scrub 0      1 CHANGED
+  held      open DVN0 : container clear 0      1 CHANGED
+  $ python3 - <<'PY'
+  > import json
+  > d = json.load(open("drovan.json"))
+  > a = d["drovan"]["adapters"][0]
+  > a["arrays"][0]["members"][1]["state"] = "missing"
+  > a["channels"][0]["devices"][1] = {"id": 4, "capacity": 1000000}
+  > a["channels"][0]["devices"][2]["not_ready"] = [2, 4]
+  > json.dump(d, open("drovan-missing.json", "w"))
+  > PY
+  $ cat > drovan-missing-faults <<'EOF'
+  > missing   {}
+  > EOF
+  $ dtable drovan-missing.json drovan-missing-faults drovan-state-commands
+  missing   open DVN0 : container list         1 | Num          Total  Oth Chunk          S
+  missing   open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
+  missing   open DVN0 : task list              1 | Controller Tasks
+  missing   open DVN0 : container delete 0     1 CHANGED
+  missing   open DVN0 : container set label 0 Foo 1 CHANGED
+  missing   open DVN0 : container scrub 0      1 CHANGED
+  missing   open DVN0 : container clear 0      1 CHANGED
