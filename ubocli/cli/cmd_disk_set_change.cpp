@@ -48,12 +48,20 @@ uint32_t CollectMembers(CTreskCmdCLI& cli, CParamList& params, int first,
     return count;
 }
 
+// The library counts a member the adapter refused to take as a warning of
+// a call that still succeeds; the command reports it, so that a drive left
+// out never reads as added.
+ORV_STATUS MembersRefused(ORV_STATUS st, uint32_t warnings) {
+    return st == ORV_STS_OK && warnings != 0 ? ORV_STS_DS_ADD_FAILED : st;
+}
+
 // The common end of the commands on a named set: the operation, a blank
 // line, then the status.
 int RunOnSet(CTreskCmdCLI& cli, CParamList& params, uint32_t operation,
              ORV_DISKSET_OPTIONS& options) {
     ORV_DISKSET_ID id = SetIdOf(params);
-    const ORV_STATUS st = OrvDiskSet(cli.Session->Handle, &id, operation, &options);
+    ORV_STATUS st = OrvDiskSet(cli.Session->Handle, &id, operation, &options);
+    if (operation == kDsAddDisks) st = MembersRefused(st, options.add.warnings);
     cli.Print("\n");
     return ReportApiStatus(st, cli);
 }
@@ -107,6 +115,7 @@ int CmdDiskSetCreate(CTreskCmdCLI& cli, CParamList& params) {
 
     ORV_DISKSET_ID id{};
     ORV_STATUS st = OrvDiskSet(h, &id, kDsCreate, &options);
+    const ORV_STATUS refused = MembersRefused(st, create.warnings);
     if (st == ORV_STS_OK) {
         if (Given(params, "/attach") != 0) {
             ORV_DISKSET_OPTIONS attach{};
@@ -119,7 +128,7 @@ int CmdDiskSetCreate(CTreskCmdCLI& cli, CParamList& params) {
                   static_cast<unsigned long long>(id.creator));
     }
     cli.Print("\n");
-    return ReportApiStatus(st, cli);
+    return ReportApiStatus(st != ORV_STS_OK ? st : refused, cli);
 }
 
 int CmdDiskSetAdd(CTreskCmdCLI& cli, CParamList& params) {

@@ -23,7 +23,7 @@ Besides, "options" in a fault lists words the program is started with.
 A row: the fault's name, the command, the exit status, the first line that
 holds "Error" (else "| " and the first 40 characters of the first line the
 last command printed) and CHANGED when the machine differs afterwards,
-fault counters aside.
+fault counters and the count of notifications the adapter was sent aside.
 """
 import fcntl
 import json
@@ -45,6 +45,11 @@ def adapter_of(doc, family):
 def strip(doc, family):
     for a in doc[family]["adapters"]:
         a.pop("faults", None)
+        # What the adapter was told (its notification count), not what it holds.
+        for key in ("last_notification", "notifications"):
+            a.get("cluster", {}).pop(key, None)
+        if a.get("cluster") == {}:
+            a.pop("cluster")
         for t in a.get("tasks", []):
             t.pop("last_ms", None)
     return json.dumps(doc, sort_keys=True)

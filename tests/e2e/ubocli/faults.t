@@ -421,6 +421,71 @@ of the mirror is refused, and the others do their work:
   missing   open ubo0 : container set failover 1 3 1 CHANGED
   missing   open ubo0 : container remove failover 1 4 1 CHANGED
 
+The disk-set commands (offered with clusterforall) on a machine whose bus
+1 is cabled to a shared channel, under the adapter's refusal of the
+disk-set change each one sends: a refused change is reported with its
+reason and leaves the disk sets as they were. A member the adapter refused
+to take is reported too, though the library counts it only as a warning
+of a call that goes on; delete, add and remove reread the configuration
+whatever the answer, which raises its age (CHANGED). The adapter's own
+refusal codes have no text of their own.
+
+  $ cat > sets.json <<'JSON'
+  > {"ubo": {"adapters": [
+  >   {"host": 0, "info": {"serial": 4369, "serial_signature": 4210749441, "shared_channels": [255, 2]},
+  >    "disks": [{"bus": 0, "target": 0},
+  >              {"bus": 1, "target": 0, "disk_set": 0}, {"bus": 1, "target": 1, "disk_set": 0},
+  >              {"bus": 1, "target": 2, "disk_set": 1},
+  >              {"bus": 1, "target": 4}, {"bus": 1, "target": 5}],
+  >    "disk_sets": [
+  >      {"label": "data", "stamp": 546106480739266314, "owner": "self", "attached": false,
+  >       "created": 546106480739266314},
+  >      {"label": "free", "stamp": 564120879248748298, "owner": "none", "attached": false,
+  >       "created": 564120879248748298}]}]}}
+  > JSON
+  $ cat > set-faults <<'EOF'
+  > none      {"info": {}, "options": ["clusterforall"]}
+  > refused   {"type": "cluster", "status": 9, "options": ["clusterforall"]}
+  > notowner  {"type": "cluster", "status": 12, "options": ["clusterforall"]}
+  > EOF
+  $ data='0x079428f36a00af0a 0xfafaf00100001111'
+  $ free='0x07d428f36a00af0a 0xfafaf00100001111'
+  $ cat > set-commands <<EOF
+  > {"code":3}  open ubo0 : disk_set create (1,4)
+  > {"code":4}  open ubo0 : disk_set delete $data
+  > {"code":5}  open ubo0 : disk_set add $data (1,5)
+  > {"code":6}  open ubo0 : disk_set remove $data (1,1)
+  > {"code":16} open ubo0 : disk_set changelabel $data new
+  > {"code":17} open ubo0 : disk_set attach $data
+  > {"code":8}  open ubo0 : disk_set takeownership $free
+  > {"code":9}  open ubo0 : disk_set releaseownership $data
+  > EOF
+  $ table sets.json set-faults set-commands
+  none      open ubo0 : disk_set create (1,4)  1 | Diskset ID CHANGED
+  none      open ubo0 : disk_set delete 0x079428f36a00af0a 0xfafaf00100001111 1 CHANGED
+  none      open ubo0 : disk_set add 0x079428f36a00af0a 0xfafaf00100001111 (1,5) 1 CHANGED
+  none      open ubo0 : disk_set remove 0x079428f36a00af0a 0xfafaf00100001111 (1,1) 1 CHANGED
+  none      open ubo0 : disk_set changelabel 0x079428f36a00af0a 0xfafaf00100001111 new 1 CHANGED
+  none      open ubo0 : disk_set attach 0x079428f36a00af0a 0xfafaf00100001111 1 CHANGED
+  none      open ubo0 : disk_set takeownership 0x07d428f36a00af0a 0xfafaf00100001111 1 CHANGED
+  none      open ubo0 : disk_set releaseownership 0x079428f36a00af0a 0xfafaf00100001111 1 CHANGED
+  refused   open ubo0 : disk_set create (1,4)  1 Command Error: <ERROR TEXT: Could not translate message to its text description. >
+  refused   open ubo0 : disk_set delete 0x079428f36a00af0a 0xfafaf00100001111 1 Command Error: <ERROR TEXT: Could not translate message to its text description. > CHANGED
+  refused   open ubo0 : disk_set add 0x079428f36a00af0a 0xfafaf00100001111 (1,5) 1 Command Error: <Adding disks to a disk set failed.> CHANGED
+  refused   open ubo0 : disk_set remove 0x079428f36a00af0a 0xfafaf00100001111 (1,1) 1 Command Error: <Remove disks from a disk set failed.> CHANGED
+  refused   open ubo0 : disk_set changelabel 0x079428f36a00af0a 0xfafaf00100001111 new 1 Command Error: <ERROR TEXT: Could not translate message to its text description. >
+  refused   open ubo0 : disk_set attach 0x079428f36a00af0a 0xfafaf00100001111 1 Command Error: <Can't attach the disk set.>
+  refused   open ubo0 : disk_set takeownership 0x07d428f36a00af0a 0xfafaf00100001111 1 Command Error: <ERROR TEXT: Could not translate message to its text description. >
+  refused   open ubo0 : disk_set releaseownership 0x079428f36a00af0a 0xfafaf00100001111 1 Command Error: <ERROR TEXT: Could not translate message to its text description. >
+  notowner  open ubo0 : disk_set create (1,4)  1 Command Error: <The node does not own the disk.>
+  notowner  open ubo0 : disk_set delete 0x079428f36a00af0a 0xfafaf00100001111 1 Command Error: <The node does not own the disk.> CHANGED
+  notowner  open ubo0 : disk_set add 0x079428f36a00af0a 0xfafaf00100001111 (1,5) 1 Command Error: <Adding disks to a disk set failed.> CHANGED
+  notowner  open ubo0 : disk_set remove 0x079428f36a00af0a 0xfafaf00100001111 (1,1) 1 Command Error: <Remove disks from a disk set failed.> CHANGED
+  notowner  open ubo0 : disk_set changelabel 0x079428f36a00af0a 0xfafaf00100001111 new 1 Command Error: <The node does not own the disk.>
+  notowner  open ubo0 : disk_set attach 0x079428f36a00af0a 0xfafaf00100001111 1 Command Error: <Can't attach the disk set.>
+  notowner  open ubo0 : disk_set takeownership 0x07d428f36a00af0a 0xfafaf00100001111 1 Command Error: <The node does not own the disk.>
+  notowner  open ubo0 : disk_set releaseownership 0x079428f36a00af0a 0xfafaf00100001111 1 Command Error: <The node does not own the disk.>
+
 The Drovan adapter DVN0 gets every command as one request (a command block
 and its data) through its node; the faults name the request by its
 operation code. The machine: a mirror over the first two drives (container
