@@ -49,6 +49,8 @@ import sys
 import tempfile
 import time
 
+import valgrind_profiles
+
 COMMANDS = ["open ubo0 : container list", "open ubo0 : container list /full"]
 OPEN_ONLY = "open ubo0"
 EMULATOR = re.compile(r"uboemu::|emucommon::|drovanemu::|nlohmann::|UboEmuSeam::")
@@ -178,30 +180,10 @@ def callgrind(program, root, command):
     seam)."""
     out = tempfile.mktemp(prefix="ubocli-cg-")
     run(program, root, command, {},
-        ["valgrind", "--tool=callgrind", "--compress-pos=no", "--compress-strings=no",
-         "--callgrind-out-file=" + out])
-    with open(out) as f:
-        lines = f.read().splitlines()
+        ["valgrind", "--tool=callgrind", "--compress-pos=no", "--callgrind-out-file=" + out])
+    split = valgrind_profiles.callgrind_split(out, SEAM, EMULATOR)
     os.unlink(out)
-    total = emu = start = 0
-    caller = callee = ""
-    after_calls = False
-    for line in lines:
-        if line.startswith("summary:"):
-            total = int(line.split()[1])
-        elif line.startswith("fn="):
-            caller = line[3:]
-        elif line.startswith("cfn="):
-            callee = line[4:]
-        elif line.startswith("calls="):
-            after_calls = True
-        elif after_calls:
-            after_calls = False
-            if SEAM.search(callee) and not EMULATOR.search(caller):
-                emu += int(line.split()[1])
-            elif callee == "_dl_start":
-                start += int(line.split()[1])
-    return total - emu, emu, start
+    return split
 
 
 def massif(program, root, command):
@@ -209,47 +191,9 @@ def massif(program, root, command):
     run(program, root, command, {},
         ["valgrind", "--tool=massif", "--detailed-freq=1", "--threshold=0.01",
          "--max-snapshots=400", "--massif-out-file=" + out])
-    with open(out) as f:
-        lines = f.read().splitlines()
+    peak = valgrind_profiles.massif_peak(out, EMULATOR)
     os.unlink(out)
-    best = 0
-    i = 0
-    while i < len(lines):
-        if not lines[i].startswith("mem_heap_B="):
-            i += 1
-            continue
-        heap = int(lines[i].split("=")[1])
-        j = i + 1
-        while j < len(lines) and not lines[j].startswith("heap_tree="):
-            j += 1
-        tree = []
-        j += 1
-        while j < len(lines) and not lines[j].startswith("#") and not lines[j].startswith(
-                "snapshot="):
-            tree.append(lines[j])
-            j += 1
-        best = max(best, heap - emulator_bytes(tree))
-        i = j
-    return best // 1024
-
-
-def emulator_bytes(tree):
-    """Bytes of a massif tree allocated under an emulator function: the first
-    such node on each path from the top counts, with everything below it."""
-    total = 0
-    skip_deeper_than = None
-    for line in tree:
-        m = re.match(r"( *)n\d+: (\d+) (.*)", line)
-        if not m:
-            continue
-        depth = len(m.group(1))
-        if skip_deeper_than is not None and depth > skip_deeper_than:
-            continue
-        skip_deeper_than = None
-        if EMULATOR.search(m.group(3)):
-            total += int(m.group(2))
-            skip_deeper_than = depth
-    return total
+    return peak
 
 
 def main():
