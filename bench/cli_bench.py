@@ -35,6 +35,8 @@ import sys
 import tempfile
 import time
 
+import valgrind_profiles
+
 COMMANDS = [["show"], ["/c0", "show"], ["/c0", "show", "all"]]
 EMULATOR = re.compile(r"vkemu::|emucommon::|nlohmann::|EmuSeam::")
 SEAM = re.compile(r"EmuSeam::")
@@ -100,36 +102,9 @@ def callgrind(program, root, args):
     out = tempfile.mktemp(prefix="vk-cli-cg-")
     run(program, root, args, {},
         ["valgrind", "--tool=callgrind", "--compress-pos=no", "--callgrind-out-file=" + out])
-    with open(out) as f:
-        lines = f.read().splitlines()
+    own, emu, _ = valgrind_profiles.callgrind_split(out, SEAM, EMULATOR)
     os.unlink(out)
-    names = {}
-
-    def name(spec):
-        m = re.match(r"\((\d+)\)(?: (.*))?", spec)
-        if not m:
-            return spec
-        if m.group(2) is not None:
-            names[m.group(1)] = m.group(2)
-        return names.get(m.group(1), "")
-
-    total = emu = 0
-    caller = callee = ""
-    after_calls = False
-    for line in lines:
-        if line.startswith(("summary:", "totals:")):
-            total = int(line.split()[1])
-        elif line.startswith("fn="):
-            caller = name(line[3:])
-        elif line.startswith("cfn="):
-            callee = name(line[4:])
-        elif line.startswith("calls="):
-            after_calls = True
-        elif after_calls:
-            after_calls = False
-            if SEAM.search(callee) and not EMULATOR.search(caller):
-                emu += int(line.split()[1])
-    return total - emu, emu
+    return own, emu
 
 
 def massif(program, root, args):
@@ -137,46 +112,9 @@ def massif(program, root, args):
     run(program, root, args, {},
         ["valgrind", "--tool=massif", "--detailed-freq=1", "--threshold=0.01",
          "--massif-out-file=" + out])
-    with open(out) as f:
-        lines = f.read().splitlines()
+    peak = valgrind_profiles.massif_peak(out, EMULATOR)
     os.unlink(out)
-    best = 0
-    i = 0
-    while i < len(lines):
-        if not lines[i].startswith("mem_heap_B="):
-            i += 1
-            continue
-        heap = int(lines[i].split("=")[1])
-        j = i + 1
-        while j < len(lines) and not lines[j].startswith("heap_tree="):
-            j += 1
-        tree = []
-        j += 1
-        while j < len(lines) and not lines[j].startswith("#") and not lines[j].startswith("snapshot="):
-            tree.append(lines[j])
-            j += 1
-        best = max(best, heap - emulator_bytes(tree))
-        i = j
-    return best // 1024
-
-
-def emulator_bytes(tree):
-    """Bytes of a massif tree allocated under an emulator function: the first
-    such node on each path from the top counts, with everything below it."""
-    total = 0
-    skip_deeper_than = None
-    for line in tree:
-        m = re.match(r"( *)n\d+: (\d+) (.*)", line)
-        if not m:
-            continue
-        depth = len(m.group(1))
-        if skip_deeper_than is not None and depth > skip_deeper_than:
-            continue
-        skip_deeper_than = None
-        if EMULATOR.search(m.group(3)):
-            total += int(m.group(2))
-            skip_deeper_than = depth
-    return total
+    return peak
 
 
 def main():

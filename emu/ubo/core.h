@@ -50,6 +50,9 @@ class Core {
     int64_t offsetMs = 0;  // the virtual clock's lead over the real one
     std::deque<RecordedRequest> recent;
     bool trace = false;  // UBO_EMU_TRACE: every request on standard error
+    // UBO_EMU_TRACE=bytes: each line also names the FIB and container command
+    // and carries a digest of the request as sent (equal digests, equal requests).
+    bool traceBytes = false;
 
   private:
     Core();

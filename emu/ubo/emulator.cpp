@@ -20,6 +20,7 @@ Core& Core::get() {
 Core::Core() {
     const char* t = std::getenv("UBO_EMU_TRACE");
     trace = t && *t && std::strcmp(t, "0") != 0;
+    traceBytes = trace && std::strcmp(t, "bytes") == 0;
     setRoot(emucommon::setUpSandbox("UBO_EMU_ROOT", "ubo-emu",
                                     [this](const std::string& m) { warn(m); }));
 }

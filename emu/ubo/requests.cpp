@@ -1,8 +1,12 @@
 // Requests to an adapter: fault injection, then the handler of the request
 // table, under the emulator's session.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "emu/ubo/core.h"
 #include "emu/ubo/handlers.h"
@@ -16,6 +20,34 @@ constexpr uint32_t kFibBytes = 512;
 int fail(int e) {
     errno = e;
     return -1;
+}
+
+// What UBO_EMU_TRACE=bytes adds to a request's line: for a FIB its command
+// and, under the container service, the service and its command code (other
+// FIBs: their first data word, the sub-command); then an
+// FNV-1a digest of the request as sent; "main" marks the process's first
+// thread, apart from background threads such as the adapter-event poller.
+std::string traceDetail(uint32_t code, const void* bytes, size_t size) {
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    char text[64] = "";
+    int n = 0;
+    if (code == kSendFib && b && size >= 40) {
+        uint16_t command = 0;
+        std::memcpy(&command, b + 4, sizeof command);
+        n = std::snprintf(text, sizeof text, " fib %u", command);
+        uint32_t service = 0, sub = 0;
+        std::memcpy(&service, b + 32, sizeof service);
+        std::memcpy(&sub, b + 36, sizeof sub);
+        if (command == 500)
+            n += std::snprintf(text + n, sizeof text - n, " vm %u/%u", service, sub);
+        else
+            n += std::snprintf(text + n, sizeof text - n, " %u", service);
+    }
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; b && i < size; ++i) h = (h ^ b[i]) * 16777619u;
+    const bool main = ::syscall(SYS_gettid) == ::getpid();
+    std::snprintf(text + n, sizeof text - n, " #%08x%s", h, main ? " main" : "");
+    return text;
 }
 
 // Runs one request: `prepare` fills the argument fields of the Request and
@@ -32,6 +64,8 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     if (h) req.size = h->recordSize;
     std::pair<const void*, size_t> bytes = prepare(req);
     core.record(host, code, bytes.first, bytes.second);
+    std::string detail;
+    if (core.traceBytes) detail = traceDetail(code, bytes.first, bytes.second);
 
     bool changed = false;
     std::optional<Json> fault = s.sc().takeFault(*a, {"errno"}, {code}, changed);
@@ -49,8 +83,8 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
         }
     }
     if (core.trace)
-        std::fprintf(stderr, "ubo-emu: host %d 0x%X %s -> %s\n", host, code, h ? h->name : "?",
-                     rc == 0 ? "ok" : std::strerror(errno));
+        std::fprintf(stderr, "ubo-emu: host %d 0x%X %s%s -> %s\n", host, code, h ? h->name : "?",
+                     detail.c_str(), rc == 0 ? "ok" : std::strerror(errno));
     return rc;
 }
 

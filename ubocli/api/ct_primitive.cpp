@@ -1,9 +1,11 @@
 #include "ubocli/api/ct_primitive.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/fib_transport.h"
+#include "ubocli/api/read_snapshot.h"
 
 namespace ubo {
 
@@ -93,11 +95,9 @@ ORV_STATUS pullPieces(ORVAPI_CONTEXT& context, ORV_FIB& fib, uint32_t* p1, uint3
     return ORV_STS_OK;
 }
 
-}  // namespace
-
-ORV_STATUS CT_SendReceiveFIB(ORVAPI_CONTEXT& context, uint32_t command, uint32_t* p1, uint32_t* p2,
-                             uint32_t* p3, const void* in, uint32_t inLength, void* out,
-                             uint32_t outLength, bool throwIt) {
+ORV_STATUS exchange(ORVAPI_CONTEXT& context, uint32_t command, uint32_t* p1, uint32_t* p2,
+                    uint32_t* p3, const void* in, uint32_t inLength, void* out, uint32_t outLength,
+                    bool throwIt) {
     if (in != nullptr && inLength > kCtPayloadBytes) {
         ApiDbgPrint("Error: count larger then packet size fcount:%d tcount:%d\n", inLength,
                     outLength);
@@ -133,6 +133,48 @@ ORV_STATUS CT_SendReceiveFIB(ORVAPI_CONTEXT& context, uint32_t command, uint32_t
     if (p3) *p3 = word(fib, kParam3);
     if (out != nullptr && outLength != 0) std::memcpy(out, fib.data + kPayload, outLength);
     return ORV_STS_OK;
+}
+
+// Within a read snapshot a reading command asked again with the same words
+// and in-data gets the reply words and the result of its first answer.
+ORV_STATUS recalled(ORVAPI_CONTEXT& context, uint32_t command, uint32_t* p1, uint32_t* p2,
+                    uint32_t* p3, const void* in, uint32_t inLength, void* out, uint32_t outLength,
+                    bool throwIt) {
+    uint32_t words[3] = {p1 ? *p1 : 0, p2 ? *p2 : 0, p3 ? *p3 : 0};
+    const uint32_t head[6] = {command, words[0], words[1], words[2], inLength, outLength};
+    std::vector<uint8_t> key(sizeof head + (in != nullptr ? inLength : 0));
+    std::memcpy(key.data(), head, sizeof head);
+    if (in != nullptr && inLength != 0) std::memcpy(key.data() + sizeof head, in, inLength);
+    std::vector<uint8_t> answer(sizeof words + outLength);
+    const auto path = snapshot::Path::ContainerCommand;
+    const bool keepable = out != nullptr || outLength == 0;
+    if (keepable && snapshot::Recall(&context, path, key, answer)) {
+        std::memcpy(words, answer.data(), sizeof words);
+        if (outLength != 0) std::memcpy(out, answer.data() + sizeof words, outLength);
+    } else {
+        const ORV_STATUS status = exchange(context, command, &words[0], &words[1], &words[2], in,
+                                           inLength, out, outLength, throwIt);
+        if (status != ORV_STS_OK) return status;
+        if (keepable) {
+            std::memcpy(answer.data(), words, sizeof words);
+            if (outLength != 0) std::memcpy(answer.data() + sizeof words, out, outLength);
+            snapshot::Keep(&context, path, key, answer);
+        }
+    }
+    if (p1) *p1 = words[0];
+    if (p2) *p2 = words[1];
+    if (p3) *p3 = words[2];
+    return ORV_STS_OK;
+}
+
+}  // namespace
+
+ORV_STATUS CT_SendReceiveFIB(ORVAPI_CONTEXT& context, uint32_t command, uint32_t* p1, uint32_t* p2,
+                             uint32_t* p3, const void* in, uint32_t inLength, void* out,
+                             uint32_t outLength, bool throwIt) {
+    if (snapshot::Active() && snapshot::ContainerCommandOnlyReads(command))
+        return recalled(context, command, p1, p2, p3, in, inLength, out, outLength, throwIt);
+    return exchange(context, command, p1, p2, p3, in, inLength, out, outLength, throwIt);
 }
 
 int32_t CT_GetNameSrvObj(ORVAPI_CONTEXT& context, uint32_t argument, void* object) {

@@ -10,6 +10,7 @@
 #include "ubocli/api/catalog_format.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/handle_table.h"
+#include "ubocli/api/read_snapshot.h"
 #include "ubocli/api/remote_stubs.h"
 #include "ubocli/os/adapter_channel.h"
 #include "ubocli/os/debug_log.h"
@@ -61,7 +62,15 @@ void queryDisk(ORVAPI_CONTEXT& c, uint32_t container, QueryDisk& q, const char* 
     std::memset(&q, 0, sizeof q);
     q.container = static_cast<int32_t>(container);
     q.bus = q.target = q.lun = q.instance = -1;
-    if (sys::os().ioctl(channelFd(c), ORVCTL_QUERY_DISK, &q) == 0) return;
+    // Within a read snapshot the driver is asked once per container.
+    const auto path = snapshot::Path::QueryDisk;
+    const uint8_t* asked = reinterpret_cast<const uint8_t*>(&container);
+    std::span<uint8_t> answer(reinterpret_cast<uint8_t*>(&q), sizeof q);
+    if (snapshot::Recall(&c, path, {asked, sizeof container}, answer)) return;
+    if (sys::os().ioctl(channelFd(c), ORVCTL_QUERY_DISK, &q) == 0) {
+        snapshot::Keep(&c, path, {asked, sizeof container}, answer);
+        return;
+    }
     int err = errno;
     OrvUxDbgPrint(kDbgIoctl, 4, "-- %s, Failed ioctl:ORVCTL_QUERY_DISK, errno=%d:%s\n", routine,
                   err, errnoText(err));
@@ -76,6 +85,7 @@ void queryDisk(ORVAPI_CONTEXT& c, uint32_t container, QueryDisk& q, const char* 
 void midLayer(ORV_HANDLE handle, uint32_t container, const char* verb, const char* routine,
               int32_t entryLevel) {
     OrvUxDbgPrint(kDbgDriver, entryLevel, "-> %s: (CTR:%d), Linux\n", routine, container);
+    snapshot::Forget();  // the host's disks change
     ORVAPI_CONTEXT* c = HandleToContext(handle);
     if (container < kExposableContainers && c != nullptr) {
         int32_t instance = 0, bus = 0, target = 0, lun = 0;
@@ -209,6 +219,7 @@ void faos_CtrRemovalComplete(ORVAPI_CONTEXT& c, uint32_t container, uint32_t fai
     OrvUxDbgPrint(kDbgDriver, 2, "-> faos_CtrRemovalComplete: (CTR=%d), (FAIL=%s)\n", container,
                   failed ? "YES" : "NO");
     if (c.partnerKind == kPartnerView) return;
+    snapshot::Forget();  // the host's disk goes
     if (sys::os().deleteDisk(channelFd(c), container, token) != 0) {
         int err = errno;
         OrvUxDbgPrint(kDbgIoctl, 2,

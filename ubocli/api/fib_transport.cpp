@@ -5,6 +5,7 @@
 
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/catalog_format.h"
+#include "ubocli/api/read_snapshot.h"
 #include "ubocli/api/remote_stubs.h"
 #include "ubocli/os/adapter_channel.h"
 #include "ubocli/os/debug_dump.h"
@@ -49,10 +50,28 @@ ORV_STATUS route(ORVAPI_CONTEXT& context, ORV_FIB& fib, bool synchronous) {
     return faos_SendReceiveFIB(context, fib);
 }
 
+// Within a read snapshot: a read answered in the block is sent once; any
+// request that may change the adapter forgets what was kept.
+ORV_STATUS throughSnapshot(ORVAPI_CONTEXT& context, ORV_FIB& fib) {
+    if (!snapshot::FibOnlyReads(fib)) {
+        snapshot::Forget();
+        return route(context, fib, false);
+    }
+    if (!snapshot::FibAnsweredInPlace(fib)) return route(context, fib, false);
+    std::span<uint8_t> block(reinterpret_cast<uint8_t*>(&fib), sizeof fib);
+    const ORV_FIB request = fib;
+    std::span<const uint8_t> key(reinterpret_cast<const uint8_t*>(&request), sizeof request);
+    if (snapshot::Recall(&context, snapshot::Path::Fib, key, block)) return ORV_STS_OK;
+    const ORV_STATUS status = route(context, fib, false);
+    if (status == ORV_STS_OK) snapshot::Keep(&context, snapshot::Path::Fib, key, block);
+    return status;
+}
+
 }  // namespace
 
 ORV_STATUS internalSendReceiveFIB(ORVAPI_CONTEXT& context, ORV_FIB& fib, bool throwIt) {
-    ORV_STATUS status = route(context, fib, false);
+    ORV_STATUS status =
+        snapshot::Active() ? throughSnapshot(context, fib) : route(context, fib, false);
     if (throwIt && status != ORV_STS_OK) throw status;
     return status;
 }

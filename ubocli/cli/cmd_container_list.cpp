@@ -10,6 +10,7 @@
 #include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/partition_info.h"
+#include "ubocli/api/read_snapshot.h"
 #include "ubocli/api/task_list.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"
@@ -365,6 +366,10 @@ bool ResolveListedContainer(CTreskCmdCLI& cli, CParamContainer& container) {
 
 int CmdContainerList(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
+    // The table reads each container's record, its members' and their
+    // partitions' from several sides: one snapshot of the adapter answers
+    // them, so that each is asked for once and all rows show one state.
+    ReadSnapshot snapshot;
     const bool all = SwitchIsTrue(params, "/all");
     const bool full = SwitchIsTrue(params, "/full");
     CParamValue* given = GivenParam(params, 0);
