@@ -7,6 +7,7 @@ otherwise.
 
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out | grep -v '^Stat:'; return $s; }
+  $ edit() { python3 -c "import json, sys; d = json.load(open(sys.argv[1])); a = d['ubo']['adapters'][0]; $1; json.dump(d, open(sys.argv[1], 'w'))" "$UBO_EMU_ROOT/scenario.json"; }
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
   > {"host": {"time": 1000000000},
@@ -77,12 +78,7 @@ comes back empty:
   Command Error: <The system could not complete the delete request because the specified container is either mounted or opened.>
   
   [1]
-  $ python3 - "$UBO_EMU_ROOT/scenario.json" <<'PY'
-  > import json, sys
-  > doc = json.load(open(sys.argv[1]))
-  > doc["ubo"]["adapters"][0]["containers"][2].pop("open")
-  > json.dump(doc, open(sys.argv[1], "w"))
-  > PY
+  $ edit 'a["containers"][2].pop("open")'
   $ cli 'open ubo0 : container clear /wait=FALSE 2 : container list 2'
   
   Executing: open "ubo0" 
@@ -101,18 +97,23 @@ comes back empty:
   
   [1]
 
-The reconfiguration's refusals: two kinds at once, a chunk size for a kind
-without stripes, a container that is not there; then a volume set becomes
+The reconfiguration's refusals: two kinds at once (/raid10 and /raid01 name
+one kind, which this adapter cannot make), a chunk size for a kind without
+stripes, a container that is not there; then a volume set becomes
 a RAID-5 over two more drives, and a second reconfiguration is refused
 while the first runs:
 
-  $ cli 'open ubo0 : container reconfigure /raid5=TRUE /stripe=TRUE 2 : container reconfigure /mirror=TRUE /chunk_size=65536 2 0 : container reconfigure 7'
+  $ cli 'open ubo0 : container reconfigure /raid5=TRUE /stripe=TRUE 2 : container reconfigure /raid10=TRUE /raid01=TRUE 2 0 2 3 : container reconfigure /mirror=TRUE /chunk_size=65536 2 0 : container reconfigure 7'
   
   Executing: open "ubo0" 
   
   
   Executing: container reconfigure /raid5=TRUE /stripe=TRUE 2 
   Too many container types specified
+  
+  Executing: container reconfigure /raid10=TRUE /raid01=TRUE 2 (ID=0) (ID=2) (ID=3) 
+  Command Error: <The function specified is not supported for this controller.>
+  
   
   Executing: container reconfigure /mirror=TRUE /chunk_size=65,536  2 (ID=0) 
   Command Error: <Chunk size is an invalid parameter for container type specified.>
@@ -162,13 +163,7 @@ while the first runs:
 
 A container of 20 partitions does not fit the record the command reads:
 
-  $ python3 - "$UBO_EMU_ROOT/scenario.json" <<'PY'
-  > import json, sys
-  > doc = json.load(open(sys.argv[1]))
-  > doc["ubo"]["adapters"][0]["containers"].append(
-  >     {"number": 9, "type": "volume", "members": [{"disk": 3, "size": 2048}] * 20})
-  > json.dump(doc, open(sys.argv[1], "w"))
-  > PY
+  $ edit 'a["containers"].append({"number": 9, "type": "volume", "members": [{"disk": 3, "size": 2048}] * 20})'
   $ cli 'open ubo0 : container reconfigure /stripe=TRUE 9'
   
   Executing: open "ubo0" 
@@ -183,13 +178,7 @@ A restart finds nothing to restart on a container whose reconfiguration
 was never stopped; a reconfiguration that was stopped runs again, and
 /wait, with any value, waits for it to end:
 
-  $ python3 - "$UBO_EMU_ROOT/scenario.json" <<'PY'
-  > import json, sys
-  > doc = json.load(open(sys.argv[1]))
-  > doc["ubo"]["adapters"][0]["tasks"] = [{"id": 1, "job": "morph", "container": 1,
-  >     "done": 40, "step": 10, "state": "suspended"}]
-  > json.dump(doc, open(sys.argv[1], "w"))
-  > PY
+  $ edit 'a["tasks"] = [{"id": 1, "job": "morph", "container": 1, "done": 40, "step": 10, "state": "suspended"}]'
   $ cli 'open ubo0 : container reconfigure /restart=TRUE 3 : container reconfigure /restart=TRUE /wait=FALSE 1 : task list'
   
   Executing: open "ubo0" 
