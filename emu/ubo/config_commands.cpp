@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "emu/ubo/config_model.h"
+#include "emu/ubo/container_edit.h"
 #include "emu/ubo/ct_command.h"
 
 namespace uboemu {
@@ -22,8 +23,7 @@ ConfigModel model(CtCommand& c) {
 }
 
 Json& doc(CtCommand& c) {
-    c.f.req.changed = true;
-    return c.f.req.sc.adapterDoc(c.f.req.adapter);
+    return editDoc(c);
 }
 
 void bumpAge(CtCommand& c, const ConfigModel& m) {

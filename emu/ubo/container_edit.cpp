@@ -26,9 +26,21 @@ ConfigModel currentModel(CtCommand& c) {
     return buildModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
 }
 
+void pinMemberStarts(Json& adapterDoc, const ConfigModel& m) {
+    Json& list = containersDoc(adapterDoc);
+    for (const Container& k : m.containers) {
+        if (k.members.empty() || k.docIndex >= list.size()) continue;
+        Json& ms = list[k.docIndex]["members"];
+        for (size_t j = 0; j < k.members.size() && j < ms.size(); ++j)
+            if (!ms[j].contains("start")) ms[j]["start"] = k.members[j].start;
+    }
+}
+
 Json& editDoc(CtCommand& c) {
+    Json& d = c.f.req.sc.adapterDoc(c.f.req.adapter);
+    if (!c.f.req.changed) pinMemberStarts(d, currentModel(c));
     c.f.req.changed = true;
-    return c.f.req.sc.adapterDoc(c.f.req.adapter);
+    return d;
 }
 
 Json& containersDoc(Json& d) {

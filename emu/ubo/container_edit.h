@@ -16,7 +16,12 @@ namespace uboemu {
 
 ConfigModel currentModel(CtCommand& c);
 // The adapter's description, marked changed: call it only to change it.
+// Before the first change of a request, every member described without a
+// start takes the place it holds (members without one follow each other on
+// their disk in the order of the description), so that removing, adding
+// or reordering containers never moves another container's partitions.
 Json& editDoc(CtCommand& c);
+void pinMemberStarts(Json& adapterDoc, const ConfigModel& m);
 Json& containersDoc(Json& adapterDoc);
 // Every configuration change moves the configuration age.
 void bumpConfigAge(CtCommand& c, const ConfigModel& m);

@@ -466,9 +466,31 @@ void acknowledge(CtCommand& c) {
     if (byNumber(currentModel(c), c.p1) != nullptr) c.reply = Reply;
 }
 
-// RESTART_MORPH: no reconfiguration was interrupted.
+// RESTART_MORPH: a reconfiguration of the container that was stopped
+// (suspended, terminated or failed) runs on from where it stood; 255 when
+// none was interrupted.
 void restartMorph(CtCommand& c) {
-    c.reply = byNumber(currentModel(c), c.p1) != nullptr ? 255 : 256;
+    constexpr uint32_t kReplyRestarted = 253, kReplyNothing = 255, kReplyNoContainer = 256;
+    if (byNumber(currentModel(c), c.p1) == nullptr) {
+        c.reply = kReplyNoContainer;
+        return;
+    }
+    c.reply = kReplyNothing;
+    const Json& a = c.f.adapter();
+    if (!a.contains("tasks") || !a["tasks"].is_array()) return;
+    for (size_t i = 0; i < a["tasks"].size(); ++i) {
+        const Json& t = a["tasks"][i];
+        const std::string state = t.value("state", std::string("running"));
+        if (t.value("job", std::string()) != "morph" || t.contains("device") ||
+            t.value("container", int64_t{-1}) != int64_t{c.p1} || state == "running" ||
+            state == "finished")
+            continue;
+        Json& task = editDoc(c)["tasks"][i];
+        task["state"] = "running";
+        task.erase("last_ms");
+        c.reply = kReplyRestarted;
+        return;
+    }
 }
 
 void pauseIo(CtCommand& c) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "emu/ubo/handlers.h"
@@ -107,6 +108,9 @@ int closeAdapterFib(Request& r);
 int rawSrb(Request& r);
 int queryDisk(Request& r);
 int deleteDisk(Request& r);
+// The SCSI mid-layer took `command` ("scsi add-single-device h c t l"): the
+// container at that target of host h's adapter is the host's disk again.
+void midLayerCommand(Scenario& sc, const std::string& command);
 
 // A firmware word of the adapter's description, `def` when absent.
 int64_t adapterField(const Json& adapter, const char* section, const char* key, int64_t def);

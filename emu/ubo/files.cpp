@@ -8,6 +8,7 @@
 
 #include "emu/ubo/core.h"
 #include "emu/ubo/drovan.h"
+#include "emu/ubo/fib.h"
 #include "emu/ubo/vfs.h"
 
 namespace uboemu {
@@ -237,6 +238,7 @@ ssize_t emuWrite(const std::string& path, const void* buf, size_t count) {
     std::string line(static_cast<const char*>(buf), count);
     while (!line.empty() && line.back() == '\n') line.pop_back();
     s.sc().addScsiCommand(line);
+    midLayerCommand(s.sc(), line);
     Core::get().markDirty();
     return static_cast<ssize_t>(count);
 }

@@ -4,6 +4,7 @@
 // (ORVCTL_DELETE_DISK). A container of the scenario is mapped to target =
 // its number and lun 0 on channel 0 unless described otherwise.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -73,6 +74,24 @@ int deleteDisk(Request& r) {
     (*c)["host_deleted"] = true;
     Core::get().markDirty();
     return 0;
+}
+
+void midLayerCommand(Scenario& sc, const std::string& command) {
+    int host = -1, channel = -1, target = -1, lun = -1;
+    if (std::sscanf(command.c_str(), "scsi add-single-device %d %d %d %d", &host, &channel, &target,
+                    &lun) != 4 ||
+        channel != 0)
+        return;
+    const Adapter* a = sc.adapterAtHost(host);
+    if (a == nullptr) return;
+    Json& doc = sc.adapterDoc(*a);
+    if (!doc.contains("containers") || !doc["containers"].is_array()) return;
+    for (Json& c : doc["containers"]) {
+        if (!c.contains("number") || c.value("left_behind", false)) continue;
+        const int64_t number = field(c, "number", -1);
+        if (field(c, "target", number) == target && field(c, "lun", 0) == lun)
+            c.erase("host_deleted");
+    }
 }
 
 }  // namespace uboemu

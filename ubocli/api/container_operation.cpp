@@ -54,7 +54,10 @@ T parameterOf(const void* parameter) {
 }
 
 // The host lets go of the container, the adapter zeroes all of it, and
-// the host's removal is completed.
+// the host's removal is completed. The cleared container stays on the
+// adapter, so a host that is told of its disks gets it back, empty: else
+// a container cleared (or created by clearing) would stay lost to the host
+// until the next rescan.
 void clearContainer(ORVAPI_CONTEXT& c, uint32_t number) {
     CtrRemovalToken* raw = nullptr;
     ORV_STATUS st = internalPrepareCtrForRemoval(c, number, 1, 0, &raw);
@@ -64,6 +67,9 @@ void clearContainer(ORVAPI_CONTEXT& c, uint32_t number) {
     NotifyContainerChange(c, number);
     if (token == nullptr) return;
     st = internalCtrRemovalComplete(c, number, 0, token.get());
+    if (st == ORV_STS_OK && OrvOsNeedsCtrExposure(c.generalInformation.osType) != 0 &&
+        number < c.generalInformation.containerCountWord)
+        st = internalExposeCtrToOs(c, number, 0);
     if (st != ORV_STS_OK) throw st;
 }
 

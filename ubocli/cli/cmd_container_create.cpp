@@ -1,6 +1,7 @@
 // container create volume, stripe, raid5, raid10 and new_mirror: new
 // containers from free space on the adapter's drives.
 #include <cstring>
+#include <string>
 
 #include "ubocli/api/adapter_queries.h"
 #include "ubocli/api/container_cache_params.h"
@@ -118,7 +119,39 @@ int Complete(CTreskCmdCLI& cli, ORV_STATUS st, const ORV_CONTAINER_ID& created) 
     return ReportApiStatus(st, cli);
 }
 
+const CommandRow* RowNamed(const CommandList& list, const char* name) {
+    for (uint32_t i = 0; i < list.count; ++i)
+        if (std::strcmp(list.rows[i].name, name) == 0) return &list.rows[i];
+    return nullptr;
+}
+
+// Whether `container create new_mirror` offers the switch under these
+// flags (the switches differ between OEM codes and host families).
+bool NewMirrorOffers(uint32_t flags, const char* name) {
+    const CommandRow* create = RowNamed(kContainerCommands, "create");
+    const CommandRow* mirror = create == nullptr || create->subList == nullptr
+                                   ? nullptr
+                                   : RowNamed(*create->subList, "new_mirror");
+    if (mirror == nullptr || mirror->switches == nullptr) return false;
+    for (uint32_t i = 0; i < mirror->switches->count; ++i) {
+        const SwitchRow& r = mirror->switches->rows[i];
+        if (std::strcmp(r.name, name) == 0 && IsCommandAvailable(r.mask, flags)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string MirrorInitHint(uint32_t flags) {
+    std::string hint;
+    for (const char* name : {"/clear", "/quick_init"}) {
+        if (!NewMirrorOffers(flags, name)) continue;
+        hint += hint.empty() ? "Use " : " or ";
+        hint += name;
+        hint += "=TRUE";
+    }
+    return hint.empty() ? hint : hint + " to create the mirror on this controller.\n";
+}
 
 void LabelField(const char* label, char* field, char fill) {
     const size_t length = label == nullptr ? 0 : std::strlen(label);
@@ -217,10 +250,8 @@ int CmdContainerCreateNewMirror(CTreskCmdCLI& cli, CParamList& params) {
         ReportApiStatus(WaitForTaskAndReport(cli, kTaskMirrorBuild, 0, &created, nullptr), cli);
     }
     const int result = Complete(cli, st, created);
-    // Some controllers build mirrors only by clearing or without
-    // initialisation.
     if (st == kStsNoSuchRaidLevel && type == kMirrorTypes.scrub)
-        cli.Print("Use /clear=TRUE or /quick_init=TRUE to create the mirror on this controller.\n");
+        cli.Print("%s", MirrorInitHint(cli.GetFlags()).c_str());
     return result;
 }
 

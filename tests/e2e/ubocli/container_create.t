@@ -82,7 +82,7 @@ scrubbed mirror:
                                          0:01:0 50.0MB:50.0MB               Bld/Vfy   0%    1  031405 09:00:00
                                          0:02:0 50.0MB:50.0MB               Bld/Vfy   0%    2  031405 09:00:00
   
-   3    Mirror 50.0MB            Deleted 0:00:0  100MB:50.0MB Normal                        0  031405 09:00:00
+   3    Mirror 50.0MB            UnMap'd 0:00:0  100MB:50.0MB Normal                        0  031405 09:00:00
                                          0:03:0 50.0MB:50.0MB Normal                        1  031405 09:00:00
   
    4    Mirror 10.0MB            UnMap'd 0:01:0  100MB:10.0MB Normal        Bld/Vfy   0%    0  031405 09:00:00
@@ -153,7 +153,7 @@ the new volume sets are refused:
                                          0:01:0 50.0MB:50.0MB 
                                          0:02:0 50.0MB:50.0MB 
   
-   3    Mirror 50.0MB            Deleted 0:00:0  100MB:50.0MB 
+   3    Mirror 50.0MB            UnMap'd 0:00:0  100MB:50.0MB 
                                          0:03:0 50.0MB:50.0MB 
   
    4    Mirror 10.0MB            UnMap'd 0:01:0  100MB:10.0MB 

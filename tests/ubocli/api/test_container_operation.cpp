@@ -166,7 +166,9 @@ TEST_F(ContainerOperationTest, TheActionsChangeWhatTheAdapterHolds) {
     EXPECT_EQ(adapterDoc().dump().find(R"("failed":true)"), std::string::npos);
 }
 
-TEST_F(ContainerOperationTest, ClearingZeroesTheWholeContainerAndLetsTheHostGoOfIt) {
+// The host lets go of the container while it is cleared and gets it back,
+// empty, afterwards.
+TEST_F(ContainerOperationTest, ClearingZeroesTheWholeContainerAndGivesItBackToTheHost) {
     ORVAPI_CONTEXT& c = openRw(kAdapter);
     const uint64_t from = uboemu::requestCount();
     ASSERT_EQ(op(c, 1, kCtrClear), ORV_STS_OK);
@@ -176,8 +178,11 @@ TEST_F(ContainerOperationTest, ClearingZeroesTheWholeContainerAndLetsTheHostGoOf
             word(r.record, 36) == CT_ZERO_CONTAINER_SPACE)
             whole = word(r.record, 40) == 1 && word(r.record, 44) == 0xFFFFFFFF;
     EXPECT_TRUE(whole);
-    EXPECT_EQ(procScsi(), "Attached devices:\nscsi remove-single-device 0 0 1 0\n");
+    EXPECT_EQ(procScsi(),
+              "Attached devices:\nscsi remove-single-device 0 0 1 0\n"
+              "scsi add-single-device 0 0 1 0\n");
     EXPECT_FALSE(containerDoc(1).is_null());
+    EXPECT_FALSE(containerDoc(1).value("host_deleted", false));
 }
 
 TEST_F(ContainerOperationTest, DeleteTakesThePartitionsFromEveryDisk) {

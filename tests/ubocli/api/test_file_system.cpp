@@ -56,7 +56,11 @@ TEST_F(FileSystemTest, RemovingAFileSystemClearsTheContainer) {
         EXPECT_EQ(zeroCommands(from, k.container), k.zeroed) << k.container;
     }
     EXPECT_EQ(CT_ContainerExists(c, 1), 1u);  // the container itself stays
-    EXPECT_EQ(adapterDoc()["containers"][0].value("host_deleted", false), true);
+    // The host's disk went while the container was cleared and came back.
+    EXPECT_EQ(adapterDoc()["containers"][0].value("host_deleted", false), false);
+    EXPECT_NE(
+        ubotest::procScsi().find("remove-single-device 0 0 1 0\nscsi add-single-device 0 0 1 0"),
+        std::string::npos);
     EXPECT_EQ(OrvRemoveFileSystem(c.handle, nullptr), ORV_STS_BAD_PARAMETER);
 
     ORVAPI_CONTEXT& ro = openWith(kAdapter, ORV_ACC_READ_ONLY);
