@@ -203,8 +203,10 @@ although the adapter made the change:
   >             {"bus": 0, "target": 3, "capacity": 204928},
   >             {"bus": 0, "target": 4, "capacity": 204928, "failover": 1}],
   >   "containers": [{"number": 1, "type": "mirror",
-  >                   "members": [{"disk": 0, "size": 1000}, {"disk": 1, "size": 1000}]},
-  >                  {"number": 2, "type": "volume", "members": [{"disk": 2, "size": 1000}]}]}]}}
+  >                   "members": [{"disk": 0, "start": 128, "size": 1000},
+  >                               {"disk": 1, "start": 128, "size": 1000}]},
+  >                  {"number": 2, "type": "volume",
+  >                   "members": [{"disk": 2, "start": 128, "size": 1000}]}]}]}}
   > JSON
   $ cat > change-commands <<'EOF'
   > {"code":198} open ubo0 : container create volume (3,52428800)
