@@ -3,8 +3,6 @@
 // adapter's tasks and follows it, and the backing space the snapshot state
 // reports, on the emulated clock until the copy ends.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -79,26 +77,9 @@ TEST_F(SnapshotCopy, ASnapshotMadeInOneProcessIsFollowedInAnother) {
     ASSERT_EQ(OrvSnapshot(c.handle, kSnapshotCreate, &source, &backing, out, 16), ORV_STS_OK);
     ASSERT_EQ(out[0].number, 2u);
 
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        const std::string report = follow(out[0].number);
-        const bool written =
-            write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-        _exit(written ? 0 : 2);
-    }
-    close(fds[1]);
-    std::string report;
-    char buf[256];
-    ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0) report.append(buf, got);
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    bool ok = false;
+    const std::string report = ubotest::inSecondProcess([&] { return follow(out[0].number); }, ok);
+    EXPECT_TRUE(ok);
     // Chunks of 32 sectors: the source's 1,250 copied into the backing
     // container's 1,282.
     EXPECT_EQ(report,
