@@ -138,12 +138,13 @@ void leaveHostDisk(Json& containers, size_t index) {
         }
     k.erase("host_deleted");
     if (gone) return;
-    // An older disk the host kept at that number is replaced.
+    // An older disk the host kept at that number is replaced in its place:
+    // the callers go on editing entries by their indices.
     for (size_t i = 0; i < containers.size(); ++i)
         if (containers[i].value("left_behind", false) &&
             containers[i]["number"] == disk["number"]) {
-            containers.erase(i);
-            break;
+            containers[i] = disk;
+            return;
         }
     containers.push_back(disk);
 }

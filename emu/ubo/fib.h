@@ -111,6 +111,8 @@ int deleteDisk(Request& r);
 // The SCSI mid-layer took `command` ("scsi add-single-device h c t l"): the
 // container at that target of host h's adapter is the host's disk again.
 void midLayerCommand(Scenario& sc, const std::string& command);
+// The first disk name (sda, sdb, ...) that no container of the machine holds.
+std::string freeHostDiskName(Scenario& sc);
 
 // A firmware word of the adapter's description, `def` when absent.
 int64_t adapterField(const Json& adapter, const char* section, const char* key, int64_t def);

@@ -89,8 +89,12 @@ void midLayerCommand(Scenario& sc, const std::string& command) {
     for (Json& c : doc["containers"]) {
         if (!c.contains("number") || c.value("left_behind", false)) continue;
         const int64_t number = field(c, "number", -1);
-        if (field(c, "target", number) == target && field(c, "lun", 0) == lun)
-            c.erase("host_deleted");
+        if (field(c, "target", number) != target || field(c, "lun", 0) != lun) continue;
+        c.erase("host_deleted");
+        // The mid-layer's probe finds the container: it becomes a disk of
+        // the host, which keeps the name it had.
+        if (c.contains("type") && !(c.contains("disk") && c["disk"].is_string()))
+            c["disk"] = freeHostDiskName(sc);
     }
 }
 

@@ -4,15 +4,23 @@
 //
 // A snapshot made by MAKE_SNAPSHOT (104, reply 232; 242 for a chunk of 0,
 // 183 when a container is missing or the number is taken) is a new
-// `snapshot` container with the backing container's old number.
+// `snapshot` container with the backing container's old number. A normal
+// (not compact) snapshot then copies the source into its backing container
+// chunk by chunk in the background: a `snapshot_update` job on the snapshot
+// (description 302) that moves on with the emulated clock, while the
+// snapshot state counts the chunks copied as backing space used (word 4, of
+// the backing container's chunks in word 3) and as data-copy I/Os (word 9).
+// A compact snapshot only takes the chunks the host changes: no job.
 //
 // Scenario: a container's `snapshot` object gives the words of its
 // controller information: `source` (540), `backing` (544, the backing
 // container's present number), `remove` (548), `own` (552, the backing
 // container's own number), `forceable` (byte 561), `new_snapshot` and
 // `new_backing` (620, 624); `info` lists the 17 words of its snapshot
-// state. The adapter's `unconfigured_snapshots` counts the snapshots the
+// state, `copy_chunks` the source's chunks a normal snapshot copies. The
+// adapter's `unconfigured_snapshots` counts the snapshots the
 // controller holds without a configuration.
+#include <algorithm>
 #include <string>
 
 #include "emu/common/json_fields.h"
@@ -26,12 +34,41 @@ namespace {
 constexpr uint32_t kReplyRemoved = 234, kReplyInfo = 262, kReplyNoSnapshot = 2;
 constexpr uint32_t kReplySnapshotMade = 232, kReplySnapshotFailed = 183, kReplyBadChunk = 242;
 constexpr size_t kInfoWords = 17;
+constexpr size_t kWordUsed = 4, kWordCopyIos = 9;
+constexpr const char* kCopyJob = "snapshot_update";
 
 const Json* containerDoc(const Json& adapter, uint32_t number) {
     if (!adapter.contains("containers") || !adapter["containers"].is_array()) return nullptr;
     for (const Json& k : adapter["containers"])
         if (k.contains("type") && k.value("number", -1) == static_cast<int64_t>(number)) return &k;
     return nullptr;
+}
+
+// The chunks of `chunk` sectors a container spans, the last one partly.
+uint32_t chunksOf(const ConfigModel& m, uint32_t number, uint32_t chunk) {
+    const Container* k = m.container(number);
+    if (k == nullptr || chunk == 0) return 0;
+    return static_cast<uint32_t>((m.containerBlocks(*k) + chunk - 1) / chunk);
+}
+
+int64_t taskWord(const Json& t, const char* key, int64_t def) {
+    return t.contains(key)
+               ? emucommon::integer(t[key], std::string("tasks[].") + key, 0, UINT32_MAX)
+               : def;
+}
+
+// The chunks the copy job of snapshot `number` has copied so far, or -1
+// when it has none.
+int64_t chunksCopied(const Json& adapter, uint32_t number, uint32_t copyChunks) {
+    if (!adapter.contains("tasks") || !adapter["tasks"].is_array()) return -1;
+    for (const Json& t : adapter["tasks"]) {
+        if (t.value("job", std::string()) != kCopyJob || taskWord(t, "container", -1) != number)
+            continue;
+        const int64_t total = taskWord(t, "total", 100), done = taskWord(t, "done", 0);
+        if (total == 0) return copyChunks;
+        return static_cast<int64_t>(uint64_t{copyChunks} * std::min(done, total) / total);
+    }
+    return -1;
 }
 
 void snapshotInfo(CtCommand& c) {
@@ -47,6 +84,14 @@ void snapshotInfo(CtCommand& c) {
             wr32(c.result.data() + 4 * i, static_cast<uint32_t>(emucommon::integer(
                                               words[i], "snapshot.info[]", 0, UINT32_MAX)));
     }
+    if (k->contains("snapshot") && (*k)["snapshot"].contains("copy_chunks")) {
+        const uint32_t copyChunks = static_cast<uint32_t>(emucommon::integer(
+            (*k)["snapshot"]["copy_chunks"], "snapshot.copy_chunks", 0, UINT32_MAX));
+        const int64_t copied = chunksCopied(c.f.adapter(), c.p1, copyChunks);
+        if (copied >= 0)
+            for (size_t w : {kWordUsed, kWordCopyIos})
+                wr32(c.result.data() + 4 * w, static_cast<uint32_t>(copied));
+    }
     c.reply = kReplyInfo;
 }
 
@@ -56,6 +101,7 @@ void removeSnapshot(CtCommand& c) {
         if (containers[i].value("type", std::string()) == "snapshot" &&
             containers[i].value("number", -1) == static_cast<int64_t>(c.p1)) {
             containers.erase(i);
+            moveJobs(editDoc(c), c.p1, UINT32_MAX);  // its copy ends with it
             bumpConfigAge(c, currentModel(c));
             c.reply = kReplyRemoved;
             return;
@@ -79,18 +125,22 @@ void makeSnapshot(CtCommand& c) {
         return;
     }
     const ConfigModel m = currentModel(c);
-    Json& containers = containersDoc(editDoc(c));
+    const bool compact = (options & 1) != 0;
+    Json& d = editDoc(c);
+    Json& containers = containersDoc(d);
     for (Json& k : containers)
         if (k.contains("type") && k.value("number", -1) == static_cast<int64_t>(source))
             k["snapshot"] = {{"new_snapshot", snapshot}, {"new_backing", hidden}};
-    containers.push_back({{"number", snapshot},
-                          {"type", "snapshot"},
-                          {"snapshot",
-                           {{"source", source},
-                            {"backing", hidden},
-                            {"remove", snapshot},
-                            {"own", snapshot},
-                            {"info", {options & 1, 1, 1, 0, 0}}}}});
+    // Words 0 to 4 of its state: alive, its mode, the backing container's
+    // chunks and none of them used yet.
+    Json state = {{"source", source},
+                  {"backing", hidden},
+                  {"remove", snapshot},
+                  {"own", snapshot},
+                  {"info", {0, 1, compact ? 1 : 0, chunksOf(m, hidden, chunk), 0}}};
+    if (!compact) state["copy_chunks"] = chunksOf(m, source, chunk);
+    containers.push_back({{"number", snapshot}, {"type", "snapshot"}, {"snapshot", state}});
+    if (!compact) startJob(c, d, kCopyJob, snapshot);
     bumpConfigAge(c, m);
     c.reply = kReplySnapshotMade;
 }

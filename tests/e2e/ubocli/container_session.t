@@ -26,7 +26,7 @@ last one, where the build is done.
   
   UBO0> 
   Executing: container create raid5 /wait=TRUE ((ID=0),104,857,600 ) (ID=1) (ID=2) 
-  Container 0 created
+  Container 0 created at /dev/sda
   UBO0> 
   Executing: container set label 0 "Parity" 
   
@@ -35,8 +35,8 @@ last one, where the build is done.
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    RAID-5  200MB       64KB UnMap'd 0:00:0 64.0KB: 100MB                               0  031405 09:00:00
-   Parity                                0:01:0 64.0KB: 100MB                               1  031405 09:00:00
+   0    RAID-5  200MB       64KB Valid   0:00:0 64.0KB: 100MB                               0  031405 09:00:00
+   /dev/sda             Parity           0:01:0 64.0KB: 100MB                               1  031405 09:00:00
                                          0:02:0 64.0KB: 100MB                               2  031405 09:00:00
   
   
@@ -89,7 +89,7 @@ The same in one-shot mode:
   
   
   Executing: container create raid5 /wait=TRUE ((ID=0),104,857,600 ) (ID=1) (ID=2) 
-  Container 0 created
+  Container 0 created at /dev/sda
   
   Executing: container set label 0 "Parity" 
   
@@ -98,8 +98,8 @@ The same in one-shot mode:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    RAID-5  200MB       64KB UnMap'd 0:00:0 64.0KB: 100MB                               0  031405 09:00:00
-   Parity                                0:01:0 64.0KB: 100MB                               1  031405 09:00:00
+   0    RAID-5  200MB       64KB Valid   0:00:0 64.0KB: 100MB                               0  031405 09:00:00
+   /dev/sda             Parity           0:01:0 64.0KB: 100MB                               1  031405 09:00:00
                                          0:02:0 64.0KB: 100MB                               2  031405 09:00:00
   
   
@@ -150,14 +150,14 @@ until it ends (here the adapter holds its jobs still, job_step 0):
   
   
   Executing: container create raid5 ((ID=0),104,857,600 ) (ID=1) (ID=2) 
-  Container 0 created
+  Container 0 created at /dev/sda
   
   Executing: container list /full=TRUE 
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    RAID-5  200MB       64KB UnMap'd 0:00:0 64.0KB: 100MB               Bld/Vfy   0%    0  031405 09:00:00
-                                         0:01:0 64.0KB: 100MB               Bld/Vfy   0%    1  031405 09:00:00
+   0    RAID-5  200MB       64KB Valid   0:00:0 64.0KB: 100MB               Bld/Vfy   0%    0  031405 09:00:00
+   /dev/sda                              0:01:0 64.0KB: 100MB               Bld/Vfy   0%    1  031405 09:00:00
                                          0:02:0 64.0KB: 100MB               Bld/Vfy   0%    2  031405 09:00:00
   
   

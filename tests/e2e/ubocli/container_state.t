@@ -60,8 +60,8 @@ Protection and lock show in the full list:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB         RO                    0  031405 09:00:00
-   Accounts
+   0    Volume  100MB            Valid   0:00:0 64.0KB: 100MB         RO                    0  031405 09:00:00
+   /dev/sda             Accounts
   
    1    Mirror  100MB            UnMap'd 0:00:0  100MB: 100MB Normal     L                  0  031405 09:00:00
                                          0:01:0 64.0KB: 100MB Normal     L                  1  031405 09:00:00
@@ -78,8 +78,8 @@ Protection and lock show in the full list:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB                               0  031405 09:00:00
-   Accounts
+   0    Volume  100MB            Valid   0:00:0 64.0KB: 100MB                               0  031405 09:00:00
+   /dev/sda             Accounts
   
    1    Mirror  100MB            UnMap'd 0:00:0  100MB: 100MB Normal                        0  031405 09:00:00
                                          0:01:0 64.0KB: 100MB Normal                        1  031405 09:00:00
@@ -142,8 +142,8 @@ Moving to a number in use is refused; to a free number it renumbers:
    1    Mirror  100MB            UnMap'd 0:00:0  100MB: 100MB 
                                          0:01:0 64.0KB: 100MB 
   
-   5    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB 
-   Accounts
+   5    Volume  100MB            Valid   0:00:0 64.0KB: 100MB 
+   /dev/sdb             Accounts
   
   
   [1]

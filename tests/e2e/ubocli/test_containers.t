@@ -137,3 +137,44 @@ anything: the adapter's configuration shows what they did.
   $ shown
   0 volume - [0, 1] [False, False]
   1 raid5 abcdefghijklmnop [2, 3, 4] [True, False, False]
+
+The mirrored sets: a volume on each even element, a multilevel set over
+them that the host maps as a disk of its own (a stripe for /raid10, a
+volume for /vofm), and each volume mirrored onto the drive of the element
+that follows it; every element takes the smallest size the kind asks:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"host": 0, "disks": [
+  >   {"bus": 0, "target": 0, "capacity": 204928}, {"bus": 0, "target": 1, "capacity": 204928},
+  >   {"bus": 0, "target": 2, "capacity": 204928}, {"bus": 0, "target": 3, "capacity": 204928}]}]}}
+  > JSON
+  $ ubocli-emu kgrz 'open ubo0 : clitest create /raid10 /label=fast (0,20971520) (1,31457280) 2 3 : clitest create /vofm /label=long (0,10485760) (1,10485760) (2,10485760) (3,10485760) : container list' | tail -n +6 | grep -v '^Stat:'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: clitest create /raid10=TRUE /label="fast" ((ID=0),20,971,520 ) ((ID=1),31,457,280 ) (ID=2) (ID=3) 
+  
+  
+  Executing: clitest create /vofm=TRUE /label="long" ((ID=0),10,485,760 ) ((ID=1),10,485,760 ) ((ID=2),10,485,760 ) ((ID=3),10,485,760 ) 
+  
+  
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Stripe 40.0MB       32KB Valid   
+   /dev/sdc             fast
+    63  Mirror 20.0MB                    0:00:0 64.0KB:20.0MB 
+                                         0:01:0 64.0KB:20.0MB 
+    62  Mirror 20.0MB                    0:02:0 64.0KB:20.0MB 
+                                         0:03:0 64.0KB:20.0MB 
+  
+   1    Volume 20.0MB            Valid   
+   /dev/sdb             long
+    61  Mirror 10.0MB                    0:00:0 20.0MB:10.0MB 
+                                         0:01:0 20.0MB:10.0MB 
+    60  Mirror 10.0MB                    0:02:0 20.0MB:10.0MB 
+                                         0:03:0 20.0MB:10.0MB 
+  
+  

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -50,6 +52,32 @@ inline std::string procScsi() {
     while (fd >= 0 && (n = ubo::sys::os().read(fd, buf, sizeof buf)) > 0) text.append(buf, n);
     if (fd >= 0) ubo::sys::os().close(fd);
     return text;
+}
+
+// What `run` reports when a forked second process runs it, and whether
+// that process wrote all of it and ended normally.
+inline std::string inSecondProcess(const std::function<std::string()>& run, bool& ok) {
+    ok = false;
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(fds[0]);
+        const std::string report = run();
+        const bool written =
+            write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        _exit(written ? 0 : 2);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[256];
+    ssize_t got;
+    while ((got = read(fds[0], buf, sizeof buf)) > 0) report.append(buf, got);
+    close(fds[0]);
+    int status = 0;
+    ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return report;
 }
 
 // `n` disks of one disk set on bus 0, each of 100,128 blocks.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "ubocli/api/container_ez_create.h"
 #include "ubocli/api/container_lists.h"
+#include "ubocli/api/ct_operations.h"
 
 namespace {
 
@@ -95,6 +97,94 @@ TEST_F(EzCreateTest, RefusalsCreateNothing) {
             << k.what;
         EXPECT_EQ(configuration(), before) << k.what;
     }
+}
+
+// What the open reads of the adapter that the set creation relies on: the
+// stripe sizes it takes (16 to 2,048 sectors), its elements per container
+// (64) and its software (4.1, which destroys containers by UID).
+class EzSetTest : public ubotest::LifecycleTest {
+  protected:
+    // Four empty drives of one disk set, and `extra` fields of the adapter.
+    ORVAPI_CONTEXT& openDrives(const std::string& extra = "") {
+        ORVAPI_CONTEXT& c = openRw(ubotest::disksOfOneSet(4) + extra);
+        c.generalInformation.minChunkSize = 16 * 512;
+        c.generalInformation.maxChunkSize = 2048 * 512;
+        c.generalInformation.maxPartitions = 64;
+        c.generalInformation.softwareVersion.major = 4;
+        return c;
+    }
+};
+
+// A RAID-10 and a volume of mirrors: volumes on the even elements, moved
+// to numbers the host cannot see, the multilevel container over them at a
+// number it sees (and the host's disk of it), each member mirrored onto the
+// drive of the odd element that follows it.
+TEST_F(EzSetTest, MirroredSetsOverVolumes) {
+    const struct {
+        uint32_t type;
+        const char* kind;
+    } kinds[] = {{kEzRaid10, "stripe"}, {kEzVolumeOfMirrors, "volume"}};
+    for (const auto& k : kinds) {
+        ORVAPI_CONTEXT& c = openDrives();
+        uint32_t age = 0;
+        ASSERT_EQ(OrvGetConfigAge(c.handle, &age), ORV_STS_OK);
+        std::vector<ORV_FREE_SPACE> e = {wanted(0, 20000000), wanted(1, 30000000), wanted(2, 0),
+                                         wanted(3, 0)};
+        ORV_CONTAINER_ID created{};
+        const char label[16] = {'s', 'e', 't'};
+        ASSERT_EQ(OrvEzCreateContainer(c.handle, &age, label, &created, k.type, 32768, 4, nullptr,
+                                       e.data()),
+                  ORV_STS_OK)
+            << k.kind;
+        for (const ORV_FREE_SPACE& x : e) EXPECT_EQ(uint64_t{x.size}, 19988480u) << k.kind;
+        const ubotest::Json top = containerDoc(created.number);
+        ASSERT_FALSE(top.is_null()) << k.kind;
+        EXPECT_LT(created.number, 24u);
+        EXPECT_EQ(top["type"], k.kind);
+        EXPECT_EQ(top["label"], "set");
+        EXPECT_TRUE(top.contains("disk")) << k.kind << ": the host sees the new container";
+        std::vector<std::vector<int>> pairs;
+        const ubotest::Json doc = adapterDoc();
+        for (const ubotest::Json& m : doc["containers"])
+            if (m.value("parent", -1) == static_cast<int>(created.number)) {
+                EXPECT_EQ(m["type"], "mirror");
+                EXPECT_GE(m["number"].get<int>(), 24) << k.kind;
+                pairs.push_back({m["members"][0]["disk"], m["members"][1]["disk"]});
+            }
+        std::sort(pairs.begin(), pairs.end());
+        EXPECT_EQ(pairs, (std::vector<std::vector<int>>{{0, 1}, {2, 3}})) << k.kind;
+    }
+}
+
+// A step after the multilevel container exists fails (the adapter refuses
+// its label): the library deletes that container again, by its UID, and
+// nothing else, and never mirrors; the caller's age and elements stay as
+// they were.
+TEST_F(EzSetTest, ALaterFailureDeletesTheMultilevelContainer) {
+    ORVAPI_CONTEXT& c = openDrives(R"(, "faults": [{"type": "reply", "code": 131, "reply": 0}])");
+    uint32_t age = 0;
+    ASSERT_EQ(OrvGetConfigAge(c.handle, &age), ORV_STS_OK);
+    const uint32_t before = age;
+    std::vector<ORV_FREE_SPACE> e = {wanted(0, 0), wanted(1, 0), wanted(2, 0), wanted(3, 0)};
+    ORV_CONTAINER_ID created{};
+    const uint64_t from = uboemu::requestCount();
+    EXPECT_EQ(OrvEzCreateContainer(c.handle, &age, nullptr, &created, kEzRaid10, 32768, 4, nullptr,
+                                   e.data()),
+              ORV_STS_WRITE_NAME_FAILED);
+    EXPECT_EQ(age, before);
+    for (const ORV_FREE_SPACE& x : e) EXPECT_EQ(uint64_t{x.start}, 0u);
+    std::vector<std::pair<uint32_t, uint32_t>> destroyed;  // p1, p3
+    size_t mirrored = 0;
+    for (const uboemu::RecordedRequest& r : since(from)) {
+        if (r.code != uboemu::kSendFib || word(r.record, 32) != 2) continue;
+        if (word(r.record, 36) == CT_DESTROY_CONTAINER)
+            destroyed.emplace_back(word(r.record, 40), word(r.record, 48));
+        mirrored += word(r.record, 36) == CT_GEN_MIRROR2;
+    }
+    ASSERT_NE(created.uid, 0u);
+    EXPECT_EQ(destroyed, (std::vector<std::pair<uint32_t, uint32_t>>{{created.uid, 2}}));
+    EXPECT_EQ(mirrored, 0u);
+    EXPECT_TRUE(containerDoc(created.number).is_null());
 }
 
 }  // namespace

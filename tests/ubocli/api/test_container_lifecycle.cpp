@@ -123,26 +123,9 @@ TEST_F(ContainerLifecycle, ARaid5MadeInOneProcessIsScrubbedAndDeletedInAnother) 
     ASSERT_EQ(OrvCreatePrimaryContainer(h, &id, 4, label, 3, three.data(), 0, nullptr), ORV_STS_OK);
     closeNow(h);
 
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        const std::string report = secondProcess();
-        const bool written =
-            write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-        _exit(written ? 0 : 2);
-    }
-    close(pipeFds[1]);
-    std::string report;
-    char buf[256];
-    ssize_t got;
-    while ((got = read(pipeFds[0], buf, sizeof buf)) > 0) report.append(buf, got);
-    close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    bool ok = false;
+    const std::string report = ubotest::inSecondProcess(secondProcess, ok);
+    EXPECT_TRUE(ok);
     EXPECT_EQ(report,
               "container 0 type 4 DATA of 3\n"
               "Attached devices:\n"

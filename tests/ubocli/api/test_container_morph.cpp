@@ -56,6 +56,22 @@ TEST_F(ContainerMorphTest, TheAdapterReconfiguresInPlace) {
     EXPECT_EQ(containerDoc(3)["members"].size(), 2u);
 }
 
+// An adapter reached through another host is not reconfigured from here:
+// nothing is sent and the container stays as it was.
+TEST_F(ContainerMorphTest, ARemoteAdapterIsNotReconfigured) {
+    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORV_DEVICE_ID four = drive(4);
+    ORV_CONTAINER_ID raid5{1, 0, 0};
+    const std::string before = configuration();
+    c.kind = kContextRemote;
+    const uint64_t from = uboemu::requestCount();
+    EXPECT_EQ(OrvMorphContainer(c.handle, &raid5, kCreateRaid5, 1, &four, 0, 0, 1),
+              ORV_STS_NOT_ON_THIS_OS);
+    c.kind = kContextLocal;
+    EXPECT_EQ(morphsSince(from), 0u);
+    EXPECT_EQ(configuration(), before);
+}
+
 // A chunk size for a kind without stripes is refused before anything else;
 // a chunk the adapter cannot use, a missing list and a read-only open too.
 TEST_F(ContainerMorphTest, RefusalsSendNothing) {

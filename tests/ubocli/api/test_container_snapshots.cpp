@@ -146,7 +146,13 @@ TEST_F(SnapshotTest, ThePartnersControllerMakesTheSnapshot) {
     ORV_SNAPSHOT_STATE st{};
     EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotState, &out[0], nullptr, &st, 0), ORV_STS_OK);
 
-    ASSERT_EQ(OrvSnapshot(c.handle, kSnapshotRemove, &out[0], nullptr, nullptr, 0), ORV_STS_OK);
+    // The controller still copies the source into the backing container:
+    // only the unconditional removal ends the snapshot now.
+    EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotRemove, &out[0], nullptr, nullptr, 0),
+              ORV_STS_TASK_IN_PROGRESS);
+    ASSERT_EQ(OrvSnapshot(c.handle, kSnapshotRemoveUnconditionally, &out[0], nullptr, nullptr, 0),
+              ORV_STS_OK);
+    EXPECT_FALSE(adapterDoc().contains("tasks") && !adapterDoc()["tasks"].empty());
     EXPECT_EQ(containerDoc(2)["type"], "volume");
     EXPECT_EQ(containerDoc(2)["members"][0]["size"], 41000);
     EXPECT_TRUE(containerDoc(hidden).is_null());
