@@ -54,39 +54,39 @@ scrubbed mirror:
   
   
   Executing: container create volume /label="Data" ((ID=0),104,857,600 ) 
-  Container 0 created
+  Container 0 created at /dev/sda
   
   Executing: container create stripe /label="ABCDEFGHIJKLMNOPQRST" ((ID=1),52,428,800 ) (ID=2) 
-  Container 1 created
+  Container 1 created at /dev/sdb
   
   Executing: container create raid5 ((ID=3),52,428,800 ) (ID=1) (ID=2) 
-  Container 2 created
+  Container 2 created at /dev/sdc
   
   Executing: container create new_mirror /clear=TRUE ((ID=0),52,428,800 ) (ID=3) 
-  Container 3 created
+  Container 3 created at /dev/sdd
   
   Executing: container create new_mirror ((ID=1),10,485,760 ) (ID=3) 
-  Container 4 created
+  Container 4 created at /dev/sde
   
   Executing: container list /full=TRUE 
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB                               0  031405 09:00:00
-   Data            
+   0    Volume  100MB            Valid   0:00:0 64.0KB: 100MB                               0  031405 09:00:00
+   /dev/sda             Data            
   
-   1    Stripe  100MB       64KB UnMap'd 0:01:0 64.0KB:50.0MB                               0  031405 09:00:00
-   ABCDEFGHIJKLMNOP                      0:02:0 64.0KB:50.0MB                               1  031405 09:00:00
+   1    Stripe  100MB       64KB Valid   0:01:0 64.0KB:50.0MB                               0  031405 09:00:00
+   /dev/sdb             ABCDEFGHIJKLMNOP 0:02:0 64.0KB:50.0MB                               1  031405 09:00:00
   
-   2    RAID-5  100MB       64KB UnMap'd 0:03:0 64.0KB:50.0MB               Bld/Vfy   0%    0  031405 09:00:00
-                                         0:01:0 50.0MB:50.0MB               Bld/Vfy   0%    1  031405 09:00:00
+   2    RAID-5  100MB       64KB Valid   0:03:0 64.0KB:50.0MB               Bld/Vfy   0%    0  031405 09:00:00
+   /dev/sdc                              0:01:0 50.0MB:50.0MB               Bld/Vfy   0%    1  031405 09:00:00
                                          0:02:0 50.0MB:50.0MB               Bld/Vfy   0%    2  031405 09:00:00
   
-   3    Mirror 50.0MB            UnMap'd 0:00:0  100MB:50.0MB Normal                        0  031405 09:00:00
-                                         0:03:0 50.0MB:50.0MB Normal                        1  031405 09:00:00
+   3    Mirror 50.0MB            Valid   0:00:0  100MB:50.0MB Normal                        0  031405 09:00:00
+   /dev/sdd                              0:03:0 50.0MB:50.0MB Normal                        1  031405 09:00:00
   
-   4    Mirror 10.0MB            UnMap'd 0:01:0  100MB:10.0MB Normal        Bld/Vfy   0%    0  031405 09:00:00
-                                         0:03:0  100MB:10.0MB Normal        Bld/Vfy   0%    1  031405 09:00:00
+   4    Mirror 10.0MB            Valid   0:01:0  100MB:10.0MB Normal        Bld/Vfy   0%    0  031405 09:00:00
+   /dev/sde                              0:03:0  100MB:10.0MB Normal        Bld/Vfy   0%    1  031405 09:00:00
   
   
   [1]
@@ -107,16 +107,16 @@ On this adapter (OEM code 3) the cache of a new container is off unless
 /cache asks for it; it is then on while protected:
 
   $ cli 'open ubo0 : container create volume (2,10485760) : container create volume /cache=TRUE (2,10485760) : container show cache 5 : container show cache 6' | grep -e created -e Setting
-  Container 5 created
-  Container 6 created
+  Container 5 created at /dev/sdf
+  Container 6 created at /dev/sdg
   Read Cache Setting        : DISABLE
   Write Cache Setting       : DISABLE
   Read Cache Setting        : ENABLE
   Write Cache Setting       : ENABLE WHEN PROTECTED
 
 A RAID-10 over four drives and a mirror of an existing volume set on
-another drive; multilevel sets take only containers the host has mapped, so
-the new volume sets are refused:
+another drive; the host maps each new volume as a disk of its own, so two
+of them form a multilevel stripe set, which moves them out of its sight:
 
   $ cli 'open ubo0 : container create raid10 (0,20971520) 1 2 3 : container create mirror 0 2 : container create volume (3,10485760) : container create volume (3,10485760) : container create mstripe 8 9 : container list'
   
@@ -124,59 +124,57 @@ the new volume sets are refused:
   
   
   Executing: container create raid10 ((ID=0),20,971,520 ) (ID=1) (ID=2) (ID=3) 
-  Container 7 created
+  Container 7 created at /dev/sdh
   
   Executing: container create mirror 0 (ID=2) 
   
   
   Executing: container create volume ((ID=3),10,485,760 ) 
-  Container 8 created
+  Container 8 created at /dev/sdi
   
   Executing: container create volume ((ID=3),10,485,760 ) 
-  Container 9 created
+  Container 9 created at /dev/sdj
   
   Executing: container create mstripe 8 9 
-  Command Error: <One or more of the specified containers does not exist or is not valid for the operation attempted.>
-  
+  Container 8 created at /dev/sdk
   
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
   ----- ------ ------ --- ------ ------- ------ -------------
-   0    Mirror  100MB            UnMap'd 0:00:0 64.0KB: 100MB 
-   Data                                  0:02:0  140MB: 100MB 
+   0    Mirror  100MB            Valid   0:00:0 64.0KB: 100MB 
+   /dev/sda             Data             0:02:0  140MB: 100MB 
   
-   1    Stripe  100MB       64KB UnMap'd 0:01:0 64.0KB:50.0MB 
-   ABCDEFGHIJKLMNOP                      0:02:0 64.0KB:50.0MB 
+   1    Stripe  100MB       64KB Valid   0:01:0 64.0KB:50.0MB 
+   /dev/sdb             ABCDEFGHIJKLMNOP 0:02:0 64.0KB:50.0MB 
   
-   2    RAID-5  100MB       64KB UnMap'd 0:03:0 64.0KB:50.0MB 
-                                         0:01:0 50.0MB:50.0MB 
+   2    RAID-5  100MB       64KB Valid   0:03:0 64.0KB:50.0MB 
+   /dev/sdc                              0:01:0 50.0MB:50.0MB 
                                          0:02:0 50.0MB:50.0MB 
   
-   3    Mirror 50.0MB            UnMap'd 0:00:0  100MB:50.0MB 
-                                         0:03:0 50.0MB:50.0MB 
+   3    Mirror 50.0MB            Valid   0:00:0  100MB:50.0MB 
+   /dev/sdd                              0:03:0 50.0MB:50.0MB 
   
-   4    Mirror 10.0MB            UnMap'd 0:01:0  100MB:10.0MB 
-                                         0:03:0  100MB:10.0MB 
+   4    Mirror 10.0MB            Valid   0:01:0  100MB:10.0MB 
+   /dev/sde                              0:03:0  100MB:10.0MB 
   
-   5    Volume 10.0MB            UnMap'd 0:02:0  100MB:10.0MB 
-                   
+   5    Volume 10.0MB            Valid   0:02:0  100MB:10.0MB 
+   /dev/sdf                             
   
-   6    Volume 10.0MB            UnMap'd 0:02:0  110MB:10.0MB 
-                   
+   6    Volume 10.0MB            Valid   0:02:0  110MB:10.0MB 
+   /dev/sdg                             
   
-   7    Stripe 40.0MB       64KB UnMap'd 
-                   
+   7    Stripe 40.0MB       64KB Valid   
+   /dev/sdh                             
     63  Mirror 20.0MB                    0:00:0  150MB:20.0MB 
                                          0:01:0  110MB:20.0MB 
     62  Mirror 20.0MB                    0:02:0  120MB:20.0MB 
                                          0:03:0  110MB:20.0MB 
   
-   8    Volume 10.0MB            UnMap'd 0:03:0  130MB:10.0MB 
-                   
-  
-   9    Volume 10.0MB            UnMap'd 0:03:0  140MB:10.0MB 
-                   
+   8    Stripe 20.0MB       64KB Valid   
+   /dev/sdk             
+    61  Volume 10.0MB                    0:03:0  130MB:10.0MB 
+    60  Volume 10.0MB                    0:03:0  140MB:10.0MB 
   
   
   [1]
@@ -206,21 +204,22 @@ drive:
   
   
   Executing: container create mvolume /label="Joined" 0 1 
-  Container 0 created
+  Container 0 created at /dev/sda
   
   Executing: container create mstripe 2 3 
-  Container 1 created
+  Container 1 created at /dev/sdf
   
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
   ----- ------ ------ --- ------ ------- ------ -------------
-   0    Volume 20.0MB            UnMap'd 
-   Joined          
+   0    Volume 20.0MB            Valid   
+   /dev/sda             Joined          
     63  Volume 10.0MB                    0:00:0 64.0KB:10.0MB 
     62  Volume 10.0MB                    0:01:0 64.0KB:10.0MB 
   
-   1    Stripe 20.0MB       64KB UnMap'd 
+   1    Stripe 20.0MB       64KB Valid   
+   /dev/sdf             
     61  Volume 10.0MB                    0:00:0 10.0MB:10.0MB 
     60  Volume 10.0MB                    0:01:0 10.0MB:10.0MB 
   
@@ -238,14 +237,15 @@ drive:
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
   ----- ------ ------ --- ------ ------- ------ -------------
-   0    Volume 20.0MB            UnMap'd 
-   Joined          
+   0    Volume 20.0MB            Valid   
+   /dev/sda             Joined          
     63  Mirror 10.0MB                    0:00:0 64.0KB:10.0MB 
                                          0:02:0 64.0KB:10.0MB 
     62  Mirror 10.0MB                    0:01:0 64.0KB:10.0MB 
                                          0:03:0 64.0KB:10.0MB 
   
-   1    Stripe 20.0MB       64KB UnMap'd 
+   1    Stripe 20.0MB       64KB Valid   
+   /dev/sdf             
     61  Volume 10.0MB                    0:00:0 10.0MB:10.0MB 
     60  Volume 10.0MB                    0:01:0 10.0MB:10.0MB 
   

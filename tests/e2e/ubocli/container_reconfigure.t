@@ -40,7 +40,7 @@ unmirror frees the second half. The volume set behind both halves on drive
   
   
   Executing: container split 0 
-  Container 3 created
+  Container 3 created at /dev/sda
   
   Executing: container unmirror 1 
   
@@ -56,7 +56,8 @@ unmirror frees the second half. The volume set behind both halves on drive
    2    Volume 50.0MB            Open    0:01:0  200MB:50.0MB 
    /dev/sdd             
   
-   3    Volume  100MB            UnMap'd 0:01:0 64.0KB: 100MB 
+   3    Volume  100MB            Valid   0:01:0 64.0KB: 100MB 
+   /dev/sda             
   
   
   [1]
@@ -143,7 +144,8 @@ while the first runs:
    /dev/sdd                              0:00:0  100MB:50.0MB               Reconfg   0%    1  031405 09:00:00
                                          0:02:0  100MB:50.0MB               Reconfg   0%    2  031405 09:00:00
   
-   3    Volume  100MB            UnMap'd 0:01:0 64.0KB: 100MB                               0  031405 09:00:00
+   3    Volume  100MB            Valid   0:01:0 64.0KB: 100MB                               0  031405 09:00:00
+   /dev/sda             
   
   
   
@@ -283,14 +285,14 @@ A mirror built by clearing is the host's like any other:
   
   
   Executing: container create new_mirror /clear=TRUE ((ID=0),52,428,800 ) (ID=1) 
-  Container 0 created
+  Container 0 created at /dev/sda
   
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
   ----- ------ ------ --- ------ ------- ------ -------------
-   0    Mirror 50.0MB            UnMap'd 0:00:0 64.0KB:50.0MB 
-                                         0:01:0 64.0KB:50.0MB 
+   0    Mirror 50.0MB            Valid   0:00:0 64.0KB:50.0MB 
+   /dev/sda                              0:01:0 64.0KB:50.0MB 
   
   
   [1]
