@@ -310,7 +310,7 @@ a fault every command changes the machine:
   > EOF
   $ grep '^{"code":1[79]8}' change-commands | sed 's/^{[^}]*} */{} /' > commands
   $ table containers.json before-faults commands
-  none      open ubo0 : container create volume (3,52428800) 1 | Container 0 created CHANGED
+  none      open ubo0 : container create volume (3,52428800) 1 | Container 0 created at /dev/sda CHANGED
   none      open ubo0 : container delete 2     1 CHANGED
   none      open ubo0 : container set label 2 Foo 1 CHANGED
   none      open ubo0 : container set cache 2  1 CHANGED
@@ -360,7 +360,7 @@ a fault every command changes the machine:
   clustered open ubo0 : container reconfigure 2 3 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
   clustered open ubo0 : container set failover 1 3 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
   clustered open ubo0 : container remove failover 1 4 1 Command Error: <Clustering is not supported, please shutdown the system and disable clustering channels via BIOS.>
-  cluster   open ubo0 : container create volume (3,52428800) 1 | Container 0 created CHANGED
+  cluster   open ubo0 : container create volume (3,52428800) 1 | Container 0 created at /dev/sda CHANGED
   cluster   open ubo0 : container delete 2     1 CHANGED
   cluster   open ubo0 : container set label 2 Foo 1 CHANGED
   cluster   open ubo0 : container set cache 2  1 CHANGED
