@@ -150,6 +150,20 @@ dedicated to one container:
   
   [1]
 
+Nor does it keep disk sets (the commands of cluster hosts, offered here
+with clusterforall):
+
+  $ ubocli-emu clusterforall 'open DVN0 : disk_set list' | tail -n +10
+  Executing: disk_set list 
+  
+  
+  Diskset ID         Creator ID         Owner              Disks  Attached
+  OS Managed         Label                                 Shared Spare
+  ------------------ ------------------ ------------------ ------ -------- 
+  
+  Command Error: <The function specified is not supported for this controller.>
+  
+
 A deletion is seen by the next process:
 
   $ cli 'open DVN0 : container delete 2 : close' > /dev/null
