@@ -110,10 +110,10 @@ std::string scenarioText();
 std::string defaultScenarioText();
 
 // Requests that reached an adapter since the reset (also those answered
-// with a fault), and the last 64 of them, oldest first.
+// with a fault), and the last 1,024 of them, oldest first.
 uint64_t requestCount();
 std::vector<RecordedRequest> recentRequests();
-// Those of the last 64 numbered after `from` (a requestCount()), read under
+// Those of the last 1,024 numbered after `from` (a requestCount()), read under
 // one hold of the lock, so a request another thread sends meanwhile cannot
 // shift the window.
 std::vector<RecordedRequest> requestsSince(uint64_t from);
