@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,8 +90,19 @@ void CTreskCmdCLI::Print(const char* format, ...) {
     FormatBounded(buffer, kPrintBufferSize, format, args);
     va_end(args);
     WriteLog(buffer);
-    Output(buffer);
+    {
+        std::lock_guard<std::recursive_timed_mutex> hold(OutputLock);
+        Output(buffer);
+        NoteLineEnd(buffer);
+    }
     std::free(buffer);
+}
+
+void CTreskCmdCLI::NoteLineEnd(const char* text) {
+    const size_t n = std::strlen(text);
+    if (n == 0) return;
+    MidLine = text[n - 1] != '\n';
+    if (!MidLine) LineEnded.notify_all();
 }
 
 void CTreskCmdCLI::PrintNoPage(const char* format, ...) {
@@ -99,7 +111,9 @@ void CTreskCmdCLI::PrintNoPage(const char* format, ...) {
     va_start(args, format);
     FormatBounded(buffer, sizeof buffer, format, args);
     va_end(args);
+    std::lock_guard<std::recursive_timed_mutex> hold(OutputLock);
     OutputNoPage(buffer);
+    NoteLineEnd(buffer);
 }
 
 void CTreskCmdCLI::PrintStatusLine(const char* format, ...) {
@@ -108,6 +122,11 @@ void CTreskCmdCLI::PrintStatusLine(const char* format, ...) {
     va_start(args, format);
     FormatBounded(buffer, sizeof buffer, format, args);
     va_end(args);
+    // A command's output may be waiting on the user (the pager) or end in a
+    // prompt: after a quarter of a second the line is printed regardless.
+    constexpr auto kWait = std::chrono::milliseconds(250);
+    std::unique_lock<std::recursive_timed_mutex> hold(OutputLock, std::defer_lock);
+    if (hold.try_lock_for(kWait)) LineEnded.wait_for(hold, kWait, [this] { return !MidLine; });
     OutputStatus(buffer);
 }
 

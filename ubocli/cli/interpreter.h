@@ -6,7 +6,9 @@
 // binds it to the terminal.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "ubocli/api/general_info.h"
 #include "ubocli/api/orv_context.h"
@@ -146,6 +148,13 @@ class CTreskCmdCLI {
   private:
     // Writes the text to the log file when one is open.
     void WriteLog(const char* text);
+    // The adapter-event thread's status lines wait (briefly) for a line the
+    // commands are printing in pieces to end, so that neither cuts into the
+    // other.
+    void NoteLineEnd(const char* text);
+    std::recursive_timed_mutex OutputLock;
+    std::condition_variable_any LineEnded;
+    bool MidLine = false;
 };
 
 }  // namespace ubo
