@@ -15,11 +15,13 @@ class ConfigTest : public AdapterTest {
   protected:
     static constexpr uint32_t kAdapterId = 0x5100;  // host 0's serial number
 
-    // `adapter` is the body of the adapter's JSON object (host 0).
+    // `adapter` is the body of the adapter's JSON object (host 0); `top`,
+    // when given, more members of the scenario's top object (its host).
     ubo::ORVAPI_CONTEXT& openWith(const std::string& adapter,
-                                  uint32_t access = ubo::ORV_ACC_READ_ONLY) {
-        load(R"({"ubo": {"adapters": [{"host": 0)" + std::string(adapter.empty() ? "" : ", ") +
-             adapter + "}]}}");
+                                  uint32_t access = ubo::ORV_ACC_READ_ONLY,
+                                  const std::string& top = "") {
+        load("{" + top + (top.empty() ? "" : ", ") + R"("ubo": {"adapters": [{"host": 0)" +
+             std::string(adapter.empty() ? "" : ", ") + adapter + "}]}}");
         ubo::ORVAPI_CONTEXT& c = identify(open(L"ubo0", access));
         c.adapterList[0].adapterId = kAdapterId;
         return c;

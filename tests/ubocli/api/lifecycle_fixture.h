@@ -87,8 +87,8 @@ inline std::string disksOfOneSet(int n) {
 
 class LifecycleTest : public ConfigTest {
   protected:
-    ubo::ORVAPI_CONTEXT& openRw(const std::string& adapter) {
-        ubo::ORVAPI_CONTEXT& c = openWith(adapter, ubo::ORV_ACC_READ_WRITE);
+    ubo::ORVAPI_CONTEXT& openRw(const std::string& adapter, const std::string& top = "") {
+        ubo::ORVAPI_CONTEXT& c = openWith(adapter, ubo::ORV_ACC_READ_WRITE, top);
         ubo::ORV_GENERAL_INFO& g = c.generalInformation;
         g.highestContainer = 63;
         g.containerCountWord = 24;

@@ -29,7 +29,9 @@ namespace {
 using namespace ubo;
 using ubotest::procScsi;
 
-const std::string kMachine = R"({"ubo": {"adapters": [{"host": 0,
+// The host's clock stands still, so that only the processes' sleeps move
+// the scrub on, however slowly the machine runs them.
+const std::string kMachine = R"({"host": {"time": 1800000000}, "ubo": {"adapters": [{"host": 0,
     "disk_sets": [{"label": "set"}], "disks": [
     {"bus": 0, "target": 0, "capacity": 100128, "disk_set": 0},
     {"bus": 0, "target": 1, "capacity": 100128, "disk_set": 0},

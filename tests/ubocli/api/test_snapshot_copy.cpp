@@ -68,7 +68,9 @@ std::string follow(uint32_t number) {
 using SnapshotCopy = ubotest::LifecycleTest;
 
 TEST_F(SnapshotCopy, ASnapshotMadeInOneProcessIsFollowedInAnother) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    // The host's clock stands still, so that only the second process's
+    // sleeps move the copy on, however slowly the machine forks it.
+    ORVAPI_CONTEXT& c = openRw(kAdapter, R"("host": {"time": 1800000000})");
     c.generalInformation.minChunkSize = 8192;
     c.generalInformation.maxChunkSize = 65536;
     c.generalInformation.featureFlags |= 1;
