@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libncurses-dev python3-cram hdparm clang-format tmux
+          nlohmann-json3-dev libncurses-dev python3-cram hdparm sg3-utils clang-format tmux
           clang libclang-rt-14-dev)
 
 missing=()
