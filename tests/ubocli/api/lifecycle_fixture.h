@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/ubocli/api/config_fixture.h"
+#include "ubocli/api/adapter_open.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/wire/orv_ids.h"
@@ -55,7 +56,10 @@ inline std::string procScsi() {
 }
 
 // What `run` reports when a forked second process runs it, and whether
-// that process wrote all of it and ended normally.
+// that process wrote all of it and ended normally. The second process opens
+// adapters without an event thread: its waits would move the emulated clock
+// on as fast as the machine schedules it, so only `run`'s own polls move the
+// adapter's jobs.
 inline std::string inSecondProcess(const std::function<std::string()>& run, bool& ok) {
     ok = false;
     int fds[2];
@@ -64,6 +68,7 @@ inline std::string inSecondProcess(const std::function<std::string()>& run, bool
     if (child < 0) return "no fork";
     if (child == 0) {
         close(fds[0]);
+        ubo::OrvDisableEventThreads();
         const std::string report = run();
         const bool written =
             write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());

@@ -14,7 +14,6 @@
 
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "tests/ubocli/api/open_fixture.h"
-#include "ubocli/api/adapter_open.h"
 #include "ubocli/api/config_dump.h"
 #include "ubocli/api/container_info.h"
 #include "ubocli/api/container_operation.h"
@@ -64,10 +63,6 @@ uint32_t partitionsLeft(ORVAPI_CONTEXT& c, uint32_t number) {
 std::string secondProcess() {
     std::string report;
     auto line = [&](const std::string& s) { report += s + "\n"; };
-    // No adapter-event thread: its waits would move the emulated clock on
-    // as fast as the machine schedules it, so only this process's own polls
-    // move the job here.
-    OrvDisableEventThreads();
     ORV_HANDLE h = 0;
     if (OrvOpenAdapterW(L"ubo0", nullptr, ubotest::kAppBuild, ORV_ACC_READ_WRITE, &h, nullptr) !=
         ORV_STS_OK)

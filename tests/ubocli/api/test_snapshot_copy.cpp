@@ -8,7 +8,6 @@
 
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "tests/ubocli/api/open_fixture.h"
-#include "ubocli/api/adapter_open.h"
 #include "ubocli/api/container_snapshots.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/fib_transport.h"
@@ -31,10 +30,6 @@ const std::string kAdapter = R"("disk_sets": [{"label": "a"}], "disks": [
 std::string follow(uint32_t number) {
     std::string report;
     auto line = [&](const std::string& s) { report += s + "\n"; };
-    // No adapter-event thread: its waits would move the emulated clock on
-    // as fast as the machine schedules it, so only this process's own polls
-    // move the job here.
-    OrvDisableEventThreads();
     ORV_HANDLE h = 0;
     if (OrvOpenAdapterW(L"ubo0", nullptr, ubotest::kAppBuild, ORV_ACC_READ_ONLY, &h, nullptr) !=
         ORV_STS_OK)
