@@ -1,6 +1,8 @@
 #include "ubocli/api/fib_transport.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 #include "ubocli/api/call_frame.h"
@@ -131,6 +133,16 @@ int faos_GetErrno() {
 
 void faos_DbgPrintText(const char* text) {
     OrvUxDbgPrint(kDbgText, 2, "%s", text);
+}
+
+// The fault is raised, not made by a stray store: the process's own handler
+// (which puts the terminal back) runs as it would for a real fault, and a
+// handler that returns does not keep the process alive.
+void faos_ForceCrash() {
+    std::raise(SIGSEGV);
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+    std::abort();
 }
 
 }  // namespace ubo

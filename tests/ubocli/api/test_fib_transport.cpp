@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "tests/ubocli/api/adapter_fixture.h"
 #include "ubocli/api/fib_transport.h"
 #include "ubocli/api/status_texts.h"
+#include "ubocli/os/debug_log.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace {
@@ -124,6 +127,29 @@ TEST(OsHelpers, SystemTimeAndHostOs) {
     EXPECT_EQ(local.minute, 46);
     EXPECT_EQ(local.second, 40);
     EXPECT_EQ(faos_GetOsType(), 5u);
+}
+
+void noteAndReturn(int) {
+    const char text[] = "handler ran\n";
+    if (::write(2, text, sizeof text - 1) < 0) _exit(3);
+}
+
+// The forced crash ends the process with a memory fault, also when the
+// process's own handler for it runs first and returns.
+TEST(ForceCrashDeathTest, EndsTheProcessWithAMemoryFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGSEGV, SIG_DFL);
+            faos_ForceCrash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGSEGV, noteAndReturn);
+            faos_ForceCrash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "handler ran");
 }
 
 }  // namespace
