@@ -20,7 +20,7 @@ namespace ubo {
 ORV_STATUS faos_SendReceiveFIB(ORVAPI_CONTEXT& context, ORV_FIB& fib) {
     int fd = context.channel ? context.channel->fd : -1;
     OrvUxDbgPrint(kDbgFib, 5, "-> faos_SendReceiveFIB with fd=%d\n", fd);
-    DbgDumpFibHeader(kDbgFib, 5, "faos_SendReceiveFIB", fib);
+    DbgDumpFibHeader(kDbgFib, 3, "faos_SendReceiveFIB", fib);
     fib.Header.XferState = kFibXferStateDriver;
     fib.Header.StructType = kFibStructTFib;
     fib.Header.SenderData = 0;
@@ -37,7 +37,7 @@ ORV_STATUS faos_SendReceiveFIB(ORVAPI_CONTEXT& context, ORV_FIB& fib) {
         OrvUxDbgPrint(kDbgThrow, 2, "-- faos_SendReceiveFIB: return ORV_STS_UX_IOCTL_FAILED\n");
         status = ORV_STS_UX_IOCTL_FAILED;
     }
-    OrvUxDbgPrint(kDbgFib, 5, "<- faos_SendReceiveFIB with fd=%d\n", fd);
+    OrvUxDbgPrint(kDbgFib, 2, "<- faos_SendReceiveFIB with fd=%d\n", fd);
     return status;
 }
 

@@ -48,6 +48,23 @@ TEST_F(FibTransportTest, WhatReachesTheDriver) {
     EXPECT_EQ(fib.data[0], 0);  // the adapter is not paused: the reply is in place
 }
 
+// At level 3 the debug log shows each FIB's header and the transport's
+// exit; its entry line needs level 5.
+TEST_F(FibTransportTest, AtLevelThreeTheLogHasTheHeaderDumpAndTheExit) {
+    ORVAPI_CONTEXT& c = open();
+    OrvUxDbgResetForTest();
+    std::string level = "-L3", group = "-MADAPTER";
+    ASSERT_EQ(OrvUxDbgParseOption(level.data()), 1);
+    ASSERT_EQ(OrvUxDbgParseOption(group.data()), 1);
+    ORV_FIB fib = pausedQuery();
+    EXPECT_EQ(faos_SendReceiveFIB(c, fib), ORV_STS_OK);
+    const std::string log = ubotest::readHostFile(inSandbox("/var/log/dbg.api"));
+    OrvUxDbgResetForTest();
+    EXPECT_NE(log.find("-- faos_SendReceiveFIB: Size=4, StructType="), std::string::npos) << log;
+    EXPECT_NE(log.find("<- faos_SendReceiveFIB with fd="), std::string::npos) << log;
+    EXPECT_EQ(log.find("-> faos_SendReceiveFIB"), std::string::npos) << log;
+}
+
 // The emulated seam with one ioctl that fails with a chosen errno.
 struct FailingIoctl : ubotest::FastClockSeam {
     int err = 0;
