@@ -135,11 +135,15 @@ ORV_STATUS partitionList(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& container,
         break;
     }
     requireAge(c, age);
+    // The elements are those of the container the references led to, and
+    // are reported as its own.
+    ORV_CONTAINER_ID listed = container;
+    listed.number = number;
     const std::vector<ORV_FREE_SPACE>& elements = list.elements();
     for (const ORV_FREE_SPACE& e : elements)
-        if (callback(kPartitionListElement, c.handle, &container, &e, user) != ORV_STS_OK)
+        if (callback(kPartitionListElement, c.handle, &listed, &e, user) != ORV_STS_OK)
             return ORV_STS_OK;
-    if (!elements.empty()) callback(kPartitionListEnd, c.handle, &container, nullptr, user);
+    if (!elements.empty()) callback(kPartitionListEnd, c.handle, &listed, nullptr, user);
     return ORV_STS_OK;
 }
 

@@ -147,6 +147,7 @@ TEST_F(ListsTest, SnapshotReferencesAreFollowedAFewTimes) {
     ORV_CONTAINER_ID id{5, 0, 0};
     ASSERT_EQ(OrvGetContainerPartitionList(c.handle, nullptr, &id, collect, &d), ORV_STS_OK);
     EXPECT_EQ(d.codes, (std::vector<uint32_t>{1, 99}));
+    EXPECT_EQ(d.containers, (std::vector<uint32_t>{1, 1}));  // the container it names
     for (uint32_t looped : {6u, 7u}) {
         id.number = looped;
         EXPECT_EQ(OrvGetContainerPartitionList(c.handle, nullptr, &id, collect, &d),
