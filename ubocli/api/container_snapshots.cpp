@@ -136,13 +136,16 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     CtrRemovalToken* token = nullptr;
     ORV_STATUS st = internalPrepareCtrForRemoval(c, backing.number, 0, 0, &token);
     if (st != ORV_STS_OK) throw st;
-    const uint32_t hidden = highestFreeNumber(c, shared);
+    // Searched again: only the first search is held to the hidden numbers.
+    const uint32_t hidden = CT_AllocateContainerNumber(c, true, !shared);
     CT_MoveContainer(c, backing.number, hidden);
     try {
         if (c.isPartner != 0) {
             // The partner's controller makes the snapshot itself: the
             // snapshot takes the backing container's number, which now
             // lies hidden at `hidden`.
+            // The request record carries the compact flag (its option word)
+            // before the chunk size; the arguments follow the record.
             CT_MakeSnapshot(c, source.number, backing.number, hidden, compact ? 1u : 0u, k, 0);
         } else {
             if (IsHostOsId10(c)) {
