@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ubocli/api/adapter_list.h"
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/container_checks.h"
 #include "ubocli/api/ct_create.h"
@@ -248,6 +249,10 @@ ORV_STATUS OrvSnapshot(ORV_HANDLE handle, uint32_t operation, const ORV_CONTAINE
                        const ORV_CONTAINER_ID* second, void* out, uint32_t chunkBytes) {
     return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         PCK_CheckChunkSize(c, chunkBytes);
+        // A container the cluster partner owns is the partner's to handle.
+        if (first != nullptr)
+            if (const ORV_HANDLE partner = GetPartnerHandleForContainer(c, *first))
+                return OrvSnapshot(partner, operation, first, second, out, chunkBytes);
         if (isRemote(c)) return RemoteStub();
         if (first == nullptr) return ORV_STS_BAD_PARAMETER;
         const bool shared = onSharedChannel(c, first->number);

@@ -3,13 +3,17 @@
 // partner numbers them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "ubocli/api/container_growth.h"
 #include "ubocli/api/container_morph.h"
+#include "ubocli/api/container_snapshots.h"
+#include "ubocli/api/content_stubs.h"
 #include "ubocli/api/ct_create.h"
 #include "ubocli/api/ct_limits.h"
+#include "ubocli/api/task_list.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ class ContainerPartnerTest : public ubotest::LifecycleTest {
              drives + R"(], "containers": [
                {"number": 1, "type": "raid5", "members": [{"disk": 0, "size": 4000},
                   {"disk": 1, "size": 4000}, {"disk": 2, "size": 4000}]},
-               {"number": 2, "type": "volume", "members": [{"disk": 3, "size": 4000}]}]}]}})");
+               {"number": 2, "type": "volume", "members": [{"disk": 3, "size": 4000}]}])" +
+             partnerExtra() + R"(}]}})");
         ORVAPI_CONTEXT& own = identify(open(L"ubo0", ORV_ACC_READ_WRITE));
         own.generalInformation.busCount = 1;
         own.generalInformation.serialNumber = 4660;
@@ -51,14 +56,17 @@ class ContainerPartnerTest : public ubotest::LifecycleTest {
         own.adapterList[1] = {partner.handle, kPartnerId, 0};
         own.adapterListCount = 2;
         ownHandle = own.handle;
+        partnerHandle = partner.handle;
     }
+    // More members of the partner adapter's object.
+    virtual std::string partnerExtra() const { return ""; }
     static ubotest::Json partnerContainer(uint32_t number) {
         const ubotest::Json doc = ubotest::Json::parse(uboemu::scenarioText());
         for (const ubotest::Json& k : doc["ubo"]["adapters"][1]["containers"])
             if (k.value("number", -1) == static_cast<int>(number)) return k;
         return nullptr;
     }
-    ORV_HANDLE ownHandle = 0;
+    ORV_HANDLE ownHandle = 0, partnerHandle = 0;
 };
 
 TEST_F(ContainerPartnerTest, AMorphOfThePartnersContainerIsThePartners) {
@@ -86,6 +94,22 @@ TEST_F(ContainerPartnerTest, AVolumeSetOfThePartnerGrowsThere) {
     space.size = 64ull << 20;
     ASSERT_EQ(OrvGrowPrimaryVolumeSet(ownHandle, &set, &space, 0), ORV_STS_OK);
     EXPECT_EQ(partnerContainer(2)["members"].size(), 2u);
+}
+
+TEST_F(ContainerPartnerTest, TheSnapshotSizesOfThePartnersContainerAreThePartners) {
+    for (ORV_HANDLE h : {ownHandle, partnerHandle}) {
+        ORVAPI_CONTEXT* c = HandleToContext(h);
+        c->generalInformation.minChunkSize = 8192;
+        c->generalInformation.maxChunkSize = 65536;
+    }
+    ORV_CONTAINER_ID theirs{2, 0, kPartnerId};
+    ORV_SNAPSHOT_SIZES here{}, there{};
+    ASSERT_EQ(OrvSnapshot(partnerHandle, kSnapshotSizes, &theirs, nullptr, &there, 8192),
+              ORV_STS_OK);
+    ASSERT_EQ(OrvSnapshot(ownHandle, kSnapshotSizes, &theirs, nullptr, &here, 8192), ORV_STS_OK);
+    EXPECT_EQ(here.requiredLow, there.requiredLow);
+    EXPECT_EQ(here.minimumChunk, there.minimumChunk);
+    EXPECT_NE(here.requiredLow, 0u);
 }
 
 }  // namespace
