@@ -112,4 +112,46 @@ TEST_F(ContainerPartnerTest, TheSnapshotSizesOfThePartnersContainerAreThePartner
     EXPECT_NE(here.requiredLow, 0u);
 }
 
+// The host's content routines hand a container the partner owns to the
+// partner: its answer is the partner's, here the refusal of a partner
+// opened with an access type no routine accepts.
+TEST_F(ContainerPartnerTest, ContentRoutinesAskThePartnerForItsContainers) {
+    HandleToContext(partnerHandle)->accessType = 7;
+    const ORV_CONTAINER_ID theirs{1, 0, kPartnerId}, ours{1, 0, 0};
+    uint32_t word = 0;
+    uint8_t list[64];
+    struct Case {
+        const char* routine;
+        std::function<ORV_STATUS(ORV_HANDLE, const ORV_CONTAINER_ID*)> call;
+    } cases[] = {
+        {"Op1",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) {
+             return OrvContainerContentOp1(h, k, 0, 0, 0, 0, 0, 0);
+         }},
+        {"Op2", [](ORV_HANDLE h,
+                   const ORV_CONTAINER_ID* k) { return OrvContainerContentOp2(h, k, 0, 0); }},
+        {"Op3",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvContainerContentOp3(h, k, 0); }},
+        {"Op4",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvContainerContentOp4(h, k, 0); }},
+        {"Cluster",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvClusterContentOp(h, 'e', k, 0); }},
+        {"FileSystems",
+         [&](ORV_HANDLE h, const ORV_CONTAINER_ID* k) {
+             return OrvGetContainerFileSystems(h, k, sizeof list, list);
+         }},
+        {"FtDisk",
+         [&](ORV_HANDLE h, const ORV_CONTAINER_ID* k) {
+             return OrvGetContainerFtDiskState(h, k, &word);
+         }},
+        {"Extend",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvExtendFileSystem(h, k); }},
+    };
+    for (const Case& k : cases) {
+        const ORV_STATUS partners = k.call(partnerHandle, &theirs);
+        EXPECT_EQ(k.call(ownHandle, &theirs), partners) << k.routine;
+        EXPECT_NE(k.call(ownHandle, &ours), partners) << k.routine;
+    }
+}
+
 }  // namespace
