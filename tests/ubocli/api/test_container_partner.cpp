@@ -154,4 +154,30 @@ TEST_F(ContainerPartnerTest, ContentRoutinesAskThePartnerForItsContainers) {
     }
 }
 
+// The partner's adapter rebuilds its RAID-5 (1).
+class PartnerTaskTest : public ContainerPartnerTest {
+  protected:
+    std::string partnerExtra() const override {
+        return R"(, "tasks": [{"id": 7, "job": "raid5_rebuild", "container": 1,
+                   "total": 1000, "done": 555}])";
+    }
+};
+
+TEST_F(PartnerTaskTest, TheTasksOfThePartnersContainerAreThePartners) {
+    ORV_CONTAINER_ID theirs{1, 0, kPartnerId}, ours{1, 0, 0};
+    ORV_TASK_RECORD records[4] = {};
+    uint32_t count = 0;
+    ASSERT_EQ(OrvGetTaskList(ownHandle, nullptr, &theirs, records, &count, sizeof records),
+              ORV_STS_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(records[0].taskId, 7u);
+    EXPECT_EQ(records[0].container.number, 1u);
+    EXPECT_EQ(records[0].adapterId, kPartnerId);
+    // This adapter's own container 1 does not exist and has no task.
+    count = 9;
+    ASSERT_EQ(OrvGetTaskList(ownHandle, nullptr, &ours, records, &count, sizeof records),
+              ORV_STS_OK);
+    EXPECT_EQ(count, 0u);
+}
+
 }  // namespace
