@@ -128,7 +128,8 @@ ORV_STATUS DS_GetSharedChannelList(ORV_HANDLE handle, DsSharedChannelEntry* list
     if (DS_GetNodeInfo(handle, nullptr, nullptr, nodeId, nullptr, &n, map) != ORV_STS_OK) n = 0;
     for (uint32_t i = 0; i < n && list != nullptr; ++i) {
         list[i] = {};
-        list[i].nodeId = uint64_t{nodeId[1]} << 32 | nodeId[0];
+        list[i].nodeIdLow = nodeId[0];
+        list[i].nodeIdHigh = nodeId[1];
         list[i].sharedId = static_cast<uint8_t>(map[i].sharedId & 0xFF);
     }
     if (out != nullptr) *out = 0;

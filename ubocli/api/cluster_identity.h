@@ -31,12 +31,14 @@ ORV_STATUS DS_DeviceIdToShared(ORV_HANDLE handle, const ORV_DEVICE_ID& in, ORV_D
 ORV_STATUS DS_DeviceIdToLocal(ORV_HANDLE handle, const ORV_DEVICE_ID& in, ORV_DEVICE_ID* out);
 bool DS_IsClustered(ORV_HANDLE handle);
 
-// One shared channel of the node: its node id and the channel's id.
+// One shared channel of the node: its node id (a 64-bit value kept as two
+// words, so that the entries lie 12 bytes apart) and the channel's id.
 struct DsSharedChannelEntry {
-    uint64_t nodeId;
+    uint32_t nodeIdLow;
+    uint32_t nodeIdHigh;
     uint8_t sharedId;
     uint8_t reserved[3];
-} __attribute__((packed));
+};
 static_assert(sizeof(DsSharedChannelEntry) == 12, "shared channel entry");
 
 // Fills the first entries of `list` (at most `count`, at most 16) from the

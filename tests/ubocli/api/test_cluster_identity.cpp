@@ -89,7 +89,8 @@ TEST_F(ClusterIdentityTest, TheSharedChannelList) {
         EXPECT_EQ(out, 0u);
         const uint8_t ids[] = {1, 255, 3};
         for (uint32_t i = 0; i < k.written; ++i) {
-            EXPECT_EQ(list[i].nodeId, 0xFAFAF001'00001234ull) << k.count << "/" << i;
+            EXPECT_EQ(list[i].nodeIdLow, 0x1234u) << k.count << "/" << i;
+            EXPECT_EQ(list[i].nodeIdHigh, 0xFAFAF001u) << k.count << "/" << i;
             EXPECT_EQ(list[i].sharedId, ids[i]) << k.count << "/" << i;
         }
         EXPECT_EQ(list[k.written].sharedId, 0xAB) << k.count;
