@@ -41,7 +41,7 @@ uint32_t CT_GetContainerCount(ORVAPI_CONTEXT& context, uint32_t* hostVisible, ui
 
 void CT_GetAlarmState(ORVAPI_CONTEXT& context, uint32_t code, void* record) {
     std::memset(record, 0, kAlarmStateBytes);
-    uint32_t p1 = 0;
+    uint32_t p1 = 1;
     CT_SendReceiveFIB(context, code, &p1, nullptr, nullptr, nullptr, 0, record, kAlarmStateBytes,
                       true);
     if (p1 == kCtReplyAlarm) return;

@@ -306,8 +306,37 @@ ORV_STATUS remoteOpen(uint32_t access) {
     return st;
 }
 
+// What the open hands on to the partner's open.
+struct PartnerOpen {
+    uint32_t options;
+    OrvCredentialsCallbackW callback;
+    void* callbackData;
+};
+
+// The cluster partner's adapter, opened next to this one: listed as this
+// adapter's second entry and marked as a partner owned by it.
+void openPartner(ORVAPI_CONTEXT& c, const wchar_t* name, const wchar_t* domain, uint32_t build,
+                 uint32_t access, const PartnerOpen& how, ORV_HANDLE* partnerHandle) {
+    ORV_STATUS st =
+        faos_OpenClusterPartnerAdapter(name, domain, build, access, how.options, how.callback,
+                                       how.callbackData, c.handle, partnerHandle);
+    if (st == ORV_STS_PARTNER_NOT_THERE) {
+        *partnerHandle = 0;
+        return;
+    }
+    if (st != ORV_STS_OK || c.adapterListCount >= kAdapterListMax) return;
+    uint32_t nodeId[2] = {};
+    DS_GetNodeInfo(*partnerHandle, nullptr, nullptr, nodeId, nullptr, nullptr, nullptr);
+    c.partnerHandle = *partnerHandle;
+    c.adapterList[c.adapterListCount++] = {*partnerHandle, nodeId[0], nodeId[1]};
+    if (ORVAPI_CONTEXT* partner = HandleToContext(*partnerHandle)) {
+        partner->isPartner = 1;
+        partner->ownerContext = &c;
+    }
+}
+
 ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t build, uint32_t access,
-                       ORV_HANDLE* handle, ORV_HANDLE* partnerHandle) {
+                       const PartnerOpen& how, ORV_HANDLE* handle, ORV_HANDLE* partnerHandle) {
     if (access == kAccessReadOnlyAlias) access = ORV_ACC_READ_ONLY;
     if (access == kAccessReadWriteAlias) access = ORV_ACC_READ_WRITE;
     if (partnerHandle != nullptr) *partnerHandle = 0;
@@ -377,19 +406,20 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
         *handle = 0;
         return ORV_STS_CLUSTER_NOT_SUPPORTED;
     }
-    // A host that supports clustered adapters would open the partner here;
-    // this one has none of them.
+    if (partnerHandle != nullptr && clustered && OrvOsHasDriveLetters(faos_GetOsType()))
+        openPartner(*c, name, domain, build, access, how, partnerHandle);
     return ORV_STS_OK;
 }
 
 }  // namespace
 
 ORV_STATUS OrvOpenAdapter2W(const wchar_t* name, const wchar_t* domain, uint32_t build,
-                            uint32_t access, uint32_t /*remoteOption*/,
-                            OrvCredentialsCallbackW /*callback*/, void* /*callbackData*/,
+                            uint32_t access, uint32_t remoteOption,
+                            OrvCredentialsCallbackW callback, void* callbackData,
                             ORV_HANDLE* handle, ORV_HANDLE* partnerHandle) {
     CApiTrace trace("OrvOpenAdapter2W");
-    return openAdapter(name, domain, build, access, handle, partnerHandle);
+    return openAdapter(name, domain, build, access, {remoteOption, callback, callbackData}, handle,
+                       partnerHandle);
 }
 
 ORV_STATUS OrvOpenAdapterW(const wchar_t* name, const wchar_t* domain, uint32_t build,

@@ -118,4 +118,22 @@ bool DS_IsClustered(ORV_HANDLE handle) {
     return mode == 1 || (mode == 2 && c->generalInformation.partnerPresent != 0);
 }
 
+ORV_STATUS DS_GetSharedChannelList(ORV_HANDLE handle, DsSharedChannelEntry* list, uint32_t count,
+                                   uint32_t /*unused*/, uint32_t* out) {
+    DsChannelMapEntry map[kChannelMapMax];
+    uint32_t nodeId[2] = {};
+    // The node information fills as many map entries as it is told: never
+    // more than the local map holds.
+    uint32_t n = count < kChannelMapMax ? count : kChannelMapMax;
+    if (DS_GetNodeInfo(handle, nullptr, nullptr, nodeId, nullptr, &n, map) != ORV_STS_OK) n = 0;
+    for (uint32_t i = 0; i < n && list != nullptr; ++i) {
+        list[i] = {};
+        list[i].nodeIdLow = nodeId[0];
+        list[i].nodeIdHigh = nodeId[1];
+        list[i].sharedId = static_cast<uint8_t>(map[i].sharedId & 0xFF);
+    }
+    if (out != nullptr) *out = 0;
+    return ORV_STS_OK;
+}
+
 }  // namespace ubo

@@ -31,4 +31,20 @@ ORV_STATUS DS_DeviceIdToShared(ORV_HANDLE handle, const ORV_DEVICE_ID& in, ORV_D
 ORV_STATUS DS_DeviceIdToLocal(ORV_HANDLE handle, const ORV_DEVICE_ID& in, ORV_DEVICE_ID* out);
 bool DS_IsClustered(ORV_HANDLE handle);
 
+// One shared channel of the node: its node id (a 64-bit value kept as two
+// words, so that the entries lie 12 bytes apart) and the channel's id.
+struct DsSharedChannelEntry {
+    uint32_t nodeIdLow;
+    uint32_t nodeIdHigh;
+    uint8_t sharedId;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(DsSharedChannelEntry) == 12, "shared channel entry");
+
+// Fills the first entries of `list` (at most `count`, at most 16) from the
+// node information; `out` is cleared. Always 1: the caller does not learn how
+// many were written.
+ORV_STATUS DS_GetSharedChannelList(ORV_HANDLE handle, DsSharedChannelEntry* list, uint32_t count,
+                                   uint32_t unused, uint32_t* out);
+
 }  // namespace ubo

@@ -26,9 +26,16 @@ constexpr uint32_t kKindFreeSpace = 5, kKindUnusable = 8;  // partition kinds
 
 // The members the cache holds of the container: its second-level members
 // when it has any, else its partitions.
+// The cache mutex is held from before the load to the end of the count, so
+// the count reads the cache this call loaded.
 uint32_t presentMembers(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id) {
-    CT_LoadPartitionCache(c);
+    if (c.partitionCache == nullptr) {
+        // The first load makes the cache and its mutex.
+        const ORV_STATUS st = CT_LoadPartitionCache(c);
+        if (c.partitionCache == nullptr) throw st;
+    }
     CPartitionCacheLock lock(c);
+    CT_LoadPartitionCache(c);
     const CPartitionCache& cache = lock.cache();
     uint32_t primary = 0, secondary = 0;
     for (uint32_t i = 0; i < cache.listCount; ++i) {
@@ -87,7 +94,8 @@ ORV_STATUS growSecondary(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& set,
         ORV_STATUS st = internalPrepareCtrForRemoval(c, appended.number, 1, 0, &token);
         if (st != ORV_STS_OK) throw st;
         prepared = true;
-        const uint32_t m = hiddenNumber(c, !shared);
+        // Searched again: only the first search is held to the hidden numbers.
+        const uint32_t m = CT_AllocateContainerNumber(c, true, !shared);
         if (m > appended.number) {
             CT_MoveContainer(c, appended.number, m);
             number = m;

@@ -29,6 +29,15 @@ constexpr uint32_t kKindMirror = 1, kKindVolume = 3, kKindSnapshotSource = 5,
                    kKindSnapshotBacking = 6, kKindHighest = 8;
 constexpr uint32_t kEntrySliceWord = 40;  // the slice, or the member container's number
 
+// How deep this thread is in repeats of the container list.
+thread_local uint32_t tListRepeats = 0;
+struct RepeatDepth {
+    RepeatDepth() { ++tListRepeats; }
+    ~RepeatDepth() { --tListRepeats; }
+    RepeatDepth(const RepeatDepth&) = delete;
+    RepeatDepth& operator=(const RepeatDepth&) = delete;
+};
+
 uint32_t infoWord(const uint8_t* info, uint32_t off) {
     uint32_t v = 0;
     std::memcpy(&v, info + off, 4);
@@ -126,11 +135,15 @@ ORV_STATUS partitionList(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& container,
         break;
     }
     requireAge(c, age);
+    // The elements are those of the container the references led to, and
+    // are reported as its own.
+    ORV_CONTAINER_ID listed = container;
+    listed.number = number;
     const std::vector<ORV_FREE_SPACE>& elements = list.elements();
     for (const ORV_FREE_SPACE& e : elements)
-        if (callback(kPartitionListElement, c.handle, &container, &e, user) != ORV_STS_OK)
+        if (callback(kPartitionListElement, c.handle, &listed, &e, user) != ORV_STS_OK)
             return ORV_STS_OK;
-    if (!elements.empty()) callback(kPartitionListEnd, c.handle, &container, nullptr, user);
+    if (!elements.empty()) callback(kPartitionListEnd, c.handle, &listed, nullptr, user);
     return ORV_STS_OK;
 }
 
@@ -158,19 +171,22 @@ ORV_STATUS OrvGetContainerList(ORV_HANDLE handle, uint32_t* age, uint32_t size, 
                             return Drovan_GetContainerList(c.drovanAdapter, age, size, count, ids);
                         if (age == nullptr || count == nullptr || (ids == nullptr && size != 0))
                             return ORV_STS_BAD_PARAMETER;
-                        // The walk starts over while the configuration moves
-                        // under it, a bounded number of times.
-                        for (uint32_t walk = 0; walk <= kWalkRepeatsMax; ++walk) {
-                            uint32_t before = 0, n = 0;
-                            CT_GetConfigAge(c, &before);
-                            ORV_STATUS st = listOnce(c, size, ids, n);
-                            if (st != ORV_STS_OK) return st;
-                            if (CT_IsConfigAgeCurrent(c, &before) == 0) continue;
+                        uint32_t before = 0, n = 0;
+                        CT_GetConfigAge(c, &before);
+                        ORV_STATUS st = listOnce(c, size, ids, n);
+                        if (st != ORV_STS_OK) return st;
+                        if (CT_IsConfigAgeCurrent(c, &before) != 0) {
                             *count = n;
                             *age = before;
                             return ORV_STS_OK;
                         }
-                        return ORV_STS_CONFIG_CHANGED;
+                        // The configuration moved during the walk: the whole
+                        // call is made again through the public entry, under
+                        // the adapter mutex this call holds. A configuration
+                        // that never stops moving ends the repeats.
+                        if (tListRepeats == kWalkRepeatsMax) return ORV_STS_CONFIG_CHANGED;
+                        RepeatDepth depth;
+                        return OrvGetContainerList(handle, age, size, count, ids);
                     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ubocli/api/adapter_list.h"
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/container_checks.h"
 #include "ubocli/api/ct_create.h"
@@ -136,13 +137,16 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     CtrRemovalToken* token = nullptr;
     ORV_STATUS st = internalPrepareCtrForRemoval(c, backing.number, 0, 0, &token);
     if (st != ORV_STS_OK) throw st;
-    const uint32_t hidden = highestFreeNumber(c, shared);
+    // Searched again: only the first search is held to the hidden numbers.
+    const uint32_t hidden = CT_AllocateContainerNumber(c, true, !shared);
     CT_MoveContainer(c, backing.number, hidden);
     try {
         if (c.isPartner != 0) {
             // The partner's controller makes the snapshot itself: the
             // snapshot takes the backing container's number, which now
             // lies hidden at `hidden`.
+            // The request record carries the compact flag (its option word)
+            // before the chunk size; the arguments follow the record.
             CT_MakeSnapshot(c, source.number, backing.number, hidden, compact ? 1u : 0u, k, 0);
         } else {
             if (IsHostOsId10(c)) {
@@ -245,6 +249,10 @@ ORV_STATUS OrvSnapshot(ORV_HANDLE handle, uint32_t operation, const ORV_CONTAINE
                        const ORV_CONTAINER_ID* second, void* out, uint32_t chunkBytes) {
     return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         PCK_CheckChunkSize(c, chunkBytes);
+        // A container the cluster partner owns is the partner's to handle.
+        if (first != nullptr)
+            if (const ORV_HANDLE partner = GetPartnerHandleForContainer(c, *first))
+                return OrvSnapshot(partner, operation, first, second, out, chunkBytes);
         if (isRemote(c)) return RemoteStub();
         if (first == nullptr) return ORV_STS_BAD_PARAMETER;
         const bool shared = onSharedChannel(c, first->number);

@@ -1,10 +1,12 @@
 // The host-system content routines: each passes its gate, answers a remote
-// context, and ends in the host stub.
+// context, hands a container the cluster partner owns to the partner, and
+// ends in the host stub.
 #include "ubocli/api/content_stubs.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "ubocli/api/adapter_list.h"
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/controller_parameters.h"
 #include "ubocli/api/remote_stubs.h"
@@ -27,33 +29,67 @@ ORV_STATUS refused(ORV_HANDLE handle) {
     });
 }
 
+// The same for a container: one the cluster partner owns is asked of the
+// partner, by `again` with the partner's handle.
+template <Gate G, typename Again>
+ORV_STATUS refusedFor(ORV_HANDLE handle, const ORV_CONTAINER_ID* container, Again again) {
+    return ApiFrame(handle, G, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (isRemote(c)) return RemoteStub();
+        if (container != nullptr)
+            if (const ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+                return again(partner);
+        LocalFileSystemStub();
+    });
+}
+
 }  // namespace
 
-ORV_STATUS OrvContainerContentOp1(ORV_HANDLE handle, const ORV_CONTAINER_ID*, uint32_t, uint32_t,
-                                  uint32_t, uint32_t, uint32_t, uint32_t) {
-    return refused<Gate::ReadWrite>(handle);
+ORV_STATUS OrvContainerContentOp1(ORV_HANDLE handle, const ORV_CONTAINER_ID* container, uint32_t a,
+                                  uint32_t b, uint32_t d, uint32_t e, uint32_t f, uint32_t g) {
+    return refusedFor<Gate::ReadWrite>(handle, container, [&](ORV_HANDLE partner) {
+        return OrvContainerContentOp1(partner, container, a, b, d, e, f, g);
+    });
 }
-ORV_STATUS OrvContainerContentOp2(ORV_HANDLE handle, const ORV_CONTAINER_ID*, uint32_t, uint32_t) {
-    return refused<Gate::ReadWrite>(handle);
+ORV_STATUS OrvContainerContentOp2(ORV_HANDLE handle, const ORV_CONTAINER_ID* container, uint32_t a,
+                                  uint32_t b) {
+    return refusedFor<Gate::ReadWrite>(handle, container, [&](ORV_HANDLE partner) {
+        return OrvContainerContentOp2(partner, container, a, b);
+    });
 }
-ORV_STATUS OrvContainerContentOp3(ORV_HANDLE handle, const ORV_CONTAINER_ID*, uint32_t) {
-    return refused<Gate::ReadWrite>(handle);
+ORV_STATUS OrvContainerContentOp3(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
+                                  uint32_t a) {
+    return refusedFor<Gate::ReadWrite>(handle, container, [&](ORV_HANDLE partner) {
+        return OrvContainerContentOp3(partner, container, a);
+    });
 }
-ORV_STATUS OrvClusterContentOp(ORV_HANDLE handle, char, const ORV_CONTAINER_ID*, uint32_t) {
-    return refused<Gate::ClusterAccess>(handle);
+ORV_STATUS OrvClusterContentOp(ORV_HANDLE handle, char letter, const ORV_CONTAINER_ID* container,
+                               uint32_t a) {
+    return refusedFor<Gate::ClusterAccess>(handle, container, [&](ORV_HANDLE partner) {
+        return OrvClusterContentOp(partner, letter, container, a);
+    });
 }
 ORV_STATUS OrvAdapterContentOp(ORV_HANDLE handle, uint32_t) {
     return refused<Gate::ReadWrite>(handle);
 }
-ORV_STATUS OrvContainerContentOp4(ORV_HANDLE handle, const ORV_CONTAINER_ID*, uint32_t) {
-    return refused<Gate::ReadWrite>(handle);
+ORV_STATUS OrvContainerContentOp4(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
+                                  uint32_t a) {
+    return refusedFor<Gate::ReadWrite>(handle, container, [&](ORV_HANDLE partner) {
+        return OrvContainerContentOp4(partner, container, a);
+    });
 }
-ORV_STATUS OrvGetContainerFileSystems(ORV_HANDLE handle, const ORV_CONTAINER_ID*, uint32_t, void*) {
-    return refused<Gate::ReadOnly>(handle);
+ORV_STATUS OrvGetContainerFileSystems(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
+                                      uint32_t size, void* list) {
+    return refusedFor<Gate::ReadOnly>(handle, container, [&](ORV_HANDLE partner) {
+        return OrvGetContainerFileSystems(partner, container, size, list);
+    });
 }
-ORV_STATUS OrvExtendFileSystem(ORV_HANDLE handle, const ORV_CONTAINER_ID*) {
+ORV_STATUS OrvExtendFileSystem(ORV_HANDLE handle, const ORV_CONTAINER_ID* container) {
     return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) {
-        return isRemote(c) ? RemoteStub() : faos_ExtendFileSystem();
+        if (isRemote(c)) return RemoteStub();
+        if (container != nullptr)
+            if (const ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+                return OrvExtendFileSystem(partner, container);
+        return faos_ExtendFileSystem();
     });
 }
 
@@ -85,6 +121,9 @@ ORV_STATUS OrvGetContainerFtDiskState(ORV_HANDLE handle, const ORV_CONTAINER_ID*
                                       uint32_t* member) {
     return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (isRemote(c)) return RemoteStub();
+        if (container != nullptr)
+            if (const ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+                return OrvGetContainerFtDiskState(partner, container, member);
         uint32_t state = faos_GetFtDiskState(handle, container != nullptr ? container->number : 0);
         if (member != nullptr) *member = state;
         return ORV_STS_OK;

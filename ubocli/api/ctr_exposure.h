@@ -69,6 +69,20 @@ ORV_STATUS internalCtrChangeComplete(ORVAPI_CONTEXT& context, uint32_t container
 ORV_STATUS internalCtrIsSystemBootDevice(ORVAPI_CONTEXT& context, uint32_t container,
                                          uint32_t* answer);
 
+// The same hooks by adapter handle: 9 when the handle is unknown. The
+// removal's end answers 1 at once for a partner's context; the unexposure
+// always answers 1.
+ORV_STATUS OrvPrepareCtrForRemoval(ORV_HANDLE handle, uint32_t container, uint32_t permanent,
+                                   uint32_t unconditional, CtrRemovalToken** token);
+ORV_STATUS OrvCtrRemovalComplete(ORV_HANDLE handle, uint32_t container, uint32_t failed,
+                                 CtrRemovalToken* token);
+ORV_STATUS OrvExposeCtrToOs(ORV_HANDLE handle, uint32_t container, uint32_t data);
+ORV_STATUS OrvUnExposeCtrToOs(ORV_HANDLE handle, uint32_t container);
+ORV_STATUS OrvPrepareCtrForChange(ORV_HANDLE handle, uint32_t container, uint32_t* token);
+ORV_STATUS OrvCtrChangeComplete(ORV_HANDLE handle, uint32_t container, uint32_t failed,
+                                uint32_t token);
+ORV_STATUS OrvCtrIsSystemBootDevice(ORV_HANDLE handle, uint32_t container, uint32_t* answer);
+
 // The put-off hooks of this host.
 uint32_t faos_DoesFileSystemNotTakeUpFullContainer();
 uint64_t faos_GetMaxExtensionForFileSys(uint32_t* out);

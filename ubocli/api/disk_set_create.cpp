@@ -109,6 +109,7 @@ ORV_STATUS DS_CreateDiskSet(ORVAPI_CONTEXT& c, ORV_DISKSET_ID* id, DsCreateOptio
         if (!toShared(c, o.devices, f.devices, o.count)) return ORV_STS_DS_CREATE_FAILED;
         st = OrvDiskSet(c.partnerHandle, id, kDsCreate, &forwarded);
         o.warnings = f.warnings;
+        if (st == ORV_STS_OK) DS_Notify(c, kDsNotifyChange);
         return st;
     }
 

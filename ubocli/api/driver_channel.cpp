@@ -1,5 +1,7 @@
 #include "ubocli/api/driver_channel.h"
 
+#include <regex.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -269,6 +271,22 @@ int32_t faos_IsThereOCE(ORVAPI_CONTEXT&) {
 int32_t faos_GetPartnerAdapterInfo(int32_t, ORV_ADAPTER_RECORD*) {
     OrvUxDbgPrint(kDbgMissed, 2, "%s %s", "faux_opensup", "faos_GetPartnerAdapterInfo");
     return 0;
+}
+
+int32_t faos_OpenClusterPartnerAdapter(const wchar_t*, const wchar_t*, uint32_t, uint32_t, uint32_t,
+                                       OrvCredentialsCallbackW, void*, ORV_HANDLE, ORV_HANDLE*) {
+    OrvUxDbgPrint(kDbgMissed, 2, "%s %s", "faux_opensup", "faos_OpenClusterPartnerAdapter");
+    return 1;
+}
+
+int32_t faux_RegexMatchEnd(const char* text, const char* pattern) {
+    if (text == nullptr || pattern == nullptr) return 0;
+    regex_t re;
+    if (regcomp(&re, pattern, REG_EXTENDED) != 0) return 0;
+    regmatch_t match{};
+    const bool found = regexec(&re, text, 1, &match, 0) == 0;
+    regfree(&re);
+    return found ? static_cast<int32_t>(match.rm_eo) : 0;
 }
 
 }  // namespace ubo

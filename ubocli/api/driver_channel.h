@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ubocli/api/adapter_open.h"
 #include "ubocli/api/adapter_record.h"
 #include "ubocli/api/orv_context.h"
 
@@ -34,5 +35,14 @@ int32_t faos_GetHostName(wchar_t* buffer, uint32_t& capacity);
 int32_t faos_CheckAdapterAccess(ORVAPI_CONTEXT& context, uint32_t access);     // 1
 int32_t faos_IsThereOCE(ORVAPI_CONTEXT& context);                              // 1
 int32_t faos_GetPartnerAdapterInfo(int32_t slot, ORV_ADAPTER_RECORD* record);  // 0
+// 1, without opening anything or writing `partnerHandle`.
+int32_t faos_OpenClusterPartnerAdapter(const wchar_t* name, const wchar_t* domain, uint32_t build,
+                                       uint32_t access, uint32_t options,
+                                       OrvCredentialsCallbackW callback, void* callbackData,
+                                       ORV_HANDLE ownHandle, ORV_HANDLE* partnerHandle);
+
+// The end offset of the first match of the extended regular expression in
+// `text`; 0 when the pattern does not compile or nothing matches.
+int32_t faux_RegexMatchEnd(const char* text, const char* pattern);
 
 }  // namespace ubo

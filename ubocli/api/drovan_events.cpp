@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "ubocli/api/aif_thread.h"
+#include "ubocli/api/api_trace.h"
 #include "ubocli/api/drovan_internal.h"
 #include "ubocli/api/fib_transport.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
@@ -140,6 +141,8 @@ void guarded(Step step) {
 }
 
 void eventThread(ORVAPI_CONTEXT* c) {
+    CApiTrace trace("Drovan_EventThreadProcessing");
+    if (c->drovanAdapter == nullptr) return;
     DROVAN_HANDLE& h = *c->drovanAdapter;
     h.threadStopped = 0;
     h.threadRunning = 1;
@@ -203,6 +206,7 @@ void DrovanPostEvent(DROVAN_HANDLE& h, PostTarget target, uint32_t classBit, con
 }
 
 ORV_STATUS Drovan_StartEventThread(ORVAPI_CONTEXT& c) {
+    CApiTrace trace("Drovan_StartEventThread");
     DROVAN_HANDLE* h = c.drovanAdapter;
     if (h == nullptr) return 0;
     h->threadRunning = 0;
@@ -228,6 +232,7 @@ ORV_STATUS Drovan_StartEventThread(ORVAPI_CONTEXT& c) {
 }
 
 ORV_STATUS Drovan_StopEventThread(ORVAPI_CONTEXT& c) {
+    CApiTrace trace("Drovan_StopEventThread");
     DROVAN_HANDLE* h = c.drovanAdapter;
     if (h == nullptr) return 0;
     h->stopRequested = 1;

@@ -1,6 +1,8 @@
 #include "ubocli/api/fib_transport.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 #include "ubocli/api/call_frame.h"
@@ -18,7 +20,7 @@ namespace ubo {
 ORV_STATUS faos_SendReceiveFIB(ORVAPI_CONTEXT& context, ORV_FIB& fib) {
     int fd = context.channel ? context.channel->fd : -1;
     OrvUxDbgPrint(kDbgFib, 5, "-> faos_SendReceiveFIB with fd=%d\n", fd);
-    DbgDumpFibHeader(kDbgFib, 5, "faos_SendReceiveFIB", fib);
+    DbgDumpFibHeader(kDbgFib, 3, "faos_SendReceiveFIB", fib);
     fib.Header.XferState = kFibXferStateDriver;
     fib.Header.StructType = kFibStructTFib;
     fib.Header.SenderData = 0;
@@ -35,7 +37,7 @@ ORV_STATUS faos_SendReceiveFIB(ORVAPI_CONTEXT& context, ORV_FIB& fib) {
         OrvUxDbgPrint(kDbgThrow, 2, "-- faos_SendReceiveFIB: return ORV_STS_UX_IOCTL_FAILED\n");
         status = ORV_STS_UX_IOCTL_FAILED;
     }
-    OrvUxDbgPrint(kDbgFib, 5, "<- faos_SendReceiveFIB with fd=%d\n", fd);
+    OrvUxDbgPrint(kDbgFib, 2, "<- faos_SendReceiveFIB with fd=%d\n", fd);
     return status;
 }
 
@@ -131,6 +133,16 @@ int faos_GetErrno() {
 
 void faos_DbgPrintText(const char* text) {
     OrvUxDbgPrint(kDbgText, 2, "%s", text);
+}
+
+// The fault is raised, not made by a stray store: the process's own handler
+// (which puts the terminal back) runs as it would for a real fault, and a
+// handler that returns does not keep the process alive.
+void faos_ForceCrash() {
+    std::raise(SIGSEGV);
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+    std::abort();
 }
 
 }  // namespace ubo

@@ -57,5 +57,7 @@ constexpr uint32_t kHostOsId = 5;
 uint32_t faos_GetOsType();
 int faos_GetErrno();
 void faos_DbgPrintText(const char* text);
+// A debugging entry point: ends the process at once with a memory fault.
+[[noreturn]] void faos_ForceCrash();
 
 }  // namespace ubo

@@ -63,6 +63,10 @@ ORV_STATUS internalGetTaskDetails(ORVAPI_CONTEXT& context, uint32_t taskId,
 // The jobs of the adapter, of a container or of a device (up to `capacity`
 // records into `records`, which may be null); their number.
 uint32_t AIF_GetJobList(ORVAPI_CONTEXT& context, ORV_TASK_RECORD* records, uint32_t capacity);
+// The cluster partner's handle when the device (or else the container)
+// lives on the partner, else 0; always 1.
+uint32_t AIF_FindOwnerHandle(const ORVAPI_CONTEXT& context, const ORV_DEVICE_ID* device,
+                             const ORV_CONTAINER_ID* container, ORV_HANDLE* partner);
 uint32_t AIF_GetJobsForContainer(ORVAPI_CONTEXT& context, uint32_t number, ORV_TASK_RECORD* records,
                                  uint32_t capacity);
 uint32_t AIF_GetJobsForDevice(ORVAPI_CONTEXT& context, uint16_t cookie, ORV_TASK_RECORD* records,

@@ -2,8 +2,10 @@
 // waiting; all through AIF requests.
 #include <cstring>
 
+#include "ubocli/api/adapter_list.h"
 #include "ubocli/api/aif_thread.h"
 #include "ubocli/api/call_frame.h"
+#include "ubocli/api/cluster_identity.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/drovan_backend.h"
 #include "ubocli/api/fib_transport.h"
@@ -162,6 +164,17 @@ uint32_t AIF_GetJobsForDevice(ORVAPI_CONTEXT& c, uint16_t cookie, ORV_TASK_RECOR
     return parseRecords(c, reply, kJobReportEntryBytes, records, capacity);
 }
 
+uint32_t AIF_FindOwnerHandle(const ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device,
+                             const ORV_CONTAINER_ID* container, ORV_HANDLE* partner) {
+    *partner = 0;
+    if (device != nullptr)
+        *partner = FindPartnerHandleForDevice(c, *device);
+    else if (container != nullptr)
+        *partner = GetPartnerHandleForContainer(c, *container);
+    if (*partner == c.handle) *partner = 0;  // never this adapter again
+    return 1;
+}
+
 namespace {
 
 ORV_STATUS taskList(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device,
@@ -169,6 +182,18 @@ ORV_STATUS taskList(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device,
                     uint32_t size) {
     if (device != nullptr && container != nullptr) return ORV_STS_BAD_PARAMETER;
     if (count == nullptr) return ORV_STS_BAD_PARAMETER;
+    // The tasks of a device or container the cluster partner owns are the
+    // partner's; a device is named to it by its shared channel.
+    ORV_HANDLE partner = 0;
+    AIF_FindOwnerHandle(c, device, container, &partner);
+    if (partner != 0) {
+        if (device == nullptr)
+            return OrvGetTaskList(partner, nullptr, container, buffer, count, size);
+        ORV_DEVICE_ID shared{};
+        const ORV_STATUS st = DS_DeviceIdToShared(c.handle, *device, &shared);
+        if (st != ORV_STS_OK) return st;
+        return OrvGetTaskList(partner, &shared, nullptr, buffer, count, size);
+    }
     if (c.drovanAdapter != nullptr)
         return Drovan_GetTaskList(c.drovanAdapter, device, container, buffer, count, size);
     uint32_t capacity = buffer != nullptr ? size / sizeof(ORV_TASK_RECORD) : 0;

@@ -31,10 +31,6 @@ inline const char* StringSwitch(CParamList& params, const char* name, const char
 // then `fill`.
 constexpr size_t kLabelFieldBytes = 16;
 void LabelField(const char* label, char* field, char fill);
-// What a controller that cannot build a mirror by scrubbing is told: the
-// switches of `container create new_mirror` for the other ways that the
-// build offers under these flags; empty when it offers none.
-std::string MirrorInitHint(uint32_t flags);
 
 // The container parameter `i`, completed with its owner adapter and unique
 // id; null after the resolver's message (or when the line has none).

@@ -34,8 +34,6 @@ constexpr InitTypes kMirrorTypes = {1, 23, 29};
 // Task codes waited for after a creation with /wait.
 constexpr uint32_t kTaskMirrorBuild = 7, kTaskParityScrub = 9, kTaskParityClear = 3;
 constexpr uint32_t kRaid5StartMs = 4000, kMirrorStartMs = 2000;
-// The answer of a controller that cannot build a mirror by scrubbing.
-constexpr ORV_STATUS kStsNoSuchRaidLevel = 22;
 
 // The creation's parameters common to the kinds.
 struct Creation {
@@ -68,13 +66,18 @@ bool WithinLimit(CTreskCmdCLI& cli, CParamList& params, uint32_t most, const cha
     return false;
 }
 
-// The free space of the first parameter and, on each further device, a
-// region of the same size. False after the resolver's message.
-bool CollectDeviceElements(CTreskCmdCLI& cli, CParamList& params, Creation& c) {
+// The free space of the first parameter. False after the resolver's message.
+bool ResolveFirstSpace(CTreskCmdCLI& cli, CParamList& params, Creation& c) {
     CParamValue* first = GivenParam(params, 0);
     if (first == nullptr || first->Kind() != kParamFreeSpace) return false;
     if (!ResolveFreeSpace(cli, first->GetFreeSpace(), 0)) return false;
     c.elements[c.count++] = first->GetFreeSpace().GetValue();
+    return true;
+}
+
+// On each further device, a region of the first one's size. False after
+// the resolver's message.
+bool AddDeviceElements(CTreskCmdCLI& cli, CParamList& params, Creation& c) {
     const uint64_t size = c.elements[0].size;
     for (int i = 1; i < params.GetParamCount() && c.count < kMostElements; ++i) {
         CParamValue* device = GivenParam(params, i);
@@ -119,39 +122,7 @@ int Complete(CTreskCmdCLI& cli, ORV_STATUS st, const ORV_CONTAINER_ID& created) 
     return ReportApiStatus(st, cli);
 }
 
-const CommandRow* RowNamed(const CommandList& list, const char* name) {
-    for (uint32_t i = 0; i < list.count; ++i)
-        if (std::strcmp(list.rows[i].name, name) == 0) return &list.rows[i];
-    return nullptr;
-}
-
-// Whether `container create new_mirror` offers the switch under these
-// flags (the switches differ between OEM codes and host families).
-bool NewMirrorOffers(uint32_t flags, const char* name) {
-    const CommandRow* create = RowNamed(kContainerCommands, "create");
-    const CommandRow* mirror = create == nullptr || create->subList == nullptr
-                                   ? nullptr
-                                   : RowNamed(*create->subList, "new_mirror");
-    if (mirror == nullptr || mirror->switches == nullptr) return false;
-    for (uint32_t i = 0; i < mirror->switches->count; ++i) {
-        const SwitchRow& r = mirror->switches->rows[i];
-        if (std::strcmp(r.name, name) == 0 && IsCommandAvailable(r.mask, flags)) return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-std::string MirrorInitHint(uint32_t flags) {
-    std::string hint;
-    for (const char* name : {"/clear", "/quick_init"}) {
-        if (!NewMirrorOffers(flags, name)) continue;
-        hint += hint.empty() ? "Use " : " or ";
-        hint += name;
-        hint += "=TRUE";
-    }
-    return hint.empty() ? hint : hint + " to create the mirror on this controller.\n";
-}
 
 void LabelField(const char* label, char* field, char fill) {
     const size_t length = label == nullptr ? 0 : std::strlen(label);
@@ -182,10 +153,12 @@ int CmdContainerCreateStripe(CTreskCmdCLI& cli, CParamList& params) {
     LabelField(StringSwitch(params, "/label", ""), c.label, ' ');
     c.chunk = ChunkSwitch(params);
     c.cache = CacheSwitch(cli, params);
-    if (!WithinLimit(
+    // The free space is resolved before the count is checked.
+    if (!ResolveFirstSpace(cli, params, c) ||
+        !WithinLimit(
             cli, params, kMostElements,
             "CLI does not support more than 32 free space elements on container create.") ||
-        !CollectDeviceElements(cli, params, c))
+        !AddDeviceElements(cli, params, c))
         return 0;
     ORV_CONTAINER_ID created{};
     return Complete(cli, Create(cli, kTypeStripe, c, created), created);
@@ -199,10 +172,10 @@ int CmdContainerCreateRaid5(CTreskCmdCLI& cli, CParamList& params) {
     c.cache = CacheSwitch(cli, params);
     const bool wait = SwitchIsTrue(params, "/wait");
     uint32_t type = 0;
-    if (!InitSwitches(cli, params, kRaid5Types, type) ||
+    if (!InitSwitches(cli, params, kRaid5Types, type) || !ResolveFirstSpace(cli, params, c) ||
         !WithinLimit(cli, params, kMostParity,
                      "CLI does not support more than 16 free spaces for RAID-5 creation.") ||
-        !CollectDeviceElements(cli, params, c))
+        !AddDeviceElements(cli, params, c))
         return 0;
     ORV_CONTAINER_ID created{};
     const ORV_STATUS st = Create(cli, type, c, created);
@@ -221,7 +194,7 @@ int CmdContainerCreateRaid10(CTreskCmdCLI& cli, CParamList& params) {
     c.chunk = ChunkSwitch(params);
     c.cache = CacheSwitch(cli, params);
     uint32_t type = 0;
-    if (!InitSwitches(cli, params, kRaid10Types, type) ||
+    if (!InitSwitches(cli, params, kRaid10Types, type) || !ResolveFirstSpace(cli, params, c) ||
         !WithinLimit(cli, params, kMostParity,
                      "CLI does not support more than 16 free spaces for RAID-10 creation."))
         return 0;
@@ -229,7 +202,7 @@ int CmdContainerCreateRaid10(CTreskCmdCLI& cli, CParamList& params) {
         cli.PrintCommandError("RAID-10 creation requires an even number of 4 or devices.");
         return 0;
     }
-    if (!CollectDeviceElements(cli, params, c)) return 0;
+    if (!AddDeviceElements(cli, params, c)) return 0;
     ORV_CONTAINER_ID created{};
     return Complete(cli, Create(cli, type, c, created), created);
 }
@@ -241,7 +214,8 @@ int CmdContainerCreateNewMirror(CTreskCmdCLI& cli, CParamList& params) {
     c.cache = CacheSwitch(cli, params);
     const bool wait = SwitchIsTrue(params, "/wait");
     uint32_t type = 0;
-    if (!InitSwitches(cli, params, kMirrorTypes, type) || !CollectDeviceElements(cli, params, c))
+    if (!InitSwitches(cli, params, kMirrorTypes, type) || !ResolveFirstSpace(cli, params, c) ||
+        !AddDeviceElements(cli, params, c))
         return 0;
     ORV_CONTAINER_ID created{};
     const ORV_STATUS st = Create(cli, type, c, created);
@@ -249,10 +223,7 @@ int CmdContainerCreateNewMirror(CTreskCmdCLI& cli, CParamList& params) {
         OrvPHSleep(kMirrorStartMs);
         ReportApiStatus(WaitForTaskAndReport(cli, kTaskMirrorBuild, 0, &created, nullptr), cli);
     }
-    const int result = Complete(cli, st, created);
-    if (st == kStsNoSuchRaidLevel && type == kMirrorTypes.scrub)
-        cli.Print("%s", MirrorInitHint(cli.GetFlags()).c_str());
-    return result;
+    return Complete(cli, st, created);
 }
 
 }  // namespace ubo

@@ -30,7 +30,11 @@ enum ContainerOperation : uint32_t {
     kOpDeleteAlways = 12,
     kOpDeleteUnconditional = 13,
     kOpMove = 14,
+    kOpPair = 15,
+    kOpPairAlways = 17,
     kOpAddLevel = 18,
+    kOpSetFlags = 19,
+    kOpClearFlags = 20,
     kOpScrubRepair = 21,
     kOpSetLabel = 22,
     kOpScrubNoRepair = 23,
@@ -44,6 +48,24 @@ constexpr ORV_STATUS kStsContainerHoldsData = 93;
 constexpr ORV_STATUS kStsClearNeedsAlways = 527;
 
 constexpr size_t kLabelChars = 16;
+
+// The container flag word: bit 0 is write-back.
+constexpr uint16_t kFlagWriteBack = 1u << 0;
+
+// Changes the container's flags by the switches given; a switch given as
+// FALSE is refused with `refusal`.
+int ChangeFlags(CTreskCmdCLI& cli, CParamList& params, uint32_t operation, const char* refusal) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* container = ResolvedContainerParam(cli, params, 0);
+    if (container == nullptr) return 0;
+    if (SwitchIsFalse(params, "/write_back")) {
+        cli.PrintCommandError(refusal);
+        return 0;
+    }
+    const uint16_t flags = GivenSwitch(params, "/write_back") != nullptr ? kFlagWriteBack : 0;
+    return ReportApiStatus(
+        OrvContainer(cli.Session->Handle, container->GetValuePtr(), operation, &flags), cli);
+}
 
 // Resolves the container parameter, runs the operation and reports it.
 int RunOperation(CTreskCmdCLI& cli, CParamList& params, uint32_t operation,
@@ -158,6 +180,33 @@ int CmdContainerRestoreRAID5(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     return ReportApiStatus(
         OrvContainer(cli.Session->Handle, container.GetValuePtr(), kOpRestoreRaid5, nullptr), cli);
+}
+
+// The three handlers below are bound to no command row.
+int CmdContainerSetFlags(CTreskCmdCLI& cli, CParamList& params) {
+    return ChangeFlags(cli, params, kOpSetFlags,
+                       "You cannot specify a set to FA_FALSE with this command. Use \"container "
+                       "clear flags\" to clear them.");
+}
+
+int CmdContainerClearFlags(CTreskCmdCLI& cli, CParamList& params) {
+    return ChangeFlags(cli, params, kOpClearFlags,
+                       "You cannot specify a FA_FALSE to any switches with this command.");
+}
+
+int CmdContainerPairOperation(CTreskCmdCLI& cli, CParamList& params) {
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* first = ResolvedContainerParam(cli, params, 0);
+    CParamValue* second = GivenParam(params, 1);
+    if (first == nullptr || second == nullptr || second->Kind() != kParamContainer) return 0;
+    ResolveTargetContainer(cli, second->GetContainer(), first->GetAdapterId());
+    const ORV_CONTAINER_ID other = second->GetContainer().GetValue();
+    // /always and /wait count whatever their value.
+    const uint32_t operation = GivenSwitch(params, "/always") != nullptr ? kOpPairAlways : kOpPair;
+    const ORV_STATUS st =
+        OrvContainer(cli.Session->Handle, first->GetValuePtr(), operation, &other);
+    if (GivenSwitch(params, "/wait") != nullptr) WaitForContainerTasks(cli, first->GetValue());
+    return ReportApiStatus(st, cli);
 }
 
 }  // namespace ubo

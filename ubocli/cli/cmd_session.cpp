@@ -184,8 +184,9 @@ int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     if (value != nullptr && value->Kind() == kParamInt) {
         cli.HistorySize = static_cast<uint32_t>(value->GetInt().GetValue());
     }
-    cli.Print("\t\tHistory size has been set to %lu\n",
-              static_cast<unsigned long>(cli.HistorySize));
+    // The stored word is shown as the signed number it was given.
+    cli.Print("\t\tHistory size has been set to %ld\n",
+              static_cast<long>(static_cast<int32_t>(cli.HistorySize)));
     return 1;
 }
 

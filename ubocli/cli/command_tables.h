@@ -263,6 +263,10 @@ int CmdContainerClear(CTreskCmdCLI& cli, CParamList& params);
 int CmdContainerScrub(CTreskCmdCLI& cli, CParamList& params);
 int CmdContainerSetLabel(CTreskCmdCLI& cli, CParamList& params);
 int CmdContainerRestoreRAID5(CTreskCmdCLI& cli, CParamList& params);
+// Held by the program but named by no command row.
+int CmdContainerSetFlags(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerClearFlags(CTreskCmdCLI& cli, CParamList& params);
+int CmdContainerPairOperation(CTreskCmdCLI& cli, CParamList& params);
 
 // The root lists, pushed in this order: general; config with its access
 // word; main; test with its access word.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/ubocli/api/open_fixture.h"
 #include "ubocli/api/adapter_commands.h"
@@ -54,6 +55,23 @@ std::string AlarmAdapter(bool enabled) {
     char text[128];
     std::snprintf(text, sizeof text, kAlarmAdapter, enabled ? "true" : "false");
     return text;
+}
+
+// Every read of the alarm's state, the start-up's among them, starts its
+// first parameter at 1.
+TEST_F(AlarmBatteryTest, AlarmStateReadsStartTheirParameterAtOne) {
+    const uint64_t from = uboemu::requestCount();
+    ORV_HANDLE h = openWith(AlarmAdapter(true));
+    ORV_ALARM_REQUEST r{};
+    EXPECT_EQ(OrvAlarm(h, kAlarmReadSounding, &r), ORV_STS_OK);
+    std::vector<uint32_t> firstParameters;
+    for (const auto& q : uboemu::requestsSince(from)) {
+        if (q.record.size() < 52) continue;
+        uint32_t w[3];
+        std::memcpy(w, q.record.data() + 32, sizeof w);
+        if (w[0] == 2 && w[1] == 190) firstParameters.push_back(w[2]);
+    }
+    EXPECT_EQ(firstParameters, (std::vector<uint32_t>{1, 1}));  // the start-up's and this one
 }
 
 TEST_F(AlarmBatteryTest, AlarmReadsAndSettings) {

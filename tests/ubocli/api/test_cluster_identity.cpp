@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/ubocli/api/adapter_fixture.h"
 #include "ubocli/api/cluster_identity.h"
 
@@ -70,6 +72,32 @@ TEST_F(ClusterIdentityTest, ClusterMode) {
         EXPECT_EQ(DS_IsClustered(c.handle), k.clustered) << k.mode << "," << k.present;
     }
     EXPECT_FALSE(DS_IsClustered(0x999));
+}
+
+// The node's shared channels as a list: as many entries as the node
+// information gives and the caller has room for, never more than 16.
+TEST_F(ClusterIdentityTest, TheSharedChannelList) {
+    ORVAPI_CONTEXT& c = openWithChannels("[1, 255, 3]", 3);
+    struct Case {
+        uint32_t count, written;
+    } cases[] = {{40, 3}, {2, 2}, {0, 0}};
+    for (const Case& k : cases) {
+        DsSharedChannelEntry list[40];
+        std::memset(list, 0xAB, sizeof list);
+        uint32_t out = 9;
+        EXPECT_EQ(DS_GetSharedChannelList(c.handle, list, k.count, 0, &out), ORV_STS_OK);
+        EXPECT_EQ(out, 0u);
+        const uint8_t ids[] = {1, 255, 3};
+        for (uint32_t i = 0; i < k.written; ++i) {
+            EXPECT_EQ(list[i].nodeIdLow, 0x1234u) << k.count << "/" << i;
+            EXPECT_EQ(list[i].nodeIdHigh, 0xFAFAF001u) << k.count << "/" << i;
+            EXPECT_EQ(list[i].sharedId, ids[i]) << k.count << "/" << i;
+        }
+        EXPECT_EQ(list[k.written].sharedId, 0xAB) << k.count;
+    }
+    uint32_t out = 9;
+    EXPECT_EQ(DS_GetSharedChannelList(c.handle + 0x100, nullptr, 4, 0, &out), ORV_STS_OK);
+    EXPECT_EQ(out, 0u);
 }
 
 }  // namespace

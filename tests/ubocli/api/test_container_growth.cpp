@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/ubocli/api/hidden_numbers_seam.h"
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "ubocli/api/container_growth.h"
 #include "ubocli/api/operation_checks.h"
+#include "ubocli/api/partition_cache.h"
+#include "ubocli/os/debug_log.h"
+#include "ubocli/os/mutex.h"
 
 namespace {
 
@@ -52,6 +62,42 @@ TEST_F(GrowthTest, ReconfigureSizeCountsThePresentMembers) {
     EXPECT_EQ(size, 7u);
 }
 
+// The partition-cache mutex is taken before the cache is loaded and held
+// through the count: once the load has sent its last request, the count
+// does not take the mutex anew.
+TEST_F(GrowthTest, ReconfigureSizeHoldsTheCacheMutexFromBeforeTheLoad) {
+    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ASSERT_EQ(CT_LoadPartitionCache(c), ORV_STS_OK);
+    char taken[64];
+    std::snprintf(taken, sizeof taken, "-> waitForAndGetMutex-(%u,",
+                  c.partitionCache->mutex()->id());
+    char own[32];
+    std::snprintf(own, sizeof own, "%5d %2d ", static_cast<int>(::getpid()),
+                  static_cast<int>(::syscall(SYS_gettid)));
+    OrvUxDbgResetForTest();
+    std::string level = "-L5", group = "-MALL";
+    ASSERT_EQ(OrvUxDbgParseOption(level.data()), 1);
+    ASSERT_EQ(OrvUxDbgParseOption(group.data()), 1);
+    ORV_CONTAINER_ID raid5{3, 0, ConfigTest::kAdapterId};
+    uint64_t size = 0;
+    const ORV_STATUS st = OrvCalcReconfigureSize(c.handle, &size, &raid5, 4, 1, 1, 655360);
+    const std::string log = ubotest::readHostFile(inSandbox("/var/log/dbg.api"));
+    OrvUxDbgResetForTest();
+    ASSERT_EQ(st, ORV_STS_OK);
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string l; std::getline(in, l);)
+        if (l.compare(0, std::strlen(own), own) == 0) lines.push_back(l);
+    size_t lastFib = 0, freshLocks = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find("-> faos_SendReceiveFIB") != std::string::npos) lastFib = i;
+    ASSERT_GT(lastFib, 0u);  // the cache was loaded again
+    for (size_t i = lastFib; i < lines.size(); ++i)
+        freshLocks += lines[i].find(taken) != std::string::npos &&
+                      lines[i].find("OKToLock=TRUE") != std::string::npos;
+    EXPECT_EQ(freshLocks, 0u);
+}
+
 TEST_F(GrowthTest, VolumeSetGrowsByFreeSpaceAbove32MB) {
     ORVAPI_CONTEXT& c = openRw(kAdapter);
     ORV_CONTAINER_ID volume{1, 0, 0};
@@ -76,6 +122,23 @@ TEST_F(GrowthTest, AppendingNeedsANumberOutOfTheHostsSight) {
     const std::string before = configuration();
     EXPECT_NE(OrvGrowSecondaryVolume(c.handle, &set, &appended, 0), ORV_STS_OK);
     EXPECT_EQ(configuration(), before);
+}
+
+// Only the first search for a hidden number is held to the numbers the host
+// cannot see; the second one's answer is taken as it comes.
+TEST_F(GrowthTest, TheSecondSearchForAHiddenNumberIsNotChecked) {
+    ORVAPI_CONTEXT& c = openRw(ubotest::disks(4, 200000) + R"(, "containers": [
+        {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+        {"number": 3, "type": "volume"},
+        {"number": 40, "type": "mirror", "parent": 3,
+         "members": [{"disk": 1, "size": 3000}, {"disk": 2, "size": 3000}]}])");
+    const ORV_GENERAL_INFO& g = c.generalInformation;
+    ubotest::HiddenNumbersTakenLater seam(g.highestContainer, g.containerCountWord);
+    ORV_CONTAINER_ID set{3, 0, 0}, appended{1, 0, 0};
+    ASSERT_EQ(OrvGrowSecondaryVolume(c.handle, &set, &appended, 0), ORV_STS_OK);
+    // Moved to the highest number that still read free.
+    EXPECT_TRUE(containerDoc(1).is_null());
+    EXPECT_EQ(containerDoc(g.containerCountWord - 1)["parent"], 3);
 }
 
 }  // namespace

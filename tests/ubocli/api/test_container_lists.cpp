@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/ubocli/api/lifecycle_fixture.h"
+#include "ubocli/api/api_trace.h"
 #include "ubocli/api/container_lists.h"
 #include "ubocli/api/ct_adapter.h"
 #include "ubocli/api/ct_partitions.h"
@@ -66,14 +69,33 @@ TEST_F(ListsTest, ContainerListWalksAgainWhileTheAgeMoves) {
     EXPECT_EQ(age + count, 10u);
 }
 
+// The list made again after a move of the configuration is a call of its
+// own, inside the first: the trace shows it nested.
+TEST_F(ListsTest, ARepeatedContainerListIsANestedCall) {
+    ORVAPI_CONTEXT& c = openRw(kAdapter + movingAge(1));
+    { std::ofstream touch(inSandbox(kApiTraceFile)); }
+    ORV_CONTAINER_ID ids[4] = {};
+    uint32_t age = 0, count = 0;
+    ASSERT_EQ(OrvGetContainerList(c.handle, &age, sizeof ids, &count, ids), ORV_STS_OK);
+    std::vector<std::string> lines;
+    std::istringstream in(ubotest::readHostFile(inSandbox(kApiTraceFile)));
+    for (std::string l; std::getline(in, l);)
+        if (l.find(" OrvGetContainerList ") != std::string::npos) lines.push_back(l.substr(13));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"OrvGetContainerList In", "OrvGetContainerList In",
+                                        "OrvGetContainerList Out", "OrvGetContainerList Out"}));
+}
+
 struct Delivery {
+    std::vector<uint32_t> containers;
     std::vector<uint32_t> codes;
     std::vector<ORV_FREE_SPACE> elements;
     ORV_STATUS answer = ORV_STS_OK;
 };
-ORV_STATUS collect(uint32_t code, ORV_HANDLE, const ORV_CONTAINER_ID*, const ORV_FREE_SPACE* e,
-                   void* user) {
+ORV_STATUS collect(uint32_t code, ORV_HANDLE, const ORV_CONTAINER_ID* container,
+                   const ORV_FREE_SPACE* e, void* user) {
     auto* d = static_cast<Delivery*>(user);
+    d->containers.push_back(container->number);
     d->codes.push_back(code);
     if (e != nullptr) d->elements.push_back(*e);
     return d->answer;
@@ -125,6 +147,7 @@ TEST_F(ListsTest, SnapshotReferencesAreFollowedAFewTimes) {
     ORV_CONTAINER_ID id{5, 0, 0};
     ASSERT_EQ(OrvGetContainerPartitionList(c.handle, nullptr, &id, collect, &d), ORV_STS_OK);
     EXPECT_EQ(d.codes, (std::vector<uint32_t>{1, 99}));
+    EXPECT_EQ(d.containers, (std::vector<uint32_t>{1, 1}));  // the container it names
     for (uint32_t looped : {6u, 7u}) {
         id.number = looped;
         EXPECT_EQ(OrvGetContainerPartitionList(c.handle, nullptr, &id, collect, &d),

@@ -3,13 +3,17 @@
 // partner numbers them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "ubocli/api/container_growth.h"
 #include "ubocli/api/container_morph.h"
+#include "ubocli/api/container_snapshots.h"
+#include "ubocli/api/content_stubs.h"
 #include "ubocli/api/ct_create.h"
 #include "ubocli/api/ct_limits.h"
+#include "ubocli/api/task_list.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ class ContainerPartnerTest : public ubotest::LifecycleTest {
              drives + R"(], "containers": [
                {"number": 1, "type": "raid5", "members": [{"disk": 0, "size": 4000},
                   {"disk": 1, "size": 4000}, {"disk": 2, "size": 4000}]},
-               {"number": 2, "type": "volume", "members": [{"disk": 3, "size": 4000}]}]}]}})");
+               {"number": 2, "type": "volume", "members": [{"disk": 3, "size": 4000}]}])" +
+             partnerExtra() + R"(}]}})");
         ORVAPI_CONTEXT& own = identify(open(L"ubo0", ORV_ACC_READ_WRITE));
         own.generalInformation.busCount = 1;
         own.generalInformation.serialNumber = 4660;
@@ -51,14 +56,17 @@ class ContainerPartnerTest : public ubotest::LifecycleTest {
         own.adapterList[1] = {partner.handle, kPartnerId, 0};
         own.adapterListCount = 2;
         ownHandle = own.handle;
+        partnerHandle = partner.handle;
     }
+    // More members of the partner adapter's object.
+    virtual std::string partnerExtra() const { return ""; }
     static ubotest::Json partnerContainer(uint32_t number) {
         const ubotest::Json doc = ubotest::Json::parse(uboemu::scenarioText());
         for (const ubotest::Json& k : doc["ubo"]["adapters"][1]["containers"])
             if (k.value("number", -1) == static_cast<int>(number)) return k;
         return nullptr;
     }
-    ORV_HANDLE ownHandle = 0;
+    ORV_HANDLE ownHandle = 0, partnerHandle = 0;
 };
 
 TEST_F(ContainerPartnerTest, AMorphOfThePartnersContainerIsThePartners) {
@@ -86,6 +94,90 @@ TEST_F(ContainerPartnerTest, AVolumeSetOfThePartnerGrowsThere) {
     space.size = 64ull << 20;
     ASSERT_EQ(OrvGrowPrimaryVolumeSet(ownHandle, &set, &space, 0), ORV_STS_OK);
     EXPECT_EQ(partnerContainer(2)["members"].size(), 2u);
+}
+
+TEST_F(ContainerPartnerTest, TheSnapshotSizesOfThePartnersContainerAreThePartners) {
+    for (ORV_HANDLE h : {ownHandle, partnerHandle}) {
+        ORVAPI_CONTEXT* c = HandleToContext(h);
+        c->generalInformation.minChunkSize = 8192;
+        c->generalInformation.maxChunkSize = 65536;
+    }
+    ORV_CONTAINER_ID theirs{2, 0, kPartnerId};
+    ORV_SNAPSHOT_SIZES here{}, there{};
+    ASSERT_EQ(OrvSnapshot(partnerHandle, kSnapshotSizes, &theirs, nullptr, &there, 8192),
+              ORV_STS_OK);
+    ASSERT_EQ(OrvSnapshot(ownHandle, kSnapshotSizes, &theirs, nullptr, &here, 8192), ORV_STS_OK);
+    EXPECT_EQ(here.requiredLow, there.requiredLow);
+    EXPECT_EQ(here.minimumChunk, there.minimumChunk);
+    EXPECT_NE(here.requiredLow, 0u);
+}
+
+// The host's content routines hand a container the partner owns to the
+// partner: its answer is the partner's, here the refusal of a partner
+// opened with an access type no routine accepts.
+TEST_F(ContainerPartnerTest, ContentRoutinesAskThePartnerForItsContainers) {
+    HandleToContext(partnerHandle)->accessType = 7;
+    const ORV_CONTAINER_ID theirs{1, 0, kPartnerId}, ours{1, 0, 0};
+    uint32_t word = 0;
+    uint8_t list[64];
+    struct Case {
+        const char* routine;
+        std::function<ORV_STATUS(ORV_HANDLE, const ORV_CONTAINER_ID*)> call;
+    } cases[] = {
+        {"Op1",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) {
+             return OrvContainerContentOp1(h, k, 0, 0, 0, 0, 0, 0);
+         }},
+        {"Op2", [](ORV_HANDLE h,
+                   const ORV_CONTAINER_ID* k) { return OrvContainerContentOp2(h, k, 0, 0); }},
+        {"Op3",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvContainerContentOp3(h, k, 0); }},
+        {"Op4",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvContainerContentOp4(h, k, 0); }},
+        {"Cluster",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvClusterContentOp(h, 'e', k, 0); }},
+        {"FileSystems",
+         [&](ORV_HANDLE h, const ORV_CONTAINER_ID* k) {
+             return OrvGetContainerFileSystems(h, k, sizeof list, list);
+         }},
+        {"FtDisk",
+         [&](ORV_HANDLE h, const ORV_CONTAINER_ID* k) {
+             return OrvGetContainerFtDiskState(h, k, &word);
+         }},
+        {"Extend",
+         [](ORV_HANDLE h, const ORV_CONTAINER_ID* k) { return OrvExtendFileSystem(h, k); }},
+    };
+    for (const Case& k : cases) {
+        const ORV_STATUS partners = k.call(partnerHandle, &theirs);
+        EXPECT_EQ(k.call(ownHandle, &theirs), partners) << k.routine;
+        EXPECT_NE(k.call(ownHandle, &ours), partners) << k.routine;
+    }
+}
+
+// The partner's adapter rebuilds its RAID-5 (1).
+class PartnerTaskTest : public ContainerPartnerTest {
+  protected:
+    std::string partnerExtra() const override {
+        return R"(, "tasks": [{"id": 7, "job": "raid5_rebuild", "container": 1,
+                   "total": 1000, "done": 555}])";
+    }
+};
+
+TEST_F(PartnerTaskTest, TheTasksOfThePartnersContainerAreThePartners) {
+    ORV_CONTAINER_ID theirs{1, 0, kPartnerId}, ours{1, 0, 0};
+    ORV_TASK_RECORD records[4] = {};
+    uint32_t count = 0;
+    ASSERT_EQ(OrvGetTaskList(ownHandle, nullptr, &theirs, records, &count, sizeof records),
+              ORV_STS_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(records[0].taskId, 7u);
+    EXPECT_EQ(records[0].container.number, 1u);
+    EXPECT_EQ(records[0].adapterId, kPartnerId);
+    // This adapter's own container 1 does not exist and has no task.
+    count = 9;
+    ASSERT_EQ(OrvGetTaskList(ownHandle, nullptr, &ours, records, &count, sizeof records),
+              ORV_STS_OK);
+    EXPECT_EQ(count, 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/ubocli/api/hidden_numbers_seam.h"
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "ubocli/api/container_checks.h"
 #include "ubocli/api/container_snapshots.h"
@@ -125,6 +126,20 @@ TEST_F(SnapshotTest, CreationEndsWithTheHostsRefusal) {
               ORV_STS_NOT_SUPPORTED);
     EXPECT_EQ(countOf(codesSince(from), 21), 2u);  // moved there and back
     EXPECT_EQ(CT_ContainerExists(c, 2), 1u);
+    EXPECT_EQ(containerDoc(2)["members"][0]["size"], 41000);
+}
+
+// Only the first search for a hidden number is held to the numbers the host
+// cannot see: the creation goes on to the host's refusal.
+TEST_F(SnapshotTest, TheSecondSearchForAHiddenNumberIsNotChecked) {
+    ORVAPI_CONTEXT& c = openSnap(adapter());
+    const ORV_GENERAL_INFO& g = c.generalInformation;
+    ubotest::HiddenNumbersTakenLater seam(g.highestContainer, g.containerCountWord);
+    ORV_CONTAINER_ID source{1, 0, 0}, backing{2, 0, 0}, out[2] = {};
+    uint64_t from = uboemu::requestCount();
+    EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotCreate, &source, &backing, out, 16),
+              ORV_STS_NOT_SUPPORTED);
+    EXPECT_EQ(countOf(codesSince(from), 21), 2u);  // moved there and back
     EXPECT_EQ(containerDoc(2)["members"][0]["size"], 41000);
 }
 

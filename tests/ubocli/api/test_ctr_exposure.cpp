@@ -124,4 +124,50 @@ TEST_F(ExposureTest, ARemovalDeletesTheDiskAndTakesItFromTheHost) {
     EXPECT_NE(procScsi().find("scsi add-single-device 2 0 3 0"), std::string::npos);
 }
 
+// The hooks by handle: an unknown handle is refused, a known one reaches the
+// hook of its context.
+TEST_F(ExposureTest, TheHooksByHandle) {
+    ORVAPI_CONTEXT& c = openAdapter(kAdapter);
+    const ORV_HANDLE unknown = c.handle + 0x100;
+    CtrRemovalToken* token = nullptr;
+    uint32_t word = 7;
+    const ORV_STATUS refused[] = {
+        OrvPrepareCtrForRemoval(unknown, 3, 1, 0, &token),
+        OrvCtrRemovalComplete(unknown, 3, 0, nullptr),
+        OrvExposeCtrToOs(unknown, 3, 0),
+        OrvUnExposeCtrToOs(unknown, 3),
+        OrvPrepareCtrForChange(unknown, 3, &word),
+        OrvCtrChangeComplete(unknown, 3, 0, 0),
+        OrvCtrIsSystemBootDevice(unknown, 3, &word),
+    };
+    for (ORV_STATUS st : refused) EXPECT_EQ(st, ORV_STS_INVALID_HANDLE);
+    EXPECT_EQ(procScsi(), "Attached devices:\n");
+
+    EXPECT_EQ(OrvExposeCtrToOs(c.handle, 3, 0), ORV_STS_OK);
+    EXPECT_EQ(OrvUnExposeCtrToOs(c.handle, 3), ORV_STS_OK);
+    EXPECT_EQ(procScsi(),
+              "Attached devices:\nscsi add-single-device 2 0 3 0\n"
+              "scsi remove-single-device 2 0 3 0\n");
+    ASSERT_EQ(OrvPrepareCtrForRemoval(c.handle, 3, 1, 0, &token), ORV_STS_OK);
+    std::unique_ptr<CtrRemovalToken> owned(token);
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(OrvCtrRemovalComplete(c.handle, 3, 0, token), ORV_STS_OK);
+    EXPECT_EQ(faos_CtrGetUsage(c, 3), ORV_CU_UX_DELETED);
+    EXPECT_EQ(OrvPrepareCtrForChange(c.handle, 3, &word), ORV_STS_OK);
+    EXPECT_EQ(OrvCtrChangeComplete(c.handle, 3, 1, word), ORV_STS_OK);
+    const std::string text = procScsi();  // shown to the host again
+    EXPECT_EQ(text.substr(text.size() - 31), "scsi add-single-device 2 0 3 0\n");
+    EXPECT_EQ(OrvCtrIsSystemBootDevice(c.handle, 3, &word), ORV_STS_OK);
+    EXPECT_EQ(word, 0u);
+
+    // The partner's view of an adapter has nothing of its own to complete.
+    c.partnerKind = kPartnerView;
+    const std::string before = procScsi();
+    const uint64_t from = uboemu::requestCount();
+    EXPECT_EQ(OrvCtrRemovalComplete(c.handle, 4, 0, nullptr), ORV_STS_OK);
+    EXPECT_EQ(uboemu::requestCount(), from);
+    EXPECT_EQ(procScsi(), before);
+    c.partnerKind = kPartnerOwnChannel;
+}
+
 }  // namespace

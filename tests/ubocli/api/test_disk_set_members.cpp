@@ -117,6 +117,27 @@ TEST_F(DiskSetPairTest, CreateMovesOnToTheNextDiskAndBothNodesSeeTheSet) {
     EXPECT_EQ(adapterDoc(1)["cluster"]["last_notification"], 4);
 }
 
+// A set made through the partner: the partner tells this node of the change
+// once it has made the set, and this node tells its own adapter once the
+// forwarded creation has succeeded.
+TEST_F(DiskSetPairTest, ACreationForwardedToThePartnerNotifiesTheOwnAdapter) {
+    loadPair({}, {-1, -1, -1, -1});
+    ORV_DISKSET_ID id{};
+    ORV_DISKSET_OPTIONS o = createOf({disk(kSharedBusA, 0), disk(kSharedBusA, 1)}, "Theirs");
+    o.create.partner = 1;
+    const uint64_t mark = uboemu::requestCount();
+    ASSERT_EQ(OrvDiskSet(hA, &id, kDsCreate, &o), ORV_STS_OK);
+    EXPECT_EQ(ownerOf(0), kHostB);
+    constexpr uint32_t kNotify = 2;
+    std::vector<int> notified;  // the nodes told, in order
+    for (const uboemu::RecordedRequest& r : since(mark))
+        if (r.code == uboemu::kSendFib && (word(r.record, 4) & 0xFFFF) == 550 &&
+            word(r.record, 32) == kNotify)
+            notified.push_back(r.host);
+    EXPECT_EQ(notified, (std::vector<int>{0, 0}));
+    EXPECT_EQ(adapterDoc(0)["cluster"]["last_notification"], 4);
+}
+
 TEST_F(DiskSetPairTest, AddingDisksThatAllFailStillAnswersOne) {
     loadPair({{"Alpha"}}, {0, -1, -1, -1}, R"([{"type": "cluster", "code": 5, "status": 23}])");
     ORV_DISKSET_ID id = idOf(0);

@@ -3,12 +3,16 @@
 // adapter's event log, and the task routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/ubocli/api/drovan_fixture.h"
 #include "ubocli/api/aif_translate.h"
+#include "ubocli/api/api_trace.h"
 #include "ubocli/api/drovan_internal.h"
 #include "ubocli/api/task_list.h"
 
@@ -125,6 +129,32 @@ TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
     EXPECT_EQ(OrvTask(h, 100, 1), 31u);  // resume
     EXPECT_EQ(OrvTask(h, 100, 2), ORV_STS_OK);
     EXPECT_EQ(OrvTask(h, 100, 2), 100u);  // nothing runs any more
+}
+
+// The event thread's start, body and stop are traced like the public
+// routines: each writes its "In" and its "Out" line.
+TEST_F(DrovanEvents, TheEventThreadIsTraced) {
+    { std::ofstream touch(inSandbox(kApiTraceFile)); }
+    closeNow(openDvn());
+    std::vector<std::string> lines;
+    std::istringstream in(ubotest::readHostFile(inSandbox(kApiTraceFile)));
+    for (std::string l; std::getline(in, l);)
+        if (l.find(" Drovan_") != std::string::npos) lines.push_back(l.substr(13));
+    auto at = [&](const char* line) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    ASSERT_EQ(lines.size(), 6u);
+    const auto startIn = at("Drovan_StartEventThread In"),
+               startOut = at("Drovan_StartEventThread Out");
+    const auto bodyIn = at("Drovan_EventThreadProcessing In");
+    const auto bodyOut = at("Drovan_EventThreadProcessing Out");
+    const auto stopIn = at("Drovan_StopEventThread In"), stopOut = at("Drovan_StopEventThread Out");
+    EXPECT_EQ(startIn, 0);
+    EXPECT_LT(startOut, stopIn);
+    EXPECT_LT(bodyIn, bodyOut);
+    EXPECT_LT(stopIn, bodyOut);  // the stop waits for the thread to end
+    EXPECT_LT(bodyOut, stopOut);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "tests/ubocli/api/adapter_fixture.h"
 #include "ubocli/api/fib_transport.h"
 #include "ubocli/api/status_texts.h"
+#include "ubocli/os/debug_log.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace {
@@ -43,6 +46,23 @@ TEST_F(FibTransportTest, WhatReachesTheDriver) {
     EXPECT_EQ(word(b, 4) & 0xFFFF, 704u);
     for (size_t i = 0; i < 480; ++i) ASSERT_EQ(b[32 + i], static_cast<uint8_t>(i)) << i;
     EXPECT_EQ(fib.data[0], 0);  // the adapter is not paused: the reply is in place
+}
+
+// At level 3 the debug log shows each FIB's header and the transport's
+// exit; its entry line needs level 5.
+TEST_F(FibTransportTest, AtLevelThreeTheLogHasTheHeaderDumpAndTheExit) {
+    ORVAPI_CONTEXT& c = open();
+    OrvUxDbgResetForTest();
+    std::string level = "-L3", group = "-MADAPTER";
+    ASSERT_EQ(OrvUxDbgParseOption(level.data()), 1);
+    ASSERT_EQ(OrvUxDbgParseOption(group.data()), 1);
+    ORV_FIB fib = pausedQuery();
+    EXPECT_EQ(faos_SendReceiveFIB(c, fib), ORV_STS_OK);
+    const std::string log = ubotest::readHostFile(inSandbox("/var/log/dbg.api"));
+    OrvUxDbgResetForTest();
+    EXPECT_NE(log.find("-- faos_SendReceiveFIB: Size=4, StructType="), std::string::npos) << log;
+    EXPECT_NE(log.find("<- faos_SendReceiveFIB with fd="), std::string::npos) << log;
+    EXPECT_EQ(log.find("-> faos_SendReceiveFIB"), std::string::npos) << log;
 }
 
 // The emulated seam with one ioctl that fails with a chosen errno.
@@ -124,6 +144,29 @@ TEST(OsHelpers, SystemTimeAndHostOs) {
     EXPECT_EQ(local.minute, 46);
     EXPECT_EQ(local.second, 40);
     EXPECT_EQ(faos_GetOsType(), 5u);
+}
+
+void noteAndReturn(int) {
+    const char text[] = "handler ran\n";
+    if (::write(2, text, sizeof text - 1) < 0) _exit(3);
+}
+
+// The forced crash ends the process with a memory fault, also when the
+// process's own handler for it runs first and returns.
+TEST(ForceCrashDeathTest, EndsTheProcessWithAMemoryFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGSEGV, SIG_DFL);
+            faos_ForceCrash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGSEGV, noteAndReturn);
+            faos_ForceCrash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "handler ran");
 }
 
 }  // namespace
