@@ -1,6 +1,7 @@
 The creation commands: containers from free space on the drives, from
 further containers, and mirrors of existing volume sets; each command
-checks its own limits and switches before it takes any free space. The
+checks its own switches and element limits (stripe, raid5 and raid10
+once they have resolved the free space they name). The
 adapter holds the jobs it starts at 0 % (job_step 0) and the host's clock
 stands still, so the lists show them as they start.
 
