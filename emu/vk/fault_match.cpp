@@ -1,5 +1,6 @@
 #include "emu/vk/fault_match.h"
 
+#include "emu/vk/event_faults.h"
 #include "emu/vk/handlers.h"
 #include "emu/vk/param_tables.h"
 
@@ -15,6 +16,7 @@ bool inStage(Fault::Type t, Stage s) {
         case Fault::Type::Errno:
             return s == Stage::Ioctl;
         case Fault::Type::DriverStatus:
+        case Fault::Type::EndlessEvents:
             return s == Stage::Driver;
         case Fault::Type::FirmwareError:
         case Fault::Type::Param:
@@ -29,6 +31,7 @@ bool matches(const Fault& f, Stage stage, const RequestView& rv) {
     if (!inStage(f.type, stage)) return false;
     if (f.code && (stage == Stage::Open || *f.code != rv.code)) return false;
     if (f.opcode && (!rv.opcode || *f.opcode != *rv.opcode)) return false;
+    if (f.type == Fault::Type::EndlessEvents && !isEventWalk(rv.code)) return false;
     bool wantsParam = f.type == Fault::Type::Param || f.table || f.id || f.op != Fault::Op::Any;
     if (!wantsParam) return true;
     if (!rv.param) return false;

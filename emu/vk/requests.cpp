@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "emu/vk/event_faults.h"
 #include "emu/vk/fault_match.h"
 #include "emu/vk/handlers.h"
 #include "emu/vk/machine.h"
@@ -146,12 +147,17 @@ int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, u
         errno = EINVAL;
         return -1;
     }
-    if (auto f = takeFault(*sc_, c, Stage::Driver, rv, dirty_)) {
-        putU32(buf + 4, f->status);
+    auto driverFault = takeFault(*sc_, c, Stage::Driver, rv, dirty_);
+    if (driverFault && driverFault->type != Fault::Type::EndlessEvents) {
+        putU32(buf + 4, driverFault->status);
         return 0;
     }
     putU32(buf + 4, 0);
     CorvaneCall call{{*sc_, c, buf, length, wallMs(), false, {}}};
+    if (driverFault) {
+        endlessEvent(call, driverFault->step);
+        return 0;
+    }
     if (auto f = takeFault(*sc_, c, Stage::Firmware, rv, dirty_)) {
         call.firmwareError(f->error, f->description, f->text, static_cast<uint8_t>(f->status));
         return 0;

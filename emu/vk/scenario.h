@@ -131,7 +131,7 @@ struct Unit {
 };
 
 struct Fault {
-    enum class Type { Busy, Errno, DriverStatus, FirmwareError, Param, Open, Reply };
+    enum class Type { Busy, Errno, DriverStatus, FirmwareError, Param, Open, Reply, EndlessEvents };
     enum class Op { Any, Get, Set };
     Type type = Type::Errno;
     std::optional<uint32_t> code;   // ioctl request / control code it applies to
@@ -148,6 +148,7 @@ struct Fault {
     int64_t skip = 0;             // matching requests to let through first
     uint32_t keep = 0;            // Reply: answer bytes the caller gets back whole
     std::optional<uint8_t> fill;  // Reply: the rest; none: the rest as sent
+    uint32_t step = 1;            // EndlessEvents: how far each answer moves the sequence id
 };
 
 struct DriverLock {

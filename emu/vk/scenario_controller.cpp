@@ -172,10 +172,13 @@ void compileFault(Controller& c, const Json& f, const std::string& where) {
         out.type = Fault::Type::Reply;
         out.keep = static_cast<uint32_t>(integer(f, "bytes", where, 0, 0, 0xFFFFFFFF));
         if (auto v = optInteger(f, "fill", where, 0, 255)) out.fill = static_cast<uint8_t>(*v);
+    } else if (type == "endless_events") {
+        out.type = Fault::Type::EndlessEvents;
+        out.step = static_cast<uint32_t>(integer(f, "step", where, 1, 0, 0xFFFF));
     } else {
         fail(at(where, "type"),
-             "expected busy, errno, driver_status, lock_refused, firmware_error, param, open or "
-             "reply");
+             "expected busy, errno, driver_status, lock_refused, firmware_error, param, open, "
+             "reply or endless_events");
     }
     if (const Json* e = member(f, "errno")) out.err = errnoValue(*e, at(where, "errno"));
     if (auto v = optInteger(f, "code", where, 0, 0xFFFFFFFF)) out.code = static_cast<uint32_t>(*v);

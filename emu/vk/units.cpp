@@ -349,7 +349,13 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
     put(u, 10, 1, 20);
     u.values[11] = std::move(b.list);
     put(u, 12, 8, capacity);
-    put(u, 13, 1, flag(j, "write_cache", where, true) ? 0x04 : 0);
+    // Cache policy: 13 bit 2 the write cache, bit 0 the read cache off;
+    // 29 bit 5 a basic rather than an intelligent read cache.
+    static const char* const kReadCache[] = {"off", "basic", "intelligent"};
+    const uint8_t readCache = fields::named(j, "read_cache", where, 2, kReadCache, 2);
+    put(u, 13, 1,
+        (flag(j, "write_cache", where, true) ? 0x04u : 0u) | (readCache == 0 ? 0x01u : 0u));
+    put(u, 29, 1, readCache == 2 ? 0 : 0x20);
     put(u, 14, 1, flag(j, "auto_verify", where, false));
     put(u, 15, 1, flag(j, "ignore_ecc", where, false));
     putText(u, 17, 21, fields::text(j, "name", where, ""));

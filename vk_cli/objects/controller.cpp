@@ -5,6 +5,7 @@
 
 #include "vk_cli/access/api/controller_info.h"
 #include "vk_cli/access/api/controller_settings.h"
+#include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/dispatch/dispatch.h"
@@ -238,10 +239,12 @@ std::string Controller::getAchipVersion() {
 
 int Controller::getPortCount() {
     if (portCount != 0) return portCount;
-    // Family 8 and above count connections; that query comes with the
-    // controller limits of those families.
+    // From family 8 on the count is of drive connections, not of ports.
     int32_t count = 0;
-    if (vk::api_get_controller_port_count(handle, &count) == 0) {
+    int32_t rc = family >= vk::kFamilyHalvane
+                     ? vk::api_get_controller_connection_count(handle, &count)
+                     : vk::api_get_controller_port_count(handle, &count);
+    if (rc == 0) {
         portCount = count;
     } else {
         std::cout << lastApiError().getMessage() << std::endl;

@@ -93,6 +93,9 @@ class Controller : public Object {
     // Reports.
     virtual void showListRow();
     virtual void showSummary();
+    // The summary with the drive table in pages of `rowsPerPage` ports, each
+    // page after the first asked for on standard input (controller_paged.cpp).
+    virtual void showSummaryPaged(int rowsPerPage);
     // The old-style info of the controller, of one unit, port or attribute.
     virtual void info(std::istream& args);
     virtual void showUnitTable();
@@ -234,6 +237,7 @@ class Controller : public Object {
 
     // Reports (controller_reports.cpp).
     int showDriveTable();
+    void showDriveTablePaged(int rowsPerPage);
     // I/O counters of the controller and its ports (controller_iostat.cpp);
     // the header also heads a port's own counter.
     void printIostatHeader();

@@ -1,5 +1,6 @@
 #include "vk_cli/objects/controller_rindle.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -22,6 +23,20 @@ constexpr uint16_t kTimeSyncEvent = 0x0031;  // host/controller clock synchronis
 constexpr uint8_t kSeverityDebug = 4;
 
 enum { kNameColumn = 5, kDateColumn = 28, kSeverityColumn = 10, kRuleWidth = 78 };
+
+// A queue that keeps answering is read no further than the family-3 listing
+// reads its queue; a neighbour whose sequence id does not move on is the
+// controller going round in a circle.
+constexpr int kMaxEvents = 1000;
+constexpr const char* kStoppedAtBound = "Event listing of /%s stopped after %u events.";
+constexpr const char* kStoppedNoAdvance =
+    "Event listing of /%s stopped: event %u followed event %u.";
+
+void reportStop(const char* format, const std::string& name, unsigned a, unsigned b = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, name.c_str(), a, b);
+    std::cerr << text << std::endl;
+}
 
 // Event times are shown in UTC whatever the host's zone.
 std::string eventDate(uint32_t seconds) {
@@ -65,7 +80,7 @@ void ControllerRindle::walkEvents(bool newestFirst) {
     int32_t rc = newestFirst ? vk::api_get_last_event(handle, &event)
                              : vk::api_get_first_event(handle, &event);
     if (rc != 0) throwApiError();
-    while (event.code != kNoEvent) {
+    for (int fetched = 1; event.code != kNoEvent; ++fetched) {
         if (event.severity != kSeverityDebug && event.code != kTimeSyncEvent) {
             size_t length = event.text_length;
             if (length > sizeof event.text) length = sizeof event.text;
@@ -74,11 +89,20 @@ void ControllerRindle::walkEvents(bool newestFirst) {
                       << Shell::padString(getSeverityText(event.severity), kSeverityColumn)
                       << deviceText(event.text, length) << std::endl;
         }
+        if (fetched == kMaxEvents) {
+            reportStop(kStoppedAtBound, name, kMaxEvents);
+            return;
+        }
         uint32_t sequence = event.sequence_id;
         std::memset(&event, 0, sizeof event);
         rc = newestFirst ? vk::api_get_previous_event(handle, sequence, &event)
                          : vk::api_get_next_event(handle, sequence, &event);
         if (rc != 0) throwApiError();
+        bool advanced = newestFirst ? event.sequence_id < sequence : event.sequence_id > sequence;
+        if (event.code != kNoEvent && !advanced) {
+            reportStop(kStoppedNoAdvance, name, event.sequence_id, sequence);
+            return;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/os/driver_manager.h"
@@ -148,9 +149,12 @@ std::string LogicalDisk::getCacheText() {
     uint8_t w = 0;
     vk::api_get_unit_write_cache(handle, &w);
     if (supported != 1) return w == 1 ? "ON" : "OFF";
-    // The read cache byte comes with the unit read-cache policies of the
-    // library; until then a unit of such a controller shows its write part.
-    return w == 1 ? "W" : "OFF";
+    // The read part first, then the write part; a failed read shows off.
+    uint8_t r = vk::kReadCacheOff;
+    if (vk::api_get_unit_read_cache(handle, &r) != 0) r = vk::kReadCacheOff;
+    std::string text = r == vk::kReadCacheBasic ? "Rb" : r == vk::kReadCacheIntelligent ? "Ri" : "";
+    if (w == 1) text += "W";
+    return text.empty() ? "OFF" : text;
 }
 
 bool LogicalDisk::hasStatusMark() {

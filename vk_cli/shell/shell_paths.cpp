@@ -40,12 +40,15 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// The drive table names a slot sltK; typed back, that is slotK.
+std::string slotName(const std::string& word) {
+    return startsWith(word, "slt") ? "slot" + word.substr(3) : word;
+}
+
 // The element an element word names, by the first kind it contains; the
-// enclosure looks the word itself up. Under a controller "slt" also picks
-// the slots.
-Object* elementOf(Enclosure& enclosure, const std::string& word, bool underController) {
-    if (contains(word, "slot") || (underController && contains(word, "slt")))
-        return enclosure.getSlot(word);
+// enclosure looks the word itself up.
+Object* elementOf(Enclosure& enclosure, const std::string& word) {
+    if (contains(word, "slot") || contains(word, "slt")) return enclosure.getSlot(slotName(word));
     if (contains(word, "fan")) return enclosure.getFan(word);
     if (contains(word, "temp")) return enclosure.getTempSensor(word);
     if (contains(word, "pwrs")) return enclosure.getPowerSupply(word);
@@ -81,7 +84,7 @@ Object* Shell::resolvePath(ControllerMgr& mgr, const std::string& path) {
     if (top[0] == 'e') {
         if (left > 1) throw VK_Exception(kSyntaxError);
         Enclosure* enclosure = mgr.getEnclosure(top);
-        return left == 0 ? enclosure : elementOf(*enclosure, words[at], false);
+        return left == 0 ? enclosure : elementOf(*enclosure, words[at]);
     }
     Controller* controller = mgr.getController(top);
     if (left == 0) return controller;
@@ -90,7 +93,7 @@ Object* Shell::resolvePath(ControllerMgr& mgr, const std::string& path) {
     if (child[0] == 'e') {
         if (left > 2) throw VK_Exception(kSyntaxError);
         Enclosure* enclosure = controller->getEnclosure(child);
-        return left == 1 ? enclosure : elementOf(*enclosure, words[at + 1], true);
+        return left == 1 ? enclosure : elementOf(*enclosure, words[at + 1]);
     }
     if (left > 1) throw VK_Exception(kSyntaxError);
     if (child[0] == 'u') return controller->getUnit(child);

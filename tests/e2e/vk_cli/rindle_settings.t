@@ -276,7 +276,7 @@ ports:
   /c0 Number of Ports = 8
   /c1 Number of Ports = 4
   /c2 Number of Ports = 4
-  /c3 Connections = 5 of 128
+  /c3 Connections = 0 of 128
 
 A policy that cannot be read says so and ends the command:
 

@@ -216,15 +216,15 @@ The next process reads them back from the controller.
   
   Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
   ------------------------------------------------------------------------------
-  u0    RAID-5    OK             -       -       256K    2794.54   W      ON     
-  u1    RAID-1    OK             -       -       -       931.513   W      OFF    
-  u2    RAID-0    OK             -       -       16K     1863.03   OFF    ON     
+  u0    RAID-5    OK             -       -       256K    2794.54   RiW    ON     
+  u1    RAID-1    OK             -       -       -       931.513   RiW    OFF    
+  u2    RAID-0    OK             -       -       16K     1863.03   Ri     ON     
   u3    RAID-10   OK             -       -       256K    1863.03   W      ON     
-  u4    RAID-6    OK             -       -       64K     2794.54   W      ON     
-  u5    RAID-50   OK             -       -       256K    3726.05   W      ON     
+  u4    RAID-6    OK             -       -       64K     2794.54   RbW    ON     
+  u5    RAID-50   OK             -       -       256K    3726.05   RiW    ON     
   u6    SPARE     OK             -       -       -       931.513   -      OFF    
-  u7    SINGLE    OK             -       -       -       931.513   W      ON     
-  u8    JBOD      OK             -       -       -       931.513   W      ON     
+  u7    SINGLE    OK             -       -       -       931.513   RiW    ON     
+  u8    JBOD      OK             -       -       -       931.513   RiW    ON     
   
   $ vk_cli-emu /c0/u1 show name
   /c0/u1 name = Mirror01             

@@ -51,10 +51,10 @@ to (du0).
   
   Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
   ------------------------------------------------------------------------------
-  u0    Migrator  MIGRATING      -       50%     -       931.513   W      OFF    
-  u1    RAID-1    OK             -       -       -       931.513   W      OFF    
-  u2    RAID-5    OK             -       -       64K     1863.03   W      OFF    
-  u3    RAID-5    DEGRADED       -       -       64K     1863.03   W      OFF    
+  u0    Migrator  MIGRATING      -       50%     -       931.513   RiW    OFF    
+  u1    RAID-1    OK             -       -       -       931.513   RiW    OFF    
+  u2    RAID-5    OK             -       -       64K     1863.03   RiW    OFF    
+  u3    RAID-5    DEGRADED       -       -       64K     1863.03   RiW    OFF    
   u4    SPARE     OK             -       -       -       931.513   -      OFF    
   
 
@@ -86,12 +86,12 @@ drive and the second becomes a unit of its own.
   
   Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
   ------------------------------------------------------------------------------
-  u0    RAID-5    OK             -       -       256K    1863.03   W      OFF    
-  u1    SINGLE    OK             -       -       -       931.513   W      OFF    
-  u2    RAID-5    OK             -       -       64K     1863.03   W      OFF    
-  u3    RAID-5    DEGRADED       -       -       64K     1863.03   W      OFF    
+  u0    RAID-5    OK             -       -       256K    1863.03   RiW    OFF    
+  u1    SINGLE    OK             -       -       -       931.513   RiW    OFF    
+  u2    RAID-5    OK             -       -       64K     1863.03   RiW    OFF    
+  u3    RAID-5    DEGRADED       -       -       64K     1863.03   RiW    OFF    
   u4    SPARE     OK             -       -       -       931.513   -      OFF    
-  u5    SINGLE    OK             -       -       -       931.513   W      OFF    
+  u5    SINGLE    OK             -       -       -       931.513   RiW    OFF    
   
 
 Both requests went through the management log, and so did the cache and

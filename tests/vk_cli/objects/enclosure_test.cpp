@@ -120,7 +120,7 @@ TEST_F(Enclosures, TopLevelEnclosuresAreNumberedAcrossControllersUnderOneHeader)
 TEST_F(Enclosures, CommandsAndRefusals) {
     struct Case {
         const char* line;
-        const char* output;
+        std::string output;
     };
     const Case cases[] = {
         {"/c0/e1", "ERROR Error: (CLI:115) Invalid enclosure command syntax.\n"},
@@ -128,9 +128,15 @@ TEST_F(Enclosures, CommandsAndRefusals) {
         {"/c0/e1 show alarm", "ERROR Error: (CLI:117) Invalid enclosure show command.\n"},
         {"/e1 show pwrs", "ERROR Error: (CLI:117) Invalid enclosure show command.\n"},
         {"/e1 show alarms", ""},
-        {"/c0/e1/slt1 show", "ERROR Error: (CLI:113) Specified enclosure slot does not exist.\n"},
+        // sltK, as the drive table prints a slot, names slotK under both kinds of path.
+        {"/c0/e1/slt1 show", "\nSlot      Status          (V)Port       Identify\n" +
+                                 std::string(50, '-') +
+                                 "\nslot1     OK              /c0/p1        On            \n"},
+        {"/e0/slt1 show", "\nSlot      Status          (V)Port       Identify\n" +
+                              std::string(50, '-') +
+                              "\nslot1     OK              /c1/p2        Off           \n"},
+        {"/c0/e1/slt9 show", "ERROR Error: (CLI:113) Specified enclosure slot does not exist.\n"},
         {"/c0/e1/slot01 show", "ERROR Error: (CLI:113) Specified enclosure slot does not exist.\n"},
-        {"/e0/slt1 show", "ERROR Error: (CLI:002) Syntax Error.\n"},
         {"/c0/e1/door0 show", "ERROR Error: (CLI:111) Device not found.\n"},
         {"/c0/e1/alm1 show", "ERROR Error: (CLI:111) Device not found.\n"},
         {"/e2 show", "ERROR Error: (CLI:112) Specified enclosure does not exist.\n"},

@@ -79,8 +79,22 @@ ApiHandleList128 portList(ApiHandle controller, bool with_drive_only) {
     return list;
 }
 
+// The port scans of one rescan: a rescan whose every scan the controller
+// refused has found nothing and fails with the first refusal.
+struct ScanTally {
+    int sent = 0;
+    int accepted = 0;
+    ApiErrorRecord first = {};
+    void note(int32_t rc) {
+        if (rc == 0) ++accepted;
+        if (rc != 0 && sent == accepted) first = err_record();
+        ++sent;
+    }
+    bool allRefused() const { return sent > 0 && accepted == 0; }
+};
+
 // A free drive the controller knows, or an unknown port that a scan makes known.
-bool candidate(ApiHandle controller, const ApiHandle& port) {
+bool candidate(ApiHandle controller, const ApiHandle& port, ScanTally& scans) {
     uint8_t status = 0;
     if (corvane_read_drive_status(controller, port.port(), &status) != 0) return false;
     if (status & kDriveKnown) {
@@ -95,7 +109,9 @@ bool candidate(ApiHandle controller, const ApiHandle& port) {
         return unit == 0xFF;
     }
     ApiHandle drive;
-    if (corvane_add_drive(port, &drive) != 0) return false;
+    int32_t rc = corvane_add_drive(port, &drive);
+    scans.note(rc);
+    if (rc != 0) return false;
     return corvane_read_drive_status(controller, port.port(), &status) == 0 &&
            (status & kDriveKnown);
 }
@@ -143,8 +159,9 @@ int32_t corvane_remove_drive(ApiHandle drive) {
 int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
                                   ApiHandleList128* units, ApiHandleList128* drives) {
     ApiHandle ctl = controllerOf(controller);
+    ScanTally scans;
     ApiHandleList128 with_drive = portList(ctl, true);
-    corvane_rescan_port_list(&with_drive);
+    if (with_drive.count > 0) scans.note(corvane_rescan_port_list(&with_drive));
     ApiHandleList128 unit_list, all_ports = portList(ctl, false);
     api_get_unit_list(ctl, &unit_list);
     units->clear();
@@ -167,8 +184,12 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     found.clear();
     int32_t n = 0;
     for (int32_t i = 0; i < all_ports.count; ++i)
-        if (candidate(ctl, all_ports.handles[i])) found.append(all_ports.handles[i], n);
+        if (candidate(ctl, all_ports.handles[i], scans)) found.append(all_ports.handles[i], n);
     found.count = n;
+    if (scans.allRefused()) {
+        err_restore(scans.first);
+        return -1;
+    }
     if (n == 0) return 0;
 
     ApiHandleList128 imported;

@@ -75,6 +75,10 @@ const ApiErrorRecord& err_record() {
     return gRecord;
 }
 
+void err_restore(const ApiErrorRecord& saved) {
+    gRecord = saved;
+}
+
 void err_set(uint32_t flags, int32_t api_code, int32_t os_errno, int32_t driver_code,
              int32_t controller_code, const char* detail, const char* text) {
     ApiErrorRecord& r = gRecord;

@@ -55,6 +55,9 @@ int32_t err_get_api_code();
 int64_t err_get_message_id(ApiErrorRecord record);
 // The live record (read-only view for the library's own use).
 const ApiErrorRecord& err_record();
+// Puts back a record saved from err_record(), so that a later failure can
+// report an earlier one.
+void err_restore(const ApiErrorRecord& saved);
 
 // Records one API error after clearing the record; returns -1 for convenience.
 int32_t err_api(int32_t api_code);
