@@ -62,6 +62,15 @@ void putText(uint8_t* p, const std::string& t, size_t n) {
     std::memcpy(p, t.data(), std::min(t.size(), n));
 }
 
+// A number of the drive's description, or `def` when it is absent or no
+// JSON number.
+uint32_t field(const Json& d, const char* key, uint32_t def) {
+    auto v = d.find(key);
+    return v != d.end() && v->is_number_unsigned() && v->get<uint64_t>() <= UINT32_MAX
+               ? v->get<uint32_t>()
+               : def;
+}
+
 void putBe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
@@ -116,7 +125,7 @@ int rawSrb(Request& r) {
             if ((flags & srb::kDataIn) && r.data && length >= 8) {
                 uint32_t blocks = disk->value("capacity", 2097152u);
                 putBe32(r.data, blocks - 1);
-                putBe32(r.data + 4, 512);
+                putBe32(r.data + 4, field(*disk, "block_size", 512));
                 moved = 8;
             }
             break;
