@@ -496,6 +496,7 @@ ConfigModel buildModel(const Json& a, int host, const std::string& where) {
 
 void checkConfig(const Json& adapter, int host, const std::string& where) {
     buildModel(adapter, host, where);
+    checkDescribed(adapter, where);
 }
 
 }  // namespace uboemu
