@@ -40,6 +40,16 @@ void checkFlash(const Json& adapter, const std::string& where) {
     if (flash != nullptr && flash->is_object()) number(*flash, "images", at(where, "flash"), 1, 2);
 }
 
+// A list of byte values, each a JSON number 0 to 255.
+void bytes(const Json& obj, const char* key, const std::string& where) {
+    const Json* b = member(obj, key);
+    if (b == nullptr) return;
+    if (!b->is_array()) fail(at(where, key), "expected an array of bytes");
+    for (const Json& v : *b)
+        if (!v.is_number_unsigned() || v.get<uint64_t>() > 255)
+            fail(at(where, key), "expected bytes 0 to 255");
+}
+
 void checkDisks(const Json& adapter, const std::string& where) {
     const Json& disks = arrayOrEmpty(adapter, "disks", where);
     for (size_t i = 0; i < disks.size(); ++i)
@@ -48,6 +58,8 @@ void checkDisks(const Json& adapter, const std::string& where) {
             if (const Json* b = member(disks[i], "block_size"); b && !b->is_number_unsigned())
                 fail(at(w, "block_size"), "expected a JSON number");
             number(disks[i], "block_size", w, 1, UINT32_MAX);
+            if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
+                bytes(*t, "page", at(w, "self_test"));
         }
 }
 
@@ -57,9 +69,27 @@ void checkFaultFields(const Json& adapter, const std::string& where) {
     for (size_t i = 0; i < faults->size(); ++i) {
         const Json& e = (*faults)[i];
         const Json* type = e.is_object() ? member(e, "type") : nullptr;
-        if (type != nullptr && *type == "firmware_reply")
-            checkFirmwareReply(e, at(at(where, "faults"), i));
+        const std::string w = at(at(where, "faults"), i);
+        if (type != nullptr && *type == "firmware_reply") checkFirmwareReply(e, w);
+        if (type != nullptr && *type == "srb") {
+            for (const char* k : {"srb_status", "scsi_status", "sense_length"})
+                if (const Json* v = member(e, k); v && !v->is_number_unsigned())
+                    fail(at(w, k), "expected a JSON number");
+            bytes(e, "sense", w);
+        }
     }
+}
+
+void checkEnclosures(const Json& adapter, const std::string& where) {
+    const Json& all = arrayOrEmpty(adapter, "enclosures", where);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].is_object()) {
+            const std::string w = at(at(where, "enclosures"), i);
+            if (const Json* d = member(all[i], "diagnostic"); d && !d->is_number_unsigned())
+                fail(at(w, "diagnostic"), "expected a JSON number");
+            number(all[i], "diagnostic", w, 0, 255);
+            flag(all[i], "temperature_abnormal", w, false);
+        }
 }
 
 void checkTasks(const Json& adapter, const std::string& where) {
@@ -82,6 +112,7 @@ void checkDescribed(const Json& adapter, const std::string& where) {
     checkFlash(adapter, where);
     checkDisks(adapter, where);
     checkTasks(adapter, where);
+    checkEnclosures(adapter, where);
     checkFaultFields(adapter, where);
 }
 

@@ -70,7 +70,7 @@ struct CharDevice {
 };
 
 // The fault types an adapter's "faults" list may hold.
-#define UBOEMU_FAULT_TYPES "errno", "open", "reply", "cluster", "firmware_reply"
+#define UBOEMU_FAULT_TYPES "errno", "open", "reply", "cluster", "firmware_reply", "srb"
 
 class Scenario {
   public:
