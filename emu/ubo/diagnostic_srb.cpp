@@ -24,7 +24,7 @@ namespace {
 namespace reply {
 constexpr size_t kSrbStatus = 4, kScsiStatus = 8, kSenseLength = 16, kSense = 20;
 }  // namespace reply
-constexpr uint32_t kSrbSuccess = 0x01, kSrbError = 0x04, kSrbSenseValid = 0x80;
+constexpr uint32_t kSrbError = 0x04, kSrbSenseValid = 0x80;
 constexpr uint32_t kCheckCondition = 2;
 constexpr size_t kSenseBytes = 24;
 

@@ -14,8 +14,8 @@ namespace uboemu {
 namespace {
 
 namespace srb {
-constexpr size_t kChannel = 4, kId = 8, kLun = 12, kFlags = 20, kCount = 24, kCdbLength = 32,
-                 kCdb = 36, kSgCount = 52, kSgLength = 60;
+constexpr size_t kChannel = 4, kId = 8, kLun = 12, kFlags = 20, kCdbLength = 32, kCdb = 36,
+                 kSgCount = 52, kSgLength = 60;
 constexpr uint32_t kDataIn = 0x40, kDataOut = 0x80;
 }  // namespace srb
 namespace reply {
