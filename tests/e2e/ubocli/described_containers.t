@@ -90,3 +90,28 @@ set at all, so the list has none to show:
   Command Error: <Have no disk sets.>
   
   [1]
+
+The "other container" of a broken mirror is the half its partitions name
+as their partner (`mirror_partner`); that half, which the controller does
+not report, the library lists from the partitions that name it:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"bus": 0, "target": 0}],
+  >   "containers": [{"number": 0, "type": "mirror", "mirror_state": "broken",
+  >                   "mirror_partner": 4, "members": [{"disk": 0, "size": 204800}]}]}]}}
+  > JSON
+  $ cli 'open ubo0 : container list'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror  100MB  4         UnMap'd 0:00:0 64.0KB: 100MB 
+  
+   4    None  
+  
+  
+  [1]
