@@ -4,6 +4,7 @@
 // scenario asks for. Events reach every event registration of the adapter.
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "emu/ubo/core.h"
@@ -39,11 +40,21 @@ constexpr uint32_t kDone = 1, kNoJob = 4, kAlreadyFinished = 5, kAlreadySuspende
 constexpr uint32_t kAifEvent = 1, kAifJobProgress = 2, kAifApiReport = 3;
 constexpr size_t kReportBytes = 36, kListEntryBytes = 16, kReportCarried = 60;
 
-const JobKind* jobKind(const Json& t) {
-    std::string name = t.contains("job") && t["job"].is_string() ? t["job"].get<std::string>() : "";
+// A job named by its kind, or, without a "job", by the firmware's
+// description code itself ("description": 303); such a job runs on a drive
+// when the task names a "device".
+std::optional<JobKind> jobKind(const Json& t) {
+    auto job = t.find("job");
+    if (job == t.end()) {
+        auto code = t.find("description");
+        if (code == t.end() || !code->is_number_unsigned() || code->get<uint64_t>() > UINT32_MAX)
+            return std::nullopt;
+        return JobKind{"", code->get<uint32_t>(), t.contains("device")};
+    }
+    std::string name = job->is_string() ? job->get<std::string>() : "";
     for (const JobKind& k : kJobs)
-        if (name == k.name) return &k;
-    return nullptr;
+        if (name == k.name) return k;
+    return std::nullopt;
 }
 
 uint32_t num(const Json& t, const char* key, int64_t def) {
@@ -67,6 +78,13 @@ bool ended(const Json& t) {
     return s != kRunning && s != kSuspended;
 }
 
+// An ended job the firmware still keeps in its table: listed and reported
+// with its final state, as a job that has not ended is.
+bool kept(const Json& t) {
+    auto k = t.find("kept");
+    return k != t.end() && k->is_boolean() && k->get<bool>();
+}
+
 uint32_t objectOf(const Json& t, const JobKind& k) {
     if (!k.onDrive) return num(t, "container", 0);
     const Json d = t.contains("device") ? t["device"] : Json::object();
@@ -74,7 +92,7 @@ uint32_t objectOf(const Json& t, const JobKind& k) {
 }
 
 void report(const Json& t, uint8_t* out) {
-    const JobKind* k = jobKind(t);
+    const std::optional<JobKind> k = jobKind(t);
     std::memset(out, 0, kReportBytes);
     wr32(out + 0, num(t, "id", 0));
     wr32(out + 4, k ? k->description : num(t, "description", 0));
@@ -201,8 +219,9 @@ int jobList(FibRequest& f, uint32_t code, uint32_t object) {
     std::vector<uint8_t> out;
     size_t entry = code == 100 ? kListEntryBytes : kReportBytes;
     for (const Json& t : tasks ? *tasks : Json::array()) {
-        const JobKind* k = jobKind(t);
-        if (k == nullptr || ended(t)) continue;
+        const std::optional<JobKind> k = jobKind(t);
+        // An ended job leaves the list, unless the firmware still keeps it.
+        if (!k || (ended(t) && !kept(t))) continue;
         if (code == 101 && (k->onDrive || objectOf(t, *k) != object)) continue;
         if (code == 102 && (!k->onDrive || objectOf(t, *k) != object)) continue;
         if (out.size() + entry > fib::kDataBytes - 8) break;
@@ -221,7 +240,7 @@ int jobControl(FibRequest& f, uint32_t code, uint32_t id) {
     if (t == nullptr) {
         status = kNoJob;
     } else if (code == 103) {
-        reply(f, ended(*t) ? kAlreadyFinished : kDone, kReportBytes);
+        reply(f, ended(*t) && !kept(*t) ? kAlreadyFinished : kDone, kReportBytes);
         report(*t, f.data + 8);
         return 0;
     } else if (ended(*t)) {

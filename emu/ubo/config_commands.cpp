@@ -150,7 +150,7 @@ void fillInfo(CtCommand& c) {
     // (record kinds 3 and 4) at 532, in sectors.
     word(c.result, 12, (k->readOnly ? 1u << 28 : 0u) | (k->locked ? 1u << 31 : 0u));
     if (k->kind->infoKind == 3 || k->kind->infoKind == 4) word(c.result, 532, k->chunk);
-    c.reply = k->kind->infoKind;
+    c.reply = k->recordKind;
     snapshotInfoWords(c.f.adapter()["containers"][k->docIndex], c.result);
 }
 

@@ -1,6 +1,7 @@
 #include "emu/ubo/config_model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -108,8 +109,17 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
             d.owner = 0;
         else
             d.owner = static_cast<uint64_t>(integer(s, "owner", w, 0, INT64_MIN, INT64_MAX));
-        bool shared = flag(s, "shared", w, true);
-        d.state = (shared ? 0x04u : 0x08u) | (flag(s, "attached", w, true) ? 0x20u : 0);
+        // A set over disks of shared and of private channels ("mixed")
+        // carries neither the shared nor the private bit, but 0x10.
+        uint32_t sharing = 0x04;
+        if (const Json* v = member(s, "shared"); v != nullptr && v->is_string()) {
+            if (v->get<std::string>() != "mixed")
+                fail(at(w, "shared"), "expected true, false or \"mixed\"");
+            sharing = 0x10;
+        } else if (!flag(s, "shared", w, true)) {
+            sharing = 0x08;
+        }
+        d.state = sharing | (flag(s, "attached", w, true) ? 0x20u : 0);
         d.attributes =
             (flag(s, "spare", w, false) ? 1u : 0) | (flag(s, "os_managed", w, false) ? 2u : 0);
         d.created = static_cast<uint64_t>(
@@ -180,6 +190,21 @@ void readStates(const Json& c, const std::string& w, Container& k) {
         k.reconfig[i] = static_cast<uint8_t>(u32(r, kRoles[i], rw, 0, 255));
 }
 
+// "created": "YYYY-MM-DD HH:MM:SS", the stamp the firmware gave the
+// container's partitions when it built it.
+void readCreated(const Json& c, const std::string& w, Container& k) {
+    if (!member(c, "created")) return;
+    const std::string t = text(c, "created", w);
+    unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char tail = 0;
+    if (std::sscanf(t.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6 ||
+        y < 1900 || y > 2155 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        fail(at(w, "created"), "expected YYYY-MM-DD HH:MM:SS between 1900 and 2155");
+    k.createdYear = static_cast<uint8_t>(y - 1900);
+    k.createdWhen = mo | (d << 4) | (h << 10) | (mi << 16) | (s << 22);
+    k.createdGiven = true;
+}
+
 void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
     const Json& cs = arrayOrEmpty(a, "containers", where);
     std::vector<uint32_t> next(m.slices.size() + 1, kFirstUsableSector);
@@ -204,6 +229,8 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         k.writeCache = static_cast<uint8_t>(u32(c, "write_cache", w, 0, 255));
         k.chunk = u32(c, "chunk_sectors", w, 128);
         k.parent = static_cast<int>(integer(c, "parent", w, -1, -1, 255));
+        k.recordKind = u32(c, "record_kind", w, k.kind->infoKind);
+        readCreated(c, w, k);
         readStates(c, w, k);
         readMembers(c, w, m, k, next);
         if (m.container(k.number) != nullptr) fail(at(w, "number"), "used twice");
@@ -254,8 +281,8 @@ PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
     if (x.zeroed) return b;
     p[pe::kCreation] = 1;
     p[pe::kCreation + 2] = 2;
-    p[pe::kCreation + 3] = 105;                                // 2005
-    put32(p, pe::kCreation + 4, 3 | (14u << 4) | (9u << 10));  // March 14th, 9:00
+    p[pe::kCreation + 3] = k.createdYear;
+    put32(p, pe::kCreation + 4, k.createdWhen);
     put32(p, pe::kCreation + 8, m.adapterId);
     put32(p, pe::kAge, m.age);
     put32(p, pe::kStart, x.start);
@@ -304,7 +331,9 @@ PartitionEntry memberEntry(const ConfigModel& m, const Container& k, size_t j) {
     const Container* child = m.container(k.children[j]);
     p[pe::kCreation] = 1;
     p[pe::kCreation + 2] = 2;
-    p[pe::kCreation + 3] = 105;
+    p[pe::kCreation + 3] = k.createdYear;
+    // Only a stamp the scenario gives dates the member entries as well.
+    if (k.createdGiven) put32(p, pe::kCreation + 4, k.createdWhen);
     put32(p, pe::kCreation + 8, m.adapterId);
     put32(p, pe::kAge, m.age);
     put32(p, pe::kCount, child != nullptr ? static_cast<uint32_t>(m.containerBlocks(*child)) : 0);
@@ -467,6 +496,7 @@ ConfigModel buildModel(const Json& a, int host, const std::string& where) {
 
 void checkConfig(const Json& adapter, int host, const std::string& where) {
     buildModel(adapter, host, where);
+    checkDescribed(adapter, where);
 }
 
 }  // namespace uboemu

@@ -77,6 +77,12 @@ struct Container {
     uint32_t mirrorState = 1;    // of a mirror's partitions: 1 normal, 2, 3 merging, 4 broken
     uint32_t mirrorPartner = 0;  // the other half of a broken or merging mirror
     uint8_t reconfig[6] = {};    // reconfigured, source, destination, temporary, copy, RAID-5
+    uint32_t recordKind = 0;     // the container-information reply code (the kind's, unless given)
+    // The creation stamp its partitions carry: the year less 1900 and the
+    // packed date word (month, day << 4, hour << 10, minute << 16, second << 22).
+    uint8_t createdYear = 105;
+    uint32_t createdWhen = 3 | (14u << 4) | (9u << 10);  // March 14th, 9:00
+    bool createdGiven = false;
     std::vector<Member> members;
     std::vector<uint32_t> children;  // member containers, in order
     size_t docIndex = 0;
@@ -121,6 +127,9 @@ struct ConfigModel {
 ConfigModel buildModel(const Json& adapter, int host, const std::string& where);
 // Checks the description at load time.
 void checkConfig(const Json& adapter, int host, const std::string& where);
+// Checks the fields of what the firmware reports beyond the configuration
+// (emu/ubo/described_fields.cpp); part of checkConfig.
+void checkDescribed(const Json& adapter, const std::string& where);
 
 uint16_t cookieOf(uint32_t bus, uint32_t target, uint32_t lun);
 

@@ -211,13 +211,19 @@ uint8_t memoryByte(uint32_t address) {
 
 int containerCommand(FibRequest& f) {
     uint32_t vm = f.word(ct::kVmCommand);
+    uint32_t code = f.word(ct::kCode), sub = f.word(ct::kParam1);
     if (vm == kVmNameServe) return nameServe(f);
-    if (vm == kVmIoctl) return vmIoctl(f);
-    if (vm == kVmEnclosureMgt) return enclosureRequest(f);
+    // VM_Ioctl carries its object in word 3 and its sub-command in word 4.
+    if (vm == kVmIoctl) code = f.word(4), sub = f.word(3);
+    if (vm == kVmIoctl || vm == kVmEnclosureMgt) {
+        int rc = vm == kVmIoctl ? vmIoctl(f) : enclosureRequest(f);
+        if (rc == 0) applyFirmwareReply(f, vm, code, sub);
+        return rc;
+    }
     if (vm != kVmContainerConfig) return (errno = EINVAL, -1);
-    uint32_t code = f.word(ct::kCode);
     int rc = containerConfig(f);
     if (rc == 0) applyReplyFault(f, code);
+    if (rc == 0) applyFirmwareReply(f, vm, code, sub);
     if (Core::get().trace)
         std::fprintf(stderr, "ubo-emu: host %d container command %u -> status %u reply %u\n",
                      f.req.adapter.host, code, f.word(0), f.word(ct::kParam1));

@@ -271,7 +271,7 @@ uint32_t serve(FibRequest& f, uint32_t sub, uint32_t object, uint8_t* p) {
             if (d->type != "disk" || !ready(*d) || flag(j, "capacity_fails", false))
                 return kStatusBad;
             wr32(p, flag(j, "zero_capacity", false) ? 0 : num(j, "capacity", 2097152));
-            wr32(p + 4, 512);
+            wr32(p + 4, num(j, "block_size", 512));
             return kStatusOk;
         case kModeSense:
             if (d->type != "disk") return kStatusBad;

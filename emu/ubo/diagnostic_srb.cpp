@@ -7,7 +7,8 @@
 // aborted, 3 cancelled, 4-7 failed, 15 running), "timestamp" (1; 0: no entry
 // in the log), "key", "asc", "ascq" (the entry's sense), "failed" (the last
 // test failed: REQUEST SENSE answers 0B/3E/03), "hardware_error" (the
-// default test ends with a hardware error)}; "log_2f" (bytes of the
+// default test ends with a hardware error), "page" (the bytes of the whole
+// results page, in place of the one derived)}; "log_2f" (bytes of the
 // informational-exceptions page) and "diagnostic" (bytes RECEIVE DIAGNOSTIC
 // RESULTS answers).
 #include <algorithm>
@@ -23,7 +24,7 @@ namespace {
 namespace reply {
 constexpr size_t kSrbStatus = 4, kScsiStatus = 8, kSenseLength = 16, kSense = 20;
 }  // namespace reply
-constexpr uint32_t kSrbSuccess = 0x01, kSrbError = 0x04, kSrbSenseValid = 0x80;
+constexpr uint32_t kSrbError = 0x04, kSrbSenseValid = 0x80;
 constexpr uint32_t kCheckCondition = 2;
 constexpr size_t kSenseBytes = 24;
 
@@ -131,7 +132,9 @@ bool diagnosticSrb(const Json& disk, const uint8_t* cdb, uint8_t* data, uint32_t
             if (page == 0x2F) {
                 moved = give(data, length, bytesOf(disk, "log_2f"));
             } else if (page == 0x10 && supported) {
-                moved = give(data, length, resultsPage(test));
+                // The whole page as the drive keeps it, when it is given.
+                moved = give(data, length,
+                             test.contains("page") ? bytesOf(test, "page") : resultsPage(test));
             } else {
                 checkCondition(rep, kIllegalRequest, kInvalidField, 0);
             }

@@ -55,6 +55,15 @@ struct Ctx {
     }
 };
 
+// Sense bytes as a scenario gives them (a list of byte values), in place of
+// the `room` bytes at `to`.
+void putSense(uint8_t* to, size_t room, const Json& bytes) {
+    std::memset(to, 0, room);
+    if (!bytes.is_array()) return;
+    for (size_t i = 0; i < bytes.size() && i < room; ++i)
+        to[i] = static_cast<uint8_t>(bytes[i].is_number_unsigned() ? bytes[i].get<uint32_t>() : 0);
+}
+
 Json& arrays(Json& a) {
     if (!a.contains("arrays") || !a["arrays"].is_array()) a["arrays"] = Json::array();
     return a["arrays"];
@@ -316,6 +325,7 @@ int getEvents(Ctx& c) {
             putBe32(sense + 3, static_cast<uint32_t>(num(e, "lba", 0)));
             sense[12] = static_cast<uint8_t>(num(e, "code", 0));
             sense[13] = static_cast<uint8_t>(num(e, "ascq", 0));
+            if (e.contains("sense")) putSense(sense, 32, e["sense"]);
         }
     }
     put16(list.data(), static_cast<uint32_t>(n));
@@ -364,7 +374,7 @@ int defineArray(Ctx& c) {
     Json ms = Json::array();
     for (int i = 0; i < n; ++i) {
         const uint8_t* ext = def + 4 + 60 * i;
-        const Target t = decodePath(ext);
+        const Target t = decodePath(c.a, ext);
         if (t.kind != Target::Device || !findDevice(c.a, t.channel, t.id)) return c.refuse();
         const uint32_t first = le32(ext + 52), last = le32(ext + 56);
         ms.push_back(
@@ -405,7 +415,7 @@ int page(Ctx& c) {
             return 0;
         case 0x0B: {
             if (c.t.kind != Target::Adapter || c.room() < 53) return c.refuse();
-            const Target q = decodePath(c.data());
+            const Target q = decodePath(c.a, c.data());
             if (q.kind != Target::Device || !findDevice(c.a, q.channel, q.id)) return c.refuse();
             c.data()[52] = static_cast<uint8_t>(q.id);
             return 0;
@@ -546,7 +556,7 @@ int spare(Ctx& c) {
     if (sub == 0) {  // replace a member by the drive the extent names
         if (c.t.kind != Target::Member || c.room() < 60) return c.refuse();
         Json* arr = arrayAtSlot(c.a, c.t.slot);
-        const Target t = decodePath(c.data());
+        const Target t = decodePath(c.a, c.data());
         if (!arr || t.kind != Target::Device || !findDevice(c.a, t.channel, t.id) ||
             static_cast<size_t>(c.t.member) >= arr->value("members", Json::array()).size())
             return c.refuse();
@@ -720,6 +730,16 @@ void checkAdapter(const Json& a, const std::string& where) {
         }
         for (const Json& arr : a.value("arrays", Json::array())) {
             if (raidOf(arr) == Raid::Other) throw std::runtime_error("arrays: unknown raid");
+            if (arr.contains("path")) {
+                const Json& p = arr["path"];
+                const Raid r = raidOf(arr);
+                if ((r != Raid::Single && r != Raid::Spare) || !p.is_array() || p.size() > 46)
+                    throw std::runtime_error(
+                        "arrays: path: at most 46 bytes, of a single drive or spare");
+                for (const Json& v : p)
+                    if (!v.is_number_unsigned() || v.get<uint64_t>() > 255)
+                        throw std::runtime_error("arrays: path: expected bytes 0 to 255");
+            }
             arrayMetadata(a, arr, 0);
         }
     } catch (const std::exception& e) {
@@ -732,7 +752,7 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
         errno = EINVAL;
         return -1;
     }
-    Ctx c{adapter, buffer, length, decodePath(buffer + hdr::kPath)};
+    Ctx c{adapter, buffer, length, decodePath(adapter, buffer + hdr::kPath)};
     const uint8_t opcode = buffer[hdr::kCdb];
     std::optional<Json> fault = takeFault(adapter, false, opcode, changed);
     // A quiet fault lets the command be carried out but drops the events it
@@ -752,6 +772,8 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) 
                  static_cast<uint8_t>(num(*fault, "key", 0)),
                  static_cast<uint8_t>(num(*fault, "asc", 0)),
                  static_cast<uint8_t>(num(*fault, "ascq", 0)));
+        // Sense bytes given whole replace the fixed-format ones.
+        if (fault->contains("sense")) putSense(buffer + hdr::kSense, 48, (*fault)["sense"]);
         return 0;
     }
     put16(buffer + hdr::kStatus, kGood);

@@ -56,6 +56,12 @@ struct Target {
     int slot = -1, member = -1;  // Logical, Member
 };
 Target decodePath(const uint8_t* record52);
+// The same, where a single drive or spare the scenario gives a "path" of its
+// own (below the adapter's) is found by that path.
+Target decodePath(const Json& adapter, const uint8_t* record52);
+// The path of a single drive or spare below the adapter's: its "path", or
+// its member's device path.
+Bytes standalonePath(const Json& array, int channel, int id);
 Bytes channelPath(int channel);         // relative to the adapter
 Bytes devicePath(int channel, int id);  // relative to the adapter
 Bytes logicalPath(int slot);            // relative to the adapter

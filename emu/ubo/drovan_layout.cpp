@@ -121,6 +121,14 @@ Target decodePath(const uint8_t* r) {
     return t;
 }
 
+Bytes standalonePath(const Json& array, int channel, int id) {
+    auto p = array.find("path");
+    if (p == array.end() || !p->is_array()) return devicePath(channel, id);
+    Bytes out;
+    for (const Json& b : *p) out.push_back(b.is_number_unsigned() ? b.get<uint8_t>() : 0);
+    return out;
+}
+
 // The library takes a channel's number from the byte of the adapter's path
 // that follows the channel's whole path. The adapter path carries the
 // numbers 0, 1, 2 ... from its byte 3 on, and channel c's path is c + 1
@@ -300,7 +308,7 @@ Bytes controllerList(const Json& adapter, bool atRoot) {
             const int id = static_cast<int>(num(m0, "id", 0));
             e = entry(list, n++);
             put16(e, 1);
-            writePath(e + 4, isArray ? logicalPath(slotOf(adapter, i)) : devicePath(ch, id));
+            writePath(e + 4, isArray ? logicalPath(slotOf(adapter, i)) : standalonePath(a, ch, id));
             uint32_t uid = static_cast<uint32_t>(num(a, "unique_id", isArray ? 0x100 + i : 0));
             if (r == Raid::Spare && !a.contains("unique_id")) {
                 uid = kGlobalSpareId;
@@ -570,6 +578,27 @@ Bytes sectorZero(const Json& device) {
         s[511] = 0xAA;
     }
     return s;
+}
+
+Target decodePath(const Json& adapter, const uint8_t* r) {
+    const size_t n = std::min<size_t>(le16(r), 48);
+    const uint8_t* b = r + 4;
+    auto arrays = adapter.find("arrays");
+    if (n >= 2 && b[0] == kAdapterPath[0] && b[1] == kAdapterPath[1] && arrays != adapter.end() &&
+        arrays->is_array())
+        for (const Json& a : *arrays) {
+            if (!a.is_object() || !a.contains("path") || members(a).empty()) continue;
+            const Json& m0 = members(a)[0];
+            const int ch = static_cast<int>(num(m0, "channel", 0)),
+                      id = static_cast<int>(num(m0, "id", 0));
+            const Bytes p = standalonePath(a, ch, id);
+            if (p.size() == n - 2 && std::equal(p.begin(), p.end(), b + 2)) {
+                Target t;
+                t.kind = Target::Device, t.channel = ch, t.id = id;
+                return t;
+            }
+        }
+    return decodePath(r);
 }
 
 }  // namespace drovanemu

@@ -87,7 +87,8 @@ std::vector<uint8_t> information(const Json& e) {
     b[kAddress] = static_cast<uint8_t>(num(e, "bus", 0));
     b[kAddress + 1] = static_cast<uint8_t>(num(e, "target", 6));
     b[kAddress + 2] = static_cast<uint8_t>(num(e, "lun", 0));
-    b[kDiagnostic] = 1;
+    // The processor's self-diagnosis: 0 unknown, 1 passed (default), 2 failed.
+    b[kDiagnostic] = static_cast<uint8_t>(num(e, "diagnostic", 1));
     putText(b, kVendor, e, "vendor", 8);
     putText(b, kProduct, e, "product", 16);
     putText(b, kFirmware, e, "firmware", 4);
@@ -115,6 +116,10 @@ std::vector<uint8_t> status(const Json& e) {
         std::memcpy(b.data() + kTemperatures + 2 * i, &t, 2);
         abnormal = abnormal || t > static_cast<int>(threshold);
     }
+    // The processor's own temperature flag, when the scenario gives it
+    // apart from the readings.
+    if (auto given = e.find("temperature_abnormal"); given != e.end() && given->is_boolean())
+        abnormal = given->get<bool>();
     put32(b, kAbnormal, abnormal ? 1 : 0);
     for (size_t i = 0; i < count(e, "slots"); ++i) {
         const Json& s = e["slots"][i];

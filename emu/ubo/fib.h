@@ -74,6 +74,11 @@ uint32_t sharedChannelOfBus(const Json& adapter, uint32_t bus);
 int vmIoctl(FibRequest& f);           // FIB 500, VM_Ioctl
 uint32_t deviceIoctl(FibRequest& f);  // VM_Ioctl about one device: its reply status
 int enclosureRequest(FibRequest& f);  // FIB 500, VM_EnclosureMgt
+// A "firmware_reply" fault aimed at this FIB 500 request (its service, word
+// 1 and word 2 as it arrived) overrides the answer's words.
+void applyFirmwareReply(FibRequest& f, uint32_t vm, uint32_t code, uint32_t sub);
+// Checks a "firmware_reply" fault entry at load time.
+void checkFirmwareReply(const Json& fault, const std::string& where);
 // Keeps a long result for CONTINUE_DATA; the transfer id.
 uint32_t holdTransfer(std::vector<uint8_t> bytes);
 int aifRequest(FibRequest& f);       // FIB 700

@@ -19,9 +19,10 @@ constexpr int64_t kFirmwareVersion = 0x04010400, kFirmwareBuild = 7420;
 
 // RequestAdapterInfo reply offsets (data area).
 namespace info {
-constexpr size_t kType = 0, kProcessor = 4, kProcessorVariant = 8, kSoftwareMinor = 30,
-                 kSoftwareMajor = 31, kClusterMode = 60, kClusterFlag2 = 64, kWord68 = 68,
-                 kWord72 = 72, kWord76 = 76, kFeatures = 80, kBoardOem = 84;
+constexpr size_t kType = 0, kProcessor = 4, kProcessorVariant = 8, kCpuSpeed = 12, kMemory = 24,
+                 kSoftwareMinor = 30, kSoftwareMajor = 31, kFirmware = 36, kHardware = 44,
+                 kBios = 52, kClusterMode = 60, kClusterFlag2 = 64, kWord68 = 68, kWord72 = 72,
+                 kWord76 = 76, kFeatures = 80, kBoardOem = 84;
 constexpr size_t kBytes = 88;
 }  // namespace info
 // RequestSupplementAdapterInfo reply offsets.
@@ -42,6 +43,22 @@ int checkRevision(FibRequest& f) {
     return 0;
 }
 
+// A revision record of the firmware's identity: the version word (major,
+// minor, release kind, dash from the high byte down) and the build.
+void putRevision(FibRequest& f, size_t at, const char* key) {
+    const Json& a = f.adapter();
+    auto i = a.find("info");
+    if (i == a.end() || !i->is_object() || !i->contains(key)) return;
+    const Json& r = (*i)[key];
+    const std::string w = std::string("ubo.adapters[].info.") + key;
+    auto byte = [&](const char* k) {
+        return static_cast<uint32_t>(emucommon::integer(r, k, w, 0, 0, 255));
+    };
+    f.setWord(at / 4, byte("major") << 24 | byte("minor") << 16 | byte("type") << 8 | byte("dash"));
+    f.setWord(at / 4 + 1,
+              static_cast<uint32_t>(emucommon::integer(r, "build", w, 0, 0, UINT32_MAX)));
+}
+
 int requestAdapterInfo(FibRequest& f) {
     std::memset(f.data, 0, info::kBytes);
     uint32_t version = static_cast<uint32_t>(infoField(f, "software_version", kFirmwareVersion));
@@ -49,6 +66,11 @@ int requestAdapterInfo(FibRequest& f) {
     f.setWord(info::kProcessor / 4, static_cast<uint32_t>(infoField(f, "processor", 2)));
     f.setWord(info::kProcessorVariant / 4,
               static_cast<uint32_t>(infoField(f, "processor_variant", 3)));
+    f.setWord(info::kCpuSpeed / 4, static_cast<uint32_t>(infoField(f, "cpu_speed", 0)));
+    f.setWord(info::kMemory / 4, static_cast<uint32_t>(infoField(f, "installed_memory", 0)));
+    putRevision(f, info::kFirmware, "firmware_revision");
+    putRevision(f, info::kHardware, "hardware_revision");
+    putRevision(f, info::kBios, "bios_revision");
     f.data[info::kSoftwareMinor] = static_cast<uint8_t>(version >> 16);
     f.data[info::kSoftwareMajor] = static_cast<uint8_t>(version >> 24);
     f.setWord(info::kClusterMode / 4, static_cast<uint32_t>(infoField(f, "cluster_mode", 0)));

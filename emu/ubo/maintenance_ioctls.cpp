@@ -4,9 +4,9 @@
 // pieces of at most 224 bytes, and a transfer that writes a new image; and
 // the battery's records.
 //
-// The flash holds what the firmware of the adapter's type would: two
-// images (a 64 KB BIOS and a 2 MB firmware image) on types 7, 8 and 10 to
-// 12, one 4,352 KB flash image on the others. Each firmware image carries
+// The flash holds what the firmware of the adapter's board would: two
+// images (a 64 KB BIOS and a 2 MB firmware image) on types 7, 8, 10 to 12
+// and 19, one 4,352 KB flash image on the others. Each firmware image carries
 // a flash directory with the build number (`flash.build`, 4600) and an OEM
 // component naming `flash.oem_id` (the adapter's `info.oem_id`); with
 // `flash.directory: false` it has none. Unwritten bytes are a fixed pattern
@@ -51,14 +51,18 @@ const char* imageName(Image i) {
     return i == Image::Bios ? "bios" : "firmware";
 }
 
-bool twoImages(int64_t type) {
-    return type == 7 || type == 8 || (type >= 10 && type <= 12);
+// The boards with a BIOS and a firmware image: those of types 7, 8 and 10
+// to 12, and those of type 19, whatever their OEM (the boards of classes 10
+// to 12); `flash.images` (1 or 2) names the layout of any other board.
+bool twoImages(const Json& a) {
+    int64_t type = adapterField(a, "info", "type", 8);
+    bool two = type == 7 || type == 8 || (type >= 10 && type <= 12) || type == 19;
+    return adapterField(a, "flash", "images", two ? 2 : 1) == 2;
 }
 
 uint32_t imageBytes(const Json& a, Image i) {
-    int64_t type = adapterField(a, "info", "type", 8);
-    if (i == Image::Bios) return twoImages(type) ? flash::kBiosBytes : 0;
-    return twoImages(type) ? flash::kFirmwareBytes : flash::kFlashBytes;
+    if (i == Image::Bios) return twoImages(a) ? flash::kBiosBytes : 0;
+    return twoImages(a) ? flash::kFirmwareBytes : flash::kFlashBytes;
 }
 
 // The image as the factory flashed it.

@@ -2,8 +2,11 @@
 // executed against the adapter's "disks" and answered in the 52-byte reply
 // right behind the request.
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 
+#include "emu/ubo/core.h"
 #include "emu/ubo/fib.h"
 
 namespace uboemu {
@@ -11,8 +14,8 @@ namespace uboemu {
 namespace {
 
 namespace srb {
-constexpr size_t kChannel = 4, kId = 8, kLun = 12, kFlags = 20, kCount = 24, kCdbLength = 32,
-                 kCdb = 36, kSgCount = 52, kSgLength = 60;
+constexpr size_t kChannel = 4, kId = 8, kLun = 12, kFlags = 20, kCdbLength = 32, kCdb = 36,
+                 kSgCount = 52, kSgLength = 60;
 constexpr uint32_t kDataIn = 0x40, kDataOut = 0x80;
 }  // namespace srb
 namespace reply {
@@ -62,16 +65,44 @@ void putText(uint8_t* p, const std::string& t, size_t n) {
     std::memcpy(p, t.data(), std::min(t.size(), n));
 }
 
+// A number of a description, or `def` when it is absent or no JSON number.
+uint32_t field(const Json& v, uint32_t def) {
+    return v.is_number_unsigned() && v.get<uint64_t>() <= UINT32_MAX ? v.get<uint32_t>() : def;
+}
+uint32_t field(const Json& d, const char* key, uint32_t def) {
+    auto v = d.find(key);
+    return v != d.end() ? field(*v, def) : def;
+}
+
 void putBe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
-}  // namespace
+// An "srb" fault aimed at the command's operation code (`code`) answers with
+// the request-block status, SCSI status and sense bytes it gives, after the
+// command has been carried out.
+void applySrbFault(Request& r, uint8_t opcode, uint8_t* rep) {
+    bool changed = false;
+    std::optional<Json> fault = r.sc.takeFault(r.adapter, {"srb"}, {opcode}, changed);
+    if (changed) Core::get().markDirty();
+    if (!fault) return;
+    if (fault->contains("srb_status"))
+        wr32(rep + reply::kSrbStatus, field(*fault, "srb_status", 0));
+    if (fault->contains("scsi_status"))
+        wr32(rep + reply::kScsiStatus, field(*fault, "scsi_status", 0));
+    if (auto sense = fault->find("sense"); sense != fault->end() && sense->is_array()) {
+        std::memset(rep + reply::kSense, 0, reply::kSenseBytes);
+        for (size_t i = 0; i < sense->size() && i < reply::kSenseBytes; ++i)
+            rep[reply::kSense + i] = static_cast<uint8_t>(field((*sense)[i], 0));
+        wr32(rep + reply::kSenseLength,
+             field(*fault, "sense_length", static_cast<uint32_t>(sense->size())));
+    } else if (fault->contains("sense_length")) {
+        wr32(rep + reply::kSenseLength, field(*fault, "sense_length", 0));
+    }
+}
 
-int rawSrb(Request& r) {
+int carryOut(Request& r, uint32_t count) {
     uint8_t* q = r.record;
-    uint32_t count = static_cast<uint32_t>(r.size);
-    if (count != 56 && count != 64) return (errno = EINVAL, -1);
     uint8_t* rep = q + count;
     std::memset(rep, 0, reply::kBytes);
     uint32_t cdbLength = rd32(q + srb::kCdbLength);
@@ -116,7 +147,7 @@ int rawSrb(Request& r) {
             if ((flags & srb::kDataIn) && r.data && length >= 8) {
                 uint32_t blocks = disk->value("capacity", 2097152u);
                 putBe32(r.data, blocks - 1);
-                putBe32(r.data + 4, 512);
+                putBe32(r.data + 4, field(*disk, "block_size", 512));
                 moved = 8;
             }
             break;
@@ -136,6 +167,16 @@ int rawSrb(Request& r) {
     }
     wr32(rep + reply::kTransferred, moved);
     return 0;
+}
+
+}  // namespace
+
+int rawSrb(Request& r) {
+    uint32_t count = static_cast<uint32_t>(r.size);
+    if (count != 56 && count != 64) return (errno = EINVAL, -1);
+    int rc = carryOut(r, count);
+    if (rc == 0) applySrbFault(r, r.record[srb::kCdb], r.record + count);
+    return rc;
 }
 
 }  // namespace uboemu

@@ -131,6 +131,21 @@ Scenario Scenario::compile(Json doc) {
         s.charDevices_.push_back(c);
     }
 
+    // The hosts the driver's /proc directory lists: by default its
+    // adapters'; given, any hosts, so that a slot may stand without an
+    // adapter that answers.
+    if (const Json* ph = member(ubo, "proc_hosts")) {
+        if (!ph->is_array() || ph->size() > kMaxAdapters)
+            fail("ubo.proc_hosts", "expected an array of at most 16 host numbers");
+        for (size_t i = 0; i < ph->size(); ++i)
+            s.procHosts_.push_back(static_cast<int>(
+                integer((*ph)[i], at(std::string("ubo.proc_hosts"), i), 0, 1 << 20)));
+    } else {
+        for (const Adapter& a : s.adapters_) s.procHosts_.push_back(a.host);
+    }
+    if (member(ubo, "proc_devices"))
+        s.procDevicesText_ = emucommon::text(ubo, "proc_devices", "ubo");
+
     const Json& devs = objectOrEmpty(doc, "devices", "scenario");
     for (const auto& [path, nj] : devs.items()) {
         std::string w = "devices." + path;
@@ -152,8 +167,8 @@ const Adapter* Scenario::adapterAtHost(int host) const {
 
 int Scenario::lowestHost() const {
     int low = -1;
-    for (const Adapter& a : adapters_)
-        if (low < 0 || a.host < low) low = a.host;
+    for (int h : procHosts_)
+        if (low < 0 || h < low) low = h;
     return low;
 }
 

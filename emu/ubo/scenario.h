@@ -70,7 +70,7 @@ struct CharDevice {
 };
 
 // The fault types an adapter's "faults" list may hold.
-#define UBOEMU_FAULT_TYPES "errno", "open", "reply", "cluster"
+#define UBOEMU_FAULT_TYPES "errno", "open", "reply", "cluster", "firmware_reply", "srb"
 
 class Scenario {
   public:
@@ -82,9 +82,15 @@ class Scenario {
     const Driver& driver() const { return driver_; }
     const std::vector<Adapter>& adapters() const { return adapters_; }
     const std::vector<CharDevice>& charDevices() const { return charDevices_; }
+    // The SCSI hosts /proc/scsi/<driver> lists, in order: "proc_hosts", or
+    // the adapters' hosts.
+    const std::vector<int>& procHosts() const { return procHosts_; }
+    // The whole text of /proc/devices when the scenario gives it.
+    const std::optional<std::string>& procDevicesText() const { return procDevicesText_; }
     const std::map<std::string, Node>& nodes() const { return nodes_; }
     // The adapter that device minor `minor` reaches: the one at SCSI host
-    // lowest + minor, as the library counts its nodes.
+    // lowest + minor (the lowest host /proc/scsi/<driver> lists), as the
+    // library counts its nodes.
     const Adapter* adapterForMinor(uint32_t minor) const;
     const Adapter* adapterAtHost(int host) const;
     int lowestHost() const;
@@ -115,6 +121,8 @@ class Scenario {
     std::vector<Adapter> adapters_;
     std::vector<DrovanAdapter> drovan_;
     std::vector<CharDevice> charDevices_;
+    std::vector<int> procHosts_;
+    std::optional<std::string> procDevicesText_;
     std::map<std::string, Node> nodes_;
 };
 

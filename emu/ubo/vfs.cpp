@@ -28,7 +28,11 @@ std::string line(uint32_t major, const std::string& name) {
 }
 
 bool scsiDirExists(const Scenario& sc) {
-    return sc.driver().loaded && !sc.adapters().empty();
+    return sc.driver().loaded && !sc.procHosts().empty();
+}
+
+bool hostListed(const Scenario& sc, int host) {
+    return std::find(sc.procHosts().begin(), sc.procHosts().end(), host) != sc.procHosts().end();
 }
 
 // /proc/scsi/<driver> of the Drovan drivers: one file per adapter's host,
@@ -58,6 +62,7 @@ bool drovanFile(const Scenario& sc, const std::string& path, KernelFile& out) {
 }  // namespace
 
 std::string procDevices(const Scenario& sc) {
+    if (sc.procDevicesText()) return *sc.procDevicesText();
     std::vector<std::pair<uint32_t, std::string>> chars;
     for (const auto& [major, name] : kStandardChar) chars.emplace_back(major, name);
     if (sc.driver().loaded) chars.emplace_back(sc.driver().major, sc.driver().name);
@@ -92,11 +97,11 @@ bool kernelFile(const Scenario& sc, const std::string& path, KernelFile& out) {
         out.writable = true;
     } else if (path == driverDir && scsiDirExists(sc)) {
         out.directory = true;
-        for (const Adapter& a : sc.adapters()) out.children.push_back(std::to_string(a.host));
+        for (int h : sc.procHosts()) out.children.push_back(std::to_string(h));
     } else if (path.compare(0, driverDir.size() + 1, driverDir + "/") == 0 && scsiDirExists(sc)) {
         std::string tail = path.substr(driverDir.size() + 1);
         if (tail.empty() || tail.size() > 7 || !std::all_of(tail.begin(), tail.end(), ::isdigit) ||
-            (tail.size() > 1 && tail[0] == '0') || !sc.adapterAtHost(std::stoi(tail))) {
+            (tail.size() > 1 && tail[0] == '0') || !hostListed(sc, std::stoi(tail))) {
             errno = ENOENT;
             return false;
         }

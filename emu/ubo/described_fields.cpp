@@ -1,0 +1,119 @@
+// Load-time checks of the adapter fields that describe what its firmware
+// reports beyond the configuration: its identity (CPU speed, memory,
+// revisions), the drives' block size and the jobs it keeps. The handlers
+// read these fields without further checks, so a scenario that gives one
+// unusable is refused as a whole when it is loaded.
+#include "emu/ubo/config_model.h"
+#include "emu/ubo/fib.h"
+
+namespace uboemu {
+
+using namespace emucommon;
+
+namespace {
+
+void number(const Json& obj, const char* key, const std::string& w, int64_t lo, int64_t hi) {
+    integer(obj, key, w, lo, lo, hi);
+}
+
+void revision(const Json& info, const char* key, const std::string& where) {
+    const Json* r = member(info, key);
+    if (r == nullptr) return;
+    const std::string w = at(where, key);
+    if (!r->is_object()) fail(w, "expected an object");
+    for (const char* b : {"major", "minor", "type", "dash"}) number(*r, b, w, 0, 255);
+    number(*r, "build", w, 0, UINT32_MAX);
+}
+
+void checkInfo(const Json& adapter, const std::string& where) {
+    const Json* info = member(adapter, "info");
+    if (info == nullptr || !info->is_object()) return;
+    const std::string w = at(where, "info");
+    number(*info, "cpu_speed", w, 0, UINT32_MAX);
+    number(*info, "installed_memory", w, 0, UINT32_MAX);
+    for (const char* r : {"firmware_revision", "hardware_revision", "bios_revision"})
+        revision(*info, r, w);
+}
+
+void checkFlash(const Json& adapter, const std::string& where) {
+    const Json* flash = member(adapter, "flash");
+    if (flash != nullptr && flash->is_object()) number(*flash, "images", at(where, "flash"), 1, 2);
+}
+
+// A list of byte values, each a JSON number 0 to 255.
+void bytes(const Json& obj, const char* key, const std::string& where) {
+    const Json* b = member(obj, key);
+    if (b == nullptr) return;
+    if (!b->is_array()) fail(at(where, key), "expected an array of bytes");
+    for (const Json& v : *b)
+        if (!v.is_number_unsigned() || v.get<uint64_t>() > 255)
+            fail(at(where, key), "expected bytes 0 to 255");
+}
+
+void checkDisks(const Json& adapter, const std::string& where) {
+    const Json& disks = arrayOrEmpty(adapter, "disks", where);
+    for (size_t i = 0; i < disks.size(); ++i)
+        if (disks[i].is_object()) {
+            const std::string w = at(at(where, "disks"), i);
+            if (const Json* b = member(disks[i], "block_size"); b && !b->is_number_unsigned())
+                fail(at(w, "block_size"), "expected a JSON number");
+            number(disks[i], "block_size", w, 1, UINT32_MAX);
+            if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
+                bytes(*t, "page", at(w, "self_test"));
+        }
+}
+
+void checkFaultFields(const Json& adapter, const std::string& where) {
+    const Json* faults = member(adapter, "faults");
+    if (faults == nullptr || !faults->is_array()) return;
+    for (size_t i = 0; i < faults->size(); ++i) {
+        const Json& e = (*faults)[i];
+        const Json* type = e.is_object() ? member(e, "type") : nullptr;
+        const std::string w = at(at(where, "faults"), i);
+        if (type != nullptr && *type == "firmware_reply") checkFirmwareReply(e, w);
+        if (type != nullptr && *type == "srb") {
+            for (const char* k : {"srb_status", "scsi_status", "sense_length"})
+                if (const Json* v = member(e, k); v && !v->is_number_unsigned())
+                    fail(at(w, k), "expected a JSON number");
+            bytes(e, "sense", w);
+        }
+    }
+}
+
+void checkEnclosures(const Json& adapter, const std::string& where) {
+    const Json& all = arrayOrEmpty(adapter, "enclosures", where);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].is_object()) {
+            const std::string w = at(at(where, "enclosures"), i);
+            if (const Json* d = member(all[i], "diagnostic"); d && !d->is_number_unsigned())
+                fail(at(w, "diagnostic"), "expected a JSON number");
+            number(all[i], "diagnostic", w, 0, 255);
+            flag(all[i], "temperature_abnormal", w, false);
+        }
+}
+
+void checkTasks(const Json& adapter, const std::string& where) {
+    const Json& tasks = arrayOrEmpty(adapter, "tasks", where);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const Json& t = tasks[i];
+        if (!t.is_object()) continue;
+        const std::string w = at(at(where, "tasks"), i);
+        flag(t, "kept", w, false);
+        if (const Json* d = member(t, "description"); d && !d->is_number_unsigned())
+            fail(at(w, "description"), "expected a JSON number");
+        number(t, "description", w, 0, UINT32_MAX);
+    }
+}
+
+}  // namespace
+
+void checkDescribed(const Json& adapter, const std::string& where) {
+    checkInfo(adapter, where);
+    checkFlash(adapter, where);
+    checkDisks(adapter, where);
+    checkTasks(adapter, where);
+    checkEnclosures(adapter, where);
+    checkFaultFields(adapter, where);
+}
+
+}  // namespace uboemu
