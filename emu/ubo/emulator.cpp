@@ -104,6 +104,12 @@ void Core::replace(Json doc) {
     dirty_ = true;
 }
 
+void Core::abandon(const std::string& reason) {
+    warn(reason);
+    dirty_ = false;
+    load(false);
+}
+
 void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
     ++requests;
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
