@@ -21,3 +21,23 @@ do not fit are refused whole, naming the limit, and nothing of them runs.
   Executing: container list 
   No containers found.
   
+A size is a number of bytes: one that does not fit in 64 bits, on any step
+of its expression, or that is negative, is a parsing error at that
+parameter and nothing is created.
+
+  $ ubocli-emu 'open ubo0 : container create raid5 ((0,0,0),99999999999999999999999G) 1 2 : container create volume ((0,0,0),-1G) : container create volume ((0,0,0),16*8388607T) : container list' | tail -n +10
+  Parsing Error: <Bad parameter, expecting to find free_space>
+  >>>  container create raid5 ((0,0,0),99999999999999999999999G) 1 2 
+  >>>                         ^
+  
+  Parsing Error: <Bad parameter, expecting to find free_space>
+  >>>  container create volume ((0,0,0),-1G) 
+  >>>                          ^
+  
+  Parsing Error: <Bad parameter, expecting to find free_space>
+  >>>  container create volume ((0,0,0),16*8388607T) 
+  >>>                          ^
+  
+  Executing: container list 
+  No containers found.
+  
