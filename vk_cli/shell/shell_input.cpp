@@ -1,5 +1,6 @@
 // The command readers: the interactive loop and the command file, and the
 // two text transformations every line goes through before it runs.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -125,7 +126,11 @@ int Shell::runInteractive() {
 
 int Shell::runCommandFile(const char* fileName) {
     std::ifstream file(fileName);
-    if (!file.is_open()) throw VK_Exception("Failed to open input command file");
+    // A directory opens as a stream that reads nothing: it is no command
+    // file either.
+    std::error_code ec;
+    if (!file.is_open() || std::filesystem::is_directory(fileName, ec))
+        throw VK_Exception("Failed to open input command file");
     int more = 1;
     while (file.good() && more != 0) {
         std::string line;

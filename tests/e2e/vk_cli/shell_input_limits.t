@@ -1,6 +1,7 @@
 What the shell takes as a line: at most 4,096 characters. A longer line is
 refused whole, holding no more of it than that: the interactive shell says
-so and reads on after it, a command file stops there with status 1.
+so and reads on after it, a command file stops there with status 1. A
+directory is no command file.
 
   $ export VK_EMU_ROOT="$PWD/root"
   $ mkdir -p root
@@ -36,6 +37,18 @@ A stream without line ends is one line however long it grows:
   API Version = 2.06.01.006
   
   Command line too long: at most 4096 characters are accepted; nothing of it was run.
+  
+  
+  status 1
+
+  $ mkdir commands
+  $ vk_cli-emu -f commands; echo "status $?"
+  Failed to open input command file
+  
+  
+  status 1
+  $ vk_cli-emu -f missing; echo "status $?"
+  Failed to open input command file
   
   
   status 1
