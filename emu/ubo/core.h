@@ -37,6 +37,7 @@ class Core {
     Scenario& sc() { return *sc_; }
     const std::string& root() const { return root_; }
     void markDirty() { dirty_ = true; }
+    bool broken() const { return broken_; }
     void setRoot(const std::string& root);
     void load(bool throwOnError);
     void replace(Json doc);
