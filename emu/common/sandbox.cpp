@@ -96,11 +96,14 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
     const char* env = std::getenv(envVar);
     std::string root;
     bool isDefault = false;
-    if (env && env[0] == '/') {
+    if (env && *env && env[0] != '/') {
+        // Never some other sandbox than the one asked for.
+        warn(std::string(envVar) + " must be an absolute path: " + env);
+        std::exit(1);
+    }
+    if (env && *env) {
         root = normalisePath(env);
     } else {
-        if (env && *env)
-            warn(std::string(envVar) + " must be an absolute path; using the default sandbox");
         const char* xdg = std::getenv("XDG_RUNTIME_DIR");
         struct ::stat st {};
         if (xdg && xdg[0] == '/' && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode))

@@ -303,7 +303,9 @@ class UboEmuSeam final : public OsSeam {
 }  // namespace
 
 OsSeam& platformSeam() {
-    static UboEmuSeam* seam = new UboEmuSeam();  // never destroyed: usable until exit
+    // Never destroyed: usable until exit. A machine that cannot be read
+    // stops the program before it looks for adapters.
+    static UboEmuSeam* seam = (uboemu::requireScenario(), new UboEmuSeam());
     return *seam;
 }
 

@@ -232,7 +232,9 @@ class EmuSeam final : public OsSeam {
 }  // namespace
 
 OsSeam& platformSeam() {
-    static EmuSeam* seam = new EmuSeam();  // never destroyed: usable until exit
+    // Never destroyed: usable until exit. A machine that cannot be read
+    // stops the program before it looks for controllers.
+    static EmuSeam* seam = (vkemu::requireScenario(), new EmuSeam());
     return *seam;
 }
 

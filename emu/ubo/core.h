@@ -37,9 +37,13 @@ class Core {
     Scenario& sc() { return *sc_; }
     const std::string& root() const { return root_; }
     void markDirty() { dirty_ = true; }
+    bool broken() const { return broken_; }
     void setRoot(const std::string& root);
     void load(bool throwOnError);
     void replace(Json doc);
+    // A request that could not finish: its half-made changes are dropped and
+    // the machine is read again from the file.
+    void abandon(const std::string& reason);
     void warn(const std::string& message);
     void record(int host, uint32_t code, const void* bytes, size_t size);
     void zeroCounters();

@@ -79,11 +79,13 @@ void setAlarm(CtCommand& c) {
 }
 
 void soundAlarm(CtCommand& c) {
-    Json& info = c.f.req.sc.adapterDoc(c.f.req.adapter)["info"];
-    if (!info.value("alarm_on", false)) {
+    Json& adapter = c.f.req.sc.adapterDoc(c.f.req.adapter);
+    const Json* known = emucommon::member(adapter, "info");
+    if (!known || !known->value("alarm_on", false)) {
         c.reply = 3;
         return;
     }
+    Json& info = adapter["info"];
     c.f.req.changed = true;
     info["alarm_sound"] = (c.in[0] & 1) != 0;
     if ((c.in[0] & 1) != 0) info["alarm_tone"] = rd32(c.in + 4);

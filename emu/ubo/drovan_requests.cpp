@@ -25,13 +25,23 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
         return -1;
     }
     bool changed = false;
-    drovanemu::advanceTasks(s.sc().drovanDoc(a), core.nowMs(), changed);
-    const int rc = drovanemu::handleCommand(s.sc().drovanDoc(a), static_cast<uint8_t*>(buffer),
-                                            length, changed);
-    const int saved = errno;
-    if (changed) {
-        s.sc().recompile();
-        core.markDirty();
+    int rc = 0;
+    int saved = 0;
+    // A state the command cannot read fails this request; it never throws
+    // out into the program.
+    try {
+        drovanemu::advanceTasks(s.sc().drovanDoc(a), core.nowMs(), changed);
+        rc = drovanemu::handleCommand(s.sc().drovanDoc(a), static_cast<uint8_t*>(buffer), length,
+                                      changed);
+        saved = errno;
+        if (changed) {
+            s.sc().recompile();
+            core.markDirty();
+        }
+    } catch (const std::exception& e) {
+        core.abandon(std::string("drovan request: ") + e.what());
+        rc = -1;
+        saved = EIO;
     }
     if (core.trace)
         std::fprintf(stderr, "ubo-emu: drovan host %d opcode 0x%02X -> %s\n", a.host,

@@ -104,6 +104,12 @@ void Core::replace(Json doc) {
     dirty_ = true;
 }
 
+void Core::abandon(const std::string& reason) {
+    warn(reason);
+    dirty_ = false;
+    load(false);
+}
+
 void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
     ++requests;
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
@@ -127,6 +133,20 @@ int64_t Core::nowMs() {
 }
 
 // --- Public entry points -------------------------------------------------
+
+namespace {
+bool g_testMachine = false;  // a test hook chose the sandbox
+}
+
+void requireScenario() {
+    Core& c = Core::get();
+    bool broken = false;
+    {
+        Core::Session s(c);
+        broken = c.broken() && !g_testMachine;
+    }
+    if (broken) std::exit(1);
+}
 
 std::string sandboxRoot() {
     return Core::get().root();
@@ -183,6 +203,7 @@ int64_t virtualOffsetMs() {
 void resetForTest(const std::string& root) {
     Core& c = Core::get();
     std::lock_guard<std::recursive_mutex> g(c.mu);
+    g_testMachine = true;
     c.setRoot(emucommon::normalisePath(root));
     c.zeroCounters();
     Core::Session s(c);

@@ -97,6 +97,11 @@ void noteSync();
 void noteSleep(uint32_t milliseconds);
 int64_t virtualOffsetMs();
 
+// Called as the emulated program starts: a scenario that cannot be read
+// (its reason already on standard error) ends the program with status 1.
+// A machine a test hook set up is the test's to judge.
+void requireScenario();
+
 // --- Test and tool hooks ---------------------------------------------------
 
 // Starts over from `root`: re-reads <root>/scenario.json, seeding the default

@@ -76,10 +76,17 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     } else if (!h) {
         rc = fail(ENOTTY);  // a request this driver does not know
     } else {
-        rc = h->fn(req);
-        if (req.changed) {
-            s.sc().recompile();
-            core.markDirty();
+        // A state the handler cannot read fails this request; it never
+        // throws out into the program.
+        try {
+            rc = h->fn(req);
+            if (req.changed) {
+                s.sc().recompile();
+                core.markDirty();
+            }
+        } catch (const std::exception& e) {
+            core.abandon(std::string(h->name) + ": " + e.what());
+            rc = fail(EIO);
         }
     }
     if (core.trace)

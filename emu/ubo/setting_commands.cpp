@@ -268,6 +268,7 @@ constexpr CtHandler kSettings[] = {
 int takeABreakPoint(FibRequest& f) {
     f.req.changed = true;
     Json& info = f.req.sc.adapterDoc(f.req.adapter)["settings"];
+    if (info.is_null()) info = Json::object();  // the adapter's first setting
     info["break_points"] = info.value("break_points", 0) + 1;
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "emu/vk/emulator.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "emu/vk/machine.h"
 
@@ -29,10 +30,24 @@ void noteUsleep(unsigned microseconds) {
     emu().noteUsleep(microseconds);
 }
 
+namespace {
+bool g_testMachine = false;  // a test hook chose the sandbox
+}
+
+void requireScenario() {
+    bool broken = false;
+    {
+        Session s(emu());
+        broken = emu().broken() && !g_testMachine;
+    }
+    if (broken) std::exit(1);
+}
+
 // --- Hooks -------------------------------------------------------------------
 
 void resetForTest(const std::string& root) {
     auto g = emu().hold();
+    g_testMachine = true;
     emu().setRoot(root, false);
     emu().zeroCounters();
     Session s(emu());

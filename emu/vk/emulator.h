@@ -71,6 +71,10 @@ ssize_t emuWrite(const std::string& path, const void* buf, size_t count);
 int emuIoctl(uint32_t major, uint32_t minor, unsigned long request, void* arg);
 HostInfo hostInfo();
 void noteUsleep(unsigned microseconds);
+// Called as the emulated program starts: a scenario that cannot be read
+// (its reason already on standard error) ends the program with status 1.
+// A machine a test hook set up is the test's to judge.
+void requireScenario();
 
 // --- Test and tool hooks ---------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The controller's parameter store: explicit values from the scenario, values
 // derived from its description of the hardware, and the firmware's defaults.
+#include <algorithm>
 #include <cstring>
 
 #include "emu/vk/capabilities.h"
@@ -96,7 +97,11 @@ bool summary(const Controller& c, uint16_t table, uint16_t id, uint8_t* out, siz
     std::memset(out, 0, size);
     if (table == 2) {
         if (id == 2) {
-            putUint(out, size, c.drives.size());
+            // The drives the controller sees: one removed (or never
+            // detected) reads "not present" (status 0) and is not counted.
+            const auto seen = std::count_if(c.drives.begin(), c.drives.end(),
+                                            [](const Drive& d) { return d.status != 0; });
+            putUint(out, size, static_cast<uint64_t>(seen));
             return true;
         }
         if (id == 3) {

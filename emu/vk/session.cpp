@@ -103,12 +103,15 @@ Emulator::Emulator() {
     trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
     traceBytes_ = trace_ && std::strcmp(trace, "bytes") == 0;
     const char* env = std::getenv("VK_EMU_ROOT");
-    if (env && env[0] == '/') {
-        setRoot(env, false);
-    } else {
-        if (env && *env) warn("VK_EMU_ROOT must be an absolute path; using the default sandbox");
-        setRoot(defaultRoot(), true);
+    if (env && *env && env[0] != '/') {
+        // Never some other sandbox than the one asked for.
+        warn(std::string("VK_EMU_ROOT must be an absolute path: ") + env);
+        std::exit(1);
     }
+    if (env && *env)
+        setRoot(env, false);
+    else
+        setRoot(defaultRoot(), true);
 }
 
 Emulator::Session::~Session() {

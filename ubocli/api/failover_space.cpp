@@ -219,11 +219,16 @@ void CheckFailoverFreeSpace(ORVAPI_CONTEXT& context, const ORV_CONTAINER_ID& con
     CPartitionCacheLock lock(context);
     CPartitionCache& cache = lock.cache();
     for (uint32_t i = 0; i < count; ++i) {
-        const int32_t slice = CT_GetSliceFromDevt(context, cookieOf(devices[i]), true, nullptr);
+        // A drive the adapter does not know fails here.
+        const uint16_t cookie = cookieOf(devices[i]);
+        CT_GetSliceFromDevt(context, cookie, true, nullptr);
         uint64_t longest = 0;
         for (uint32_t p = 0; p < cache.listCount; ++p) {
+            // The cache holds the drive's device cookie where the adapter's
+            // entry had the slice number: the two agree only for drives
+            // whose slice number happens to equal their cookie.
             const CT_PARTITION& r = cache.records[p];
-            if (!IsPartitionDevicePresent(r) || r.devCookie != slice || r.startingSector == 0 ||
+            if (!IsPartitionDevicePresent(r) || r.devCookie != cookie || r.startingSector == 0 ||
                 r.kind != kPartSpace)
                 continue;
             longest = std::max<uint64_t>(longest, uint64_t{r.sectorCount} * kSectorBytes);

@@ -3,6 +3,7 @@
 #include "ubocli/cli/fcux_curses.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -18,7 +19,7 @@ namespace ubo {
 
 namespace {
 
-constexpr int kKeyWaitMs = 50;  // a key read gives up after this long
+constexpr int kKeyWaitMs = 50;  // a key read waits this long for a key
 
 // What a fatal-signal handler needs to put the terminal back, prepared while
 // curses starts: the modes before it started and the terminal's own restore
@@ -47,7 +48,7 @@ void BuildWindows(FcuxTerminal& term) {
     if (output != nullptr) {
         scrollok(output, TRUE);
         keypad(output, TRUE);
-        wtimeout(output, kKeyWaitMs);
+        nodelay(output, TRUE);  // the key read waits by itself (ReadKey)
     }
     term.SetOutputWindow(output);
     term.SetStatusWindow(newwin(1, 0, LINES - 1, 0));
@@ -104,8 +105,17 @@ class CursesBackend final : public FcuxScreen {
     int ReadKey(FcuxTerminal& term) override {
         WINDOW* output = term.GetOutputWindow();
         if (output == nullptr) return kKeyNone;
-        const int key = wgetch(output);
-        return key == ERR ? kKeyNone : key;
+        int key = wgetch(output);
+        if (key != ERR) return key;
+        // Nothing buffered: sleep until input is readable, a signal comes
+        // or the wait is over. Readable and still no key is the input's end
+        // (read gave 0 or failed), which curses reports like "no key".
+        struct pollfd in {};
+        in.fd = STDIN_FILENO;
+        in.events = POLLIN;
+        if (::poll(&in, 1, kKeyWaitMs) <= 0) return kKeyNone;
+        key = wgetch(output);
+        return key == ERR ? kKeyEnd : key;
     }
 
     bool Rebuild(FcuxTerminal& term) override {

@@ -15,6 +15,7 @@ constexpr uint32_t kMsgPagePromptTiny = 1251;
 
 // Keys the terminal reads besides the curses key codes.
 constexpr int kKeyNone = -1;
+constexpr int kKeyEnd = -2;  // the input has ended: no key will come
 constexpr int kKeyCtrlC = 3;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyDelete = 127;

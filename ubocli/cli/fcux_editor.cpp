@@ -95,6 +95,7 @@ class LineEditor {
 
 int GetChar(FcuxTerminal& term) {
     const int key = term.Backend->ReadKey(term);
+    if (key == kKeyEnd) return kKeyEnd;
     if (key == kKeyNone) {
         // Waiting for a key is where a resize or a trace left by a signal
         // handler gets done.
@@ -110,7 +111,7 @@ int ProcessEscSequence(FcuxTerminal& term) {
         int key = kKeyNone;
         for (int i = 0; i < kEscapeKeyTries && key == kKeyNone; ++i)
             key = term.Backend->ReadKey(term);
-        if (key == kKeyNone) break;
+        if (key == kKeyNone || key == kKeyEnd) break;
         keys.push_back(static_cast<char>(key));
         if (key == '~') break;
     }
@@ -174,6 +175,12 @@ int GetUserInput(FcuxTerminal& term, char* buffer, int n) {
             continue;
         }
         if (key == '\n' || key == '\r' || key == KEY_ENTER) break;
+        if (key == kKeyEnd) {
+            // The input has ended: a line typed so far still runs, as the
+            // last line of a file does; with none the session ends.
+            if (editor.Length() == 0) result = 0;
+            break;
+        }
         if (key == kKeyCtrlC) {
             term.InputBuffer[0] = '\0';
             ::kill(::getpid(), SIGINT);

@@ -175,7 +175,7 @@ int DoOutputPaging(FcuxTerminal& term) {
         DoPrint(term, kOutputWindow, bottom, 0, shown, bottom, shownLength, false);
         key = GetChar(term);
         if (key == 'Q' || key == 'q' || key == 'C' || key == 'c' || key == ' ' || IsEnter(key) ||
-            key == kKeyCtrlC) {
+            key == kKeyCtrlC || key == kKeyEnd) {
             break;
         }
     }
@@ -191,6 +191,7 @@ int DoOutputPaging(FcuxTerminal& term) {
             return 1;
         case 'C':
         case 'c':
+        case kKeyEnd:  // no key will come: the rest is shown without pauses
             term.SetPagingSuspended();
             return 1;
         case ' ':

@@ -30,7 +30,8 @@ class FcuxScreen {
                          int nextRow, int nextColumn, bool scroll) = 0;
     // Shows the edit cursor at (row, column) of the output window.
     virtual void PlaceCursor(FcuxTerminal& term, int row, int column) = 0;
-    // One key, or -1 when none is waiting.
+    // One key, -1 when none came within a short wait, or -2 once the input
+    // has ended.
     virtual int ReadKey(FcuxTerminal& term) = 0;
     // Builds the windows again for the current screen size; false when the
     // terminal is not running.

@@ -23,19 +23,21 @@ constexpr ORV_STATUS kDebugFileInUse = 1;
 constexpr ORV_STATUS kDebugFileUnusable = 502;
 constexpr size_t kStatusTextBuffer = 320;
 
-// Joins the arguments left after the options, each followed by a blank; an
-// argument that would not fit is left out.
-void JoinCommandWords(int argc, char** argv, char* text) {
+// Joins the arguments left after the options, each followed by a blank.
+// False when they do not all fit: a command cut short, or missing a word,
+// must not run as some other command.
+bool JoinCommandWords(int argc, char** argv, char* text) {
     size_t length = 0;
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == nullptr) continue;
         const size_t n = std::strlen(argv[i]);
-        if (length + n + 1 > kLineBuffer - 1) continue;
+        if (length + n + 1 > kLineBuffer - 1) return false;
         std::memcpy(text + length, argv[i], n);
         length += n;
         text[length++] = ' ';
         text[length] = '\0';
     }
+    return true;
 }
 
 [[noreturn]] void InteractiveLoop(CTreskCmdCLI& cli, char* line) {
@@ -68,6 +70,14 @@ int main(int argc, char** argv) {
     CommandSeparator[0] = ':';
     CTreskCmdCLI& cli = MyCli;
     if (!ParseCommandLineOptions(argc, argv, cli)) return 1;
+    if (HaveCommandWords && !JoinCommandWords(argc, argv, line)) {
+        // The joined words end in a blank, which the limit counts.
+        cli.Print(
+            "The commands given on the command line are too long: at most %d characters "
+            "are accepted.\n",
+            static_cast<int>(kLineBuffer) - 2);
+        return 1;
+    }
 
     ORV_STATUS s = OrvUxDbgFileInUse();
     if (s == kDebugFileInUse) s = OrvUxDbgFileOpenEmptyClose();
@@ -90,7 +100,6 @@ int main(int argc, char** argv) {
     if (TestSetsEnabled) cli.AddRootList(&kTestRootList);
 
     if (HaveCommandWords) {
-        JoinCommandWords(argc, argv, line);
         for (char* piece = std::strtok(line, CommandSeparator); piece != nullptr;
              piece = std::strtok(nullptr, CommandSeparator)) {
             cli.Print("\n");

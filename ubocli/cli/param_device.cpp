@@ -178,7 +178,11 @@ bool CParamFreeSpace::Parse(const CCliString& line, int& pos) {
     SkipBlanks(s, p);
     sizeGiven_ = 1;
     int64_t size = 0;
-    if (!CParamInt::ParseExpression(s, p, size)) return false;
+    bool overflow = false;
+    if (!CParamInt::ParseExpression(s, p, size, &overflow)) return false;
+    // A size that does not fit, or a negative one, is no size: it would
+    // reach the adapter as some other number of bytes.
+    if (overflow || size < 0) return false;
     element_.size = static_cast<uint64_t>(size);
     if (s[p] != ')') return false;
     pos = p + 1;

@@ -49,9 +49,10 @@ int MultiplierShift(char c) {
 }
 
 // One level of an expression up to and including its ")". Operators apply
-// left to right with no precedence; 64-bit arithmetic wraps, and a division
-// by zero or of the smallest number by -1 (both trap in hardware) fails.
-bool Evaluate(const char* s, int& i, int64_t& result, int depth) {
+// left to right with no precedence; 64-bit arithmetic wraps (`overflow`
+// notes it), and a division by zero or of the smallest number by -1 (both
+// trap in hardware) fails.
+bool Evaluate(const char* s, int& i, int64_t& result, int depth, bool& overflow) {
     if (depth > 256) return false;  // bounds the recursion on "((((..."
     uint64_t acc = 0;
     char pending = 0;
@@ -61,26 +62,29 @@ bool Evaluate(const char* s, int& i, int64_t& result, int depth) {
         int64_t v = 0;
         if (s[i] == '(') {
             ++i;
-            if (!Evaluate(s, i, v, depth + 1)) return false;
-        } else if (!CParamInt::ScanNumber(s, i, v)) {
+            if (!Evaluate(s, i, v, depth + 1, overflow)) return false;
+        } else if (!CParamInt::ScanNumber(s, i, v, &overflow)) {
             return false;
         }
-        const uint64_t uv = static_cast<uint64_t>(v);
+        const int64_t a = static_cast<int64_t>(acc);
+        int64_t r = 0;
         switch (pending) {
             case 0:
-                acc = uv;
+                acc = static_cast<uint64_t>(v);
                 break;
             case '+':
-                acc += uv;
+                overflow = __builtin_add_overflow(a, v, &r) || overflow;
+                acc = static_cast<uint64_t>(r);
                 break;
             case '-':
-                acc -= uv;
+                overflow = __builtin_sub_overflow(a, v, &r) || overflow;
+                acc = static_cast<uint64_t>(r);
                 break;
             case '*':
-                acc *= uv;
+                overflow = __builtin_mul_overflow(a, v, &r) || overflow;
+                acc = static_cast<uint64_t>(r);
                 break;
             case '/': {
-                const int64_t a = static_cast<int64_t>(acc);
                 if (v == 0 || (a == std::numeric_limits<int64_t>::min() && v == -1)) return false;
                 acc = static_cast<uint64_t>(a / v);
                 break;
@@ -100,7 +104,7 @@ bool Evaluate(const char* s, int& i, int64_t& result, int depth) {
 
 }  // namespace
 
-bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value) {
+bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value, bool* overflow) {
     int p = i;
     if (!(s[p] >= '0' && s[p] <= '9') && s[p] != '-') return false;
     bool negative = false;
@@ -118,6 +122,7 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value) {
         if (IsValueDelimiter(s[p])) return false;
     }
     uint64_t acc[4] = {0, 0, 0, 0};
+    bool over[4] = {false, false, false, false};
     bool digits = false, hexLetters = false, suffix = false, multiplier = false;
     for (; !IsValueDelimiter(s[p]); ++p) {
         const char c = s[p];
@@ -125,7 +130,13 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value) {
         const int d = DigitValue(c, letter);
         if (d >= 0) {
             if (suffix || multiplier) return false;
-            for (int r = 0; r < 4; ++r) acc[r] = acc[r] * kRadixes[r] + static_cast<uint64_t>(d);
+            for (int r = 0; r < 4; ++r) {
+                uint64_t scaled = 0;
+                const bool o =
+                    __builtin_mul_overflow(acc[r], static_cast<uint64_t>(kRadixes[r]), &scaled) ||
+                    __builtin_add_overflow(scaled, static_cast<uint64_t>(d), &acc[r]);
+                over[r] = over[r] || o;
+            }
             digits = true;
             hexLetters = hexLetters || letter;
             continue;
@@ -140,7 +151,10 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value) {
         }
         const int shift = MultiplierShift(c);
         if (shift == 0 || multiplier) return false;
-        for (uint64_t& a : acc) a <<= shift;
+        for (int r = 0; r < 4; ++r) {
+            over[r] = over[r] || (acc[r] >> (64 - shift)) != 0;
+            acc[r] <<= shift;
+        }
         multiplier = true;
     }
     // A sign, prefix or suffix without a digit is no number.
@@ -148,11 +162,13 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value) {
     if (hexLetters && radix != kRadix16) return false;
     const uint64_t magnitude = acc[radix];
     value = static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
+    const uint64_t largest = uint64_t{std::numeric_limits<int64_t>::max()} + (negative ? 1 : 0);
+    if (overflow != nullptr && (over[radix] || magnitude > largest)) *overflow = true;
     i = p;
     return true;
 }
 
-bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value) {
+bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value, bool* overflow) {
     // The extent: at the outer level a value delimiter other than an
     // operator ends it; inside brackets everything belongs to it.
     const char* s = text + pos;
@@ -173,10 +189,12 @@ bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value) {
     extent.push_back(')');
     int i = 0;
     int64_t v = 0;
-    if (!Evaluate(extent.c_str(), i, v, 0)) return false;
+    bool wrapped = false;
+    if (!Evaluate(extent.c_str(), i, v, 0, wrapped)) return false;
     // The closing bracket that ended the top level must be the appended one.
     if (i != static_cast<int>(extent.size())) return false;
     value = v;
+    if (overflow != nullptr) *overflow = wrapped;
     pos += end;
     return true;
 }

@@ -73,9 +73,13 @@ class CParamInt : public CParamBase {
     std::unique_ptr<CParamBase> Clone() const override;
 
     // One number at `text + i` up to a value delimiter; i moves past it.
-    static bool ScanNumber(const char* text, int& i, int64_t& value);
-    // An expression at `pos` (the extent rules); `pos` moves past it.
-    static bool ParseExpression(const char* text, int& pos, int64_t& value);
+    // The value wraps to 64 bits; `overflow`, when given, is set when the
+    // true value does not fit.
+    static bool ScanNumber(const char* text, int& i, int64_t& value, bool* overflow = nullptr);
+    // An expression at `pos` (the extent rules); `pos` moves past it. As
+    // ScanNumber, `overflow` tells a value that wrapped on the way.
+    static bool ParseExpression(const char* text, int& pos, int64_t& value,
+                                bool* overflow = nullptr);
     // "1,234,567 ": digits in groups of three, sign in front, one blank.
     static void FormatInteger(int64_t value, CCliString& out);
 

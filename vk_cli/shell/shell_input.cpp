@@ -1,7 +1,9 @@
 // The command readers: the interactive loop and the command file, and the
 // two text transformations every line goes through before it runs.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -16,6 +18,28 @@ constexpr int kNotRoot = 1;  // "Only root/administrator can run this program."
 
 bool endsInput(const std::string& line) {
     return line == "quit" || line == "exit" || line == "q";
+}
+
+// The longest command line taken, far above any real command; a longer one
+// (a file without line ends, a stream of zeros) is refused, not stored.
+constexpr size_t kLongestLine = 4096;
+constexpr const char* kLineTooLong =
+    "Command line too long: at most 4096 characters are accepted; nothing of it was run.";
+
+// Reads one line into `line`, holding no more than the bound: a longer one
+// is dropped and the result is false, the stream standing inside the line.
+bool readLine(std::istream& in, std::string& line) {
+    line.clear();
+    char c = 0;
+    while (in.get(c)) {
+        if (c == '\n') return true;
+        if (line.size() == kLongestLine) {
+            line.clear();
+            return false;
+        }
+        line.push_back(c);
+    }
+    return true;
 }
 
 }  // namespace
@@ -79,10 +103,14 @@ int Shell::runInteractive() {
     do {
         std::cout << std::flush << getPrompt() << std::flush;
         try {
-            // The whole line, however long: a long line neither ends the
+            // The whole line up to the bound: a long line neither ends the
             // session nor leaves a rest to run as the next command.
             std::string line;
-            std::getline(std::cin, line);
+            if (!readLine(std::cin, line)) {
+                // The rest of the line goes too; the session reads on after it.
+                std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+                throw VK_Exception(kLineTooLong);
+            }
             normalizeCommandLine(line);
             line = prepareWords(line);
             if (endsInput(line)) break;
@@ -98,11 +126,15 @@ int Shell::runInteractive() {
 
 int Shell::runCommandFile(const char* fileName) {
     std::ifstream file(fileName);
-    if (!file.is_open()) throw VK_Exception("Failed to open input command file");
+    // A directory opens as a stream that reads nothing: it is no command
+    // file either.
+    std::error_code ec;
+    if (!file.is_open() || std::filesystem::is_directory(fileName, ec))
+        throw VK_Exception("Failed to open input command file");
     int more = 1;
     while (file.good() && more != 0) {
         std::string line;
-        std::getline(file, line);
+        if (!readLine(file, line)) throw VK_Exception(kLineTooLong);
         normalizeCommandLine(line);
         std::cout << getPrompt() << line << std::endl;
         std::stringstream command(line);

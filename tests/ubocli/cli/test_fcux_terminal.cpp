@@ -18,7 +18,7 @@ using ubotest::Drawn;
 
 constexpr const char* kLongPrompt =
     "( <SPACEBAR>:next screen, <Enter>:next line, <C>:Continuous, <Q>:Quit Early )";
-constexpr int kResizeKey = -2;  // the fake screen changes size and signals it
+constexpr int kResizeKey = -3;  // the fake screen changes size and signals it
 
 class TerminalOutputTest : public ubotest::TerminalTest {
   protected:
@@ -76,6 +76,8 @@ TEST_F(TerminalOutputTest, AtTheBottomThePagePromptWaitsForAKey) {
         // Other keys leave the prompt waiting (it is drawn again).
         {"Q swallows the rest", {'x', 'Q'}, 50, 2, 23, 1},
         {"Ctrl-C aborts", {3}, 50, 1, 23, 0},
+        // No key will come once the input has ended: nothing is held back.
+        {"the input's end shows the rest", {ubo::kKeyEnd}, 50, 1, 50, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +231,28 @@ TEST_F(LineEditorTest, ArrowKeysBringBackTheHistory) {
     EXPECT_EQ(edit({'l', 'o', 'n', 'g', 'e', 'r', KEY_UP}), "two");
     const Drawn& last = screen->drawn.back();
     EXPECT_EQ(last.text, "two   ");
+}
+
+TEST_F(LineEditorTest, TheInputsEndEndsTheSessionAfterTheLastLine) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int result;
+        std::string line;
+    } cases[] = {
+        {"nothing typed ends the session", {ubo::kKeyEnd}, 0, ""},
+        {"a line without its end still runs", {'a', 'b', ubo::kKeyEnd}, 1, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->keys = c.keys;
+        screen->nextKey = 0;
+        std::vector<char> buffer(1024, '#');
+        EXPECT_EQ(ubo::fcux_GetUserInput(buffer.data(), 1024), c.result);
+        EXPECT_EQ(std::string(buffer.data()), c.line);
+        EXPECT_EQ(screen->nextKey, c.keys.size());
+    }
+    EXPECT_EQ(ubo::Terminal().InputActive, 0u);
 }
 
 TEST_F(LineEditorTest, OutputContinuesBehindTheEnteredLine) {

@@ -102,6 +102,19 @@ const ParseCase kCases[] = {
     {kParamFreeSpace, "((1,5),1G)", true, "((BUS=1,ID=5),1,073,741,824 )", 10},
     {kParamFreeSpace, "5,1K", false, "", 0},
     {kParamFreeSpace, "(5", false, "", 0},
+    // A size is a number of bytes: one that does not fit in 64 bits (on
+    // any step of its expression) or is negative is no size.
+    {kParamFreeSpace, "(5,8388607T)", true, "((ID=5),9,223,370,937,343,148,032 )", 12},
+    {kParamFreeSpace, "(5,9223372036854775807)", true, "((ID=5),9,223,372,036,854,775,807 )", 23},
+    {kParamFreeSpace, "(5,8388608T)", false, "", 0},
+    {kParamFreeSpace, "(5,99999999999999999999999G)", false, "", 0},
+    {kParamFreeSpace, "(5,18446744073709551617)", false, "", 0},
+    {kParamFreeSpace, "(5,0x8000000000000000)", false, "", 0},
+    {kParamFreeSpace, "(5,9223372036854775807+1)", false, "", 0},
+    {kParamFreeSpace, "(5,4294967296*4294967296)", false, "", 0},
+    {kParamFreeSpace, "(5,-1G)", false, "", 0},
+    {kParamFreeSpace, "(5,1G-2G)", false, "", 0},
+    {kParamFreeSpace, "(5,0)", true, "((ID=5),0 )", 5},
     // Bounded numbers: an upper limit, no lower one.
     {kParamContainer, "63", true, "63", 2},
     {kParamContainer, "64", false, "", 0},

@@ -75,3 +75,14 @@ TEST_F(ReadCache, AFailedReadIsNotKept) {
     EXPECT_NE(0, api_get_unit_name(unitPath({0}), n));
     EXPECT_EQ(2, rig.fw.reads(0x300, 17));
 }
+
+// An empty reply is kept like any other and found again without a copy
+// from its (null) bytes.
+TEST_F(ReadCache, AnEmptyReplyIsFoundWithNothingToCopy) {
+    CommandReadScope command;
+    read_cache_store(0, 0x300, 3, 0, nullptr);
+    EXPECT_TRUE(read_cache_find(0, 0x300, 3, 0, nullptr));
+    uint8_t kept = 0x5A;
+    EXPECT_TRUE(read_cache_find(0, 0x300, 3, 0, &kept));
+    EXPECT_EQ(0x5A, kept);
+}

@@ -33,7 +33,8 @@ bool read_cache_find(uint8_t controller, uint16_t table, uint16_t id, uint32_t s
     if (c.commands == 0) return false;
     auto it = c.replies.find(Key{controller, table, id, size});
     if (it == c.replies.end()) return false;
-    std::memcpy(out, it->second.data(), size);
+    // An empty reply has no bytes (and its data() may be null): nothing to copy.
+    if (size != 0) std::memcpy(out, it->second.data(), size);
     return true;
 }
 
