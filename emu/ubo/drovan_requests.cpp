@@ -25,6 +25,7 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
         return -1;
     }
     bool changed = false;
+    drovanemu::wearDevices(s.sc().drovanDoc(a), changed);
     drovanemu::advanceTasks(s.sc().drovanDoc(a), core.nowMs(), changed);
     const int rc = drovanemu::handleCommand(s.sc().drovanDoc(a), static_cast<uint8_t*>(buffer),
                                             length, changed);
