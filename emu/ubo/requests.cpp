@@ -9,6 +9,7 @@
 #include <string>
 
 #include "emu/ubo/core.h"
+#include "emu/ubo/disk_failure.h"
 #include "emu/ubo/handlers.h"
 
 namespace uboemu {
@@ -58,6 +59,12 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     Core::Session s(core);
     const Adapter* a = s.sc().adapterAtHost(host);
     if (!a) return fail(ENODEV);  // the adapter went away behind an open node
+    if (code == kSendFib && wearDisks(s.sc().adapterDoc(*a))) {
+        s.sc().recompile();
+        core.markDirty();
+        a = s.sc().adapterAtHost(host);
+        if (!a) return fail(ENODEV);
+    }
     const Handler* h = findHandler(code);
     if (h && h->kind != kind) h = nullptr;
     Request req{s.sc(), *a, code, core.nowMs()};
