@@ -19,7 +19,8 @@ holds the member's partition and is a spare no more.
   >       {"disk": 1, "size": 204800}, {"disk": 2, "size": 204800}]}]}]}}
   > JSON
 
-Right after the failure the rebuild runs onto the spare:
+Right after the failure the rebuild runs onto the spare (as far as the
+event thread's waits have moved the adapter's clock):
 
   $ ubocli-emu 'open ubo0 : container list /full : task list : close' > out
   [1]
@@ -28,9 +29,9 @@ Right after the failure the rebuild runs onto the spare:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    RAID-5  200MB       64KB UnMap'd 0:00:0 64.0KB: 100MB               Rebuild   0%    0  031405 09:00:00
-                                         0:01:0 64.0KB! 100MB               Rebuild   0%    1  031405 09:00:00
-                                         0:02:0 64.0KB: 100MB               Rebuild   0%    2  031405 09:00:00
+   0    RAID-5  200MB       64KB UnMap'd 0:00:0 64\.0KB: 100MB               Rebuild +[0-9]+%    0  031405 09:00:00 (re)
+                                         0:01:0 64\.0KB! 100MB               Rebuild +[0-9]+%    1  031405 09:00:00 (re)
+                                         0:02:0 64\.0KB: 100MB               Rebuild +[0-9]+%    2  031405 09:00:00 (re)
   
   
   
@@ -40,7 +41,7 @@ Right after the failure the rebuild runs onto the spare:
   
   TaskId Function  Done%  Container State Specific1 Specific2
   ------ -------- ------- --------- ----- --------- ---------
-      1   Rebuild   0.0%      0      RUN   00000000  00000000 
+      1   Rebuild +[0-9]+\.[0-9]%      0      RUN   00000000  00000000  (re)
   
   
   Executing: close 
