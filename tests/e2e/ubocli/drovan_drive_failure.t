@@ -23,8 +23,28 @@ with no redundancy the stripe goes offline, its failed member marked "!".
   >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
   > JSON
 
-The session stays open until the event thread reports the rebuild done; its
-first report shows it running:
+A read-only look, which runs no failover: the mirror is unprotected and
+both failed partitions carry the "!" of a failed partition:
+
+  $ ubocli-emu 'open /readonly DVN0 : container list /full : close' > out
+  [1]
+  $ sed -n '/Executing: container list/,/Executing: close/p' out | grep -v '^Stat:'
+  Executing: container list /full=TRUE 
+  Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
+  ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt                        0  000000 00:00:00
+   mirror                                0:01:0 64.0KB!2.44MB UnProt                        1  000000 00:00:00
+  
+   1    Stripe 4.00MB       64KB UnCfged 0:03:0 64.0KB:2.44MB                               0  000000 00:00:00
+   stripe                                0:04:0 64.0KB!2.44MB                               1  000000 00:00:00
+  
+  
+  
+  Executing: close 
+
+A read-write session runs the failover. It stays open until the event
+thread reports the rebuild done; its first report shows it running:
 
   $ mkfifo in
   $ ubocli-emu -s < in > out &
@@ -37,7 +57,7 @@ first report shows it running:
   Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:DNE 100.0%
 
 The mirror is whole again on drives 0 and 2, the spare is spent, and the
-stripe's failed member carries the "!" of a failed partition:
+stripe's failed partition stays as it was:
 
   $ sed -n '/Executing: container list/,/Executing: close/p' out | sed '/^Stat:/d; s/Stat:.*$//'
   Executing: container list /full=TRUE 
