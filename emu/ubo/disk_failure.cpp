@@ -9,6 +9,7 @@
 // a spare no more.
 #include "emu/ubo/disk_failure.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace uboemu {
@@ -57,8 +58,8 @@ int64_t spareFor(const Json& adapter, int64_t number, int64_t size) {
             bool fits = pass == 0 ? f.is_number_integer() && f.get<int64_t>() == number
                                   : f.is_string() && f.get<std::string>() == "global";
             int64_t capacity = 0;
-            if (!fits || !wholeNumber(d, "capacity", capacity) || capacity - 128 < size ||
-                holdsPartition(containers, static_cast<int64_t>(i)))
+            if (!fits || !wholeNumber(d, "capacity", capacity) || capacity < 128 ||
+                capacity - 128 < size || holdsPartition(containers, static_cast<int64_t>(i)))
                 continue;
             return static_cast<int64_t>(i);
         }
@@ -155,9 +156,7 @@ bool settle(Json& adapter) {
     return changed;
 }
 
-}  // namespace
-
-bool wearDisks(Json& adapter) {
+bool wear(Json& adapter) {
     if (!adapter.is_object() || !adapter.contains("disks") || !adapter["disks"].is_array())
         return false;
     bool changed = settle(adapter);
@@ -172,6 +171,19 @@ bool wearDisks(Json& adapter) {
         }
         d.erase("fail_after");
         fail(adapter, static_cast<int64_t>(i));
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool wearDisks(Json& adapter) {
+    bool changed = false;
+    try {
+        changed = wear(adapter);
+    } catch (const std::exception&) {
+        // A description the failure cannot be read into stays as far as it got.
+        changed = true;
     }
     return changed;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "emu/ubo/core.h"
@@ -60,7 +61,11 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     const Adapter* a = s.sc().adapterAtHost(host);
     if (!a) return fail(ENODEV);  // the adapter went away behind an open node
     if (code == kSendFib && wearDisks(s.sc().adapterDoc(*a))) {
-        s.sc().recompile();
+        try {
+            s.sc().recompile();
+        } catch (const std::exception&) {
+            // a failure the machine cannot take leaves it as it was
+        }
         core.markDirty();
         a = s.sc().adapterAtHost(host);
         if (!a) return fail(ENODEV);

@@ -135,6 +135,11 @@ bool advanceTarsisTasks(Scenario& sc, Controller& c, int64_t now) {
             changed = true;
             continue;
         }
+        if (since < 0) {  // a clock that cannot have been the host's
+            stopClock(*e);
+            changed = true;
+            continue;
+        }
         if (now <= since) continue;
         changed = true;
         if (u.status != 0xDF && u.status != 0xFB) {  // paused: the clock runs on without it
@@ -142,7 +147,7 @@ bool advanceTarsisTasks(Scenario& sc, Controller& c, int64_t now) {
             continue;
         }
         uint8_t was = u.status;
-        int64_t steps = std::min<int64_t>((now - since) * rate * 10, kWhole);
+        int64_t steps = std::min<int64_t>(now - since, kWhole) * rate * 10;
         if (advance(u, static_cast<uint32_t>(steps))) {
             stopClock(*e);
             pushTarsisEvent(sc, c, rebuilding(was) ? kRebuildComplete : kVerifyComplete, u.number);

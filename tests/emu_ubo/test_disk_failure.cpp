@@ -55,4 +55,17 @@ TEST(DiskFailure, AContainerWithoutRedundancyGetsNoRebuild) {
     EXPECT_FALSE(a.contains("tasks"));
 }
 
+TEST(DiskFailure, MalformedDescriptionsNeverThrow) {
+    for (const char* extra : {R"({"failover_busy": "yes"})", R"({"capacity": "big"})",
+                              R"({"capacity": -9223372036854775807})"}) {
+        SCOPED_TRACE(extra);
+        Json a = adapter();
+        a["disks"][1]["fail_after"] = 0;
+        a["disks"][3].update(Json::parse(extra));
+        a["containers"][0]["members"][0] = "disk 0";
+        EXPECT_NO_THROW(wearDisks(a));
+        EXPECT_FALSE(a["disks"][1].contains("fail_after"));
+    }
+}
+
 }  // namespace
