@@ -76,6 +76,8 @@ int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed);
 // whole again and the array healthy, and the completion event is queued.
 // Sets `changed` when the description changed.
 void advanceTasks(Json& adapter, int64_t nowMs, bool& changed);
+// Devices due to fail fail before the request (emu/ubo/drovan_failure.cpp).
+void wearDevices(Json& adapter, bool& changed);
 
 // The errno of an "open" fault that fires at the open of the adapter's node
 // (counted down in the description), or 0.

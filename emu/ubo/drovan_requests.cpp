@@ -30,6 +30,7 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
     // A state the command cannot read fails this request; it never throws
     // out into the program.
     try {
+        drovanemu::wearDevices(s.sc().drovanDoc(a), changed);
         drovanemu::advanceTasks(s.sc().drovanDoc(a), core.nowMs(), changed);
         rc = drovanemu::handleCommand(s.sc().drovanDoc(a), static_cast<uint8_t*>(buffer), length,
                                       changed);

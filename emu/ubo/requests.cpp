@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "emu/ubo/core.h"
+#include "emu/ubo/disk_failure.h"
 #include "emu/ubo/handlers.h"
 
 namespace uboemu {
@@ -58,6 +60,16 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     Core::Session s(core);
     const Adapter* a = s.sc().adapterAtHost(host);
     if (!a) return fail(ENODEV);  // the adapter went away behind an open node
+    if (code == kSendFib && wearDisks(s.sc().adapterDoc(*a))) {
+        try {
+            s.sc().recompile();
+        } catch (const std::exception&) {
+            // a failure the machine cannot take leaves it as it was
+        }
+        core.markDirty();
+        a = s.sc().adapterAtHost(host);
+        if (!a) return fail(ENODEV);
+    }
     const Handler* h = findHandler(code);
     if (h && h->kind != kind) h = nullptr;
     Request req{s.sc(), *a, code, core.nowMs()};

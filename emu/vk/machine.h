@@ -60,6 +60,10 @@ class Emulator {
     // --- Requests (requests.cpp) -------------------------------------------
 
     int ioctl(Controller& c, unsigned long request, void* arg);
+    // What happens on the controller before a request reaches it: drives due
+    // to fail fail, Tarsis tasks catch up with the clock (drive_failure.cpp).
+    // Returns the controller as it then stands.
+    Controller& beforeRequest(Controller& c);
     // The errno an open of the controller's node fails with, or 0.
     int openFault(Controller& c);
 

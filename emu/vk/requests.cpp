@@ -71,12 +71,13 @@ int64_t wallMs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-int Emulator::ioctl(Controller& c, unsigned long request, void* arg) {
+int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
     ++ioctls_;
     if (!arg) {
         errno = EFAULT;
         return -1;
     }
+    Controller& c = beforeRequest(target);
     uint8_t* buf = static_cast<uint8_t*>(arg);
     bool tarsis = c.gen == Generation::Tarsis;
     // The request code tells the buffer's layout; refuse unknown ones

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "emu/vk/battery.h"
+#include "emu/vk/drive_failure.h"
 #include "emu/vk/drives.h"
 #include "emu/vk/events.h"
 #include "emu/vk/field_reader.h"
@@ -299,6 +300,7 @@ void compileDrives(const Json& cj, const std::string& w, int portLimit, Controll
         dr.serial =
             fields::text(drives[k], "serial", dw, "D" + std::to_string(c.host * 1000 + dr.port));
         dr.firmware = fields::text(drives[k], "firmware", dw, "1.00");
+        checkDriveFailure(drives[k], dw);
         dr.capacity =
             static_cast<uint64_t>(integer(drives[k], "capacity", dw, 1953525168, 0, INT64_MAX));
         dr.status = statusField(drives[k], dw, kDriveStatus);

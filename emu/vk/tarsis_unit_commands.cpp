@@ -2,6 +2,7 @@
 // and remove a port, replace a member, unit tasks, verify and flush.
 #include <algorithm>
 
+#include "emu/vk/drive_failure.h"
 #include "emu/vk/tarsis_unit_model.h"
 #include "emu/vk/tarsis_units.h"
 
@@ -297,6 +298,7 @@ void tarsisUnitTask(TarsisCall& call) {
             u->tarsis.mirrors[sub] = 0xDF;
         if (sub < u->tarsis.progress.size()) u->tarsis.progress[sub] = 0;
         pushTarsisEvent(call.sc, call.ctl, kEventRebuildStarted, u->number);
+        startTarsisTask(call.sc, call.ctl, u->number, hostClock(call));
     } else {
         return call.fail(kTarsisUnsupportedOpcode);
     }
@@ -316,6 +318,7 @@ void tarsisVerify(TarsisCall& call) {
         u->status = 0xFB;
         u->tarsis.progress[0] = 0;
         pushTarsisEvent(call.sc, call.ctl, kEventVerifyStarted, u->number);
+        startTarsisTask(call.sc, call.ctl, u->number, hostClock(call));
     } else if (action == 0x80 && verifying) {
         u->status = 0xFF;
     } else {

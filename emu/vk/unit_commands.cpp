@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "emu/vk/drive_failure.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/unit_edit.h"
 #include "emu/vk/units.h"
@@ -66,8 +67,8 @@ int memberOf(const Json& state) {
     return state.contains("member") && fields::toInt(state["member"], m) ? static_cast<int>(m) : -1;
 }
 
-// A member drive taken away: its slot stays empty; a unit with redundancy
-// left runs degraded, any other stops.
+}  // namespace
+
 void loseMember(Json& unit, int port) {
     std::vector<int> ports = unitPorts(unit);
     size_t slot = 0;
@@ -101,8 +102,6 @@ void loseMember(Json& unit, int port) {
     (*state)["status"] = "degraded";
     (*state)["member"] = member;
 }
-
-}  // namespace
 
 void createUnit(CorvaneCall& call) {
     uint8_t* cmd = call.command();
@@ -298,6 +297,8 @@ void startRebuild(CorvaneCall& call) {
         started = true;
     }
     if (!started) return call.firmwareError(kErrNotNormal);
+    queueFirmwareEvent(edit.ctl, kAenRebuildStarted, "info", "unit=" + std::to_string(cmd[3]),
+                       hostSeconds(call));
     edit.commit();
 }
 
@@ -347,6 +348,7 @@ void advanceTasks(CorvaneCall& call, int number) {
         progress += (now - since) * rate;
         moved = true;
         if (progress >= 100) {
+            queueTaskEnd(edit.ctl, number, *s, now);
             finishTask(*u, *s);
         } else {
             (*s)["progress"] = progress;

@@ -15,6 +15,10 @@ void startRebuild(CorvaneCall& call);       // 0x17
 void flushUnit(CorvaneCall& call);          // 0x0E
 void removeDrive(CorvaneCall& call);        // 0x0A
 
+// A member drive gone from the unit (removed, or failed): its slot stays
+// empty; a unit with redundancy left runs degraded, any other stops.
+void loseMember(Json& unit, int port);
+
 // The drives on these ports that the controller had not detected become
 // known (the detecting half of a port scan); false after a firmware error.
 bool detectDrives(CorvaneCall& call, const std::vector<int>& ports);

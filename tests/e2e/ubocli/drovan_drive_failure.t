@@ -1,0 +1,93 @@
+A Drovan drive that fails as a real one does: "fail_after" on a device
+counts the requests it still serves (0: it fails at the first). The mirror's
+second drive fails as the session opens; the library's automatic failover
+finds the mirror degraded and rebuilds it onto its dedicated spare, and the
+event thread follows the rebuild to its end. The stripe's drive fails too;
+with no redundancy the stripe goes offline, its failed member marked "!".
+
+  $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
+  $ mkdir -p "$UBO_EMU_ROOT"
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"host": {"time": 1000000000},
+  >  "drovan": {"adapters": [{"driver": "moskev", "host": 3, "task_step": 250,
+  >   "channels": [{"type": "sata", "ports": 8, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000, "fail_after": 0},
+  >     {"id": 2, "capacity": 1000000},
+  >     {"id": 3, "capacity": 1000000}, {"id": 4, "capacity": 1000000, "fail_after": 0}]}],
+  >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
+  >                 {"channel": 0, "id": 1, "blocks": 5000}]},
+  >     {"raid": "raid0", "unique_id": 78, "name": "stripe",
+  >     "members": [{"channel": 0, "id": 3, "blocks": 5000},
+  >                 {"channel": 0, "id": 4, "blocks": 5000}]},
+  >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
+  > JSON
+
+A read-only look, which runs no failover: the mirror is unprotected and
+both failed partitions carry the "!" of a failed partition:
+
+  $ ubocli-emu 'open /readonly DVN0 : container list /full : close' > out
+  [1]
+  $ sed -n '/Executing: container list/,/Executing: close/p' out | grep -v '^Stat:'
+  Executing: container list /full=TRUE 
+  Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
+  ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt                        0  000000 00:00:00
+   mirror                                0:01:0 64.0KB!2.44MB UnProt                        1  000000 00:00:00
+  
+   1    Stripe 4.00MB       64KB UnCfged 0:03:0 64.0KB:2.44MB                               0  000000 00:00:00
+   stripe                                0:04:0 64.0KB!2.44MB                               1  000000 00:00:00
+  
+  
+  
+  Executing: close 
+
+A read-write session runs the failover. It stays open until the event
+thread reports the rebuild done; its first report shows it running:
+
+  $ mkfifo in
+  $ ubocli-emu -s < in > out &
+  $ exec 3> in
+  $ echo 'open DVN0' >&3
+  $ for i in $(seq 300); do grep -q 'State:DNE' out && break; sleep 0.1; done
+  $ printf '%s\n' 'container list /full' 'container show failover' 'task list' 'close' 'exit' >&3; exec 3>&-; wait
+  $ grep -o 'Stat:.*' out | sed -n '1p;$p'
+  Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:RUN +[0-9]+\.[0-9]% (re)
+  Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:DNE 100.0%
+
+The mirror is whole again on drives 0 and 2, the spare is spent, and the
+stripe's failed partition stays as it was:
+
+  $ sed -n '/Executing: container list/,/Executing: close/p' out | sed '/^Stat:/d; s/Stat:.*$//'
+  Executing: container list /full=TRUE 
+  Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
+  ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB Normal                        0  000000 00:00:00
+   mirror                                0:02:0 64.0KB:2.44MB Normal                        1  000000 00:00:00
+  
+   1    Stripe 4.00MB       64KB UnCfged 0:03:0 64.0KB:2.44MB                               0  000000 00:00:00
+   stripe                                0:04:0 64.0KB!2.44MB                               1  000000 00:00:00
+  
+  
+  DVN0> 
+  Executing: container show failover 
+  
+  Container Scsi B:ID:L                       
+  --------- ----------------------------------
+    0       --- No Devices Assigned ---
+    1       --- No Devices Assigned ---
+  
+  DVN0> 
+  Executing: task list 
+  
+  Controller Tasks
+  
+  TaskId Function  Done%  Container State Specific1 Specific2
+  ------ -------- ------- --------- ----- --------- ---------
+  
+  No tasks currently running on controller
+  
+  DVN0> 
+  Executing: close 

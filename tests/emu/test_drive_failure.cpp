@@ -1,0 +1,75 @@
+// A drive that fails after a number of requests, and the events its
+// controller queues for it, by byte offset.
+#include "emu_test_util.h"
+
+using namespace emutest;
+
+namespace {
+
+constexpr uint32_t kOldest = 0x103, kNext = 0x104;
+
+class DriveFailure : public EmuTest {
+  protected:
+    // The code of the event after `ref` (0: the oldest), 0 when there is none.
+    uint16_t eventAfter(uint32_t ref) {
+        Corvane req(ref ? kNext : kOldest, 112);
+        put32(req.data(), ref);
+        EXPECT_EQ(req.send(0), 0);
+        return req.driverStatus() == 0x1003 ? 0 : u16(req.data() + 8);
+    }
+};
+
+TEST_F(DriveFailure, TheDriveFailsAfterItsRequestsAndTheUnitDegrades) {
+    load(R"({"host": {"time": 1000}, "controllers": [{"host": 0, "family": 7, "drives": [
+      {"port": 0}, {"port": 1, "fail_after": 2}, {"port": 2}],
+      "units": [{"unit": 0, "type": "raid5", "ports": [0, 1, 2]}]}]})");
+    EXPECT_EQ(eventAfter(0), 0);  // requests 1 and 2 find the drive well
+    EXPECT_EQ(eventAfter(0), 0);
+    EXPECT_EQ(eventAfter(0), 0x000A);  // before the third it fails: drive error
+    EXPECT_EQ(eventAfter(1), 0x0002);  // and the unit degraded
+    EXPECT_EQ(eventAfter(2), 0);
+    auto ctl = scenario()["controllers"][0];
+    EXPECT_EQ(ctl["drives"][1]["status"], "device-error");
+    EXPECT_FALSE(ctl["drives"][1].contains("fail_after"));
+    EXPECT_EQ(ctl["units"][0]["status"], "degraded");
+    EXPECT_TRUE(ctl["units"][0]["ports"][1].is_null());
+    EXPECT_EQ(ctl["events"][0]["parameter"], "port=1");
+    EXPECT_EQ(ctl["events"][1]["parameter"], "unit=0");
+    EXPECT_EQ(ctl["events"][1]["time"], 1000);
+}
+
+TEST_F(DriveFailure, AUnitWithoutRedundancyStopsAndNoSpareIsTakenWithoutThePolicy) {
+    load(R"({"controllers": [{"host": 0, "family": 7, "drives": [
+      {"port": 0}, {"port": 1, "fail_after": 0}, {"port": 2}, {"port": 3, "fail_after": 0}, {"port": 4}],
+      "units": [{"unit": 0, "type": "raid0", "ports": [0, 1]},
+                {"unit": 1, "type": "raid1", "ports": [2, 3]},
+                {"unit": 2, "type": "spare", "ports": [4]}]}]})");
+    EXPECT_EQ(eventAfter(0), 0x000A);
+    EXPECT_EQ(eventAfter(1), 0x001E);  // unit inoperable
+    EXPECT_EQ(eventAfter(2), 0x000A);
+    EXPECT_EQ(eventAfter(3), 0x0002);
+    EXPECT_EQ(eventAfter(4), 0);
+    auto units = scenario()["controllers"][0]["units"];
+    EXPECT_EQ(units[0]["status"], "inoperable");
+    EXPECT_EQ(units[1]["status"], "degraded");
+    EXPECT_EQ(units.size(), 3u);  // the spare waits for the policy
+}
+
+TEST_F(DriveFailure, MalformedCountsAreRefusedNamingTheField) {
+    for (const char* v : {"-1", "\"soon\"", "1.5", "[]"}) {
+        SCOPED_TRACE(v);
+        std::string doc = std::string(R"({"controllers": [{"host": 0, "family": 7, "drives": [
+          {"port": 0, "fail_after": )") +
+                          v + "}]}]}";
+        try {
+            load(doc);
+            ADD_FAILURE() << "accepted";
+        } catch (const vkemu::ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find("controllers[0].drives[0].fail_after"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+}  // namespace
