@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "ubocli/api/adapter_list.h"
 #include "ubocli/api/call_frame.h"
 #include "ubocli/api/ct_adapter.h"
 #include "ubocli/api/ct_partitions.h"
@@ -198,11 +199,14 @@ ORV_STATUS OrvGetConfigAge(ORV_HANDLE handle, uint32_t* age) {
     });
 }
 
-ORV_STATUS OrvGetContainerPartitionList(ORV_HANDLE handle, const void*,
+ORV_STATUS OrvGetContainerPartitionList(ORV_HANDLE handle, const void* reserved,
                                         const ORV_CONTAINER_ID* container,
                                         PartitionListCallback callback, void* user) {
     return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (container == nullptr || callback == nullptr) return ORV_STS_BAD_PARAMETER;
+        // A container of the cluster partner is listed by the partner.
+        if (const ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+            return OrvGetContainerPartitionList(partner, reserved, container, callback, user);
         return partitionList(c, *container, callback, user);
     });
 }

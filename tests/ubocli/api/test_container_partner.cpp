@@ -3,16 +3,20 @@
 // partner numbers them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/ubocli/api/lifecycle_fixture.h"
 #include "ubocli/api/container_growth.h"
+#include "ubocli/api/container_lists.h"
 #include "ubocli/api/container_morph.h"
 #include "ubocli/api/container_snapshots.h"
 #include "ubocli/api/content_stubs.h"
 #include "ubocli/api/ct_create.h"
 #include "ubocli/api/ct_limits.h"
+#include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/task_list.h"
 
 namespace {
@@ -110,6 +114,45 @@ TEST_F(ContainerPartnerTest, TheSnapshotSizesOfThePartnersContainerAreThePartner
     EXPECT_EQ(here.requiredLow, there.requiredLow);
     EXPECT_EQ(here.minimumChunk, there.minimumChunk);
     EXPECT_NE(here.requiredLow, 0u);
+}
+
+// What a partition list hands its callback: the handle and code of each
+// call, and the elements.
+struct Delivery {
+    std::vector<ORV_HANDLE> handles;
+    std::vector<uint32_t> codes;
+    std::vector<ORV_FREE_SPACE> elements;
+};
+ORV_STATUS collect(uint32_t code, ORV_HANDLE handle, const ORV_CONTAINER_ID*,
+                   const ORV_FREE_SPACE* e, void* user) {
+    auto* d = static_cast<Delivery*>(user);
+    d->handles.push_back(handle);
+    d->codes.push_back(code);
+    if (e != nullptr) d->elements.push_back(*e);
+    return ORV_STS_OK;
+}
+
+TEST_F(ContainerPartnerTest, ThePartitionsOfThePartnersContainerAreThePartners) {
+    const ORV_CONTAINER_ID theirs{1, 0, kPartnerId}, ours{1, 0, 0};
+    Delivery there, here;
+    ASSERT_EQ(OrvGetContainerPartitionList(partnerHandle, nullptr, &theirs, collect, &there),
+              ORV_STS_OK);
+    ASSERT_EQ(OrvGetContainerPartitionList(ownHandle, nullptr, &theirs, collect, &here),
+              ORV_STS_OK);
+    EXPECT_EQ(here.codes, (std::vector<uint32_t>{1, 1, 1, 99}));
+    EXPECT_EQ(here.handles, std::vector<ORV_HANDLE>(4, partnerHandle));
+    ASSERT_EQ(here.elements.size(), there.elements.size());
+    for (size_t i = 0; i < here.elements.size(); ++i)
+        EXPECT_EQ(std::memcmp(&here.elements[i], &there.elements[i], sizeof(ORV_FREE_SPACE)), 0)
+            << i;
+    EXPECT_EQ(here.elements[2].device.bus, 1u);  // as the partner numbers its buses
+    EXPECT_EQ(here.elements[2].device.target, 2u);
+    EXPECT_EQ(here.elements[2].size, 4000u * 512);
+    // This adapter has no container 1 of its own.
+    Delivery none;
+    EXPECT_EQ(OrvGetContainerPartitionList(ownHandle, nullptr, &ours, collect, &none),
+              ORV_STS_CONTAINER_NOT_FOUND);
+    EXPECT_TRUE(none.codes.empty());
 }
 
 // The host's content routines hand a container the partner owns to the

@@ -11,6 +11,7 @@
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/errors/scan_tally.h"
 #include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
 namespace vk {
@@ -78,20 +79,6 @@ ApiHandleList128 portList(ApiHandle controller, bool with_drive_only) {
     list.count = n;
     return list;
 }
-
-// The port scans of one rescan: a rescan whose every scan the controller
-// refused has found nothing and fails with the first refusal.
-struct ScanTally {
-    int sent = 0;
-    int accepted = 0;
-    ApiErrorRecord first = {};
-    void note(int32_t rc) {
-        if (rc == 0) ++accepted;
-        if (rc != 0 && sent == accepted) first = err_record();
-        ++sent;
-    }
-    bool allRefused() const { return sent > 0 && accepted == 0; }
-};
 
 // A free drive the controller knows, or an unknown port that a scan makes known.
 bool candidate(ApiHandle controller, const ApiHandle& port, ScanTally& scans) {

@@ -6,6 +6,7 @@
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/errors/scan_tally.h"
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/tarsis/tarsis_packet.h"
 #include "vk_cli/access/tarsis/tarsis_unit.h"
@@ -219,16 +220,23 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     ApiHandleList128 kept;
     kept.clear();
     int32_t nKept = 0;
+    ScanTally scans;
     for (int32_t i = 0; i < ports.count; ++i) {
         uint8_t port = ports.handles[i].port();
         uint8_t status;
         if (portStatus(ctl, port, &status) != 0 || status != 0) continue;
         ApiHandle drive;
-        if (tarsis_add_drive(ports.handles[i], &drive) != 0) continue;
+        int32_t rc = tarsis_add_drive(ports.handles[i], &drive);
+        scans.note(rc);
+        if (rc != 0) continue;
         if (portStatus(ctl, port, &status) == 0 && status == kTarsisPortStatusReady)
             kept.append(drive, nKept);
     }
     kept.count = nKept;
+    if (scans.allRefused()) {
+        err_restore(scans.first);
+        return -1;
+    }
     if (nKept == 0) return 0;
 
     units->clear();

@@ -25,8 +25,8 @@ int32_t tarsis_enable_unit_write_cache(ApiHandle unit);
 int32_t tarsis_disable_unit_write_cache(ApiHandle unit);
 int32_t tarsis_add_drive(ApiHandle port, ApiHandle* drive);
 int32_t tarsis_remove_drive(ApiHandle drive);
-// Scans the ports that hold no usable drive and imports what it finds;
-// always 0.
+// Scans the ports that hold no usable drive and imports what it finds; 0,
+// or -1 with the first refusal when the controller refused every scan.
 int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
                                  ApiHandleList128* units, ApiHandleList128* drives);
 
