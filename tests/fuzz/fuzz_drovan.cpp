@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuonAdapter::clearLogicalDriveIDs();
     QuonSafteManager::identifyTimers().clear();
     QuonSafteManager::slotHash().clear();
-    QuonAdapter::setMaintenance(false);
     QuonAdapter::lastRecoveryTime().clear();
 
     FuzzedDataProvider in(data, size);

@@ -9,6 +9,7 @@
 #include "ubocli/api/cluster_identity.h"
 #include "ubocli/api/device_services.h"
 #include "ubocli/api/fib_transport.h"
+#include "ubocli/api/pause_resume.h"
 #include "ubocli/api/remote_stubs.h"
 #include "ubocli/api/task_list.h"
 #include "ubocli/os/adapter_channel.h"
@@ -269,10 +270,8 @@ void applyEventEffects(ORVAPI_CONTEXT& c, ORVAPI_CONTEXT* owner, uint32_t eventC
                        const uint8_t* body) {
     switch (eventClass) {
         case kEventResumed:
-            if (owner == nullptr) c.paused = 0;
-            break;
         case kEventPaused:
-            if (owner == nullptr) c.paused = 1;
+            if (owner == nullptr) PauseApplyEvent(c, eventClass == kEventPaused);
             break;
         case kEventConfigChange:
         case kEventContainerChange:

@@ -13,6 +13,7 @@
 #include "ubocli/api/disk_set_internal.h"
 #include "ubocli/api/ds_notify.h"
 #include "ubocli/api/fib_transport.h"
+#include "ubocli/api/pause_resume.h"
 #include "ubocli/api/remote_stubs.h"
 #include "ubocli/api/scsi_bus.h"
 #include "ubocli/api/task_list.h"
@@ -192,11 +193,9 @@ ORV_STATUS DS_StopMemberTasks(ORVAPI_CONTEXT& c, const ORV_DISKSET_ID* id) {
 }
 
 ORV_STATUS DS_PauseReleaseIo(ORVAPI_CONTEXT& c) {
-    if (c.paused == 0) {
-        CT_PauseIo(c, 0, 0, 1);
-        c.paused = 1;
-    }
-    CT_ReleaseIo(c);
+    if (c.paused == 0) PauseAdapterIo(c, 0, 0, 1);
+    ReleaseAdapterIo(c);
+    std::lock_guard<std::mutex> lock(c.pauseMutex);
     c.paused = 0;
     return ORV_STS_OK;
 }

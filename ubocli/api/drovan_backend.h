@@ -97,8 +97,6 @@ class CDrovanAdapter {
     std::atomic<uint32_t> progressReports{0};
     // The event thread, joined by the stop.
     std::thread thread;
-    // Opened for writing: the library answers the controller's requests.
-    bool maintenance = false;
 };
 using DROVAN_HANDLE = CDrovanAdapter;
 

@@ -23,9 +23,6 @@ namespace {
 QuonLib* g_library = nullptr;
 uint32_t g_libraryReady = 0;
 uint32_t g_openCount = 0;
-// Open handles that were opened for writing: while there is one, the
-// library answers the controller's requests and runs its periodic check.
-uint32_t g_writers = 0;
 
 // Made on first use (safely from any thread), destroyed after main.
 struct BackendMutex {
@@ -99,7 +96,7 @@ bool DrovanLibraryReadyForTest() {
 void DrovanResetForTest() {
     DrovanLock lock;
     deleteLibrary();
-    g_openCount = g_writers = 0;
+    g_openCount = 0;
 }
 
 ORV_STATUS DrovanRefreshConfig() {
@@ -209,7 +206,7 @@ ORV_STATUS Drovan_EnumAdapters(uint32_t index, ORV_ADAPTER_RECORD* record) {
 }
 
 ORV_STATUS Drovan_OpenAdapter(uint32_t number, DROVAN_HANDLE** handle, const wchar_t* /*name*/,
-                              uint32_t access) {
+                              uint32_t /*access*/) {
     *handle = nullptr;
     DrovanLock lock;
     ORV_STATUS st = ensureLibrary();
@@ -220,8 +217,6 @@ ORV_STATUS Drovan_OpenAdapter(uint32_t number, DROVAN_HANDLE** handle, const wch
     if (adapter == nullptr) return ORV_STS_NOT_FOUND;
     std::memset(h->containerMap, 0, sizeof h->containerMap);
     DrovanRebuildContainerMap(*h, adapter);
-    h->maintenance = access == ORV_ACC_READ_WRITE;
-    if (h->maintenance && g_writers++ == 0) QuonAdapter::setMaintenance(true);
     *handle = h.release();
     ++g_openCount;
     return ORV_STS_OK;
@@ -230,7 +225,6 @@ ORV_STATUS Drovan_OpenAdapter(uint32_t number, DROVAN_HANDLE** handle, const wch
 void Drovan_CloseAdapter(DROVAN_HANDLE* handle) {
     DrovanLock lock;
     if (handle == nullptr) return;
-    if (handle->maintenance && --g_writers == 0) QuonAdapter::setMaintenance(false);
     delete handle;
     if (g_openCount > 0) --g_openCount;
     if (g_openCount == 0) deleteLibrary();

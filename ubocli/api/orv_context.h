@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <list>
+#include <mutex>
 #include <vector>
 
 #include "ubocli/api/general_info.h"
@@ -212,6 +214,13 @@ struct ORVAPI_CONTEXT {
     CSemaHandle* eventStarted = nullptr;
     CTaskList taskList;
     uint32_t paused = 0;
+    // The adapter announces each pause and each release with an event, in
+    // the order it did them. Our own pauses and releases whose events the
+    // event thread has not yet seen, oldest first (true: a pause); while
+    // any is still to come, our last command has settled `paused` and an
+    // earlier event changes nothing. Both fields change under pauseMutex.
+    std::deque<bool> ownPauseEvents;
+    std::mutex pauseMutex;
     ORV_GENERAL_INFO generalInformation{};
     uint32_t busKinds[kBusKindCount] = {};        // 1 ordinary, 2 special
     CIdentifyDeviceList* identifyList = nullptr;  // owned

@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint32_t kFeatureRemoteDriveLetters = 0x2;
 constexpr uint32_t kHostOsWithoutDriveLetterChange = 10;
+constexpr size_t kOwnPauseEventsKept = 8;
 constexpr int32_t kDriveLetterAssign = 1, kDriveLetterQueryA = 5, kDriveLetterQueryB = 6;
 
 bool accessIn(const ORVAPI_CONTEXT& c, std::initializer_list<uint32_t> types) {
@@ -29,35 +30,81 @@ bool accessIn(const ORVAPI_CONTEXT& c, std::initializer_list<uint32_t> types) {
     return false;
 }
 
-// Pauses the adapter; the library counts it paused only once the adapter
-// said so, so that a refused pause leaves every later call working.
-void pauseAdapter(ORVAPI_CONTEXT& c, uint32_t seconds, uint32_t word, uint32_t noRescan) {
-    CT_PauseIo(c, seconds, word, noRescan);
-    c.paused = 1;
-}
-
 ORV_STATUS pauseOrResume(ORVAPI_CONTEXT& c, int32_t seconds, uint32_t noRescan) {
     bool adapterPaused = internalIsAdapterPaused(c);
     if (seconds != 0) {
         if (adapterPaused) return ORV_STS_ADAPTER_PAUSED;
-        pauseAdapter(c, seconds < 0 ? kPauseNoLimit : static_cast<uint32_t>(seconds), 0, noRescan);
+        PauseAdapterIo(c, seconds < 0 ? kPauseNoLimit : static_cast<uint32_t>(seconds), 0,
+                       noRescan);
         return ORV_STS_OK;
     }
     // A release needs a pause to end: an adapter that is not paused is
     // paused briefly first.
-    if (!adapterPaused) pauseAdapter(c, kResumePrePauseSeconds, 1, noRescan);
-    CT_ReleaseIo(c);
+    if (!adapterPaused) PauseAdapterIo(c, kResumePrePauseSeconds, 1, noRescan);
+    ReleaseAdapterIo(c);
     // The adapter ends the pause in its own time; waiting longer than two
     // minutes is not an error.
     for (uint32_t remaining = kResumeWaitMs; c.paused != 0 && remaining != 0;
          remaining -= kResumePollMs) {
         sys::os().sleepMs(kResumePollMs);
+        // The answer is stored under the lock the event thread takes, so a
+        // pause event the adapter sends after answering lands after it.
+        std::lock_guard<std::mutex> lock(c.pauseMutex);
         c.paused = internalIsAdapterPaused(c) ? 1 : 0;
     }
     return ORV_STS_OK;
 }
 
 }  // namespace
+
+void PauseExpectOwnEvent(ORVAPI_CONTEXT& c, bool paused) {
+    std::lock_guard<std::mutex> lock(c.pauseMutex);
+    // Without an event thread nothing takes the notes off: keep the last few.
+    if (c.ownPauseEvents.size() == kOwnPauseEventsKept) c.ownPauseEvents.pop_front();
+    c.ownPauseEvents.push_back(paused);
+}
+
+void PauseForgetOwnEvent(ORVAPI_CONTEXT& c) {
+    std::lock_guard<std::mutex> lock(c.pauseMutex);
+    if (!c.ownPauseEvents.empty()) c.ownPauseEvents.pop_back();
+}
+
+void PauseApplyEvent(ORVAPI_CONTEXT& c, bool paused) {
+    std::lock_guard<std::mutex> lock(c.pauseMutex);
+    if (!c.ownPauseEvents.empty()) {
+        // Another client's event that came before our oldest outstanding
+        // one, or one of ours that a later command of ours overtook: the
+        // flag that command set stands.
+        bool ours = c.ownPauseEvents.front() == paused;
+        if (ours) c.ownPauseEvents.pop_front();
+        if (!ours || !c.ownPauseEvents.empty()) return;
+    }
+    c.paused = paused ? 1 : 0;
+}
+
+// The library counts the adapter paused only once it said so, so that a
+// refused pause leaves every later call working.
+void PauseAdapterIo(ORVAPI_CONTEXT& c, uint32_t seconds, uint32_t word, uint32_t noRescan) {
+    PauseExpectOwnEvent(c, true);
+    try {
+        CT_PauseIo(c, seconds, word, noRescan);
+    } catch (ORV_STATUS) {
+        PauseForgetOwnEvent(c);
+        throw;
+    }
+    std::lock_guard<std::mutex> lock(c.pauseMutex);
+    c.paused = 1;
+}
+
+void ReleaseAdapterIo(ORVAPI_CONTEXT& c) {
+    PauseExpectOwnEvent(c, false);
+    try {
+        CT_ReleaseIo(c);
+    } catch (ORV_STATUS) {
+        PauseForgetOwnEvent(c);
+        throw;
+    }
+}
 
 ORV_STATUS internalPauseResumeIo(ORV_HANDLE handle, int32_t seconds, uint32_t noRescan) {
     return ApiFrame(handle, Gate::ReadOnlyPauseOk, nullptr,

@@ -21,6 +21,20 @@ constexpr int32_t kResumePrePauseSeconds = 150;
 constexpr uint32_t kResumePollMs = 2500;
 constexpr uint32_t kResumeWaitMs = 120000;
 
+// Notes a pause (`paused` true) or release of ours about to be sent, whose
+// event the adapter will send; PauseForgetOwnEvent takes the note back when
+// the adapter refused the request.
+void PauseExpectOwnEvent(ORVAPI_CONTEXT& c, bool paused);
+void PauseForgetOwnEvent(ORVAPI_CONTEXT& c);
+// A paused or resumed event of the adapter, as the event thread applies it:
+// it sets the paused flag only when no command of ours came after it.
+void PauseApplyEvent(ORVAPI_CONTEXT& c, bool paused);
+// Pauses the adapter (CT_PauseIo) and counts it paused once it said so.
+void PauseAdapterIo(ORVAPI_CONTEXT& c, uint32_t seconds, uint32_t word, uint32_t noRescan);
+// Releases the adapter (CT_ReleaseIo); the caller decides when it counts
+// as resumed.
+void ReleaseAdapterIo(ORVAPI_CONTEXT& c);
+
 // Seconds: 0 resumes, a negative number pauses without limit, a positive
 // one pauses for that long. Runs on every adapter of the handle's list and
 // stops at the first refusal.

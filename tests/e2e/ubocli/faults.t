@@ -539,12 +539,12 @@ the drives' metadata (152) only adds to the lists, and the event thread
 that reads the adapter's events (77) ends the step that failed and tries
 again at its next turn. A delete blocks the array's I/O (160), sets the
 drives' cache (76), wipes the members' metadata (153) and deletes the
-array (187): a wipe that fails does not stop the delete, whose answer is
-the command's, and what went before a failure stays done (the block, the
-wiped metadata). A label goes to each member between a block and an
-unblock, which follows a failed write too; a clear blocks, initialises
-(191) and sets the priority (164); a scrub (187), the stop of a task (23)
-and a rescan (162) are one request each:
+array (187): a wipe that fails does not stop the delete, but the command
+reports it; a failure after the block gives the array its I/O back, and
+metadata already wiped stays wiped. A label goes to each member between a
+block and an unblock, which follows a failed write too; a clear blocks,
+initialises (191) and sets the priority (164); a scrub (187), the stop of
+a task (23) and a rescan (162) are one request each:
 
   $ cat > drovan-request-faults <<'EOF'
   > eio       {"type": "ioctl", "errno": "EIO"}
@@ -575,8 +575,8 @@ and a rescan (162) are one request each:
   eio       open DVN0 : container list         1 | Num          Total  Oth Chunk          S
   eio       open DVN0 : task list              1 | Controller Tasks
   eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
-  eio       open DVN0 : container delete 0     1 CHANGED
   eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
   eio       open DVN0 : container set label 0 Foo 1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : container set label 0 Foo 1 Command Error: <The driver cannot execute the requested IOCTL.>
@@ -591,8 +591,8 @@ and a rescan (162) are one request each:
   check     open DVN0 : container list         1 | Num          Total  Oth Chunk          S
   check     open DVN0 : task list              1 | Controller Tasks
   check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.>
+  check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.> CHANGED
-  check     open DVN0 : container delete 0     1 CHANGED
   check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.> CHANGED
   check     open DVN0 : container set label 0 Foo 1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : container set label 0 Foo 1 Command Error: <General failure: The requested function failed.>

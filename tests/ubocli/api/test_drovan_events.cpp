@@ -89,6 +89,30 @@ TEST_F(DrovanEvents, StoppingWaitsForAThreadHeldUpInItsStep) {
     holder.join();
 }
 
+// The controller's requests in the adapter's event log are answered on a
+// read-only open too, and so is an event that the log leaves out (its
+// status is out of range).
+TEST_F(DrovanEvents, AReadOnlyOpenAnswersTheControllersRequests) {
+    load(drovanScenario(
+        "[" + sataChannel(4) + "]",
+        "[" + array("raid1", 11, {0, 1}) + "]" +
+            R"(, "events": [{"path": [32], "status": 128, "qualifier": 7, "key": 6, "code": 82},
+                            {"path": [32], "status": 144, "qualifier": 7, "key": 6, "code": 88}])"));
+    uint64_t since = uboemu::requestCount();
+    openDvn(ORV_ACC_READ_ONLY);
+    std::vector<int> verifies;  // the flags of each verify sent
+    for (int i = 0; i < 2000 && verifies.size() < 2; ++i) {
+        faos_Sleep(5);
+        const uint64_t now = uboemu::requestCount();
+        for (const uboemu::RecordedRequest& r : uboemu::requestsSince(since))
+            if (r.number <= now && r.record[60] == 0xBB && r.record[61] == 5)
+                verifies.push_back(r.record[62]);
+        since = now;
+    }
+    // With notification, no repair; then neither.
+    EXPECT_EQ(verifies, (std::vector<int>{1, 0}));
+}
+
 TEST_F(DrovanEvents, TheStoreReachesOtherHandlesOnlyWithEventsPostedAfterTheyOpened) {
     ORV_HANDLE a = openDvn();
     DROVAN_HANDLE* da = backend(a);

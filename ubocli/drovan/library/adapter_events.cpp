@@ -1,8 +1,8 @@
 // The adapter's event log: the controller hands out each event once, so
 // every fetch keeps them in a store that all processes share, numbered on;
-// readers are served from the store. A process that may change the
-// controllers also answers the controller's requests and runs the periodic
-// check with the automatic failover.
+// readers are served from the store. Every process that fetches also
+// answers the controller's requests and runs the periodic check with the
+// automatic failover, whatever access its adapters were opened with.
 #include <cstring>
 #include <string>
 
@@ -48,7 +48,6 @@ constexpr VerifyRow kVerifies[] = {{kStateDirty, true, false},
                                    {kNeedsVerifyQuiet, false, false}};
 constexpr int kInitializeMode = 1;
 
-bool maintenanceAllowed = false;
 Locker* libraryLock = nullptr;
 
 const uint8_t* entryOf(const StorShMem::Record& r) {
@@ -62,31 +61,23 @@ bool entryValid(const uint8_t* entry) {
 }
 
 // Takes the library lock around state-changing work whose caller does not
-// hold it.
-class MaintenanceHold {
+// hold it, so that two processes never start the same failover.
+class LibraryHold {
   public:
-    explicit MaintenanceHold(bool take) : lock_(take ? libraryLock : nullptr) {
+    LibraryHold() : lock_(libraryLock) {
         if (lock_) lock_->lock();
     }
-    ~MaintenanceHold() {
+    ~LibraryHold() {
         if (lock_) lock_->unlock();
     }
-    MaintenanceHold(const MaintenanceHold&) = delete;
-    MaintenanceHold& operator=(const MaintenanceHold&) = delete;
+    LibraryHold(const LibraryHold&) = delete;
+    LibraryHold& operator=(const LibraryHold&) = delete;
 
   private:
     Locker* lock_;
 };
 
 }  // namespace
-
-void QuonAdapter::setMaintenance(bool allowed) {
-    maintenanceAllowed = allowed;
-}
-
-bool QuonAdapter::maintenance() {
-    return maintenanceAllowed;
-}
 
 void QuonAdapter::setLibraryLock(Locker* lock) {
     libraryLock = lock;
@@ -118,7 +109,7 @@ ReturnStructure QuonAdapter::updateEventLog() {
                 std::memcpy(out.data() + kRecPayload, entry, kEventEntrySize);
             });
     }
-    if (maintenance()) processEvents(events.getData());
+    processEvents(events.getData());
     return events.getResult();
 }
 
@@ -127,10 +118,15 @@ void QuonAdapter::processEvents(const uint8_t* list) {
     const int count = eventListCount(list);
     for (int i = 0; i < count; ++i) {
         const uint8_t* record = list + kEventListFirst + kEventRecordSize * i;
-        // A record whose path does not fit names no object.
-        if (!eventRecordValid(record)) continue;
+        // Every event is answered, one the log leaves out too; but a path
+        // that does not fit behind the adapter's names no object, and no
+        // command goes out without its object.
+        const DevicePath own = DevicePath::fromBytes(record + kEvPath);
+        if (own.count > DevicePath::kMaxBytes ||
+            devicePath_.count + own.count > DevicePath::kMaxBytes)
+            continue;
         const uint8_t senseKey = record[kEvSense + 2] & 0x0F, code = record[kEvSense + 12];
-        const DevicePath object = appendPath(devicePath_, DevicePath::fromBytes(record + kEvPath));
+        const DevicePath object = appendPath(devicePath_, own);
         if (senseKey == kKeyNotice && code == kZeroDeviceCompleted) {
             JovBlockUnblockIO unblock(key, object);
             unblock.unblock();
@@ -188,7 +184,7 @@ ReturnStructure QuonAdapter::getEventRecords(uint32_t first, std::vector<ByteBuf
     ReturnStructure r;
     {
         // The caller does not hold the library lock here.
-        MaintenanceHold hold(maintenance());
+        LibraryHold hold;
         r = updateEventLog();
         periodicCheck();
     }
@@ -204,7 +200,6 @@ ReturnStructure QuonAdapter::getEventRecords(uint32_t first, std::vector<ByteBuf
 }
 
 void QuonAdapter::periodicCheck() {
-    if (!maintenance()) return;
     const uint32_t now = nowSeconds();
     uint32_t& last = lastRecoveryTime()[getControllerID()];
     if (now - last <= kCheckSeconds) return;

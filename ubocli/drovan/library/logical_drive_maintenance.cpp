@@ -1,6 +1,7 @@
 // The operations on a logical drive that exists on the controller: verify,
 // priority, abort, initialise, reactivate, rename and delete.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ubocli/drovan/library/library_steps.h"
@@ -52,6 +53,15 @@ std::vector<QuonHardDrive*> chunkDrives(QuonBasicLogicalDrive* ld, Adapter* a) {
     }
     delete chunks;
     return out;
+}
+
+// A member as the text of a failed delete names it: " channel:device".
+std::string memberName(const QuonHardDrive* d) {
+    return " " + std::to_string(channelOf(d)) + ":" + std::to_string(d->getDeviceID());
+}
+
+std::string memberList(const std::string& names) {
+    return names.empty() ? " none" : names;
 }
 
 // Reads a drive's image, renames it and writes it back; a drive whose image
@@ -136,6 +146,10 @@ ReturnStructure QuonBasicLogicalDrive::setName(const char* name) {
 }
 
 ReturnStructure QuonBasicLogicalDrive::remove() {
+    return remove(nullptr);
+}
+
+ReturnStructure QuonBasicLogicalDrive::remove(std::string* note) {
     Adapter* a = getAdapter();
     QuonAdapter* qa = quonAdapterOf(this);
     const int key = a->getControllerID();
@@ -156,17 +170,29 @@ ReturnStructure QuonBasicLogicalDrive::remove() {
     }
     const ReturnStructure b = blockIO(key, path_);
     if (failed(b)) return b;
+    std::string wiped;
+    // From here on a failure gives the array its I/O back, since the array
+    // is still there, and says whose metadata is already gone.
+    auto giveUp = [&](const ReturnStructure& r) {
+        JovBlockUnblockIO unblock(key, path_);
+        unblock.unblock();
+        if (note) *note = "Not deleted; metadata already wiped on:" + memberList(wiped);
+        return r;
+    };
     if (!single && qa && qa->getFeature(QuonAdapterFeatures::kEnableHDDCache)) {
         JovDriveCacheSettings cache(key, path_, kCacheModeEnable);
         const ReturnStructure r = cache.send();
-        if (failed(r)) return r;
+        if (failed(r)) return giveUp(r);
     }
-    ReturnStructure result(kRcSuccess);
+    ReturnStructure wipeFailure(kRcSuccess);
+    std::string notWiped;
     for (QuonHardDrive* d : chunkDrives(this, a)) {
         const ReturnStructure w = wipeImage(key, d->getDevicePath());
-        if (failed(w)) result = w;
+        (failed(w) ? notWiped : wiped) += memberName(d);
+        if (failed(w)) wipeFailure = w;
         d->clearFirstSector();
     }
+    ReturnStructure result;
     if (single) {
         JovConfigureSingleDrive unconfigure(key, path_);
         result = unconfigure.send(false);
@@ -174,8 +200,12 @@ ReturnStructure QuonBasicLogicalDrive::remove() {
         JovServiceArrayDelete del(key, path_);
         result = del.send();
     }
-    if (!failed(result) && qa) QuonAdapter::releaseLogicalDriveID(qa, path_);
-    return result;
+    if (failed(result)) return giveUp(result);
+    if (qa) QuonAdapter::releaseLogicalDriveID(qa, path_);
+    // The array is gone, but a member kept its metadata: not a success.
+    if (failed(wipeFailure) && note)
+        *note = "Deleted; metadata not wiped on:" + memberList(notWiped);
+    return failed(wipeFailure) ? wipeFailure : result;
 }
 
 ReturnStructure QuonBasicLogicalDrive::setDriveWriteCache(QuonBasicLogicalDrive* ld, bool enable) {

@@ -103,12 +103,9 @@ class QuonAdapter : public Adapter {
 
     // The state-changing work that reading events leads to (answers to the
     // controller's requests, slot indicators, rescans and the automatic
-    // failover) runs only in a process that opened an adapter for writing,
-    // under the library's lock, so that two processes never start the same
-    // rebuild. Both are process-wide; the lock is null while none is held
-    // by a library object.
-    static void setMaintenance(bool allowed);
-    static bool maintenance();
+    // failover) runs under the library's lock, so that two processes never
+    // start the same rebuild. The lock is process-wide, null while no
+    // library object holds one.
     static void setLibraryLock(Locker* lock);
     // Time of each adapter's last periodic check, by adapter id.
     static std::map<int32_t, uint32_t>& lastRecoveryTime();

@@ -38,6 +38,9 @@ class QuonLib : public StorLib {
     ReturnStructure synchronizeLogicalDrive(Addr logicalDrive, bool repair) override;
     ReturnStructure initializeLogicalDrive(Addr logicalDrive, int32_t mode, int32_t level) override;
     ReturnStructure deleteLogicalDrive(Addr logicalDrive) override;
+    // As deleteLogicalDrive; a failure's `note` names the members whose
+    // metadata the delete had already wiped.
+    ReturnStructure deleteLogicalDrive(Addr logicalDrive, std::string* note);
     ReturnStructure reactivateLogicalDrive(Addr a, int32_t value) override;
     ReturnStructure setDeviceState(Addr device, int32_t state) override;
     ReturnStructure createDedicatedSpare(Addr hardDrive, AddrCollection logicalDrives) override;

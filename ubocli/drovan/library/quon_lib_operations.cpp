@@ -100,10 +100,14 @@ ReturnStructure QuonLib::initializeLogicalDrive(Addr a, int32_t mode, int32_t le
 }
 
 ReturnStructure QuonLib::deleteLogicalDrive(Addr a) {
+    return deleteLogicalDrive(a, nullptr);
+}
+
+ReturnStructure QuonLib::deleteLogicalDrive(Addr a, std::string* note) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
-    return ld->remove();
+    return ld->remove(note);
 }
 
 ReturnStructure QuonLib::reactivateLogicalDrive(Addr a, int32_t value) {

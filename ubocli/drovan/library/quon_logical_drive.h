@@ -3,6 +3,8 @@
 // its task's progress.
 #pragma once
 
+#include <string>
+
 #include "ubocli/drovan/model/byte_buffer.h"
 #include "ubocli/drovan/model/logical_drive.h"
 #include "ubocli/drovan/transport/config_pages.h"
@@ -30,6 +32,9 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     ReturnStructure setName(const char* name) override;
     ReturnStructure reactivate(int32_t state) override;
     ReturnStructure remove() override;
+    // As remove(); when a step after the array's block fails, `note` (when
+    // given) names the members whose metadata was already wiped.
+    ReturnStructure remove(std::string* note);
     ReturnStructure setPriority(int32_t value, int32_t level) override;
     virtual ReturnStructure initialize(int32_t mode, int32_t level);
     virtual ReturnStructure abortTask(int32_t value);

@@ -57,7 +57,6 @@ class LibraryTest : public ubotest::SandboxTest {
         QuonAdapter::clearLogicalDriveIDs();
         QuonSafteManager::identifyTimers().clear();
         QuonSafteManager::slotHash().clear();
-        QuonAdapter::setMaintenance(false);
         QuonAdapter::lastRecoveryTime().clear();
         lib_ = std::make_unique<QuonLib>();
     }

@@ -70,40 +70,38 @@ TEST_F(LibraryTest, FailedFetchGivesAnEmptyLog) {
     EXPECT_EQ(events(*lib_, 0), "<EventLog/>");
 }
 
-TEST_F(LibraryTest, ControllerRequestsAreAnsweredOnlyByWritingSessions) {
-    const std::string scenario = adapterScenario(
+// Every fetched event is answered, one that the log leaves out (its status
+// is out of range) too; only a path that does not fit behind the adapter's
+// names nothing to send to.
+TEST_F(LibraryTest, ControllerRequestsAreAnsweredEvenWhenTheLogLeavesThemOut) {
+    load(adapterScenario(
         kDisks,
         R"([{"raid": "raid10", "unique_id": 90, "task": {"kind": 4, "rebuild": [0, 0, 1, 1]},
                      "members": [{"channel": 0, "id": 0, "blocks": 1000}, {"channel": 0, "id": 1, "blocks": 1000},
                                  {"channel": 0, "id": 2, "blocks": 1000}, {"channel": 0, "id": 3, "blocks": 1000}]}])",
         R"(, "events": [{"path": [32], "status": 128, "qualifier": 7, "key": 6, "code": 83},
-                       {"path": [32], "status": 128, "qualifier": 7, "key": 6, "code": 82}])");
-    load(scenario);
+                       {"path": [32], "status": 128, "qualifier": 7, "key": 6, "code": 82},
+                       {"path": [32], "status": 144, "qualifier": 7, "key": 6, "code": 85},
+                       {"path": [32], "path_length": 60, "status": 128, "key": 6, "code": 88}])"));
     rebuild();
-    uint64_t since = mark();
-    events(*lib_, 0);
-    for (int op : opcodesSince(since)) EXPECT_TRUE(op == 0x4D || op == 0x5A) << op;
-
-    load(scenario);
-    QuonAdapter::setMaintenance(true);
-    rebuild();
-    since = mark();
-    events(*lib_, 0);
-    bool recreated = false, verified = false;
+    const uint64_t since = mark();
+    EXPECT_EQ(count(events(*lib_, 0), "<Event "), 2);
+    bool recreated = false;
+    std::vector<int> verifies;  // the flags of each verify
     for (const Bytes& b : sentSince(since)) {
         if (opcode(b) != 0xBB) continue;
-        if (b[61] == 4) {
-            recreated = sameBytes(target(b), DevicePath{0, 1, 0x20, 2});
-        } else if (b[61] == 5) {
-            verified = b[62] == 1;  // notification, no repair
-        }
+        if (b[61] == 4) recreated = sameBytes(target(b), DevicePath{0, 1, 0x20, 2});
+        if (b[61] != 5) continue;
+        EXPECT_TRUE(sameBytes(target(b), DevicePath{0, 1, 0x20}));
+        verifies.push_back(b[62]);
     }
     EXPECT_TRUE(recreated);
-    EXPECT_TRUE(verified);
+    // Notification without repair; then notification with repair for the
+    // event the log left out; nothing for the path that does not fit.
+    EXPECT_EQ(verifies, (std::vector<int>{1, 3}));
 }
 
 TEST_F(LibraryTest, PeriodicCheckRunsAtMostEveryFifteenSeconds) {
-    QuonAdapter::setMaintenance(true);
     load(adapterScenario(kDisks, R"([{"raid": "raid1", "unique_id": 91, "members": [
         {"channel": 0, "id": 0, "blocks": 1000}, {"channel": 0, "id": 1, "blocks": 1000}]}])"));
     rebuild();
@@ -131,15 +129,14 @@ const std::string kFailedMirror = adapterScenario(
         {"raid": "spare", "for": 0, "members": [{"channel": 0, "id": 2}]}])",
     R"(, "events": [{"path": [16, 1], "status": 128, "qualifier": 3, "key": 3, "code": 39}])");
 
-// A read-only session in another process: what it sees of the failover,
-// and that it sent nothing that changes the controller. Exit status 0 when
-// it saw what it expected.
-int readOnlySession(bool rebuilding) {
+// A session in another process, once the rebuild runs: what it sees of the
+// failover, and that it started none of its own. Exit status 0 when it saw
+// what it expected.
+int laterSession() {
     const pid_t pid = fork();
     if (pid == 0) {
         int bad = 0;
         {
-            QuonAdapter::setMaintenance(false);
             QuonAdapter::lastRecoveryTime().clear();
             QuonLib lib;
             char* xml = new char[1]();
@@ -147,17 +144,13 @@ int readOnlySession(bool rebuilding) {
             const uint64_t since = uboemu::requestCount();
             const std::string log = events(lib, 0);
             bad |= log.find("SetFatalDiskFail") == std::string::npos ? 1 : 0;
-            const std::vector<uboemu::RecordedRequest> recent = uboemu::requestsSince(since);
-            bad |= uboemu::requestCount() - since > 2 ? 4 : 0;
-            for (const uboemu::RecordedRequest& r : recent)
-                if (r.record[60] != 0x4D) bad |= 2;  // the fetch only
+            for (const uboemu::RecordedRequest& r : uboemu::requestsSince(since))
+                if (r.record[60] == 0xBD || r.record[60] == 0xBB) bad |= 2;
             lib.getSystemConfig(&xml);
             delete[] xml;
             RaidObject* spare = lib.getSystem()->getObject(0, kUnset, kUnset, 0, 2);
             const int32_t state = spare ? static_cast<QuonHardDrive*>(spare)->getState() : -1;
-            bad |= state != (rebuilding ? QuonHardDrive::kRebuilding : QuonHardDrive::kHotSpare)
-                       ? 8
-                       : 0;
+            bad |= state != QuonHardDrive::kRebuilding ? 8 : 0;
         }
         _exit(bad);
     }
@@ -168,9 +161,6 @@ int readOnlySession(bool rebuilding) {
 
 TEST_F(LibraryTest, FailoverRebuildsOntoTheDedicatedSpareAndOthersSeeIt) {
     load(kFailedMirror);
-    // Before any writing session: the failure is in the log, nothing starts.
-    EXPECT_EQ(readOnlySession(false), 0);
-    QuonAdapter::setMaintenance(true);
     rebuild();
     ASSERT_EQ(logicalDrive()->getState(), 3);
     const uint64_t since = mark();
@@ -193,13 +183,13 @@ TEST_F(LibraryTest, FailoverRebuildsOntoTheDedicatedSpareAndOthersSeeIt) {
     Progress p;
     EXPECT_EQ(logicalDrive()->getProgress(&p).GetReturnCode(), 0);
     EXPECT_EQ(p.getType(), 6);
-    // Another process, read-only, sees the rebuild without starting one.
-    EXPECT_EQ(readOnlySession(true), 0);
+    // Another process sees the rebuild without starting one.
+    EXPECT_EQ(laterSession(), 0);
     // The log shows the rebuild's start to every reader.
     EXPECT_NE(events(*lib_, 0).find("RecreateStarted"), std::string::npos);
 }
 
-// A writing session in another process that reads the event records as
+// A session in another process that reads the event records as
 // the back end's event thread does; the number of member replacements it
 // sent.
 pid_t writingSession() {
@@ -207,7 +197,6 @@ pid_t writingSession() {
     if (pid != 0) return pid;
     int replaced = 0;
     {
-        QuonAdapter::setMaintenance(true);
         QuonAdapter::lastRecoveryTime().clear();
         QuonLib lib;
         char* xml = new char[1]();

@@ -151,5 +151,52 @@ TEST_F(LibraryTest, RemoveOfASingleDrive) {
     EXPECT_EQ(logicalDrive(), nullptr);
 }
 
+// A failure after the array's block: the array gets its I/O back, the
+// caller gets the failure, never a success, and the note names the members
+// whose metadata is already wiped.
+TEST_F(LibraryTest, AFailedRemoveUnblocksTheArrayAndNamesTheWipedMembers) {
+    const std::string refuseDelete =
+        R"({"type": "status", "opcode": 187, "status": 2, "key": 5, "asc": 36})";
+    const std::string failSecondWipe =
+        R"({"type": "status", "opcode": 153, "skip": 1, "count": 1, "status": 2, "key": 3})";
+    struct Case {
+        const char* name;
+        std::string faults;
+        bool deleted;
+        const char* note;
+    } cases[] = {
+        {"the delete is refused", refuseDelete, false,
+         "Not deleted; metadata already wiped on: 0:0 0:1"},
+        {"a wipe fails", failSecondWipe, true, "Deleted; metadata not wiped on: 0:1"},
+        {"a wipe fails, then the delete", failSecondWipe + ", " + refuseDelete, false,
+         "Not deleted; metadata already wiped on: 0:0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(adapterScenario(kDisks, mirror(), R"(, "faults": [)" + k.faults + "]"));
+        rebuild();
+        const uint64_t since = mark();
+        std::string note;
+        const ReturnStructure r = lib_->deleteLogicalDrive(kLd, &note);
+        EXPECT_NE(r.GetReturnCode(), 0);
+        EXPECT_EQ(note, k.note);
+        const std::vector<Bytes> log = sentSince(since);
+        ASSERT_FALSE(log.empty());
+        if (!k.deleted) {
+            EXPECT_EQ(opcode(log.back()), 0xA0);  // the unblock comes last
+            EXPECT_EQ(log.back()[64], 1);
+        }
+        EXPECT_EQ(uboemu::scenarioText().find("\"blocked\""), std::string::npos);
+        rebuild();
+        EXPECT_EQ(logicalDrive() == nullptr, k.deleted);
+    }
+    // Without a failure the note stays empty.
+    load(adapterScenario(kDisks, mirror()));
+    rebuild();
+    std::string note;
+    EXPECT_EQ(lib_->deleteLogicalDrive(kLd, &note), ReturnStructure());
+    EXPECT_EQ(note, "");
+}
+
 }  // namespace
 }  // namespace drovanlib
