@@ -10,6 +10,7 @@
 #include "ubocli/drovan/library/quon_logical_drive.h"
 #include "ubocli/drovan/model/byte_buffer.h"
 #include "ubocli/drovan/model/progress.h"
+#include "ubocli/os/debug_log.h"
 
 namespace ubo {
 
@@ -158,9 +159,13 @@ ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t
         if (st != ORV_STS_OK && st != kDvnNoTask) return kDvnTaskRunning;
     }
     const uint32_t key = DrovanDriveKey(ld);
+    std::string note;
     const ReturnStructure r =
-        DrovanLibrary()->deleteLogicalDrive(driveAddr(h, ld->getLogicalDriveID()));
+        DrovanLibrary()->deleteLogicalDrive(driveAddr(h, ld->getLogicalDriveID()), &note);
     if (r.GetReturnCode() == kRcSuccess) DrovanReleaseContainerNumber(h, key);
+    // A failure names the members whose metadata is already gone, or those
+    // that kept it: the status alone cannot say.
+    if (!note.empty()) OrvUxDbgPrint(kDbgMisc, 1, "container delete: %s\n", note.c_str());
     return DrovanTranslateReturn(r);
 }
 
