@@ -44,6 +44,10 @@ class Core {
     // A request that could not finish: its half-made changes are dropped and
     // the machine is read again from the file.
     void abandon(const std::string& reason);
+    // The machine stays in this process's memory (see keepInMemory).
+    void keepInMemory();
+    // In memory: the machine as it was last loaded, again.
+    void restoreLoaded();
     void warn(const std::string& message);
     void record(int host, uint32_t code, const void* bytes, size_t size);
     void zeroCounters();
@@ -67,6 +71,10 @@ class Core {
     std::string root_;
     emucommon::ScenarioFile file_;
     std::unique_ptr<Scenario> sc_;
+    // In memory: no lock, no re-read, no write-back; `loaded_` is the machine
+    // as it was last loaded, which restoreLoaded() puts back.
+    bool inMemory_ = false;
+    std::unique_ptr<Scenario> loaded_;
     bool broken_ = false;  // an unusable scenario file is never written over
     bool dirty_ = false;
     int depth_ = 0;

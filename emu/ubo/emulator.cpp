@@ -43,6 +43,8 @@ void Core::setRoot(const std::string& root) {
         emucommon::mkdirs(root_ + dir, 0755);
     file_.setRoot(root_);
     sc_.reset();
+    inMemory_ = false;
+    loaded_.reset();
     broken_ = dirty_ = false;
 }
 
@@ -53,12 +55,20 @@ void Core::warn(const std::string& message) {
 
 void Core::enter() {
     if (depth_++ > 0) return;
+    if (inMemory_) {
+        if (!sc_) load(false);
+        return;
+    }
     file_.lock([this](const std::string& m) { warn(m); });
     if (!sc_ || file_.changedSinceSeen()) load(false);
 }
 
 void Core::leave() {
     if (--depth_ > 0) return;
+    if (inMemory_) {
+        dirty_ = false;
+        return;
+    }
     if (dirty_) persist();
     file_.unlock();
 }
@@ -77,6 +87,7 @@ void Core::load(bool throwOnError) {
     if (error.empty()) {
         try {
             sc_ = std::make_unique<Scenario>(Scenario::compile(Json::parse(text)));
+            if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
         } catch (const Json::exception& e) {
             error = file_.path() + ": " + e.what();
@@ -100,6 +111,7 @@ void Core::persist() {
 
 void Core::replace(Json doc) {
     sc_ = std::make_unique<Scenario>(Scenario::compile(std::move(doc)));
+    if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
     broken_ = false;
     dirty_ = true;
 }
@@ -107,7 +119,25 @@ void Core::replace(Json doc) {
 void Core::abandon(const std::string& reason) {
     warn(reason);
     dirty_ = false;
-    load(false);
+    // In memory there is no file to read again: back to the machine as loaded.
+    if (inMemory_) {
+        if (loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
+    } else {
+        load(false);
+    }
+}
+
+void Core::keepInMemory() {
+    std::lock_guard<std::recursive_mutex> g(mu);
+    { Session s(*this); }  // the file as it stands, read under its lock
+    inMemory_ = true;
+    loaded_ = std::make_unique<Scenario>(*sc_);
+}
+
+void Core::restoreLoaded() {
+    std::lock_guard<std::recursive_mutex> g(mu);
+    if (inMemory_ && loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
+    zeroCounters();
 }
 
 void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
@@ -220,6 +250,14 @@ void loadScenarioText(const std::string& json) {
         throw ScenarioError(std::string("scenario: ") + e.what());
     }
     c.replace(std::move(doc));
+}
+
+void keepInMemory() {
+    Core::get().keepInMemory();
+}
+
+void restoreLoadedScenario() {
+    Core::get().restoreLoaded();
 }
 
 std::string scenarioText() {

@@ -114,6 +114,19 @@ void loadScenarioText(const std::string& json);
 std::string scenarioText();
 std::string defaultScenarioText();
 
+// The machine kept in this process's memory from now on, for fuzzing, where
+// one process runs thousands of inputs a second on a sandbox of its own: the
+// scenario is read once (the sandbox's file now, or the next
+// loadScenarioText), no lock is taken, no other process's change is seen and
+// nothing is written back. What the program sees of the machine is the same.
+// resetForTest goes back to the file.
+void keepInMemory();
+// In memory: the machine as it was last loaded (by keepInMemory or
+// loadScenarioText), again, with the counters, the request log and the
+// virtual clock zeroed as resetForTest leaves them. Cheaper than loading the
+// scenario again: nothing is parsed.
+void restoreLoadedScenario();
+
 // Requests that reached an adapter since the reset (also those answered
 // with a fault), and the last 1,024 of them, oldest first.
 uint64_t requestCount();

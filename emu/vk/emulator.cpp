@@ -65,6 +65,14 @@ void loadScenarioText(const std::string& json) {
     emu().replace(std::move(doc));
 }
 
+void keepInMemory() {
+    emu().keepInMemory();
+}
+
+void restoreLoadedScenario() {
+    emu().restoreLoaded();
+}
+
 std::string scenarioText() {
     Session s(emu());
     return emu().sc().text();

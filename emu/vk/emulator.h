@@ -90,6 +90,19 @@ std::string scenarioText();
 // The built-in default scenario.
 std::string defaultScenarioText();
 
+// The machine kept in this process's memory from now on, for fuzzing, where
+// one process runs thousands of inputs a second on a sandbox of its own: the
+// scenario is read once (the sandbox's file now, or the next
+// loadScenarioText), no lock is taken, no other process's change is seen and
+// nothing is written back. What the program sees of the machine is the same.
+// resetForTest goes back to the file.
+void keepInMemory();
+// In memory: the machine as it was last loaded (by keepInMemory or
+// loadScenarioText), again, with the counters and the request log zeroed as
+// resetForTest leaves them. Cheaper than loading the scenario again: nothing
+// is parsed.
+void restoreLoadedScenario();
+
 // The last ioctl that reached a controller: its request code and its buffer
 // as the caller sent it (before the emulator answered).
 unsigned long lastRequest();

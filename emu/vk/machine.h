@@ -56,6 +56,10 @@ class Emulator {
     void replace(Json doc);
     bool broken() const { return broken_; }
     void markDirty() { dirty_ = true; }
+    // The machine stays in this process's memory (see keepInMemory).
+    void keepInMemory();
+    // In memory: the machine as it was last loaded, again.
+    void restoreLoaded();
 
     // --- Requests (requests.cpp) -------------------------------------------
 
@@ -122,6 +126,10 @@ class Emulator {
     Stamp seenStamp_;
     std::unique_ptr<Scenario> sc_;
     std::unique_ptr<Scenario> pending_;  // the machine a request rebuilt, installed after it
+    // In memory: no lock, no re-read, no write-back; `loaded_` is the machine
+    // as it was last loaded, which restoreLoaded() puts back.
+    bool inMemory_ = false;
+    std::unique_ptr<Scenario> loaded_;
     bool dirty_ = false;
     bool broken_ = false;
     std::set<std::string> warned_;

@@ -145,6 +145,8 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
     file_ = root_ + "/scenario.json";
     lockPath_ = root_ + "/.scenario.lock";
     sc_.reset();
+    inMemory_ = false;
+    loaded_.reset();
     seenGen_ = 0;
     seenStamp_ = {};
     broken_ = false;
@@ -166,6 +168,7 @@ void Emulator::load(bool throwOnError) {
         try {
             Scenario s = Scenario::compile(Json::parse(text));
             sc_ = std::make_unique<Scenario>(std::move(s));
+            if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
         } catch (const Json::exception& e) {
             error = file_ + ": " + e.what();
@@ -205,8 +208,22 @@ void Emulator::persist() {
 void Emulator::replace(Json doc) {
     Scenario s = Scenario::compile(std::move(doc));
     sc_ = std::make_unique<Scenario>(std::move(s));
+    if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
     broken_ = false;
     dirty_ = true;
+}
+
+void Emulator::keepInMemory() {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    { Session s(*this); }  // the file as it stands, read under its lock
+    inMemory_ = true;
+    loaded_ = std::make_unique<Scenario>(*sc_);
+}
+
+void Emulator::restoreLoaded() {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    if (inMemory_ && loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
+    zeroCounters();
 }
 
 void Emulator::warn(const std::string& message) {
@@ -216,12 +233,20 @@ void Emulator::warn(const std::string& message) {
 
 void Emulator::enter() {
     if (depth_++ > 0) return;
+    if (inMemory_) {
+        if (!sc_) load(false);
+        return;
+    }
     lockFile();
     if (!sc_ || readGeneration() != seenGen_ || stampOf(file_) != seenStamp_) load(false);
 }
 
 void Emulator::leave() {
     if (--depth_ > 0) return;
+    if (inMemory_) {
+        dirty_ = false;
+        return;
+    }
     if (dirty_) persist();
     unlockFile();
 }

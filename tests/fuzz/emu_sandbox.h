@@ -20,10 +20,12 @@ inline const std::string& sandbox() {
     return root;
 }
 
-// The scenario after the program's discovery ran on it once (in the sandbox).
+// The scenario after the program's discovery ran on it once, on a machine
+// kept in memory (see vkemu::keepInMemory).
 inline std::string discovered(const std::string& scenario) {
     static const bool ready = [] {
         vkemu::resetForTest(sandbox());
+        vkemu::keepInMemory();
         return true;
     }();
     (void)ready;

@@ -47,7 +47,8 @@ void freeText(char*& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ubofuzz::SpoilingSeam& seam = ubofuzz::seam();
     seam.use(nullptr);
-    uboemu::loadScenarioText(uboemu::defaultScenarioText());
+    static const std::string machine = uboemu::defaultScenarioText();
+    ubofuzz::startFrom(machine.c_str());
     QuonAdapter::clearLogicalDriveIDs();
     QuonSafteManager::identifyTimers().clear();
     QuonSafteManager::slotHash().clear();

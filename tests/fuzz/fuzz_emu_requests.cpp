@@ -69,10 +69,12 @@ void kernelFile(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         vkemu::resetForTest(vkfuzz::sandbox());
+        vkemu::keepInMemory();
+        vkemu::loadScenarioText(vkemu::defaultScenarioText());
         return true;
     }();
     (void)ready;
-    vkemu::loadScenarioText(vkemu::defaultScenarioText());
+    vkemu::restoreLoadedScenario();
     FuzzedDataProvider in(data, size);
     for (int i = 0; i < kRequestsPerInput && in.remaining_bytes() > 0; ++i) {
         if (in.ConsumeIntegral<uint8_t>() < 224)

@@ -138,7 +138,7 @@ void readAdapter(ORV_HANDLE h) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ubofuzz::SpoilingSeam& seam = ubofuzz::seam();
     seam.use(nullptr);
-    uboemu::loadScenarioText(kMachine);
+    ubofuzz::startFrom(kMachine);
     FreeHandleTable();
     ResetOpenSwitchesForTest();
     OrvDisableEventThreads();

@@ -149,4 +149,17 @@ inline SpoilingSeam& seam() {
     return *s;
 }
 
+// The machine `json`, in memory (see uboemu::keepInMemory): loaded on the
+// first call, put back as it was loaded on every call, so each input starts
+// from it without parsing it or writing the sandbox. One machine a process.
+inline void startFrom(const char* json) {
+    static const bool kept = [json] {
+        uboemu::keepInMemory();
+        uboemu::loadScenarioText(json);
+        return true;
+    }();
+    (void)kept;
+    uboemu::restoreLoadedScenario();
+}
+
 }  // namespace ubofuzz

@@ -9,6 +9,7 @@
 
 #include "emu/ubo/emulator.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "tests/ubocli/api/catalog_templates_guard.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/api/catalog_format.h"
 #include "ubocli/api/driver_channel.h"
@@ -31,13 +32,8 @@ class AdapterTest : public SandboxTest {
     void SetUp() override {
         SandboxTest::SetUp();
         ubo::FreeHandleTable();
-        uint32_t size = sizeof ioctlTemplate_;
-        ubo::MsgGetText(ioctlTemplate_, size, ubo::kMsgIoctlTemplate);
     }
     void TearDown() override {
-        // A refused request leaves its failure in the catalog's template.
-        uint32_t size = sizeof ioctlTemplate_;
-        ubo::MsgSetText(ioctlTemplate_, size, ubo::kMsgIoctlTemplate);
         for (auto& c : contexts_) {
             ubo::faos_CloseChannelToAdapter(*c);
             ubo::RemoveAdapterHandle(c->handle);
@@ -65,7 +61,8 @@ class AdapterTest : public SandboxTest {
 
   private:
     std::vector<std::unique_ptr<ubo::ORVAPI_CONTEXT>> contexts_;
-    char ioctlTemplate_[400] = {};
+    // A refused request leaves its failure in the catalog's templates.
+    CatalogTemplatesGuard templates_;
 };
 
 }  // namespace ubotest

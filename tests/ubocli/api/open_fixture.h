@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "tests/ubocli/api/catalog_templates_guard.h"
 #include "ubocli/api/adapter_open.h"
 #include "ubocli/api/handle_table.h"
 
@@ -49,6 +50,8 @@ class OpenTest : public SandboxTest {
 
   private:
     std::vector<ubo::ORV_HANDLE> handles_;
+    // A refused request or lock leaves its failure in the catalog's templates.
+    CatalogTemplatesGuard templates_;
 };
 
 }  // namespace ubotest
