@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang, the `fuzz` preset) and runs each one:
+# Runs each fuzz target of the `ci` tree (clang, ASan + UBSan), building them
+# there first when they are missing or out of date:
 #   scripts/fuzz.sh            CI: a replay of the seed corpus and of the kept
 #                              findings, then about 20 seconds of fuzzing
 #   scripts/fuzz.sh --long     10 million executions or an hour per target,
 #                              whichever comes first
 #   scripts/fuzz.sh --long N   N seconds per target instead of an hour
-# Inputs found along the way stay in build/fuzz/run[-long]/<target>/corpus; a crash,
-# hang, leak or sanitizer report leaves its input beside it and fails the run.
-# Mend it, then keep the input in tests/fuzz/findings/<target>/.
+# Inputs found along the way stay in build/ci/fuzz-run[-long]/<target>/corpus; a
+# crash, hang, leak or sanitizer report leaves its input beside it and fails the
+# run. Mend it, then keep the input in tests/fuzz/findings/<target>/.
 # FUZZ_JOBS sets how many targets run at a time (default: half the cores).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -21,12 +22,12 @@ if [ "${1:-}" = "--long" ]; then
     runs=10000000
 fi
 
-cmake --preset fuzz >/dev/null || exit 1
-cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" || exit 1
+cmake --preset ci >/dev/null || exit 1
+cmake --build --preset ci -j "${JOBS:-$(nproc)}" --target fuzz_targets || exit 1
 
-bin=build/fuzz/tests/fuzz
-out=build/fuzz/run
-[ "$mode" = long ] && out=build/fuzz/run-long
+bin=build/ci/tests/fuzz
+out=build/ci/fuzz-run
+[ "$mode" = long ] && out=build/ci/fuzz-run-long
 parallel=${FUZZ_JOBS:-$(( ${JOBS:-$(nproc)} / 2 ))}
 ((parallel < 1)) && parallel=1
 

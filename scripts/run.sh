@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Set-up command 1: installs what is missing, builds, and shows the emulated
-# hardware with vk_cli-emu, and ubocli-emu opening the first adapter and
-# listing the adapters.
+# Set-up command 1: installs what is missing, builds the two programs and
+# their emulated builds (no test), shows the emulated hardware with vk_cli-emu,
+# and ubocli-emu opening the first adapter and listing the adapters; then
+# tells where the programs are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh default
+programs=(vk_cli vk_cli-emu ubocli ubocli-emu)
+scripts/build.sh default "${programs[@]}"
 status=0
-if [ -x build/default/vk_cli/vk_cli-emu ]; then
-    build/default/vk_cli/vk_cli-emu show || status=$?
-else
-    echo "Built. vk_cli-emu does not exist yet: the command shell is still to come."
-fi
-if [ -x build/default/ubocli/ubocli-emu ]; then
-    # It ends with status 1 once the commands of its command line ran.
-    build/default/ubocli/ubocli-emu 'open ubo0 : controller list' || [ "$?" -eq 1 ] || status=1
-else
-    echo "Built. ubocli-emu does not exist yet: its command interpreter is still to come."
-fi
+build/default/vk_cli/vk_cli-emu show || status=$?
+# ubocli ends with status 1 once the commands of its command line ran.
+build/default/ubocli/ubocli-emu 'open ubo0 : controller list' || [ "$?" -eq 1 ] || status=1
+
+dirs="$PWD/build/default/vk_cli:$PWD/build/default/ubocli"
+cat <<EOF
+
+The programs:
+  $PWD/build/default/vk_cli/vk_cli        $PWD/build/default/vk_cli/vk_cli-emu
+  $PWD/build/default/ubocli/ubocli        $PWD/build/default/ubocli/ubocli-emu
+The -emu builds run on the emulated hardware. To put them on PATH:
+  export PATH="$dirs:\$PATH"
+EOF
 exit "$status"

@@ -1,35 +1,85 @@
 #!/usr/bin/env bash
-# Set-up command 2: installs what is missing, then builds and runs every test
-# twice: a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer one,
-# then builds the fuzz targets and runs each briefly (scripts/fuzz.sh).
-# First it checks that the C++ sources follow the repository's .clang-format.
-# RAID_DROP_TREES=1 removes each build tree once its tests have run (CI does).
+# Set-up command 2, and what CI runs: installs what is missing, checks that the
+# C++ sources follow the repository's .clang-format, builds the `ci` tree
+# (clang, AddressSanitizer + UndefinedBehaviorSanitizer, every test and every
+# fuzz target from the same objects), runs every test in it, then runs each
+# fuzz target briefly (scripts/fuzz.sh). Each stage prints its time, and the
+# end shows them all with the ten slowest tests.
+# RAID_DROP_TREES=1 removes the tree once it has served (CI does).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
 
 status=0
 jobs="${JOBS:-$(nproc)}"
+tree=build/ci
+stages=()
+
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+# cpu_now: sets cpu to the processor seconds (user + system) the finished child
+# processes used so far. `times` must run in this shell, not in a subshell.
+cpu_now() {
+    times > "$times_file"
+    cpu=$(awk 'NR == 2 { t = 0
+        for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] }
+        printf "%d\n", t }' "$times_file")
+}
+cpu_now
+stage_start=$SECONDS
+stage_cpu=$cpu
+
+# stage_end NAME: prints how long the stage took (elapsed and processor
+# seconds) and keeps the line for the summary.
+stage_end() {
+    local line
+    cpu_now
+    line=$(printf 'stage %-10s %5d s elapsed %6d s processor' "$1" $((SECONDS - stage_start)) \
+        $((cpu - stage_cpu)))
+    echo "$line"
+    stages+=("$line")
+    stage_start=$SECONDS
+    stage_cpu=$cpu
+}
 
 echo "=== format check ==="
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; then
     echo "format check failed: run clang-format -i on the files above" >&2
     status=1
 fi
+stage_end format
 
-for preset in default asan; do
-    echo "=== $preset build ==="
-    if ! scripts/build.sh "$preset"; then
-        echo "build $preset failed" >&2
-        status=1
-        continue
-    fi
-    echo "=== $preset tests ==="
-    ctest --preset "$preset" -j "$jobs" || status=1
-    # CI machines can be short of disk: a tree whose tests have run goes.
-    [ -n "${RAID_DROP_TREES:-}" ] && rm -rf "build/$preset"
-done
+echo "=== ci build ==="
+built=1
+if ! scripts/build.sh ci; then
+    echo "build ci failed" >&2
+    status=1
+    built=0
+fi
+stage_end build
+du -sh "$tree" 2>/dev/null | awk '{print "tree size " $1}'
 
-echo "=== fuzz targets ==="
-scripts/fuzz.sh || status=1
+if ((built)); then
+    echo "=== tests ==="
+    ctest --preset ci -j "$jobs" || status=1
+    stage_end tests
+
+    echo "=== fuzz targets ==="
+    FUZZ_JOBS="${FUZZ_JOBS:-$jobs}" scripts/fuzz.sh || status=1
+    stage_end fuzz
+fi
+
+echo "=== times ==="
+printf '%s\n' "${stages[@]}"
+cpu_now
+printf 'stage %-10s %5d s elapsed %6d s processor\n' total "$SECONDS" "$cpu"
+costs="$tree/Testing/Temporary/CTestCostData.txt"
+if [ -f "$costs" ]; then
+    echo "slowest tests (seconds):"
+    # Lines "<test> <runs> <seconds>" up to the "---" that starts the failures.
+    sed '/^---$/,$d' "$costs" | sort -k3,3 -g -r | head -10 |
+        awk '{printf "  %8.1f  %s\n", $3, $1}'
+fi
+# CI machines can be short of disk: the tree goes once it has served.
+[ -n "${RAID_DROP_TREES:-}" ] && rm -rf "$tree"
 exit $status

@@ -5,7 +5,7 @@ container's partition dead, which the adapter records.
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ run() { ubocli-emu -s pmv | tail -n +6; }
-  $ failed() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print([m.get("failed", False) for m in d["ubo"]["adapters"][0]["containers"][0]["members"]])' "$UBO_EMU_ROOT/scenario.json"; }
+  $ failed() { "${PYTHON:-python3}" -c 'import json,sys; d=json.load(open(sys.argv[1])); print([m.get("failed", False) for m in d["ubo"]["adapters"][0]["containers"][0]["members"]])' "$UBO_EMU_ROOT/scenario.json"; }
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
   > {"ubo": {"adapters": [{"host": 0,
   >    "disks": [{"bus": 0, "target": 0, "capacity": 204928},

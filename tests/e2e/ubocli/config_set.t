@@ -5,7 +5,7 @@ controller internals and change what normal commands protect.
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ run() { ubocli-emu -s "$@" | tail -n +6; }
-  $ edit() { python3 -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); a=d["ubo"]["adapters"][0]; exec(sys.argv[2]); json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
+  $ edit() { "${PYTHON:-python3}" -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); a=d["ubo"]["adapters"][0]; exec(sys.argv[2]); json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
   > {"ubo": {"adapters": [{"host": 0,
   >   "disks": [{"bus": 0, "target": 0}, {"bus": 0, "target": 1}],
@@ -191,7 +191,7 @@ back; with a device and /mrie it changes that device alone:
   Executing: config smart /mrie=4  (BUS=0,ID=1,LUN=0) 
   
   UBO0>  (no-eol)
-  $ python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print([x["smart_page"]["mrie"] for x in d["ubo"]["adapters"][0]["disks"]])' "$UBO_EMU_ROOT/scenario.json"
+  $ "${PYTHON:-python3}" -c 'import json,sys; d=json.load(open(sys.argv[1])); print([x["smart_page"]["mrie"] for x in d["ubo"]["adapters"][0]["disks"]])' "$UBO_EMU_ROOT/scenario.json"
   [6, 4]
 
 serial_number reset prints the restored words without a line end:

@@ -161,6 +161,6 @@ A container above the adapter's statistics (here it counts 8 container
 numbers) comes back without a statistics entry: its write cache's state is
 unknown.
 
-  $ python3 -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); a=d["ubo"]["adapters"][0]; a["info"]={"container_count": 8}; a["containers"].append({"number": 9, "type": "volume", "members": [{"disk": 1, "size": 204800}]}); json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json"
+  $ "${PYTHON:-python3}" -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); a=d["ubo"]["adapters"][0]; a["info"]={"container_count": 8}; a["containers"].append({"number": 9, "type": "volume", "members": [{"disk": 1, "size": 204800}]}); json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json"
   $ cli 'open ubo0 : container show cache 9' | grep Status
   Write Cache Status        : Unknown

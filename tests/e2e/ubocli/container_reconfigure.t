@@ -7,7 +7,7 @@ otherwise.
 
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out | grep -v '^Stat:'; return $s; }
-  $ edit() { python3 -c "import json, sys; d = json.load(open(sys.argv[1])); a = d['ubo']['adapters'][0]; $1; json.dump(d, open(sys.argv[1], 'w'))" "$UBO_EMU_ROOT/scenario.json"; }
+  $ edit() { "${PYTHON:-python3}" -c "import json, sys; d = json.load(open(sys.argv[1])); a = d['ubo']['adapters'][0]; $1; json.dump(d, open(sys.argv[1], 'w'))" "$UBO_EMU_ROOT/scenario.json"; }
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
   > {"host": {"time": 1000000000},

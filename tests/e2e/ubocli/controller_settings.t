@@ -6,7 +6,7 @@ the benchmark) are offered with clusterforall.
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ run() { ubocli-emu -s clusterforall "$@" | tail -n +8 | grep -v '^Stat:'; }
-  $ field() { python3 -c 'import json,sys; a=json.load(open(sys.argv[1]))["ubo"]["adapters"][0]; print(eval(sys.argv[2]))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
+  $ field() { "${PYTHON:-python3}" -c 'import json,sys; a=json.load(open(sys.argv[1]))["ubo"]["adapters"][0]; print(eval(sys.argv[2]))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
   > {"ubo": {"adapters": [{"host": 0, "info": {"type": 10, "board_oem": 3, "features": "0x905"},
   >   "disks": [{"bus": 0, "target": 0}, {"bus": 0, "target": 1}],
@@ -185,7 +185,7 @@ disk 1 goes, the one on disk 0 stays:
 A board of OEM code 3 has automatic failover on unless /failover_enabled
 turns it off, and offers the firmware commands:
 
-  $ python3 -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); d["ubo"]["adapters"][0]["info"]["board_oem"]=2; json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json"
+  $ "${PYTHON:-python3}" -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); d["ubo"]["adapters"][0]["info"]["board_oem"]=2; json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json"
   $ printf 'open ubo0\ncontroller set automatic_failover\ncontroller show automatic_failover\ncontroller set automatic_failover /failover_enabled=FALSE\ncontroller show automatic_failover\n' | run
   
   UBO0> 

@@ -6,7 +6,7 @@ access word).
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ run() { ubocli-emu -s "$@" | tail -n +8 | grep -v '^Stat:'; }
-  $ field() { python3 -c 'import json,sys; a=json.load(open(sys.argv[1]))["ubo"]["adapters"][0]; print(eval(sys.argv[2]))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
+  $ field() { "${PYTHON:-python3}" -c 'import json,sys; a=json.load(open(sys.argv[1]))["ubo"]["adapters"][0]; print(eval(sys.argv[2]))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
   > {"ubo": {"adapters": [{"host": 0, "info": {"board_oem": 3},
   >   "disks": [{"bus": 0, "target": 0}, {"bus": 0, "target": 1}],

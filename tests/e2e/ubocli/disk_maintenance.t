@@ -43,7 +43,7 @@ initialisation needs /always:
   > }]}}
   > JSON
   $ smart() {
-  >   python3 - "$UBO_EMU_ROOT/scenario.json" "$1" <<'PY'
+  >   "${PYTHON:-python3}" - "$UBO_EMU_ROOT/scenario.json" "$1" <<'PY'
   > import json, sys
   > print(json.load(open(sys.argv[1]))["ubo"]["adapters"][0]["disks"][int(sys.argv[2])].get("smart_page"))
   > PY

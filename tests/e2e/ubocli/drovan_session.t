@@ -9,7 +9,7 @@ out here.
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cli() { ubocli-emu "$@" > out; s=$?; tail -n +6 out | grep -v '^Stat:'; return $s; }
-  $ clock() { python3 -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); d["host"]["time"]+=int(sys.argv[2]); json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
+  $ clock() { "${PYTHON:-python3}" -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); d["host"]["time"]+=int(sys.argv[2]); json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
 
 Five SATA drives, a mirror over the first two; the controller's background
 tasks move 250 blocks a second:
@@ -89,7 +89,7 @@ The second mirror drive fails. At its next look the adapter finds the
 mirror degraded and rebuilds it onto the global spare; a rescan shows the
 rebuild running:
 
-  $ python3 -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); m=d["drovan"]["adapters"][0]["arrays"][0]; m["members"][1]["state"]="failed"; m["status"]=2; json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json"
+  $ "${PYTHON:-python3}" -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); m=d["drovan"]["adapters"][0]["arrays"][0]; m["members"][1]["state"]="failed"; m["status"]=2; json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json"
   $ cli 'open DVN0 : controller rescan : task list : container list : close'
   
   Executing: open "DVN0" 

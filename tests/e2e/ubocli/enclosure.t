@@ -254,7 +254,7 @@ it is TRUE:
   Executing: enclosure identify slot /stop=FALSE 0 2 
   
   [1]
-  $ python3 - "$UBO_EMU_ROOT/scenario.json" <<'PY'
+  $ "${PYTHON:-python3}" - "$UBO_EMU_ROOT/scenario.json" <<'PY'
   > import json, sys
   > e = json.load(open(sys.argv[1]))["ubo"]["adapters"][0]["enclosures"][0]
   > print([f.get("speed") for f in e["fans"]], e["power_supplies"][0]["state"],

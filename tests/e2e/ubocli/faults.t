@@ -8,7 +8,7 @@ command printed), and CHANGED when the machine differs afterwards (fault
 counters aside).
 
   $ export UBO_EMU_ROOT="$PWD/root"
-  $ table() { python3 "$TESTDIR/fault_table.py" ubo "$@"; }
+  $ table() { "${PYTHON:-python3}" "$TESTDIR/fault_table.py" ubo "$@"; }
 
 The machine: a mirror on two disks with a scrub running.
 
@@ -385,7 +385,7 @@ The container commands when a drive is missing under a member of the
 mirror: the commands that name the missing drive do not find it, a scrub
 of the mirror is refused, and the others do their work:
 
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > d = json.load(open("containers.json"))
   > a = d["ubo"]["adapters"][0]
@@ -493,7 +493,7 @@ and its data) through its node; the faults name the request by its
 operation code. The machine: a mirror over the first two drives (container
 0) and a second mirror over the other two, being verified (task 101):
 
-  $ dtable() { python3 "$TESTDIR/fault_table.py" drovan "$@"; }
+  $ dtable() { "${PYTHON:-python3}" "$TESTDIR/fault_table.py" drovan "$@"; }
   $ cat > drovan.json <<'JSON'
   > {"drovan": {"adapters": [{"host": 3, "channels": [
   >    {"type": "sata", "ports": 4, "devices": [
@@ -646,7 +646,7 @@ the first mirror, with a drive that is not ready under the second:
   held      open DVN0 : container set label 0 Foo 1 CHANGED
   held      open DVN0 : container scrub 0      1 CHANGED
   held      open DVN0 : container clear 0      1 CHANGED
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > d = json.load(open("drovan.json"))
   > a = d["drovan"]["adapters"][0]

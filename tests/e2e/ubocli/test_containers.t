@@ -120,7 +120,7 @@ anything: the adapter's configuration shows what they did.
   >   {"bus": 0, "target": 2, "capacity": 204928}, {"bus": 0, "target": 3, "capacity": 204928},
   >   {"bus": 0, "target": 4, "capacity": 204928}]}]}}
   > JSON
-  $ shown() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1]))
+  $ shown() { "${PYTHON:-python3}" -c 'import json,sys; d=json.load(open(sys.argv[1]))
   > for c in d["ubo"]["adapters"][0].get("containers", []):
   >     if "type" in c: print(c["number"], c["type"], c.get("label") or "-", [m["disk"] for m in c["members"]], [m.get("failed", False) for m in c["members"]])' "$UBO_EMU_ROOT/scenario.json"; }
   $ ubocli-emu kgrz 'clitest create /raid5 0 1 2' | grep Error

@@ -97,7 +97,7 @@ capable; with the status valid, the temperature 2,981 prints as 298.1 K:
   Controller not battery capable.
   
   UBO0>  (no-eol)
-  $ python3 -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); d["ubo"]["adapters"][0]["battery"]["present"]=True; json.dump(d, open(p,"w"))' "$UBO_EMU_ROOT/scenario.json"
+  $ "${PYTHON:-python3}" -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); d["ubo"]["adapters"][0]["battery"]["present"]=True; json.dump(d, open(p,"w"))' "$UBO_EMU_ROOT/scenario.json"
   $ printf 'open ubo0\nclitest battery\n' | run kgrz | tail -n +5
   Executing: clitest battery 
   

@@ -176,7 +176,7 @@ of a range, is refused before anything is sent.
 A controller that refuses the switch or the port list fails the command.
 
   $ cp root/scenario.json good.json
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > s = json.load(open("root/scenario.json"))
   > s["controllers"][1]["faults"] = [{"type": "firmware_error", "opcode": 6, "error": "0x010E"}]

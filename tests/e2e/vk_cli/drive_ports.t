@@ -171,7 +171,7 @@ no light. A controller that refuses the light fails the command.
   Setting port Identify on /c0/p0 to [on] ... N/A
   
   $ cp root/scenario.json good.json
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > s = json.load(open("root/scenario.json"))
   > s["controllers"][0]["faults"] = [{"type": "firmware_error", "opcode": 16, "skip": 3,

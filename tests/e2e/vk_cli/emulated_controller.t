@@ -138,7 +138,7 @@ A unit with three volumes announced on a sysfs-only host, then removed:
 
 The same on a procfs host:
 
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > s = json.load(open("root/scenario.json"))
   > s["host"]["style"] = "procfs"
@@ -195,7 +195,7 @@ A log as long as the whole buffer, without a terminator, comes back with its
 last byte given up for the terminator:
 
   $ mkdir -p full
-  $ python3 -c 'import json; print(json.dumps({"controllers": [{"host": 0, "family": 4,
+  $ "${PYTHON:-python3}" -c 'import json; print(json.dumps({"controllers": [{"host": 0, "family": 4,
   >     "params": {"0x403": {"15": 32768, "14": "A" * 32768}}}]}))' > full/scenario.json
   $ VK_EMU_ROOT="$PWD/full" vk_ctl_tool info 0 | tail -1 | tr -d '\n' | wc -c
   32772

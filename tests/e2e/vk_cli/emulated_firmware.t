@@ -21,7 +21,7 @@ version text at 48) and a body.
   > body = bytes((i * 7) & 0xFF for i in range(size))
   > open(name, "wb").write((head + body)[:size])
   > EOF
-  $ python3 mkimage.py fw.img 21000 8 30 26
+  $ "${PYTHON:-python3}" mkimage.py fw.img 21000 8 30 26
 
 The check and the report:
 
@@ -45,8 +45,8 @@ The check and the report:
 A header whose size differs from the file, a header cut short, something
 that is not a regular file, and a file that is not there:
 
-  $ python3 mkimage.py cut.img 20000 8 30 26 21000
-  $ python3 mkimage.py short.img 40 8 30 26
+  $ "${PYTHON:-python3}" mkimage.py cut.img 20000 8 30 26 21000
+  $ "${PYTHON:-python3}" mkimage.py short.img 40 8 30 26
   $ mkdir dir.img
   $ mkfifo pipe.img
   $ for f in cut.img short.img dir.img pipe.img missing.img; do vk_fw_tool check 0 $f; done
@@ -59,7 +59,7 @@ that is not a regular file, and a file that is not there:
 
 A newer image than the driver knows, with an SRL the library does not:
 
-  $ python3 mkimage.py new.img 5000 8 37 37
+  $ "${PYTHON:-python3}" mkimage.py new.img 5000 8 37 37
   $ vk_fw_tool check 0 new.img | tail -2
   driver: 2.26.08.006 (flag 2)
   api: 2.06.01.006 (flag 0)
@@ -69,7 +69,7 @@ each next one), the driver lock free again, the controller now runs the new
 firmware in the next process:
 
   $ vk_fw_tool download 0 fw.img
-  $ python3 -c "import json; c = json.load(open('root/scenario.json'))['controllers'][0]; print(c['flash'], c['firmware'], c['srl'], 'lock' in c)"
+  $ "${PYTHON:-python3}" -c "import json; c = json.load(open('root/scenario.json'))['controllers'][0]; print(c['flash'], c['firmware'], c['srl'], 'lock' in c)"
   {'chunks': [8192, 8192, 4616], 'images': 1} FH 4.10.00.027 30 False
   $ vk_fw_tool check 0 fw.img | head -2
   new firmware: FH 4.10.00.027
@@ -81,7 +81,7 @@ header, or an empty file, never reaches the controller:
   $ vk_fw_tool download 1 fw.img
   error:  Binary image checksum error detected
   [1]
-  $ python3 -c "import json; c = json.load(open('root/scenario.json'))['controllers'][1]; print(c['flash'], 'lock' in c)"
+  $ "${PYTHON:-python3}" -c "import json; c = json.load(open('root/scenario.json'))['controllers'][1]; print(c['flash'], 'lock' in c)"
   {'chunks': [8192, 8192, 4616], 'images': 0} False
   $ vk_fw_tool download 0 cut.img
   error: (0x0B:0x0066): Invalid firmware image size.

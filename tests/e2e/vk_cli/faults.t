@@ -9,53 +9,13 @@ when the machine differs afterwards (fault counters aside).
   $ export VK_EMU_ROOT="$PWD/root"
   $ mkdir -p root
 
-The machine as the emulator writes it back, without its faults; and one
-case: the machine as discovery left it (with its nodes made), the fault
+The cases of a table run in one interpreter (fault_table.py beside this
+file): the machine as discovery left it (with its nodes made), the fault
 added with the command's filter (an open fault takes none: it lets
-discovery's open through and fails the next), the command run.
+discovery's open through and fails the next), the command run, the machine
+compared without its faults.
 
-  $ cat > case.py <<'PY'
-  > import json, sys
-  > def strip(d):
-  >     for c in d.get("controllers", []):
-  >         c.pop("faults", None)
-  >     return json.dumps(d, sort_keys=True)
-  > path = sys.argv[2]
-  > d = json.load(open(path))
-  > if sys.argv[1] == "strip":
-  >     print(strip(d))
-  >     sys.exit(0)
-  > host, fault, where = int(sys.argv[3]), json.loads(sys.argv[4]), json.loads(sys.argv[5])
-  > if fault["type"] == "param" and "table" not in where:
-  >     sys.exit(1)
-  > print(strip(d))
-  > if fault["type"] != "open":
-  >     fault.update(where)
-  > d["controllers"][host]["faults"] = [fault]
-  > json.dump(d, open(path, "w"))
-  > PY
-  $ run_case() {
-  >   cp "$1" root/scenario.json
-  >   python3 case.py add root/scenario.json "$2" "$3" "$4" > before || return 0
-  >   vk_cli-emu $5 > out 2> err
-  >   local status=$?
-  >   python3 case.py strip root/scenario.json > after
-  >   local flags=
-  >   grep -q 'Done\.' out && flags="$flags DONE"
-  >   cmp -s before after || flags="$flags CHANGED"
-  >   local first=$(grep -m1 . err)
-  >   printf '%-9s %-20s %d%s%s\n' "$6" "$5" "$status" "${first:+ $first}" "$flags"
-  > }
-  $ table() {
-  >   cp "$1" root/scenario.json
-  >   vk_cli-emu show ver >/dev/null 2>&1
-  >   cp root/scenario.json discovered.json
-  >   while read -r name fault; do
-  >     while read -r where command; do
-  >       run_case discovered.json "$2" "$fault" "$where" "$command" "$name"
-  >     done < "$4"
-  >   done < "$3"
-  > }
+  $ table() { "${PYTHON:-python3}" "$TESTDIR/fault_table.py" "$@"; }
 
 An older controller (family 3) with units, drives and events. Its faults:
 the driver busy for ever, an errno, a firmware error, a parameter the

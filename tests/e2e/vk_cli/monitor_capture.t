@@ -114,7 +114,7 @@ Words after show pmstat: a type= word is needed, with a known type.
 A monitor state that cannot be read ends the show without a table.
 
   $ cp root/scenario.json good.json
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > s = json.load(open("root/scenario.json"))
   > s["controllers"][0]["faults"] = [{"type": "param", "table": 9, "id": 4, "error": "0x010E"}]
@@ -285,7 +285,7 @@ segment i holds byte (i + j) mod 256 at offset j.
   Saving event capture data to evtcapture_c0.dat ... Done (3 segment(s)).
   
   
-  $ python3 -c 'import sys; sys.stdout.buffer.write(bytes((i + j) % 256 for i in range(3) for j in range(4096)))' > expected.dat
+  $ "${PYTHON:-python3}" -c 'import sys; sys.stdout.buffer.write(bytes((i + j) % 256 for i in range(3) for j in range(4096)))' > expected.dat
   $ cmp evtcapture_c0.dat expected.dat && stat -c '%s %a' evtcapture_c0.dat
   12288 600
 

@@ -72,7 +72,7 @@ Over all controllers, one header each, in the order of their names:
 A queue that fails half-way: what was read stays on the output and the
 library's error ends the command:
 
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > s = json.load(open('root/scenario.json'))
   > s['controllers'][1]['faults'] = [{"type": "errno", "code": "0x104", "errno": "EIO", "skip": 1}]

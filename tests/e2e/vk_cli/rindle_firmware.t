@@ -15,17 +15,22 @@ A and B at 24 and 26, magic 0xBADDECAF at 28, version text at 48) and a body.
   > JSON
   $ cat > mkimage.py <<'EOF'
   > import struct, sys
-  > name, size, arch, srl_a, srl_b = sys.argv[1], *map(int, sys.argv[2:6])
-  > version = sys.argv[6].encode() if len(sys.argv) > 6 else b"FH 4.10.00.027"
-  > head = struct.pack("<HHIIIHHHHHHI16s16s", 0, 0, size, 0, arch, 0, 0, 1, 6,
-  >                    srl_a, srl_b, 0xBADDECAF, b"", version)
-  > body = bytes((i * 7) & 0xFF for i in range(size))
-  > open(name, "wb").write((head + body)[:size])
+  > def image(name, size, arch, srl_a, srl_b, version="FH 4.10.00.027"):
+  >     size, arch, srl_a, srl_b = map(int, (size, arch, srl_a, srl_b))
+  >     head = struct.pack("<HHIIIHHHHHHI16s16s", 0, 0, size, 0, arch, 0, 0, 1, 6,
+  >                        srl_a, srl_b, 0xBADDECAF, b"", version.encode())
+  >     body = bytes((i * 7) & 0xFF for i in range(size))
+  >     open(name, "wb").write((head + body)[:size])
+  > # Several images in one run, their arguments apart by "--".
+  > words = sys.argv[1:]
+  > while words:
+  >     one = words[:words.index("--")] if "--" in words else words
+  >     words = words[len(one) + 1:]
+  >     image(*one)
   > EOF
-  $ python3 mkimage.py fw.img 21000 8 30 26
-  $ python3 mkimage.py fw7.img 21000 7 30 26 "FE 3.10.00.020"
+  $ "${PYTHON:-python3}" mkimage.py fw.img 21000 8 30 26 -- fw7.img 21000 7 30 26 "FE 3.10.00.020"
   $ chunks() {
-  >   python3 -c "import json; c = json.load(open('root/scenario.json'))['controllers'][$1]; f = c.get('flash', {}); print('chunks', f.get('chunks', []), 'images', f.get('images', 0), c['firmware'])"
+  >   "${PYTHON:-python3}" -c "import json; c = json.load(open('root/scenario.json'))['controllers'][$1]; f = c.get('flash', {}); print('chunks', f.get('chunks', []), 'images', f.get('images', 0), c['firmware'])"
   > }
 
 Without force: the warning, the check, the version table and the verdict,
@@ -92,15 +97,16 @@ library or the driver cannot run the new firmware (this driver runs firmware
 of SRL 31 to 35, the library 24 to 29); the update may still go ahead, the
 user decides:
 
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > d = json.load(open('root/scenario.json'))
   > d['drivers'] = [{"prefix": "vka", "version": "2.26.08.006-debug-build", "srl_low": 31, "srl_high": 35}]
   > json.dump(d, open('root/scenario.json', 'w'))
   > PY
-  $ for s in "26 26" "37 37" "20 20"; do
-  >   python3 mkimage.py v.img 5000 7 $s "FE 3.10.00.0${s% *}"
-  >   echo n | vk_cli-emu /c1 update fw=v.img | sed -n '/^New-Firmware/,/^Do you/p'
+  $ "${PYTHON:-python3}" mkimage.py v26.img 5000 7 26 26 "FE 3.10.00.026" -- \
+  >   v37.img 5000 7 37 37 "FE 3.10.00.037" -- v20.img 5000 7 20 20 "FE 3.10.00.020"
+  $ for s in 26 37 20; do
+  >   echo n | vk_cli-emu /c1 update fw=v$s.img | sed -n '/^New-Firmware/,/^Do you/p'
   > done
   New-Firmware        Current-Firmware    Current-Driver      Current-API 
   ------------------------------------------------------------------------
@@ -149,7 +155,7 @@ download, with force as without:
   
   
   [1]
-  $ python3 mkimage.py cut.img 100 8 30 26
+  $ "${PYTHON:-python3}" mkimage.py cut.img 100 8 30 26
   $ truncate -s 90 cut.img
   $ vk_cli-emu /c0 update fw=cut.img 2>&1 | tail -5
   

@@ -292,7 +292,7 @@ the mode is refused:
 
 A rate the controller cannot report is an error, not a preset value:
 
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > d = json.load(open('root/scenario.json'))
   > d['controllers'][1]['faults'] = [{"type": "param", "table": "0x840C", "id": 5, "op": "get", "count": 1}]

@@ -300,7 +300,7 @@ Over all controllers the tables of the controllers that have schedules:
 A write that fails leaves the progress text and ends with the library's
 error; the log says it failed:
 
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > s = json.load(open('root/scenario.json'))
   > s['controllers'][0]['faults'] = [{"type": "param", "table": "0x8415", "id": 3, "op": "set"}]

@@ -280,7 +280,7 @@ ports:
 
 A policy that cannot be read says so and ends the command:
 
-  $ python3 - <<'PY'
+  $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > s = json.load(open('root/scenario.json'))
   > s['controllers'][0]['faults'] = [{"type": "param", "table": "0x403", "id": 23, "op": "get"}]

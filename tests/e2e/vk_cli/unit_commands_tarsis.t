@@ -113,7 +113,7 @@ This family shows a paused rebuild as rebuilding; the controller's status
 byte, kept in the emulated machine, tells them apart (221 paused, 223
 running):
 
-  $ state() { python3 -c 'import json,sys; print([u["status"] for u in json.load(open("root/scenario.json"))["controllers"][0]["units"] if u["unit"] == int(sys.argv[1])][0])' "$1"; }
+  $ state() { "${PYTHON:-python3}" -c 'import json,sys; print([u["status"] for u in json.load(open("root/scenario.json"))["controllers"][0]["units"] if u["unit"] == int(sys.argv[1])][0])' "$1"; }
   $ vk_cli-emu /c0/u1 pause rebuild
   Sending rebuild pause request to /c0/u1 ... Done.
   

@@ -4,7 +4,7 @@ type and their refusals, and the old-style createunit command.
 
   $ export VK_EMU_ROOT="$PWD/root"
   $ mkdir -p root
-  $ python3 - > root/scenario.json <<'PY'
+  $ "${PYTHON:-python3}" - > root/scenario.json <<'PY'
   > import json
   > drives = lambda n: [{"port": p} for p in range(n)]
   > print(json.dumps({"controllers": [

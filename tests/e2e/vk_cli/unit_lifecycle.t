@@ -12,7 +12,7 @@ a process of its own: the controller keeps what the previous one did.
   >       { "port": 5, "detected": false },
   >       { "port": 6, "detected": false, "flags": 1 } ] } ] }
   > JSON
-  $ later() { python3 -c "import json; p='root/scenario.json'; d=json.load(open(p)); d['host']['time'] += $1; json.dump(d, open(p, 'w'))"; }
+  $ later() { "${PYTHON:-python3}" -c "import json; p='root/scenario.json'; d=json.load(open(p)); d['host']['time'] += $1; json.dump(d, open(p, 'w'))"; }
 
 A RAID-5 on ports 0 to 2 (stripe code 7, 64K), announced to the OS.
 

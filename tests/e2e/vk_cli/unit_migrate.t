@@ -20,7 +20,7 @@ anything reaches the controller.
   >     { "host": 1, "family": 3, "drives": [ { "port": 0 }, { "port": 1 } ],
   >       "units": [ { "unit": 0, "type": "raid1", "ports": [0, 1] } ] } ] }
   > JSON
-  $ later() { python3 -c "import json; p='root/scenario.json'; d=json.load(open(p)); d['host']['time'] += $1; json.dump(d, open(p, 'w'))"; }
+  $ later() { "${PYTHON:-python3}" -c "import json; p='root/scenario.json'; d=json.load(open(p)); d['host']['time'] += $1; json.dump(d, open(p, 'w'))"; }
 
 The mirror u0 becomes a RAID-5 over its two drives and port 4. While it
 migrates, the unit shows the layout it comes from (su0) and the one it goes
