@@ -23,8 +23,10 @@ with no redundancy the stripe goes offline, its failed member marked "!".
   >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
   > JSON
 
-A read-only look, which runs no failover: the mirror is unprotected and
-both failed partitions carry the "!" of a failed partition:
+A read-only look: the library answers the adapter's events on every open,
+so its failover finds the mirror degraded and starts the rebuild onto the
+spare; the stripe's failed partition carries the "!" of a failed
+partition:
 
   $ ubocli-emu 'open /readonly DVN0 : container list /full : close' > out
   [1]
@@ -33,8 +35,8 @@ both failed partitions carry the "!" of a failed partition:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt                        0  000000 00:00:00
-   mirror                                0:01:0 64.0KB!2.44MB UnProt                        1  000000 00:00:00
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt        Rebuild +[0-9]+%    0  000000 00:00:00 (re)
+   mirror                                0:02:0 64.0KB:2.44MB UnProt        Rebuild +[0-9]+%    1  000000 00:00:00 (re)
   
    1    Stripe 4.00MB       64KB UnCfged 0:03:0 64.0KB:2.44MB                               0  000000 00:00:00
    stripe                                0:04:0 64.0KB!2.44MB                               1  000000 00:00:00
@@ -43,8 +45,8 @@ both failed partitions carry the "!" of a failed partition:
   
   Executing: close 
 
-A read-write session runs the failover. It stays open until the event
-thread reports the rebuild done; its first report shows it running:
+A read-write session stays open until the event thread reports the
+rebuild done; its first report shows it running:
 
   $ mkfifo in
   $ ubocli-emu -s < in > out &
