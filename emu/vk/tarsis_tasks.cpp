@@ -98,13 +98,7 @@ void failTarsisDrive(Scenario& sc, Controller& c, int port, int64_t now) {
     pushTarsisEvent(sc, c, kDriveError, port);
     Unit* u = d.unit >= 0 ? tarsisUnit(c, d.unit) : nullptr;
     if (!u) return;
-    for (size_t i = 0; i < u->ports.size(); ++i) {
-        if (u->ports[i] != port) continue;
-        u->ports[i] = -1;
-        u->tarsis.rebuild |= static_cast<uint16_t>(1u << i);
-        if (u->tarsis.config == kTarsisRaid10) u->tarsis.mirrors[i / 2] = 0xEF;
-    }
-    u->status = tarsisRedundant(u->tarsis.config) ? 0xEF : 0x00;
+    tarsisLoseMember(*u, port);
     u->tarsis.progress.fill(0);
     d.unit = -1;
     if (Json* e = entryOf(sc, c, u->number)) stopClock(*e);

@@ -237,13 +237,7 @@ void tarsisRemovePort(TarsisCall& call) {
     Drive* d = port < call.ctl.ports ? driveOn(call.ctl, port) : nullptr;
     if (!d || d->status == 0 || d->status == 1) return call.fail(kNoDrive);
     if (Unit* u = d->unit >= 0 ? tarsisUnit(call.ctl, d->unit) : nullptr) {
-        for (size_t i = 0; i < u->ports.size(); ++i) {
-            if (u->ports[i] != port) continue;
-            u->ports[i] = -1;
-            u->tarsis.rebuild |= static_cast<uint16_t>(1u << i);
-            if (u->tarsis.config == kTarsisRaid10) u->tarsis.mirrors[i / 2] = 0xEF;
-        }
-        u->status = tarsisRedundant(u->tarsis.config) ? 0xEF : 0x00;
+        tarsisLoseMember(*u, port);
         d->unit = -1;
         storeTarsisUnit(call.sc, call.ctl, *u);
     }

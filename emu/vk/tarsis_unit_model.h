@@ -76,5 +76,8 @@ void storeTarsisUnit(Scenario& sc, Controller& c, const Unit& u);
 // Removes a unit from the model and the document; its drives become free.
 void dropTarsisUnit(Scenario& sc, Controller& c, int number);
 void setTarsisDriveStatus(Scenario& sc, Controller& c, Drive& d, uint8_t status);
+// The unit loses the member on `port`: its slot waits for a rebuild, and the
+// unit is degraded when it was redundant, else failed.
+void tarsisLoseMember(Unit& u, int port);
 
 }  // namespace vkemu

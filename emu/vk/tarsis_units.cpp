@@ -277,4 +277,14 @@ void pushTarsisEvent(Scenario& sc, Controller& c, uint8_t code, int about) {
     q.push_back((static_cast<unsigned>(about) & 0xFF) << 8 | code);
 }
 
+void tarsisLoseMember(Unit& u, int port) {
+    for (size_t i = 0; i < u.ports.size(); ++i) {
+        if (u.ports[i] != port) continue;
+        u.ports[i] = -1;
+        u.tarsis.rebuild |= static_cast<uint16_t>(1u << i);
+        if (u.tarsis.config == kTarsisRaid10) u.tarsis.mirrors[i / 2] = 0xEF;
+    }
+    u.status = tarsisRedundant(u.tarsis.config) ? 0xEF : 0x00;
+}
+
 }  // namespace vkemu
