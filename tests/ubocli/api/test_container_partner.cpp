@@ -147,7 +147,8 @@ TEST_F(ContainerPartnerTest, ThePartitionsOfThePartnersContainerAreThePartners) 
             << i;
     EXPECT_EQ(here.elements[2].device.bus, 1u);  // as the partner numbers its buses
     EXPECT_EQ(here.elements[2].device.target, 2u);
-    EXPECT_EQ(here.elements[2].size, 4000u * 512);
+    const uint64_t size = here.elements[2].size;  // a packed field: read it by value
+    EXPECT_EQ(size, 4000u * 512);
     // This adapter has no container 1 of its own.
     Delivery none;
     EXPECT_EQ(OrvGetContainerPartitionList(ownHandle, nullptr, &ours, collect, &none),
