@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -55,7 +56,8 @@ class Core {
 
     std::recursive_mutex mu;
     uint64_t requests = 0, sleeps = 0, sleptMs = 0, syncs = 0;
-    int64_t offsetMs = 0;  // the virtual clock's lead over the real one
+    std::map<uint32_t, uint64_t> sleepsByLength;  // how often each length was slept
+    int64_t offsetMs = 0;                         // the virtual clock's lead over the real one
     std::deque<RecordedRequest> recent;
     bool trace = false;  // UBO_EMU_TRACE: every request on standard error
     // UBO_EMU_TRACE=bytes: each line also names the FIB and container command

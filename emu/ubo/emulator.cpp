@@ -150,6 +150,7 @@ void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
 
 void Core::zeroCounters() {
     requests = sleeps = sleptMs = syncs = 0;
+    sleepsByLength.clear();
     offsetMs = 0;
     recent.clear();
 }
@@ -199,6 +200,7 @@ void noteSleep(uint32_t milliseconds) {
         std::lock_guard<std::recursive_mutex> g(c.mu);
         ++c.sleeps;
         c.sleptMs += milliseconds;
+        ++c.sleepsByLength[milliseconds];
         c.offsetMs += milliseconds;
     }
     // Other threads of the program still run in real time: give them a turn.
@@ -308,6 +310,13 @@ uint64_t sleptMilliseconds() {
     Core& c = Core::get();
     std::lock_guard<std::recursive_mutex> g(c.mu);
     return c.sleptMs;
+}
+
+uint64_t sleepsOfLength(uint32_t milliseconds) {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    auto it = c.sleepsByLength.find(milliseconds);
+    return it == c.sleepsByLength.end() ? 0 : it->second;
 }
 
 }  // namespace uboemu

@@ -140,6 +140,9 @@ std::vector<RecordedRequest> requestsSince(uint64_t from);
 std::vector<RecordedRequest> ownRequestsSince(uint64_t from);
 uint64_t sleepCount();
 uint64_t sleptMilliseconds();
+// How many sleeps of exactly this length the program made: one thread's
+// pauses, told apart from the polls of the others by their length.
+uint64_t sleepsOfLength(uint32_t milliseconds);
 uint64_t syncCount();
 
 // Event registrations open on the adapter at SCSI host `host`, and an

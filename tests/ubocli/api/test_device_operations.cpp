@@ -208,13 +208,13 @@ TEST_F(IdentifyTest, CyclesOfThreeReads) {
     EXPECT_FALSE(list.IsIdentifying(d));
     EXPECT_EQ(list.runningThreads(), 0u);
 
-    uint64_t slept = uboemu::sleptMilliseconds();
+    const uint64_t pauses = uboemu::sleepsOfLength(333);
     p.blinkCycles = 5;
     ASSERT_EQ(OrvStorageDevice(c.handle, &d, kOpBlink, &p), ORV_STS_OK);
     ASSERT_TRUE(waitForThreads(list));
     EXPECT_FALSE(list.IsIdentifying(d));
     // Six cycles of three reads, each after a pause of a third of a second.
-    EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 6u * 3 * 333);
+    EXPECT_EQ(uboemu::sleepsOfLength(333) - pauses, 6u * 3);
     ORV_STORAGE_DEVICE_INFO r{};
     ASSERT_EQ(OrvGetStorageDeviceInfo(c.handle, 0, &d, &r), ORV_STS_OK);
     EXPECT_EQ(r.identifying, 0u);
@@ -257,12 +257,13 @@ TEST_F(IdentifyTest, AFailingReadEndsTheThreadCleanly) {
         R"("disks": [{"target": 0}], "faults": [{"type": "reply", "code": 90, "status": 1, "skip": 1}])");
     CIdentifyDeviceList& list = *c.identifyList;
     ORV_DEVICE_ID d = dev(0, 0);
-    uint64_t slept = uboemu::sleptMilliseconds();
+    const uint64_t pauses = uboemu::sleepsOfLength(333);
     ASSERT_EQ(list.Identify(c, d, kIdentifyForever), ORV_STS_OK);
     ASSERT_TRUE(waitForThreads(list));
     EXPECT_FALSE(list.IsIdentifying(d));
-    EXPECT_EQ(uboemu::sleptMilliseconds() - slept,
-              333u);  // ended at its first read
+    // Ended at its first read, after one pause; other threads' polls, which
+    // a loaded machine makes, are not the blinking thread's pauses.
+    EXPECT_EQ(uboemu::sleepsOfLength(333) - pauses, 1u);
 }
 
 TEST_F(IdentifyTest, CloseStopsTheBlinking) {
