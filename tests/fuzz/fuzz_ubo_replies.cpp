@@ -116,7 +116,7 @@ void readAdapter(ORV_HANDLE h) {
         OrvGetDefaultDiskSetLabel(h, &size, label);
     });
     guarded([&] {
-        char name[32];
+        char name[kNodeNameBytes];
         uint8_t field[16];
         uint32_t id[2], mask = 0, capacity = 2;
         DsChannelMapEntry map[4];

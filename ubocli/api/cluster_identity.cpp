@@ -13,8 +13,8 @@ namespace ubo {
 namespace {
 
 // The node-information reply.
-constexpr size_t kNodeReplyBytes = 272, kNameBytes = 51, kField16 = 64, kNodeId = 128,
-                 kMapCount = 136, kSharedMask = 140, kMap = 144;
+constexpr size_t kNodeReplyBytes = 272, kField16 = 64, kNodeId = 128, kMapCount = 136,
+                 kSharedMask = 140, kMap = 144;
 
 uint32_t word(const uint8_t* p, size_t off) {
     uint32_t v;
@@ -68,7 +68,7 @@ ORV_STATUS DS_GetNodeInfo(ORV_HANDLE handle, char* name, uint8_t* field16, uint3
         }
         if (nodeId != nullptr) std::memcpy(nodeId, reply + kNodeId, 8);
         if (sharedMask != nullptr) *sharedMask = word(reply, kSharedMask);
-        if (name != nullptr && reply[0] != 0) std::memcpy(name, reply, kNameBytes);
+        if (name != nullptr && reply[0] != 0) std::memcpy(name, reply, kNodeNameBytes);
         if (field16 != nullptr && reply[kField16] != 0) std::memcpy(field16, reply + kField16, 16);
         return ORV_STS_OK;
     });

@@ -22,7 +22,9 @@ struct DsChannelMapEntry {
 
 uint64_t DS_GetLocalHostId(ORV_HANDLE handle);
 uint64_t DS_GetPartnerHostId(ORV_HANDLE handle, uint32_t index);
-// Any output may be null; `capacity` (in entries) receives the count copied.
+// Any output may be null; `name` takes kNodeNameBytes, `field16` 16 bytes;
+// `capacity` (in entries) receives the count copied.
+constexpr size_t kNodeNameBytes = 51;
 ORV_STATUS DS_GetNodeInfo(ORV_HANDLE handle, char* name, uint8_t* field16, uint32_t* nodeId,
                           uint32_t* sharedMask, uint32_t* capacity, DsChannelMapEntry* map);
 uint8_t DS_GetSharedChannelId(ORV_HANDLE handle, uint8_t bus);
