@@ -9,14 +9,6 @@ namespace ubo {
 
 namespace {
 
-// Runs `f(context)` for an open handle; 9 otherwise.
-template <class F>
-ORV_STATUS withContext(ORV_HANDLE handle, F f) {
-    ORVAPI_CONTEXT* context = HandleToContext(handle);
-    if (context == nullptr) return ORV_STS_INVALID_HANDLE;
-    return f(*context);
-}
-
 int32_t nowSeconds() {
     sys::SystemTime t;
     sys::os().systemTime(t);
@@ -27,7 +19,7 @@ int32_t nowSeconds() {
 
 ORV_STATUS OrvGetAdapterIdList(ORV_HANDLE handle, uint32_t* count, uint32_t* ids,
                                uint32_t sizeInBytes) {
-    return withContext(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         if (sizeInBytes < 4 * c.adapterListCount) return ORV_STS_BUFFER_TOO_SMALL;
         for (uint32_t i = 0; i < c.adapterListCount; ++i) ids[i] = c.adapterList[i].adapterId;
         *count = c.adapterListCount;
@@ -37,14 +29,14 @@ ORV_STATUS OrvGetAdapterIdList(ORV_HANDLE handle, uint32_t* count, uint32_t* ids
 
 ORV_STATUS OrvGetHandleForAdapterId(ORV_HANDLE handle, uint32_t adapterId, ORV_HANDLE* out) {
     *out = 0;
-    return withContext(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         *out = FindHandleForAdapterId(c, adapterId);
         return *out != 0 ? ORV_STS_OK : ORV_STS_NOT_FOUND;
     });
 }
 
 ORV_STATUS OrvGetAdapterIdIndex(ORV_HANDLE handle, uint32_t adapterId, uint32_t* index) {
-    return withContext(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         for (uint32_t i = 0; i < c.adapterListCount; ++i)
             if (c.adapterList[i].adapterId == adapterId) {
                 *index = i;
@@ -56,7 +48,7 @@ ORV_STATUS OrvGetAdapterIdIndex(ORV_HANDLE handle, uint32_t adapterId, uint32_t*
 
 ORV_STATUS OrvGetHandleByIndex(ORV_HANDLE handle, uint32_t index, ORV_HANDLE* out) {
     *out = 0;
-    return withContext(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         if (index >= c.adapterListCount) return ORV_STS_NOT_FOUND;
         *out = c.adapterList[index].handle;
         return ORV_STS_OK;
@@ -65,7 +57,7 @@ ORV_STATUS OrvGetHandleByIndex(ORV_HANDLE handle, uint32_t index, ORV_HANDLE* ou
 
 ORV_STATUS OrvGetAdapterIdByIndex(ORV_HANDLE handle, uint32_t index, uint32_t* adapterId) {
     *adapterId = 0;
-    return withContext(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         if (index >= c.adapterListCount) return ORV_STS_NOT_FOUND;
         *adapterId = c.adapterList[index].adapterId;
         return ORV_STS_OK;
@@ -78,7 +70,7 @@ uint32_t OrvGetScsiMethod(ORV_HANDLE handle) {
 }
 
 ORV_STATUS OrvTouchServiceSession(ORV_HANDLE handle) {
-    return withContext(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         c.lastUse = nowSeconds();
         return ORV_STS_OK;
     });
@@ -86,7 +78,7 @@ ORV_STATUS OrvTouchServiceSession(ORV_HANDLE handle) {
 
 ORV_STATUS OrvGetServiceRegistration(ORV_HANDLE handle, uint32_t* id) {
     *id = 0;
-    return withContext(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         *id = c.serviceRegistrationId;
         return ORV_STS_OK;
     });

@@ -7,59 +7,48 @@
 
 namespace ubo {
 
-namespace {
-
-template <typename Hook>
-ORV_STATUS byHandle(ORV_HANDLE handle, Hook hook) {
-    ORVAPI_CONTEXT* c = HandleToContext(handle);
-    if (c == nullptr) return ORV_STS_INVALID_HANDLE;
-    return hook(*c);
-}
-
-}  // namespace
-
 ORV_STATUS OrvPrepareCtrForRemoval(ORV_HANDLE handle, uint32_t container, uint32_t permanent,
                                    uint32_t unconditional, CtrRemovalToken** token) {
-    return byHandle(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         return internalPrepareCtrForRemoval(c, container, permanent, unconditional, token);
     });
 }
 
 ORV_STATUS OrvCtrRemovalComplete(ORV_HANDLE handle, uint32_t container, uint32_t failed,
                                  CtrRemovalToken* token) {
-    return byHandle(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         if (IsPartnerContext(c)) return ORV_STATUS{ORV_STS_OK};
         return internalCtrRemovalComplete(c, container, failed, token);
     });
 }
 
 ORV_STATUS OrvExposeCtrToOs(ORV_HANDLE handle, uint32_t container, uint32_t data) {
-    return byHandle(handle,
-                    [&](ORVAPI_CONTEXT& c) { return internalExposeCtrToOs(c, container, data); });
+    return WithContext(
+        handle, [&](ORVAPI_CONTEXT& c) { return internalExposeCtrToOs(c, container, data); });
 }
 
 ORV_STATUS OrvUnExposeCtrToOs(ORV_HANDLE handle, uint32_t container) {
-    return byHandle(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         faos_UnExposeCtrToOs(c, container);
         return ORV_STATUS{ORV_STS_OK};
     });
 }
 
 ORV_STATUS OrvPrepareCtrForChange(ORV_HANDLE handle, uint32_t container, uint32_t* token) {
-    return byHandle(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         return internalPrepareCtrForChange(c, container, token);
     });
 }
 
 ORV_STATUS OrvCtrChangeComplete(ORV_HANDLE handle, uint32_t container, uint32_t failed,
                                 uint32_t token) {
-    return byHandle(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         return internalCtrChangeComplete(c, container, failed, token);
     });
 }
 
 ORV_STATUS OrvCtrIsSystemBootDevice(ORV_HANDLE handle, uint32_t container, uint32_t* answer) {
-    return byHandle(handle, [&](ORVAPI_CONTEXT& c) {
+    return WithContext(handle, [&](ORVAPI_CONTEXT& c) {
         return internalCtrIsSystemBootDevice(c, container, answer);
     });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ubocli/api/orv_context.h"
+#include "ubocli/api/orv_status.h"
 
 namespace ubo {
 
@@ -13,6 +14,13 @@ constexpr uint32_t kHandleTableGrowth = 10;
 // The new handle of `context`; 0 when the table cannot grow.
 ORV_HANDLE NewAdapterHandle(ORVAPI_CONTEXT* context);
 ORVAPI_CONTEXT* HandleToContext(ORV_HANDLE handle);
+// Runs `f(context)` for an open handle; ORV_STS_INVALID_HANDLE (9) otherwise.
+template <class F>
+ORV_STATUS WithContext(ORV_HANDLE handle, F f) {
+    ORVAPI_CONTEXT* context = HandleToContext(handle);
+    if (context == nullptr) return ORV_STS_INVALID_HANDLE;
+    return f(*context);
+}
 bool RemoveAdapterHandle(ORV_HANDLE handle);
 ORVAPI_CONTEXT* RemoveAdapterHandleGetContext(ORV_HANDLE handle);
 void HandleInvalidatePartitionCache(ORV_HANDLE handle);
