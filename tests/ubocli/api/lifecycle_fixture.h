@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fork_alone.h"
 #include "tests/ubocli/api/config_fixture.h"
 #include "ubocli/api/adapter_open.h"
 #include "ubocli/api/device_services.h"
@@ -59,12 +60,13 @@ inline std::string procScsi() {
 // that process wrote all of it and ended normally. The second process opens
 // adapters without an event thread: its waits would move the emulated clock
 // on as fast as the machine schedules it, so only `run`'s own polls move the
-// adapter's jobs.
+// adapter's jobs. An adapter this process opened with an event thread is
+// closed first: the fork waits until every other thread has ended.
 inline std::string inSecondProcess(const std::function<std::string()>& run, bool& ok) {
     ok = false;
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
-    const pid_t child = fork();
+    const pid_t child = forkAlone();
     if (child < 0) return "no fork";
     if (child == 0) {
         close(fds[0]);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/fork_alone.h"
 #include "tests/ubocli/api/open_fixture.h"
 #include "ubocli/api/adapter_queries.h"
 #include "ubocli/api/aif_thread.h"
@@ -141,7 +142,7 @@ TEST_F(OpenTest, TheSecondProcessIsRefusedWhileTheFirstHoldsTheAdapterReadWrite)
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(done), 0);
-    pid_t child = fork();
+    pid_t child = ubotest::forkAlone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ORV_HANDLE h = 0;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "tests/support/fork_alone.h"
 #include "tests/ubocli/api/adapter_fixture.h"
 #include "ubocli/api/device_nodes.h"
 #include "ubocli/api/driver_channel.h"
@@ -111,7 +112,8 @@ TEST_F(DeviceNodeTest, WhileAnotherProcessHasItReadWriteTheOpenGives134) {
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(done), 0);
-    pid_t pid = fork();
+    pid_t pid = ubotest::forkAlone();
+    ASSERT_GE(pid, 0);
     if (pid == 0) {
         ORVAPI_CONTEXT c;
         c.accessType = ORV_ACC_READ_WRITE;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fork_alone.h"
 #include "tests/ubocli/api/disk_set_pair_fixture.h"
 #include "ubocli/api/ct_create.h"
 #include "ubocli/api/disk_set_ops.h"
@@ -208,7 +209,7 @@ TEST_F(DiskSetPairTest, ASetTakenOverByThePartnerInAnotherProcessAndReleased) {
     ASSERT_EQ(OrvDiskSet(hA, &id, kDsCreate, &o), ORV_STS_OK);
     ASSERT_EQ(ownerOf(1), kHostA);
 
-    pid_t child = fork();
+    pid_t child = ubotest::forkAlone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ORVAPI_CONTEXT& b = node(L"ubo1", kSerialB);  // no partner

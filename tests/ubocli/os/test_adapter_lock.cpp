@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "tests/support/fork_alone.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/api/orv_status.h"
 #include "ubocli/os/adapter_lock.h"
@@ -24,7 +25,7 @@ class Holder {
     explicit Holder(const char* adapter) {
         int p[2];
         if (::pipe(p) != 0) return;
-        pid_ = ::fork();
+        pid_ = ubotest::forkAlone();
         if (pid_ == 0) {
             ::close(p[0]);
             // A process of its own: it holds nothing of its parent's.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/fork_alone.h"
 #include "ubocli/os/signals.h"
 
 namespace {
@@ -28,7 +29,7 @@ ChildRun runChild(void (*body)()) {
     ChildRun run;
     int p[2];
     if (::pipe(p) != 0) return run;
-    pid_t pid = ::fork();
+    pid_t pid = ubotest::forkAlone();
     if (pid == 0) {
         ::close(p[0]);
         g_out = p[1];
