@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <sstream>
+#include <string>
 
 #include "tests/ubocli/drovan/emulated/drovan_fixture.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
@@ -30,6 +33,25 @@ uint32_t numberOf(const uint8_t* r) {
     uint32_t n;
     std::memcpy(&n, r + 6, 4);
     return n;
+}
+
+// Whether process `pid` waits in the kernel for a lock on the host file
+// `path`: /proc/locks lists each waiter as
+// "1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF".
+bool waitsForLock(pid_t pid, const std::string& path) {
+    struct ::stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    const std::string inode = ":" + std::to_string(st.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream in(line);
+        std::string number, arrow, kind, advisory, mode, who, file;
+        in >> number >> arrow >> kind >> advisory >> mode >> who >> file;
+        if (arrow == "->" && who == std::to_string(pid) && file.size() > inode.size() &&
+            file.compare(file.size() - inode.size(), inode.size(), inode) == 0)
+            return true;
+    }
+    return false;
 }
 
 class Stores : public ubotest::SandboxTest {
@@ -92,6 +114,8 @@ TEST_F(Stores, NextNumberAndAppendUnderOneHold) {
             r = recordOf(next);
         });
     };
+    // No thread runs in this program: the child takes over no lock another
+    // thread holds.
     const pid_t child = fork();
     if (child == 0) {
         StorShMem s(512, "-3-evt");
@@ -111,34 +135,44 @@ TEST_F(Stores, NextNumberAndAppendUnderOneHold) {
 }
 
 TEST_F(Stores, SecondProcessBlocksOnTheLibraryLockUntilTheFirstUnlocks) {
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        LinuxLocker lock(512, nullptr);
-        lock.lock();
-        (void)!write(ready[1], "L", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        (void)!write(done[1], "U", 1);
-        lock.unlock();
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
     LinuxLocker lock(512, nullptr);
     ASSERT_GE(lock.descriptor(), 0);
-    const auto start = std::chrono::steady_clock::now();
     lock.lock();
-    const auto waited = std::chrono::steady_clock::now() - start;
-    // The first process's "unlocking" note is already there: we got the
-    // lock only after it let go.
-    fcntl(done[0], F_SETFL, O_NONBLOCK);
-    EXPECT_EQ(read(done[0], &c, 1), 1);
-    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    // No thread runs in this program: the child takes over no lock another
+    // thread holds.
+    const pid_t child = fork();
+    if (child == 0) {
+        close(locked[0]);
+        LinuxLocker second(512, nullptr);
+        second.lock();
+        (void)!write(locked[1], "L", 1);
+        second.unlock();
+        _exit(second.descriptor() >= 0 ? 0 : 1);
+    }
+    close(locked[1]);
+    // The second process is seen waiting for the lock, and never holds it
+    // while the first does.
+    fcntl(locked[0], F_SETFL, O_NONBLOCK);
+    char c = 0;
+    ssize_t got = -1;
+    while (!waitsForLock(child, lockDir() + "/.StorLock-512")) {
+        got = read(locked[0], &c, 1);
+        if (got >= 0 || errno != EAGAIN) break;
+        const timespec pause{0, 100000};
+        nanosleep(&pause, nullptr);
+    }
+    EXPECT_EQ(got, -1) << "the second process went on without the lock";
+    // It has the lock only once the first lets go.
     lock.unlock();
+    fcntl(locked[0], F_SETFL, 0);
+    EXPECT_EQ(read(locked[0], &c, 1), 1);
+    EXPECT_EQ(c, 'L');
+    close(locked[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(Stores, LinksPlantedAtTheLockAndStorePathsAreRefused) {
