@@ -245,6 +245,8 @@ TEST_F(Scenarios, WriteBackCounterRevealsChangesTimestampsMiss) {
 
 TEST_F(Scenarios, TwoProcessesWritingAtOnceLoseNoUpdate) {
     constexpr int kRounds = 60;
+    // The emulator starts no thread: the child takes over no lock another
+    // thread holds.
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -172,7 +172,8 @@ TEST_F(RequestTest, ThreadsAndProcessesLoseNoChange) {
     ASSERT_GE(fd, 0);
     constexpr int kThreads = 6, kEach = 40;
     // The other process first: a child forked while threads hold locks
-    // would inherit them held.
+    // would inherit them held. No thread runs yet: those of other tests in
+    // this program are joined before their tests end.
     pid_t child = ::fork();
     if (child == 0) {
         setRequestTableForTest(kTable);

@@ -40,6 +40,8 @@ TEST_F(SandboxTest, OtherPathsLandInTheSandbox) {
 }
 
 TEST_F(SandboxTest, ChangesPersistAcrossProcesses) {
+    // Nothing in this program runs a thread at this point: the child takes
+    // over no lock another thread holds.
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

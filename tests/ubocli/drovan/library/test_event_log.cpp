@@ -133,6 +133,8 @@ const std::string kFailedMirror = adapterScenario(
 // failover, and that it started none of its own. Exit status 0 when it saw
 // what it expected.
 int laterSession() {
+    // The library and the emulator start no thread: the child takes over no
+    // lock that another thread holds.
     const pid_t pid = fork();
     if (pid == 0) {
         int bad = 0;
@@ -193,6 +195,7 @@ TEST_F(LibraryTest, FailoverRebuildsOntoTheDedicatedSpareAndOthersSeeIt) {
 // the back end's event thread does; the number of member replacements it
 // sent.
 pid_t writingSession() {
+    // No other thread runs here either (see laterSession).
     const pid_t pid = fork();
     if (pid != 0) return pid;
     int replaced = 0;
