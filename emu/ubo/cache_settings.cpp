@@ -27,7 +27,7 @@ Json* containerOf(Json& adapter, uint32_t number) {
 
 void cacheSet(CtCommand& c) {
     const uint32_t number = rd32(c.in + kSettingsNumber);
-    if (currentModel(c).container(number) == nullptr) {
+    if (currentModel(c)->container(number) == nullptr) {
         c.reply = kReplyNoContainer;
         return;
     }
@@ -38,7 +38,7 @@ void cacheSet(CtCommand& c) {
 }
 
 void flushCache(CtCommand& c) {
-    c.reply = currentModel(c).container(c.p1) != nullptr ? kReplyOk : kReplyNoContainer;
+    c.reply = currentModel(c)->container(c.p1) != nullptr ? kReplyOk : kReplyNoContainer;
 }
 
 void setCacheSize(CtCommand& c) {

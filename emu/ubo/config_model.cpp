@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "emu/ubo/fib.h"
 
@@ -478,7 +480,9 @@ uint64_t ConfigModel::containerBlocks(const Container& k) const {
     }
 }
 
-ConfigModel buildModel(const Json& a, int host, const std::string& where) {
+namespace {
+
+ConfigModel derive(const Json& a, int host, const std::string& where) {
     ConfigModel m;
     m.adapterId = static_cast<uint32_t>(serialNumber(a, host));
     m.hostId = uint64_t{kHostIdSignature} << 32 | m.adapterId;
@@ -494,8 +498,61 @@ ConfigModel buildModel(const Json& a, int host, const std::string& where) {
     return m;
 }
 
+// Equal in every respect the model can see: the same types (1 and 1.0 and
+// true differ here, unlike Json's own ==), the same values, the same order.
+bool sameDoc(const Json& x, const Json& y) {
+    if (x.type() != y.type() || x.size() != y.size()) return false;
+    if (x.is_object()) {
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i.key() != j.key() || !sameDoc(*i, *j)) return false;
+        return true;
+    }
+    if (x.is_array()) {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!sameDoc(x[i], y[i])) return false;
+        return true;
+    }
+    return x == y;
+}
+
+// The last model derived for each SCSI host, with the description it came
+// from. Every request asks for the model again, mostly of an unchanged
+// adapter; a description that differs in anything is derived afresh, so a
+// change is never answered from an older model. Failures are not kept.
+struct CachedModel {
+    Json doc;
+    std::shared_ptr<const ConfigModel> model;
+};
+std::mutex g_cacheMu;
+std::map<int, CachedModel> g_cache;
+uint64_t g_derived = 0;
+
+}  // namespace
+
+std::shared_ptr<const ConfigModel> sharedModel(const Json& a, int host, const std::string& where) {
+    {
+        std::lock_guard<std::mutex> g(g_cacheMu);
+        auto it = g_cache.find(host);
+        if (it != g_cache.end() && sameDoc(it->second.doc, a)) return it->second.model;
+    }
+    auto m = std::make_shared<const ConfigModel>(derive(a, host, where));
+    std::lock_guard<std::mutex> g(g_cacheMu);
+    ++g_derived;
+    g_cache[host] = {a, m};
+    return m;
+}
+
+ConfigModel buildModel(const Json& a, int host, const std::string& where) {
+    return *sharedModel(a, host, where);
+}
+
+uint64_t modelsDerived() {
+    std::lock_guard<std::mutex> g(g_cacheMu);
+    return g_derived;
+}
+
 void checkConfig(const Json& adapter, int host, const std::string& where) {
-    buildModel(adapter, host, where);
+    sharedModel(adapter, host, where);
     checkDescribed(adapter, where);
 }
 

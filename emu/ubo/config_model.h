@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,14 @@ struct ConfigModel {
 };
 
 // Reads the adapter's description; throws ScenarioError on a field that
-// cannot be used (`where` names the adapter).
+// cannot be used (`where` names the adapter). The model of a description
+// seen last time for that host is not derived again (see modelsDerived).
 ConfigModel buildModel(const Json& adapter, int host, const std::string& where);
+std::shared_ptr<const ConfigModel> sharedModel(const Json& adapter, int host,
+                                               const std::string& where);
+// How many models were derived from a description, rather than taken as the
+// last one of an unchanged description.
+uint64_t modelsDerived();
 // Checks the description at load time.
 void checkConfig(const Json& adapter, int host, const std::string& where);
 // Checks the fields of what the firmware reports beyond the configuration

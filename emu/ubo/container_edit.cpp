@@ -22,8 +22,8 @@ bool overlaps(uint32_t a, uint32_t an, uint32_t b, uint32_t bn) {
 
 }  // namespace
 
-ConfigModel currentModel(CtCommand& c) {
-    return buildModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
+std::shared_ptr<const ConfigModel> currentModel(CtCommand& c) {
+    return sharedModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
 }
 
 void pinMemberStarts(Json& adapterDoc, const ConfigModel& m) {
@@ -38,7 +38,7 @@ void pinMemberStarts(Json& adapterDoc, const ConfigModel& m) {
 
 Json& editDoc(CtCommand& c) {
     Json& d = c.f.req.sc.adapterDoc(c.f.req.adapter);
-    if (!c.f.req.changed) pinMemberStarts(d, currentModel(c));
+    if (!c.f.req.changed) pinMemberStarts(d, *currentModel(c));
     c.f.req.changed = true;
     return d;
 }

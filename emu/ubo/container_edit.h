@@ -14,7 +14,9 @@
 
 namespace uboemu {
 
-ConfigModel currentModel(CtCommand& c);
+// The model of the adapter as it stands, shared: a change the command makes
+// later derives a new one and leaves this one as it was.
+std::shared_ptr<const ConfigModel> currentModel(CtCommand& c);
 // The adapter's description, marked changed: call it only to change it.
 // Before the first change of a request, every member described without a
 // start takes the place it holds (members without one follow each other on

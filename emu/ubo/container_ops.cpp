@@ -58,7 +58,8 @@ void eraseEntries(Json& list, std::vector<size_t> indices) {
 // A multilevel container goes with its members.
 void destroy(CtCommand& c) {
     constexpr uint32_t kReplyDestroyed = 59;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = nullptr;
     for (const Container& x : m.containers)
         if (c.p3 == kByUid ? x.uid == c.p1 : x.number == c.p1) k = &x;
@@ -91,7 +92,8 @@ void renumber(Json& d, const ConfigModel& m, const Container& k, uint32_t to) {
 // MOVE_CONTAINER: p1 to the free number p2.
 void move(CtCommand& c) {
     constexpr uint32_t kReplyMoved = 64, kReplyNoSource = 62, kReplyTaken = 63;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) {
         c.reply = kReplyNoSource;
@@ -113,7 +115,8 @@ void move(CtCommand& c) {
 // takes its number; the member moves to a number the host cannot see.
 void addLevel(CtCommand& c) {
     constexpr uint32_t kReplyAdded = 216;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || k->parent >= 0 || k->members.empty()) return;
     std::set<uint32_t> taken;
@@ -131,7 +134,8 @@ void addLevel(CtCommand& c) {
 // PROMOTE: a multilevel container of one member gives way to that member.
 void promote(CtCommand& c) {
     constexpr uint32_t kReplyPromoted = 186, kReplyNoContainer = 188, kReplyNotMultilevel = 189;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) {
         c.reply = kReplyNoContainer;
@@ -155,7 +159,8 @@ void promote(CtCommand& c) {
 // VOLUME_ADD: p3 sectors of slice p2 join the volume p1.
 void volumeAdd(CtCommand& c) {
     constexpr uint32_t kReplyAdded = 7;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || !isKind(*k, "volume") || k->members.empty()) return;
     if (refusedLocked(c, *k)) return;
@@ -169,7 +174,8 @@ void volumeAdd(CtCommand& c) {
 // VOLUME_ADD2: the container p2 joins the multilevel volume set p1.
 void volumeAdd2(CtCommand& c) {
     constexpr uint32_t kReplyAdded = 131, kReplyNotSecondary = 2;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* set = byNumber(m, c.p1);
     const Container* added = byNumber(m, c.p2);
     if (set == nullptr || !isKind(*set, "volume") || set->children.empty()) {
@@ -185,7 +191,8 @@ void volumeAdd2(CtCommand& c) {
 // A flag of the container (lock, read-only): `reply` once set.
 template <const char* Key, bool Value, uint32_t Reply>
 void setFlag(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) return;
     entry(c, *k)[Key] = Value;
@@ -197,7 +204,8 @@ constexpr char kLockedKey[] = "locked", kReadOnlyKey[] = "read_only";
 void zeroSpace(CtCommand& c) {
     constexpr uint32_t kWhole = 0xFFFFFFFF, kReplyZeroed = 153, kReplyCleared = 159,
                        kReplyNoContainer = 154;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     if (byNumber(m, c.p1) == nullptr) {
         c.reply = c.p2 == kWhole ? 0 : kReplyNoContainer;
         return;
@@ -208,7 +216,8 @@ void zeroSpace(CtCommand& c) {
 // The label: 16 bytes, kept as text when they are plain characters.
 void writeName(CtCommand& c) {
     constexpr uint32_t kReplyOk = 218;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) return;
     std::string text(reinterpret_cast<const char*>(c.in), kNameBytes);
@@ -234,7 +243,8 @@ void writeName(CtCommand& c) {
 
 void readName(CtCommand& c) {
     constexpr uint32_t kReplyOk = 218;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) return;
     const Json& e = c.f.adapter()["containers"][k->docIndex];
@@ -253,7 +263,8 @@ void readName(CtCommand& c) {
 // GEN_MIRROR: a volume of one partition gains a copy on slice p2.
 void genMirror(CtCommand& c) {
     constexpr uint32_t kReplyMirrored = 37;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || !isKind(*k, "volume") || k->members.size() != 1) return;
     if (refusedLocked(c, *k)) return;
@@ -272,7 +283,8 @@ void genMirror(CtCommand& c) {
 // 32-bit slice per member from byte 4.
 void genMirror2(CtCommand& c) {
     constexpr uint32_t kReplyMirrored = 37;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, rd16(c.in));
     uint32_t count = rd16(c.in + 2);
     if (k == nullptr || k->children.size() != count || count == 0 || count > 32) return;
@@ -308,7 +320,8 @@ void genMirror2(CtCommand& c) {
 // UNMIRROR: the mirror keeps its first half and becomes a volume.
 void unmirror(CtCommand& c) {
     constexpr uint32_t kReplyUnmirrored = 89;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || !isKind(*k, "mirror") || k->members.size() != 2) return;
     if (refusedLocked(c, *k)) return;
@@ -322,7 +335,8 @@ void unmirror(CtCommand& c) {
 // SPLIT: the mirror's second half becomes the volume p2.
 void splitMirror(CtCommand& c) {
     constexpr uint32_t kReplySplit = 134;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || !isKind(*k, "mirror") || k->members.size() != 2 || k->parent >= 0) return;
     if (refusedLocked(c, *k)) return;
@@ -343,7 +357,8 @@ void splitMirror(CtCommand& c) {
 // make a multilevel container of the same kind at p2.
 void splitMultilevel(CtCommand& c) {
     constexpr uint32_t kReplySplit = 134;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || k->children.empty()) return;
     if (refusedLocked(c, *k)) return;
@@ -386,7 +401,8 @@ void splitMultilevel(CtCommand& c) {
 void scrub(CtCommand& c) {
     constexpr uint32_t kReplyStarted = 163, kReplyNotRedundant = 166, kReplyNoContainer = 168,
                        kReplyBusy = 176;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) {
         c.reply = kReplyNoContainer;
@@ -412,7 +428,8 @@ void scrub(CtCommand& c) {
 // A word of the container kept as it was set: the I/O delay (25, 58) and
 // the user flags (106, 107).
 void setDelay(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) {
         c.reply = 1;
@@ -429,12 +446,14 @@ uint32_t wordOf(CtCommand& c, const Container& k, const char* key) {
 }
 
 void getDelay(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     if (const Container* k = byNumber(m, c.p1)) c.word3 = wordOf(c, *k, "io_delay");
 }
 
 void writeUserFlags(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) return;
     entry(c, *k)["user_flags"] = c.p2 & 0xFFFF;
@@ -442,7 +461,8 @@ void writeUserFlags(CtCommand& c) {
 }
 
 void readUserFlags(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr) return;
     c.word3 = wordOf(c, *k, "user_flags");
@@ -451,7 +471,8 @@ void readUserFlags(CtCommand& c) {
 
 // ENABLE_RAID5: a RAID-5 set's failed partitions are taken back.
 void enableRaid5(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = byNumber(m, c.p1);
     if (k == nullptr || k->kind->partitionType != kRaid5Type || k->uid != c.p2) return;
     Json& e = entry(c, *k);
@@ -463,7 +484,7 @@ void enableRaid5(CtCommand& c) {
 // Commands the adapter acknowledges for any container it has.
 template <uint32_t Reply>
 void acknowledge(CtCommand& c) {
-    if (byNumber(currentModel(c), c.p1) != nullptr) c.reply = Reply;
+    if (byNumber(*currentModel(c), c.p1) != nullptr) c.reply = Reply;
 }
 
 // RESTART_MORPH: a reconfiguration of the container that was stopped
@@ -471,7 +492,7 @@ void acknowledge(CtCommand& c) {
 // none was interrupted.
 void restartMorph(CtCommand& c) {
     constexpr uint32_t kReplyRestarted = 253, kReplyNothing = 255, kReplyNoContainer = 256;
-    if (byNumber(currentModel(c), c.p1) == nullptr) {
+    if (byNumber(*currentModel(c), c.p1) == nullptr) {
         c.reply = kReplyNoContainer;
         return;
     }

@@ -131,7 +131,8 @@ std::optional<Plan> decode(const uint8_t* r, bool older) {
 // Builds the plan into the description; false (and nothing changed) when the
 // adapter cannot.
 bool build(CtCommand& c, const Plan& p) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Json& a = c.f.adapter();
     if (p.number >= containerLimit(a) || m.container(p.number) != nullptr) return false;
     std::vector<Place> all;
@@ -191,7 +192,8 @@ void createContainerOld(CtCommand& c) {
 // the request holds the member count, the chunk and the member numbers.
 void createSet(CtCommand& c, const char* type, uint32_t ok) {
     c.reply = kReplySetRefused;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     uint32_t n = rd32(c.in), chunk = rd32(c.in + 4);
     if (n == 0 || n > 48 || c.p1 >= containerLimit(c.f.adapter()) || m.container(c.p1) != nullptr)
         return;

@@ -48,7 +48,8 @@ std::string failoverOf(const Json& disk) {
 }
 
 void assign(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const std::string target = targetOf(c, m);
     const int s = m.sliceOfCookie(c.p2);
     c.reply = kReplyRefused;
@@ -62,7 +63,8 @@ void assign(CtCommand& c) {
 }
 
 void clear(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const std::string target = targetOf(c, m);
     const int s = m.sliceOfCookie(c.p2);
     c.reply = kReplyRefused;
@@ -74,7 +76,8 @@ void clear(CtCommand& c) {
 }
 
 void failoverData(CtCommand& c) {
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const std::string target = targetOf(c, m);
     c.result.assign(kRecordBytes, 0);
     c.reply = kReplyData;
@@ -92,7 +95,8 @@ void failoverData(CtCommand& c) {
 
 void clearByDevice(CtCommand& c) {
     c.reply = kReplySpare;
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     for (size_t i = 0; i < m.missing.size(); ++i) {
         if (m.missing[i].cookie != c.p1 || m.missing[i].forgotten) continue;
         // The adapter forgets the drive: its PPI table changes age.

@@ -38,7 +38,8 @@ bool memberCountFits(const std::string& type, size_t n) {
 void genMorph(CtCommand& c) {
     const uint32_t number = rd32(c.in), kind = rd32(c.in + 4), n = rd32(c.in + 8),
                    chunk = rd32(c.in + 12), mode = rd32(c.in + 20);
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const Container* k = m.container(number);
     if (k == nullptr || k->parent >= 0) {
         c.reply = kReplyNoContainer;

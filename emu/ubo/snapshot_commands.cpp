@@ -102,7 +102,7 @@ void removeSnapshot(CtCommand& c) {
             containers[i].value("number", -1) == static_cast<int64_t>(c.p1)) {
             containers.erase(i);
             moveJobs(editDoc(c), c.p1, UINT32_MAX);  // its copy ends with it
-            bumpConfigAge(c, currentModel(c));
+            bumpConfigAge(c, *currentModel(c));
             c.reply = kReplyRemoved;
             return;
         }
@@ -124,7 +124,8 @@ void makeSnapshot(CtCommand& c) {
         c.reply = kReplyBadChunk;
         return;
     }
-    const ConfigModel m = currentModel(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
+    const ConfigModel& m = *held;
     const bool compact = (options & 1) != 0;
     Json& d = editDoc(c);
     Json& containers = containersDoc(d);
