@@ -160,6 +160,9 @@ int64_t Core::nowMs() {
     clock_gettime(CLOCK_REALTIME, &ts);
     int64_t real = static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
     if (sc_ && sc_->host().fixedTime) real = *sc_->host().fixedTime * 1000;
+    // A held clock moves only when the scenario's time does; the program's
+    // own clock (monotonicMs) still runs on its sleeps, so its waits end.
+    if (sc_ && sc_->host().clockHeld) return real;
     return real + offsetMs;
 }
 

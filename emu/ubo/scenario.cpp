@@ -91,6 +91,9 @@ Scenario Scenario::compile(Json doc) {
     s.host_.uid = static_cast<uint32_t>(integer(h, "uid", "host", 0, 0, 0xFFFFFFFE));
     s.host_.utcOffset = static_cast<long>(integer(h, "utc_offset", "host", 0, -86400, 86400));
     if (member(h, "time")) s.host_.fixedTime = integer(h, "time", "host", 0, 0, INT64_MAX / 2);
+    const std::string clock = emucommon::text(h, "clock", "host", "running");
+    if (clock != "running" && clock != "held") fail("host.clock", "expected running or held");
+    s.host_.clockHeld = clock == "held";
 
     const Json& ubo = objectOrEmpty(doc, "ubo", "scenario");
     const Json& d = objectOrEmpty(ubo, "driver", "ubo");

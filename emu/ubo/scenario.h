@@ -28,6 +28,9 @@ struct Host {
     uint32_t uid = 0;
     long utcOffset = 0;                // seconds east of UTC
     std::optional<int64_t> fixedTime;  // none: the real clock
+    // Held: the program's sleeps leave the machine's clock where it stands;
+    // only a change of `time` in the scenario moves it on.
+    bool clockHeld = false;
 };
 
 // The family-B driver: one character major for all its adapters.

@@ -210,12 +210,15 @@ A RAID-5 over three drives grows onto a fourth. One process starts the
 reconfiguration and ends; a second one, open for reading only, follows the
 task on the adapter until it ends (the adapter's reports come as the
 program waits for input), then lists the RAID-5 with four members and a
-third more space:
+third more space. The adapter's clock is held ("clock": "held": the
+program's sleeps leave it still): the task stands at its start until the
+clock moves on, five seconds at 10 % a second to its half, five more to its
+end:
 
   $ export UBO_EMU_ROOT="$CRAMTMP/grow"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
-  > {"host": {"time": 1000000000},
+  > {"host": {"time": 1000000000, "clock": "held"},
   >  "ubo": {"adapters": [{
   >   "disks": [{"bus": 0, "target": 0, "capacity": 2097280},
   >             {"bus": 0, "target": 1, "capacity": 2097280},
@@ -236,8 +239,10 @@ third more space:
   $ mkfifo in
   $ ubocli-emu -s < in > second &
   $ exec 3> in
-  $ echo 'open /readonly ubo0' >&3
-  $ for i in $(seq 300); do grep -q 'State:DNE' second && break; sleep 0.1; done
+  $ echo 'open /readonly ubo0' >&3; wait_for_text second 'State:RUN'
+  $ clock() { "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_clock.py" "$UBO_EMU_ROOT" "$@"; }
+  $ clock 5; wait_for_text second 'State:RUN  50.0%'
+  $ clock 5; wait_for_text second 'State:DNE'
   $ grep '^Stat:' second | sed -n '1p;$p'
   Stat:OK!, Task:   1, Func:RCF Ctr: 0, State:RUN   0.0%
   Stat:OK!, Task:   1, Func:RCF Ctr: 0, State:DNE 100.0%

@@ -8,7 +8,7 @@ holds the member's partition and is a spare no more.
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
-  > {"host": {"time": 1000000000},
+  > {"host": {"time": 1000000000, "clock": "held"},
   >  "ubo": {"adapters": [{"info": {"job_step": 10},
   >   "disks": [{"bus": 0, "target": 0, "capacity": 2097280},
   >             {"bus": 0, "target": 1, "capacity": 2097280, "fail_after": 0},
@@ -19,8 +19,9 @@ holds the member's partition and is a spare no more.
   >       {"disk": 1, "size": 204800}, {"disk": 2, "size": 204800}]}]}]}}
   > JSON
 
-Right after the failure the rebuild runs onto the spare (as far as the
-event thread's waits have moved the adapter's clock):
+Right after the failure the rebuild runs onto the spare. The adapter's
+clock is held ("clock": "held": the program's sleeps leave it still), so
+the rebuild stands at its start until the clock is moved on:
 
   $ ubocli-emu 'open ubo0 : container list /full : task list : close' > out
   [1]
@@ -29,9 +30,9 @@ event thread's waits have moved the adapter's clock):
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    RAID-5  200MB       64KB UnMap'd 0:00:0 64\.0KB: 100MB               Rebuild +[0-9]+%    0  031405 09:00:00 (re)
-                                         0:01:0 64\.0KB! 100MB               Rebuild +[0-9]+%    1  031405 09:00:00 (re)
-                                         0:02:0 64\.0KB: 100MB               Rebuild +[0-9]+%    2  031405 09:00:00 (re)
+   0    RAID-5  200MB       64KB UnMap'd 0:00:0 64.0KB: 100MB               Rebuild   0%    0  031405 09:00:00
+                                         0:01:0 64.0KB! 100MB               Rebuild   0%    1  031405 09:00:00
+                                         0:02:0 64.0KB: 100MB               Rebuild   0%    2  031405 09:00:00
   
   
   
@@ -41,19 +42,22 @@ event thread's waits have moved the adapter's clock):
   
   TaskId Function  Done%  Container State Specific1 Specific2
   ------ -------- ------- --------- ----- --------- ---------
-      1   Rebuild +[0-9]+\.[0-9]%      0      RUN   00000000  00000000  (re)
+      1   Rebuild   0.0%      0      RUN   00000000  00000000 
   
   
   Executing: close 
   
 
-A session stays open until the event thread reports the rebuild done:
+A session stays open until the event thread reports the rebuild done; once
+it is open, ten seconds of the adapter's clock, at 10 % a second, take the
+rebuild to its end:
 
   $ mkfifo in
   $ ubocli-emu -s < in > session &
   $ exec 3> in
-  $ echo 'open ubo0' >&3
-  $ for i in $(seq 300); do grep -q 'State:DNE' session && break; sleep 0.1; done
+  $ echo 'open ubo0' >&3; wait_for_text session 'UBO0> '
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_clock.py" "$UBO_EMU_ROOT" 10
+  $ wait_for_text session 'State:DNE'
   $ printf '%s\n' 'container list' 'container show failover' 'close' 'exit' >&3; exec 3>&-; wait
   $ grep -o 'Stat:.*' session | tail -1
   Stat:OK!, Task:   1, Func:R5R Ctr: 0, State:DNE 100.0%

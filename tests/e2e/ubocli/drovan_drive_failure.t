@@ -8,7 +8,7 @@ with no redundancy the stripe goes offline, its failed member marked "!".
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
-  > {"host": {"time": 1000000000},
+  > {"host": {"time": 1000000000, "clock": "held"},
   >  "drovan": {"adapters": [{"driver": "moskev", "host": 3, "task_step": 250,
   >   "channels": [{"type": "sata", "ports": 8, "devices": [
   >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000, "fail_after": 0},
@@ -35,8 +35,8 @@ partition:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt        Rebuild +[0-9]+%    0  000000 00:00:00 (re)
-   mirror                                0:02:0 64.0KB:2.44MB UnProt        Rebuild +[0-9]+%    1  000000 00:00:00 (re)
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt        Rebuild   0%    0  000000 00:00:00
+   mirror                                0:02:0 64.0KB:2.44MB UnProt        Rebuild   0%    1  000000 00:00:00
   
    1    Stripe 4.00MB       64KB UnCfged 0:03:0 64.0KB:2.44MB                               0  000000 00:00:00
    stripe                                0:04:0 64.0KB!2.44MB                               1  000000 00:00:00
@@ -46,16 +46,21 @@ partition:
   Executing: close 
 
 A read-write session stays open until the event thread reports the
-rebuild done; its first report shows it running:
+rebuild done. The adapter's clock is held ("clock": "held": the program's
+sleeps leave it still), so the rebuild moves only as the clock is moved on:
+4 seconds at 250 blocks a second take it to a fifth, which the first report
+shows, 16 more to its end:
 
   $ mkfifo in
   $ ubocli-emu -s < in > out &
   $ exec 3> in
-  $ echo 'open DVN0' >&3
-  $ for i in $(seq 300); do grep -q 'State:DNE' out && break; sleep 0.1; done
+  $ clock() { "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_clock.py" "$UBO_EMU_ROOT" "$@"; }
+  $ echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
+  $ clock 4; wait_for_text out 'State:RUN'
+  $ clock 16; wait_for_text out 'State:DNE'
   $ printf '%s\n' 'container list /full' 'container show failover' 'task list' 'close' 'exit' >&3; exec 3>&-; wait
   $ grep -o 'Stat:.*' out | sed -n '1p;$p'
-  Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:RUN +[0-9]+\.[0-9]% (re)
+  Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:RUN  20.0%
   Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:DNE 100.0%
 
 The mirror is whole again on drives 0 and 2, the spare is spent, and the

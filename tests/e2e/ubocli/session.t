@@ -58,15 +58,14 @@ open it; once the first closes it, the second can:
   $ mkfifo in
   $ ubocli-emu -s < in > first &
   $ exec 3> in
-  $ upto() { for i in $(seq 200); do [ "$(grep -c "$1" first)" -ge "$2" ] && return; sleep 0.05; done; echo timeout; }
-  $ echo 'open ubo0' >&3; upto 'UBO0> ' 1
+  $ echo 'open ubo0' >&3; wait_for_text first 'UBO0> '
   $ cli 'open ubo0'
   
   Executing: open "ubo0" 
   Command Error: <Another application has opened this controller for read-write access.>
   
   [1]
-  $ echo 'close' >&3; upto 'CLI > ' 2
+  $ echo 'close' >&3; wait_for_text first 'CLI > ' 2
   $ cli 'open ubo0' | grep -v Stat
   
   Executing: open "ubo0" 

@@ -2,7 +2,10 @@ The full-screen terminal, driven in tmux as a user drives it: the prompt
 and the status line, a long output paged with space, Enter and Q, a long
 line wrapped on 80 columns, the insert/overwrite indicator, the history on
 the arrow keys, a resize of the pane, and the terminal given back when the
-program ends, also on SIGTERM.
+program ends, also on SIGTERM. Each step waits until the screen shows the
+whole state the next check reads (not merely some text of it), so no check
+depends on how soon the program draws; the wait's two minutes only guard
+against a hang.
 
   $ command -v ubocli-emu >/dev/null && command -v tmux >/dev/null || exit 80
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
@@ -16,16 +19,20 @@ program ends, also on SIGTERM.
   > EOF
   $ start() { tmux -S "$SOCK" -f tmux.conf new-session -d -s t -x 80 -y 24 "sh $PWD/run.sh"; }
   $ screen() { tmux -S "$SOCK" capture-pane -p -t t; }
-  $ wait_for() {
-  >   for i in $(seq 300); do screen | grep -qF -- "$1" && sleep 0.2 && return 0; sleep 0.1; done
-  >   echo "no '$1' on the screen:"; screen; return 1
+  $ shows() {
+  >   for i in $(seq 1200); do screen > shot; eval "$1" && return 0; sleep 0.1; done
+  >   echo "the screen never met: $1"; cat shot; return 1
   > }
+  $ wait_for() { want=$1; shows 'grep -qF -- "$want" shot'; }
+  $ prompt_last() { want=$1; shows '[ "$(tail -2 shot | head -1)" = "CLI >" ] && grep -qF -- "$want" shot'; }
+  $ line_last() { want=$1; shows '[ "$(grep "^CLI >" shot | tail -1)" = "$want" ]'; }
+  $ ended() { shows '[ "$(grep -v "^$" shot | tail -1)" = echo ]'; }
   $ press() { tmux -S "$SOCK" send-keys -t t "$@"; }
 
 The banner, the prompt, and the indicator at the right end of the status
 line:
 
-  $ start; wait_for "CLI >"
+  $ start; shows 'grep -q "^CLI >" shot && tail -1 shot | grep -qF "<INS>"'
   $ screen | head -6
   --------------------------------------------------------------------------------
   Brannic UBO RAID Controller Command Line Interface
@@ -43,14 +50,14 @@ the next screenful, Enter one more line, Q ends the output:
   $ screen | sed -n 23p
   ( <SPACEBAR>:next screen, <Enter>:next line, <C>:Continuous, <Q>:Quit Early )
   $ before=$(screen | sed -n 22p)
-  $ press Space; sleep 0.5; wait_for "( <SPACEBAR>"
+  $ press Space; shows '[ "$(sed -n 22p shot)" != "$before" ] && sed -n 23p shot | grep -qF "( <SPACEBAR>"'
   $ [ "$(screen | sed -n 22p)" != "$before" ] && echo next screen
   next screen
   $ before=$(screen | sed -n 22p)
-  $ press Enter; sleep 0.5; wait_for "( <SPACEBAR>"
+  $ press Enter; shows '[ "$(sed -n 21p shot)" = "$before" ] && sed -n 23p shot | grep -qF "( <SPACEBAR>"'
   $ [ "$(screen | sed -n 21p)" = "$before" ] && echo one more line
   one more line
-  $ press q; wait_for "CLI >"
+  $ press q; shows '! grep -q SPACEBAR shot && [ "$(tail -2 shot | head -1)" = "CLI >" ]'
   $ screen | grep -c "SPACEBAR"
   0
   [1]
@@ -61,7 +68,7 @@ the next screenful, Enter one more line, Q ends the output:
 A line of 200 characters is wrapped on 80 columns, as typed and as echoed
 in the parse error:
 
-  $ press $(printf 'x%.0s' $(seq 200)) Enter; wait_for "Unrecognized command"
+  $ press $(printf 'x%.0s' $(seq 200)) Enter; prompt_last "Unrecognized command"
   $ screen | grep -E '^(CLI > |>>> )?x+$' | awk '{ print length($0) }'
   80
   80
@@ -77,17 +84,18 @@ lines:
   $ screen | tail -1
                                                                           <OVR>
   $ press IC; wait_for "<INS>"
-  $ press "help /x" Enter; wait_for "Unrecognized switch"
-  $ press Up; wait_for "CLI > help /x"
-  $ press Up; wait_for "CLI > xxxxxxxx"
-  $ press Down; sleep 0.3; wait_for "CLI > help /x"
+  $ press "help /x" Enter; prompt_last "Unrecognized switch"
+  $ press Up; line_last "CLI > help /x"
+  $ press Up; shows 'grep "^CLI >" shot | tail -1 | grep -q "^CLI > xxxxxxxx"'
+  $ press Down; line_last "CLI > help /x"
   $ screen | grep '^CLI > ' | tail -1
   CLI > help /x
 
 A larger pane: the status line moves to the new bottom and right end, and
 the line being edited is drawn again at the top:
 
-  $ tmux -S "$SOCK" resize-window -t t -x 100 -y 30; sleep 1
+  $ tmux -S "$SOCK" resize-window -t t -x 100 -y 30
+  $ shows '[ "$(head -1 shot)" = "CLI > help /x" ] && [ "$(sed -n 30p shot)" = "$(printf "%92s<INS>" "")" ]'
   $ tmux -S "$SOCK" display -p -t t '#{pane_width}x#{pane_height}'
   100x30
   $ screen | head -1
@@ -98,8 +106,8 @@ the line being edited is drawn again at the top:
 Ctrl-C at the page prompt ends the program with status 1; the terminal is
 back in its line mode with echo:
 
-  $ press C-u Enter; sleep 0.3; press help Enter; wait_for "( <SPACEBAR>"
-  $ press C-c; wait_for "status="
+  $ press C-u Enter; press help Enter; wait_for "( <SPACEBAR>"
+  $ press C-c; ended
   $ screen | grep -v '^$' | tail -3
   status=1
   icanon
@@ -109,8 +117,8 @@ back in its line mode with echo:
 SIGTERM restores the terminal before the program dies of it:
 
   $ SOCK="$CRAMTMP/tmux2.sock"
-  $ start; wait_for "CLI >"
-  $ kill -TERM $(cat pid); wait_for "status="
+  $ start; shows 'grep -q "^CLI >" shot && tail -1 shot | grep -qF "<INS>"'
+  $ kill -TERM $(cat pid); ended
   $ screen | grep -v '^$' | tail -3
   status=143
   icanon
