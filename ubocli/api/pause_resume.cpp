@@ -21,7 +21,12 @@ namespace {
 
 constexpr uint32_t kFeatureRemoteDriveLetters = 0x2;
 constexpr uint32_t kHostOsWithoutDriveLetterChange = 10;
-constexpr size_t kOwnPauseEventsKept = 8;
+// Each note is taken off by the event its command causes, in order; dropping
+// one while its event is still on the way would let a later event of ours
+// count as someone else's and set the flag behind our back. The bound only
+// keeps a session whose events are never fetched from growing without end:
+// it is far beyond what an event thread lags behind a busy caller.
+constexpr size_t kOwnPauseEventsKept = 4096;
 constexpr int32_t kDriveLetterAssign = 1, kDriveLetterQueryA = 5, kDriveLetterQueryB = 6;
 
 bool accessIn(const ORVAPI_CONTEXT& c, std::initializer_list<uint32_t> types) {
@@ -59,7 +64,8 @@ ORV_STATUS pauseOrResume(ORVAPI_CONTEXT& c, int32_t seconds, uint32_t noRescan) 
 
 void PauseExpectOwnEvent(ORVAPI_CONTEXT& c, bool paused) {
     std::lock_guard<std::mutex> lock(c.pauseMutex);
-    // Without an event thread nothing takes the notes off: keep the last few.
+    // Nothing may take the notes off (no event thread, no polling): keep the
+    // newest ones.
     if (c.ownPauseEvents.size() == kOwnPauseEventsKept) c.ownPauseEvents.pop_front();
     c.ownPauseEvents.push_back(paused);
 }

@@ -93,6 +93,8 @@ TEST_F(PauseEventTest, LateEventsOfOurOwnPausesAndResumesChangeNothing) {
         {"resume then pause", {0, -1}, 3, kPaused},
         {"pause then resume", {-1, 0}, 2, kRunning},
         {"resume twice", {0, 0}, 4, kRunning},
+        // More of our own events on the way than a short list of notes holds.
+        {"resume six times", {0, 0, 0, 0, 0, 0}, 12, kRunning},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
