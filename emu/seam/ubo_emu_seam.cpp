@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <unordered_map>
 
@@ -245,9 +247,60 @@ class UboEmuSeam final : public OsSeam {
         return real + static_cast<uint64_t>(uboemu::virtualOffsetMs());
     }
 
-    void sleepMs(uint32_t milliseconds) override { uboemu::noteSleep(milliseconds); }
+    // The virtual clock runs far ahead of real time, so a wait for another
+    // thread (an adapter-event thread reporting in) could run out before a
+    // loaded machine even schedules that thread. A sleep therefore first lets
+    // the program's other threads settle: it waits, for at most the real time
+    // the sleep stands for, while any of them is running or ready to run.
+    void sleepMs(uint32_t milliseconds) override {
+        awaitOtherThreadsIdle(milliseconds);
+        uboemu::noteSleep(milliseconds);
+    }
 
   private:
+    static uint64_t realNowMs() {
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<uint64_t>(ts.tv_sec) * 1000 +
+               static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    }
+
+    // Whether a thread of this process other than the caller is running,
+    // ready to run, or in an uninterruptible wait (a disk write).
+    static bool otherThreadBusy() {
+        DIR* d = ::opendir("/proc/self/task");
+        if (!d) return false;
+        const long self = ::gettid();
+        bool busy = false;
+        while (struct dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.' || std::atol(e->d_name) == self) continue;
+            char path[300], stat[512];
+            std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+            int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;  // the thread has just ended
+            ssize_t n = ::read(fd, stat, sizeof stat - 1);
+            ::close(fd);
+            if (n <= 0) continue;
+            stat[n] = '\0';
+            // The state follows the name in parentheses, which may hold spaces.
+            const char* close = std::strrchr(stat, ')');
+            if (close && close[1] == ' ' && (close[2] == 'R' || close[2] == 'D')) {
+                busy = true;
+                break;
+            }
+        }
+        ::closedir(d);
+        return busy;
+    }
+
+    static void awaitOtherThreadsIdle(uint32_t milliseconds) {
+        const uint64_t until = realNowMs() + milliseconds;
+        while (otherThreadBusy() && realNowMs() < until) {
+            timespec ts{0, 200000};
+            nanosleep(&ts, nullptr);
+        }
+    }
+
     struct File {
         uboemu::OpenResult r;
         size_t pos = 0;
