@@ -21,6 +21,9 @@ namespace ubo::sys {
 
 namespace {
 
+// The longest sleep that is a poll of a wait for another thread.
+constexpr uint32_t kThreadPollMs = 50;
+
 class UboEmuSeam final : public OsSeam {
   public:
     int open(const char* path, int flags, mode_t mode) override {
@@ -249,11 +252,15 @@ class UboEmuSeam final : public OsSeam {
 
     // The virtual clock runs far ahead of real time, so a wait for another
     // thread (an adapter-event thread reporting in) could run out before a
-    // loaded machine even schedules that thread. A sleep therefore first lets
-    // the program's other threads settle: it waits, for at most the real time
-    // the sleep stands for, while any of them is running or ready to run.
+    // loaded machine even schedules that thread. The polls of such waits
+    // (semaphores and mutexes poll every 50 ms) therefore first let the
+    // program's other threads settle: each waits, for at most the real time
+    // it stands for, while any of them is running or ready to run. Longer
+    // pauses (the steps of the event threads, the pacing of commands) move
+    // the clock at once, so the order in which threads see a task progress
+    // stays as it was.
     void sleepMs(uint32_t milliseconds) override {
-        awaitOtherThreadsIdle(milliseconds);
+        if (milliseconds <= kThreadPollMs) awaitOtherThreadsIdle(milliseconds);
         uboemu::noteSleep(milliseconds);
     }
 
