@@ -21,8 +21,15 @@ namespace ubo::sys {
 
 namespace {
 
-// The longest sleep that is a poll of a wait for another thread.
-constexpr uint32_t kThreadPollMs = 50;
+// The sleeps that are polls of a wait for another thread: those of the
+// semaphores and mutexes, and the close's wait for the identify threads.
+constexpr uint32_t kThreadPollsMs[] = {50, 400};
+
+bool waitsForAThread(uint32_t milliseconds) {
+    for (uint32_t poll : kThreadPollsMs)
+        if (poll == milliseconds) return true;
+    return false;
+}
 
 class UboEmuSeam final : public OsSeam {
   public:
@@ -253,14 +260,13 @@ class UboEmuSeam final : public OsSeam {
     // The virtual clock runs far ahead of real time, so a wait for another
     // thread (an adapter-event thread reporting in) could run out before a
     // loaded machine even schedules that thread. The polls of such waits
-    // (semaphores and mutexes poll every 50 ms) therefore first let the
-    // program's other threads settle: each waits, for at most the real time
-    // it stands for, while any of them is running or ready to run. Longer
-    // pauses (the steps of the event threads, the pacing of commands) move
-    // the clock at once, so the order in which threads see a task progress
-    // stays as it was.
+    // therefore first let the program's other threads settle: each waits,
+    // for at most the real time it stands for, while any of them is running
+    // or ready to run. Other pauses (the steps of the event threads, the
+    // pacing of commands) move the clock at once, so the order in which
+    // threads see a task progress stays as it was.
     void sleepMs(uint32_t milliseconds) override {
-        if (milliseconds <= kThreadPollMs) awaitOtherThreadsIdle(milliseconds);
+        if (waitsForAThread(milliseconds)) awaitOtherThreadsIdle(milliseconds);
         uboemu::noteSleep(milliseconds);
     }
 

@@ -3,6 +3,7 @@
 // running, however slowly a loaded machine lets it run.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "ubocli/api/orv_status.h"
+#include "ubocli/os/os_seam.h"
 #include "ubocli/os/semaphore.h"
 
 namespace {
@@ -65,6 +67,29 @@ TEST_F(VirtualClock, AWaitNobodyAnswersRunsOutAfterItsPollsWhileOthersWait) {
     EXPECT_EQ(uboemu::sleepsOfLength(ubo::kSemaPollMs), kPolls);
     EXPECT_EQ(uboemu::virtualOffsetMs(), static_cast<int64_t>(ubo::kSemaWaitMs));
     ubo::faos_DestroySemaphore(never);
+}
+
+// The polls of the other waits for a thread: each row's polls together take
+// far less real time than the thread runs, unless they wait for it.
+TEST_F(VirtualClock, PollsOfAWaitForAThreadOutlastThatThread) {
+    struct Row {
+        const char* wait;
+        uint32_t pollMs, polls;
+    };
+    for (const Row& r : {Row{"a mutex, two minutes", 50, 2400},
+                         Row{"the close's wait for the identify threads, 30 s", 400, 75}}) {
+        std::atomic<bool> done{false};
+        std::thread late([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            done = true;
+        });
+        uint32_t polled = 0;
+        for (; polled < r.polls && !done; ++polled) ubo::sys::os().sleepMs(r.pollMs);
+        late.join();
+        EXPECT_LT(polled, r.polls) << r.wait;
+    }
 }
 
 }  // namespace
