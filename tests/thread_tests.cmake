@@ -10,8 +10,9 @@ set(RAID_THREAD_TESTS
     # threads and processes; signals sent to a child.
     "test_ubo_os:^(MutexTest|MutexDestroy|MutexIds|SemaTest|DebugLogTest|AdapterLockTest|Signals)\\."
     "test_ubo_linux_seam:^LinuxSeam\\."
-    # Two processes on one sandbox; requests from several threads.
-    "test_emu_ubo:^(SandboxTest|RequestTest)\\."
+    # Two processes on one sandbox; requests from several threads; the
+    # virtual clock against a running thread.
+    "test_emu_ubo:^(SandboxTest|RequestTest|VirtualClock)\\."
     "test_emu:^Scenarios\\."
     "test_drovan_emulated:^Stores\\."
     "test_drovan_library:^LibraryTest\\.")
