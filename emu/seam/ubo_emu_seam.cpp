@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <unordered_map>
 
@@ -18,6 +20,16 @@
 namespace ubo::sys {
 
 namespace {
+
+// The sleeps that are polls of a wait for another thread: those of the
+// semaphores and mutexes, and the close's wait for the identify threads.
+constexpr uint32_t kThreadPollsMs[] = {50, 400};
+
+bool waitsForAThread(uint32_t milliseconds) {
+    for (uint32_t poll : kThreadPollsMs)
+        if (poll == milliseconds) return true;
+    return false;
+}
 
 class UboEmuSeam final : public OsSeam {
   public:
@@ -245,9 +257,63 @@ class UboEmuSeam final : public OsSeam {
         return real + static_cast<uint64_t>(uboemu::virtualOffsetMs());
     }
 
-    void sleepMs(uint32_t milliseconds) override { uboemu::noteSleep(milliseconds); }
+    // The virtual clock runs far ahead of real time, so a wait for another
+    // thread (an adapter-event thread reporting in) could run out before a
+    // loaded machine even schedules that thread. The polls of such waits
+    // therefore first let the program's other threads settle: each waits,
+    // for at most the real time it stands for, while any of them is running
+    // or ready to run. Other pauses (the steps of the event threads, the
+    // pacing of commands) move the clock at once, so the order in which
+    // threads see a task progress stays as it was.
+    void sleepMs(uint32_t milliseconds) override {
+        if (waitsForAThread(milliseconds)) awaitOtherThreadsIdle(milliseconds);
+        uboemu::noteSleep(milliseconds);
+    }
 
   private:
+    static uint64_t realNowMs() {
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<uint64_t>(ts.tv_sec) * 1000 +
+               static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    }
+
+    // Whether a thread of this process other than the caller is running,
+    // ready to run, or in an uninterruptible wait (a disk write).
+    static bool otherThreadBusy() {
+        DIR* d = ::opendir("/proc/self/task");
+        if (!d) return false;
+        const long self = ::gettid();
+        bool busy = false;
+        while (struct dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.' || std::atol(e->d_name) == self) continue;
+            char path[300], stat[512];
+            std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+            int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;  // the thread has just ended
+            ssize_t n = ::read(fd, stat, sizeof stat - 1);
+            ::close(fd);
+            if (n <= 0) continue;
+            stat[n] = '\0';
+            // The state follows the name in parentheses, which may hold spaces.
+            const char* close = std::strrchr(stat, ')');
+            if (close && close[1] == ' ' && (close[2] == 'R' || close[2] == 'D')) {
+                busy = true;
+                break;
+            }
+        }
+        ::closedir(d);
+        return busy;
+    }
+
+    static void awaitOtherThreadsIdle(uint32_t milliseconds) {
+        const uint64_t until = realNowMs() + milliseconds;
+        while (otherThreadBusy() && realNowMs() < until) {
+            timespec ts{0, 200000};
+            nanosleep(&ts, nullptr);
+        }
+    }
+
     struct File {
         uboemu::OpenResult r;
         size_t pos = 0;

@@ -1,5 +1,5 @@
-// Adapter events for the tests: FIBs as the adapter sends them, a bounded
-// wait for what the event thread does with them, and a recording callback.
+// Adapter events for the tests: FIBs as the adapter sends them, a wait
+// for what the event thread does with them, and a recording callback.
 #pragma once
 
 #include <chrono>
@@ -34,14 +34,17 @@ inline void post(int host, const std::vector<uint8_t>& f) {
     uboemu::postAdapterEvent(host, f.data());
 }
 
-// Waits, in real time and never for long, until `done()` holds.
+// Waits until `done()` holds: what another thread does is awaited itself.
+// The bound only keeps a broken test from hanging; no run that works, however
+// loaded the machine, comes near it.
 template <class Done>
 bool eventually(Done done) {
-    for (int i = 0; i < 5000; ++i) {
-        if (done()) return true;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= giveUp) return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return done();
+    return true;
 }
 
 // What a general callback received, from any thread.

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <thread>
 
+#include "emu/ubo/handlers.h"
 #include "tests/ubocli/api/event_helpers.h"
 #include "tests/ubocli/api/open_fixture.h"
 #include "ubocli/api/adapter_queries.h"
@@ -224,18 +224,20 @@ TEST_F(EventTest, WithoutAThreadTheCallerReadsTheEventsItself) {
     load(R"({"ubo": {"adapters": [{}]}})");
     OrvDisableEventThreads();
     ORV_HANDLE h = openAdapter();
-    // The read waits for the next event; the adapter sends one until it is taken.
-    std::atomic<bool> taken{false};
+    // The read waits for the next event; the adapter sends it once the read
+    // has asked the driver for one and found none.
+    const uint64_t from = uboemu::requestCount();
     std::thread adapter([&] {
-        while (!taken) {
-            post(0, aif(1, {3}));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(eventually([&] {
+            for (const uboemu::RecordedRequest& r : uboemu::requestsSince(from))
+                if (r.code == uboemu::kGetNextAdapterFib) return true;
+            return false;
+        }));
+        post(0, aif(1, {3}));
     });
     uint32_t received = 0;
     uint8_t fib[512];
     ORV_STATUS st = OrvGetAif(h, &received, fib);
-    taken = true;
     adapter.join();
     ASSERT_EQ(st, ORV_STS_OK);
     EXPECT_EQ(received, 1u);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "emu/ubo/emulator.h"
 #include "tests/ubocli/api/device_fixture.h"
+#include "tests/ubocli/api/event_helpers.h"
 #include "ubocli/api/controller_parameters.h"
 #include "ubocli/api/ct_partitions.h"
 #include "ubocli/api/identify_list.h"
@@ -36,9 +36,7 @@ class DeviceOperationTest : public ubotest::DeviceTest {
         return out;
     }
     static bool waitForThreads(CIdentifyDeviceList& list) {
-        for (int i = 0; i < 20000 && list.runningThreads() != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return list.runningThreads() == 0;
+        return ubotest::eventually([&] { return list.runningThreads() == 0; });
     }
 };
 
@@ -226,8 +224,8 @@ TEST_F(IdentifyTest, WithoutEndUntilStopped) {
     ORV_DEVICE_ID d = dev(0, 3);
     ASSERT_EQ(list.Identify(c, d, kIdentifyForever), ORV_STS_OK);
     uint64_t slept = uboemu::sleptMilliseconds();
-    for (int i = 0; i < 20000 && uboemu::sleptMilliseconds() - slept < 30 * 333; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ubotest::eventually(
+        [&] { return uboemu::sleptMilliseconds() - slept >= 30 * 333; }));  // thirty pauses
     EXPECT_TRUE(list.IsIdentifying(d));
     ASSERT_EQ(list.Identify(c, d, kIdentifyForever),
               ORV_STS_OK);  // no second thread

@@ -195,7 +195,7 @@ TEST_F(FailoverTest, AFailedFreeSpaceProofReleasesThePartitionCache) {
     EXPECT_EQ(change(c, kFailoverAssignChecked, {drive(7)}, &k), ORV_STS_DEVICE_NOT_FOUND);
     auto other = std::async(std::launch::async,
                             [&] { return change(c, kFailoverAssignChecked, {drive(3)}, &k); });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_EQ(other.wait_for(std::chrono::minutes(1)), std::future_status::ready);
     EXPECT_EQ(other.get(), ORV_STS_OK);
 }
 

@@ -47,7 +47,7 @@ struct HeldThread {
     template <class Done>
     bool waitFor(Done done) {
         std::unique_lock<std::mutex> l(mu);
-        return cv.wait_for(l, std::chrono::seconds(20), done);
+        return cv.wait_for(l, std::chrono::minutes(1), done);
     }
     void release() {
         std::lock_guard<std::mutex> l(mu);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -78,8 +79,13 @@ TEST(LinuxSeam, FilesLocksAndDirectories) {
 
 TEST(LinuxSeam, ClockAndSleep) {
     ubo::sys::SystemTime t;
+    // The system's clock read just before and just after bounds it.
+    timespec earliest{}, latest{};
+    ::clock_gettime(CLOCK_REALTIME, &earliest);
     os().systemTime(t);
-    EXPECT_NEAR(static_cast<double>(t.seconds), static_cast<double>(::time(nullptr)), 2);
+    ::clock_gettime(CLOCK_REALTIME, &latest);
+    EXPECT_GE(t.seconds, earliest.tv_sec);
+    EXPECT_LE(t.seconds, latest.tv_sec);
     EXPECT_LT(t.milliseconds, 1000u);
     uint64_t before = os().monotonicMs();
     auto start = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -35,22 +36,46 @@ bool otherThreadCanTake(CMutexHandle* m) {
 TEST_F(MutexTest, NestedLocksNeedAsManyReleasesWhileAnotherThreadWaits) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(faos_WaitForAndGetMutex(m), 1);
     EXPECT_EQ(m->depth(), 3);
-    clock.realUsPerSleep = 1000;  // the waiter polls for 2.4 s of real time
+    // The waiter parks in the sleep after each failed try until the holder
+    // lets it try again, so every release below is followed by exactly one
+    // try, however the threads are scheduled.
+    std::mutex gate;
+    std::condition_variable changed;
+    uint64_t tries = 0, allowed = 1;
+    clock.onSleep = [&](uint64_t) {
+        std::unique_lock<std::mutex> lock(gate);
+        ++tries;
+        changed.notify_all();
+        changed.wait(lock, [&] { return tries < allowed; });
+    };
+    auto triedAfterRelease = [&](uint64_t n) {
+        std::unique_lock<std::mutex> lock(gate);
+        return changed.wait_for(lock, std::chrono::minutes(1), [&] { return tries == n; });
+    };
+    auto letTryAgain = [&](uint64_t upTo) {
+        std::lock_guard<std::mutex> lock(gate);
+        allowed = upTo;
+        changed.notify_all();
+    };
     std::atomic<bool> got{false};
     std::thread waiter([&] {
         faos_WaitForAndGetMutex(m);
         got = true;
         faos_ReleaseMutex(m);
     });
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(triedAfterRelease(1));
+    for (uint64_t i = 0; i < 2; ++i) {
         ASSERT_EQ(faos_ReleaseMutex(m), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        letTryAgain(i + 2);
+        EXPECT_TRUE(triedAfterRelease(i + 2));
         EXPECT_FALSE(got) << "after release " << i + 1;
         EXPECT_FALSE(otherThreadCanTake(m));
     }
     ASSERT_EQ(faos_ReleaseMutex(m), 1);
+    letTryAgain(UINT64_MAX);
     waiter.join();
     EXPECT_TRUE(got);
+    EXPECT_EQ(tries, 3u);
     EXPECT_TRUE(otherThreadCanTake(m));
 }
 
@@ -68,7 +93,8 @@ TEST_F(MutexTest, ReleaseByANonHolderAnswersZeroAndChangesNothing) {
 
 TEST_F(MutexTest, AWaiterGivesUpAfterTwoMinutesOfVirtualTime) {
     faos_WaitForAndGetMutex(m);
-    auto start = std::chrono::steady_clock::now();
+    std::atomic<uint32_t> polls{0};
+    clock.onSleep = [&](uint64_t) { ++polls; };
     ORV_STATUS thrown = 0;
     std::thread([&] {
         try {
@@ -79,9 +105,8 @@ TEST_F(MutexTest, AWaiterGivesUpAfterTwoMinutesOfVirtualTime) {
     }).join();
     EXPECT_EQ(thrown, ORV_STS_UX_MUTEX_GET_LOCK);
     EXPECT_EQ(clock.virtualMs(), 120000u);
-    // Two minutes of polling on the virtual clock: a wait that slept for
-    // real would take far longer than this however loaded the machine is.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // Two minutes of polling, every pause of it on the virtual clock.
+    EXPECT_EQ(polls.load(), kMutexAttempts);
     EXPECT_EQ(m->depth(), 1);  // the holder keeps it
 }
 

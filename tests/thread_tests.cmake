@@ -1,0 +1,18 @@
+# The unit tests that start threads or a second process, as
+# "<program>:<regular expression over the test's name>". They carry the
+# ctest label "threads"; scripts/stress.sh repeats them on two cores.
+set(RAID_THREAD_TESTS
+    # Opening a local adapter starts its adapter-event thread: nearly every
+    # fixture of the library and of the command interpreter does.
+    "test_ubo_api:.*"
+    "test_ubo_cli:.*"
+    # Semaphores, mutexes, the debug log and the adapter lock between
+    # threads and processes; signals sent to a child.
+    "test_ubo_os:^(MutexTest|MutexDestroy|MutexIds|SemaTest|DebugLogTest|AdapterLockTest|Signals)\\."
+    "test_ubo_linux_seam:^LinuxSeam\\."
+    # Two processes on one sandbox; requests from several threads; the
+    # virtual clock against a running thread.
+    "test_emu_ubo:^(SandboxTest|RequestTest|VirtualClock)\\."
+    "test_emu:^Scenarios\\."
+    "test_drovan_emulated:^Stores\\."
+    "test_drovan_library:^LibraryTest\\.")
