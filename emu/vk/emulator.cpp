@@ -73,6 +73,14 @@ void restoreLoadedScenario() {
     emu().restoreLoaded();
 }
 
+int keepScenario() {
+    return emu().keep();
+}
+
+bool useKeptScenario(int id) {
+    return emu().useKept(id);
+}
+
 std::string scenarioText() {
     Session s(emu());
     return emu().sc().text();

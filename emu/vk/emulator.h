@@ -100,8 +100,17 @@ void keepInMemory();
 // In memory: the machine as it was last loaded (by keepInMemory or
 // loadScenarioText), again, with the counters and the request log zeroed as
 // resetForTest leaves them. Cheaper than loading the scenario again: nothing
-// is parsed.
+// is parsed, and a machine that no request changed is not even copied.
 void restoreLoadedScenario();
+// In memory: keeps the machine as it stands now (after a loadScenarioText and
+// whatever the caller then did to it) beside the loaded one, and returns its
+// number. -1 when the machine is not kept in memory.
+int keepScenario();
+// In memory: the machine kept under this number, as it was kept, with the
+// counters and the request log zeroed. Only a machine that a request changed
+// is copied again; an unchanged one is put back as it is. False for a number
+// keepScenario did not return.
+bool useKeptScenario(int id);
 
 // The last ioctl that reached a controller: its request code and its buffer
 // as the caller sent it (before the emulator answered).

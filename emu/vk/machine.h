@@ -60,6 +60,10 @@ class Emulator {
     void keepInMemory();
     // In memory: the machine as it was last loaded, again.
     void restoreLoaded();
+    // In memory: keeps the machine as it stands; its number for useKept().
+    int keep();
+    // In memory: the kept machine `id` as it was kept; false for no such machine.
+    bool useKept(int id);
 
     // --- Requests (requests.cpp) -------------------------------------------
 
@@ -126,10 +130,20 @@ class Emulator {
     Stamp seenStamp_;
     std::unique_ptr<Scenario> sc_;
     std::unique_ptr<Scenario> pending_;  // the machine a request rebuilt, installed after it
-    // In memory: no lock, no re-read, no write-back; `loaded_` is the machine
-    // as it was last loaded, which restoreLoaded() puts back.
+    // In memory: no lock, no re-read, no write-back. kept_[0] is the machine
+    // as it was last loaded, which restoreLoaded() puts back; keep() adds the
+    // others. A machine in use that nothing changed is parked, not copied,
+    // when another one is put in place, and is put back as it is.
     bool inMemory_ = false;
-    std::unique_ptr<Scenario> loaded_;
+    struct Kept {
+        std::unique_ptr<Scenario> pristine;
+        std::unique_ptr<Scenario> parked;  // an unchanged working copy, or null
+    };
+    std::vector<Kept> kept_;
+    int current_ = -1;      // the kept machine sc_ started from; -1 none
+    bool changed_ = false;  // in memory: sc_ changed since it was put in place
+    void keepAsLoaded();
+    void putInPlace(int id);
     bool dirty_ = false;
     bool broken_ = false;
     std::set<std::string> warned_;

@@ -127,7 +127,10 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
         errno = err;
     }
     // A request that reshaped the machine replaces it now; c is stale from here on.
-    if (pending_) sc_ = std::move(pending_);
+    if (pending_) {
+        sc_ = std::move(pending_);
+        dirty_ = true;
+    }
     return rc;
 }
 

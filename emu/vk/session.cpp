@@ -146,7 +146,9 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
     lockPath_ = root_ + "/.scenario.lock";
     sc_.reset();
     inMemory_ = false;
-    loaded_.reset();
+    kept_.clear();
+    current_ = -1;
+    changed_ = false;
     seenGen_ = 0;
     seenStamp_ = {};
     broken_ = false;
@@ -168,7 +170,7 @@ void Emulator::load(bool throwOnError) {
         try {
             Scenario s = Scenario::compile(Json::parse(text));
             sc_ = std::make_unique<Scenario>(std::move(s));
-            if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
+            if (inMemory_) keepAsLoaded();
             broken_ = false;
         } catch (const Json::exception& e) {
             error = file_ + ": " + e.what();
@@ -208,22 +210,61 @@ void Emulator::persist() {
 void Emulator::replace(Json doc) {
     Scenario s = Scenario::compile(std::move(doc));
     sc_ = std::make_unique<Scenario>(std::move(s));
-    if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
     broken_ = false;
-    dirty_ = true;
+    if (inMemory_)
+        keepAsLoaded();  // nothing is written back in memory
+    else
+        dirty_ = true;
 }
 
 void Emulator::keepInMemory() {
     std::lock_guard<std::recursive_mutex> g(mu_);
     { Session s(*this); }  // the file as it stands, read under its lock
     inMemory_ = true;
-    loaded_ = std::make_unique<Scenario>(*sc_);
+    keepAsLoaded();
+}
+
+void Emulator::keepAsLoaded() {
+    if (kept_.empty()) kept_.emplace_back();
+    kept_[0] = {std::make_unique<Scenario>(*sc_), nullptr};
+    current_ = 0;
+    changed_ = false;
+}
+
+int Emulator::keep() {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    if (!inMemory_ || kept_.empty()) return -1;
+    kept_.push_back({std::make_unique<Scenario>(*sc_), nullptr});
+    current_ = static_cast<int>(kept_.size()) - 1;
+    changed_ = false;
+    return current_;
 }
 
 void Emulator::restoreLoaded() {
     std::lock_guard<std::recursive_mutex> g(mu_);
-    if (inMemory_ && loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
+    if (inMemory_ && !kept_.empty()) putInPlace(0);
     zeroCounters();
+}
+
+bool Emulator::useKept(int id) {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    if (!inMemory_ || id < 0 || static_cast<size_t>(id) >= kept_.size()) return false;
+    putInPlace(id);
+    zeroCounters();
+    return true;
+}
+
+// Every change marks the machine dirty (the file-backed machine writes back
+// only then), so a machine whose session never did is still as it was put
+// in place: it is used on, or parked, without a copy.
+void Emulator::putInPlace(int id) {
+    if (id == current_ && !changed_ && sc_) return;
+    if (current_ >= 0 && !changed_ && sc_)
+        kept_[static_cast<size_t>(current_)].parked = std::move(sc_);
+    Kept& k = kept_[static_cast<size_t>(id)];
+    sc_ = k.parked ? std::move(k.parked) : std::make_unique<Scenario>(*k.pristine);
+    current_ = id;
+    changed_ = false;
 }
 
 void Emulator::warn(const std::string& message) {
@@ -244,6 +285,7 @@ void Emulator::enter() {
 void Emulator::leave() {
     if (--depth_ > 0) return;
     if (inMemory_) {
+        if (dirty_) changed_ = true;
         dirty_ = false;
         return;
     }

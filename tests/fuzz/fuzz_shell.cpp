@@ -2,7 +2,11 @@
 // command file holds), one command per line, each word of it reaching the
 // shell and then the `execute` of the object its path names. The answers to
 // confirmation questions come from the same input. The first byte picks the
-// machine: the default one, or one whose older controller has units.
+// machine (bit 0: the default one, or one whose older controller has units)
+// and whether the library looks for its drivers again as the program does at
+// start (bit 1); else it starts from what that search found on the machine
+// once, as every machine starts from its state after the search.
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -10,6 +14,9 @@
 
 #include "emu/vk/emulator.h"
 #include "tests/fuzz/emu_sandbox.h"
+#include "vk_cli/access/enclosure/enclosure.h"
+#include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/shell.h"
 
@@ -30,16 +37,38 @@ struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c == EOF ? 0 : c; }
 };
 
+// A machine as discovery leaves it, its /dev nodes made, kept by the
+// emulator, and what the library's driver search found on it.
+struct Machine {
+    int kept = -1;
+    vk::DriverManager found{};
+};
+
+Machine prepare(const std::string& scenario) {
+    Machine m;
+    vkemu::loadScenarioText(vkfuzz::discovered(scenario));
+    vk::os_mgr_reinit();
+    m.found = vk::os_mgr();
+    m.kept = vkemu::keepScenario();
+    return m;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    // Each machine as discovery leaves it, its /dev nodes made: every input
-    // starts from it without making them again.
-    static const std::string machines[2] = {vkfuzz::discovered(vkemu::defaultScenarioText()),
-                                            vkfuzz::discovered(kUnitsMachine)};
-    vkemu::loadScenarioText(machines[data[0] & 1]);
-    vk::os_mgr_reinit();
+    static const Machine machines[2] = {prepare(vkemu::defaultScenarioText()),
+                                        prepare(kUnitsMachine)};
+    // Nothing of the previous input stays: the machine, the library's
+    // driver table, its last error and its enclosure records start afresh.
+    const Machine& machine = machines[data[0] & 1];
+    vkemu::useKeptScenario(machine.kept);
+    vk::err_clear();
+    std::memset(vk::encl_cache(), 0, sizeof(vk::EnclosureRecord) * vk::kEnclosureRecords);
+    if (data[0] & 2)
+        vk::os_mgr_reinit();
+    else
+        vk::os_mgr() = machine.found;
 
     static NullBuffer sink;
     std::istringstream typed(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
