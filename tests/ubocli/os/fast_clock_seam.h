@@ -4,7 +4,6 @@
 #pragma once
 
 #include <sched.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,15 +24,8 @@ class FastClockSeam : public ubo::sys::OsSeam {
     void sleepMs(uint32_t ms) override {
         virtualMs_ += ms;
         if (onSleep) onSleep(virtualMs_.load());
-        if (realUsPerSleep > 0) {
-            timespec ts{0, realUsPerSleep * 1000};
-            nanosleep(&ts, nullptr);
-        } else {
-            sched_yield();
-        }
+        sched_yield();
     }
-    // Real time each sleep takes, for a test whose threads must meet in real time.
-    long realUsPerSleep = 0;
     // Runs on the sleeping thread after each step of the virtual clock, with
     // the new virtual time: a test acts at an exact virtual moment this way,
     // however slowly the machine runs.
