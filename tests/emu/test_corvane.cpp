@@ -1,7 +1,10 @@
 // The Corvane driver and firmware over the wire: control codes, parameter
 // get and set by byte offset, validation of what arrives.
+#include <sched.h>
+
 #include <cerrno>
 
+#include "emu/vk/machine.h"
 #include "emu_test_util.h"
 
 using namespace emutest;
@@ -258,21 +261,32 @@ TEST_F(Corvane, DriverLockTakenOnceReleasedOnce) {
         EXPECT_EQ(c.send(0), 0);
         return c.driverStatus();
     };
+    // The emulator's wall clock runs on until it has passed the lock's
+    // timeout (a millisecond after it was taken).
+    auto waitPastTheTimeout = [this] {
+        int64_t since = -1;
+        const nlohmann::json now = scenario();
+        for (const nlohmann::json& c : now["controllers"])
+            if (c["host"] == 0) since = c["lock"]["since"].get<int64_t>();
+        ASSERT_GE(since, 0);
+        while (vkemu::wallMs() <= since + 1) sched_yield();
+    };
+    constexpr uint32_t kTenMinutes = 600000;  // no run comes near it
     EXPECT_FALSE(vkemu::driverLockHeld(0));
-    EXPECT_EQ(lock(5000), 0u);
+    EXPECT_EQ(lock(kTenMinutes), 0u);
     EXPECT_TRUE(vkemu::driverLockHeld(0));
     EXPECT_FALSE(vkemu::driverLockHeld(1));
-    EXPECT_EQ(lock(5000), 0x1002u);  // "Already locked"
+    EXPECT_EQ(lock(kTenMinutes), 0x1002u);  // "Already locked"
     EXPECT_EQ(unlock(), 0u);
     EXPECT_FALSE(vkemu::driverLockHeld(0));
     EXPECT_EQ(unlock(), 0x1001u);  // "Not locked"
 
     // A lock runs out after its timeout.
     EXPECT_EQ(lock(1), 0u);
-    usleep(5000);
+    waitPastTheTimeout();
     EXPECT_FALSE(vkemu::driverLockHeld(0));
     EXPECT_EQ(lock(0), 0u);  // 0: held until released
-    usleep(2000);
+    waitPastTheTimeout();
     EXPECT_TRUE(vkemu::driverLockHeld(0));
 
     emutest::Corvane wrong(0x106, 8);

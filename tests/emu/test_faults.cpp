@@ -142,7 +142,7 @@ TEST_F(Faults, LockRefusedTenTimesThenGranted) {
     withFaults(R"([{"type": "lock_refused", "count": 10}])");
     for (int i = 0; i < 11; ++i) {
         emutest::Corvane lock(0x106, 12);
-        put32(lock.data(), 5000);
+        put32(lock.data(), 600000);  // ten minutes: no run comes near it
         ASSERT_EQ(lock.send(0), 0);
         EXPECT_EQ(lock.driverStatus(), i < 10 ? 0x1002u : 0u) << "attempt " << i;
     }

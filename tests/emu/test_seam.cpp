@@ -1,6 +1,7 @@
 // The emulated OS seam as the programs see it. The seam is an object library
 // of the emulated programs; it is compiled in here to be tested on its own.
-#include <chrono>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -112,13 +113,20 @@ TEST_F(Seam, HostFactsComeFromTheScenario) {
     EXPECT_LE(std::abs(os.time() - now), 5) << "no fixed time: the real clock";
 }
 
+// The times this thread has given up its processor to wait (a sleep does,
+// each time); a busy machine taking it away does not count.
+long waitsOfThisThread() {
+    struct ::rusage u {};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
 TEST_F(Seam, UsleepCountsInsteadOfSleeping) {
-    auto start = std::chrono::steady_clock::now();
+    const long waits = waitsOfThisThread();
     for (int i = 0; i < 1000; ++i) os.usleep(1000);
-    auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waitsOfThisThread() - waits, 1000) << "the calls slept";
     EXPECT_EQ(vkemu::usleepCount(), 1000u);
     EXPECT_EQ(vkemu::usleepMicroseconds(), 1000000u);
-    EXPECT_LT(spent, std::chrono::milliseconds(200));
 }
 
 }  // namespace

@@ -129,6 +129,17 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
     }
 }
 
+// How long this thread has run or stood ready to run, from the scheduler's
+// own account. The rest of the time it passes asleep or blocked, which a
+// busy machine does not lengthen.
+std::chrono::nanoseconds ranOrReady() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    int64_t ran = -1, ready = -1;
+    in >> ran >> ready;
+    EXPECT_TRUE(in && ran >= 0 && ready >= 0) << "no scheduler statistics";
+    return std::chrono::nanoseconds(ran + ready);
+}
+
 TEST_F(SandboxTest, HostFactsAndTheVirtualClock) {
     load(R"({"host": {"hostname": "ArrayHost", "uid": 500, "time": 1000000000}})");
     auto& os = ubo::sys::os();
@@ -142,9 +153,11 @@ TEST_F(SandboxTest, HostFactsAndTheVirtualClock) {
     os.systemTime(t);
     EXPECT_EQ(t.seconds, 1000000000);
     uint64_t mono = os.monotonicMs();
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds ranBefore = ranOrReady();
     for (int i = 0; i < 2400; ++i) os.sleepMs(50);  // a two-minute poll
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    const auto asleep = std::chrono::steady_clock::now() - start - (ranOrReady() - ranBefore);
+    EXPECT_LT(asleep, std::chrono::minutes(1)) << "the two minutes were slept";
     os.systemTime(t);
     EXPECT_EQ(t.seconds, 1000000120);
     EXPECT_GE(os.monotonicMs() - mono, 120000u);

@@ -67,14 +67,30 @@ enum class PostTarget { Store = 1, Queue = 2 };
 
 // ---- The frame ----
 CMutexHandle* DrovanMutex();
-// Holds the back-end mutex for a scope.
+// Holds the back-end mutex for a scope. Until it has the mutex (or its wait
+// gives up), the thread counts among the mutex's waiters.
 class DrovanLock {
   public:
-    DrovanLock() : guard_(DrovanMutex()) {}
+    DrovanLock() : guard_(DrovanMutex()) { waiting_.end(); }
 
   private:
+    class Waiting {
+      public:
+        Waiting();
+        ~Waiting() { end(); }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+        void end();
+
+      private:
+        bool counted_ = true;
+    };
+    Waiting waiting_;  // before the guard: counted while the guard waits
     CAutoMutex guard_;
 };
+// The threads now waiting for the back-end mutex: lets a test see a thread
+// held up behind another entry. Called without the mutex.
+uint32_t DrovanMutexWaitersForTest();
 drovan::QuonLib* DrovanLibrary();
 drovan::System* DrovanSystem();
 // Rebuilds the library's tree; the translated status.

@@ -2,6 +2,7 @@
 // instance, made on first need and deleted when the last Drovan handle
 // closes; the back-end mutex; the offering of Drovan adapters to the
 // adapter enumeration; open, close and the adapter information.
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -29,6 +30,9 @@ struct BackendMutex {
     CMutexHandle* mutex = faos_CreateMutex(nullptr);
     ~BackendMutex() { faos_DestroyMutex(mutex); }
 };
+// The threads in a DrovanLock that do not hold the mutex yet.
+std::atomic<uint32_t> g_mutexWaiters{0};
+
 BackendMutex& backendMutex() {
     static BackendMutex m;
     return m;
@@ -75,6 +79,19 @@ void narrowToWide(wchar_t* out, size_t capacity, const std::string& text, size_t
 
 CMutexHandle* DrovanMutex() {
     return backendMutex().mutex;
+}
+
+DrovanLock::Waiting::Waiting() {
+    ++g_mutexWaiters;
+}
+
+void DrovanLock::Waiting::end() {
+    if (counted_) --g_mutexWaiters;
+    counted_ = false;
+}
+
+uint32_t DrovanMutexWaitersForTest() {
+    return g_mutexWaiters.load();
 }
 
 QuonLib* DrovanLibrary() {

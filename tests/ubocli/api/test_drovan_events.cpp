@@ -2,15 +2,17 @@
 // event store shared by every handle and process, task progress from the
 // adapter's event log, and the task routines.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "tests/ubocli/api/drovan_fixture.h"
+#include "tests/ubocli/api/event_helpers.h"
 #include "ubocli/api/aif_translate.h"
 #include "ubocli/api/api_trace.h"
 #include "ubocli/api/drovan_internal.h"
@@ -70,23 +72,45 @@ TEST_F(DrovanEvents, ARescanIsWaitedForUntilTheEventThreadCountsItsCompletion) {
     EXPECT_EQ(*(at + 1), 1u << 2);
 }
 
+// Whether thread `tid` of this process is blocked in the kernel on a futex,
+// as a join is (a sleep is not).
+bool blockedOnAFutex(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return (in >> number) && number == SYS_futex;  // "running" otherwise
+}
+
 // The event thread can wait for the back-end mutex far longer than any
 // fixed number of polls (another entry holds it through slow commands); the
 // stop waits for the thread itself before the queue and the handle go.
 TEST_F(DrovanEvents, StoppingWaitsForAThreadHeldUpInItsStep) {
     ORV_HANDLE h = openDvn();
     ORVAPI_CONTEXT* c = HandleToContext(h);
-    std::atomic<bool> held{false};
+    DROVAN_HANDLE& d = *c->drovanAdapter;
+    const pid_t stopper = static_cast<pid_t>(::syscall(SYS_gettid));
+    std::atomic<bool> held{false}, giveUp{false};
+    std::atomic<uint32_t> waitingAtRelease{0}, stoppedAtRelease{1};
+    // Another entry holds the mutex until the stop, asked for, has blocked.
     std::thread holder([&] {
         DrovanLock lock;
         held = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (!giveUp && !(d.stopRequested && blockedOnAFutex(stopper))) std::this_thread::yield();
+        waitingAtRelease = DrovanMutexWaitersForTest();
+        stoppedAtRelease = d.threadStopped.load();
     });
-    while (!held) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the thread is now waiting
+    // Only the event thread can be the waiter: nothing else here takes the mutex.
+    if (!ubotest::eventually([&] { return held && DrovanMutexWaitersForTest() == 1; })) {
+        giveUp = true;
+        holder.join();
+        FAIL() << "the event thread never waited for the back-end mutex";
+    }
     EXPECT_EQ(Drovan_StopEventThread(*c), ORV_STS_OK);
-    EXPECT_EQ(c->drovanAdapter->threadStopped.load(), 1u);
     holder.join();
+    EXPECT_EQ(waitingAtRelease.load(), 1u) << "the thread was still waiting when the stop began";
+    EXPECT_EQ(stoppedAtRelease.load(), 0u);
+    EXPECT_EQ(d.threadStopped.load(), 1u);
+    EXPECT_FALSE(d.thread.joinable()) << "the stop left the thread to run on";
+    EXPECT_EQ(DrovanMutexWaitersForTest(), 0u);
 }
 
 // The controller's requests in the adapter's event log are answered on a
