@@ -83,4 +83,9 @@ class Core {
     std::set<std::string> warned_;
 };
 
+// The next buffer mapped gets the first address again, as at the start of
+// the process (unless one is mapped still): a machine put back as loaded
+// then sees the same requests from the same calls.
+void restartHostBufferAddresses();
+
 }  // namespace uboemu
