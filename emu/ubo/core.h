@@ -87,5 +87,8 @@ class Core {
 // the process (unless one is mapped still): a machine put back as loaded
 // then sees the same requests from the same calls.
 void restartHostBufferAddresses();
+// Container results that were never pulled are dropped, and transfer handles
+// start over. Called with the emulator's mutex held.
+void forgetTransfers();
 
 }  // namespace uboemu

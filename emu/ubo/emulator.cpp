@@ -139,6 +139,7 @@ void Core::restoreLoaded() {
     if (inMemory_ && loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
     zeroCounters();
     restartHostBufferAddresses();
+    forgetTransfers();
 }
 
 void Core::record(int host, uint32_t code, const void* bytes, size_t size) {

@@ -123,9 +123,9 @@ std::string defaultScenarioText();
 void keepInMemory();
 // In memory: the machine as it was last loaded (by keepInMemory or
 // loadScenarioText), again, with the counters, the request log and the
-// virtual clock zeroed as resetForTest leaves them, and host buffers mapped
-// from the first address again. Cheaper than loading the scenario again:
-// nothing is parsed.
+// virtual clock zeroed as resetForTest leaves them, host buffers mapped
+// from the first address again and unpulled container results dropped. Cheaper than loading the
+// scenario again: nothing is parsed.
 void restoreLoadedScenario();
 
 // Requests that reached an adapter since the reset (also those answered
