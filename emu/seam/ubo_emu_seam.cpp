@@ -340,6 +340,19 @@ class UboEmuSeam final : public OsSeam {
         return it->second.r.host;
     }
 
+    // An absolute path that normalising would leave as it is: no empty, "."
+    // or ".." part and no trailing slash. The library names its nodes and
+    // /proc files this way on every request, so they skip the rebuild.
+    static bool alreadyNormal(const char* path) {
+        for (const char* p = path; *p != '\0';) {
+            const char* part = ++p;  // past the '/'
+            while (*p != '\0' && *p != '/') ++p;
+            const size_t n = static_cast<size_t>(p - part);
+            if (n == 0 || (part[0] == '.' && (n == 1 || (n == 2 && part[1] == '.')))) return false;
+        }
+        return true;
+    }
+
     // true: an emulated path (normalised in out). false: the host path to use
     // in out (sandbox-mapped, or relative as given); empty out for a null path.
     static bool place(const char* path, std::string& out) {
@@ -349,7 +362,7 @@ class UboEmuSeam final : public OsSeam {
             out = path;
             return false;
         }
-        std::string n = uboemu::normalisePath(path);
+        std::string n = alreadyNormal(path) ? std::string(path) : uboemu::normalisePath(path);
         if (uboemu::routedPath(n)) {
             out = std::move(n);
             return true;

@@ -85,7 +85,8 @@ struct Transfer {
     std::vector<uint8_t> bytes;
 };
 std::map<uint32_t, Transfer> g_transfers;
-uint32_t g_nextHandle = 0x7000;
+constexpr uint32_t kFirstTransferHandle = 0x7000;
+uint32_t g_nextHandle = kFirstTransferHandle;
 
 void answer(FibRequest& f, uint32_t status, uint32_t echo, uint32_t w2, uint32_t w3, uint32_t w4) {
     f.setWord(0, status);
@@ -228,6 +229,11 @@ int containerCommand(FibRequest& f) {
         std::fprintf(stderr, "ubo-emu: host %d container command %u -> status %u reply %u\n",
                      f.req.adapter.host, code, f.word(0), f.word(ct::kParam1));
     return rc;
+}
+
+void forgetTransfers() {
+    g_transfers.clear();
+    g_nextHandle = kFirstTransferHandle;
 }
 
 }  // namespace uboemu

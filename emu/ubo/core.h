@@ -83,4 +83,12 @@ class Core {
     std::set<std::string> warned_;
 };
 
+// The next buffer mapped gets the first address again, as at the start of
+// the process (unless one is mapped still): a machine put back as loaded
+// then sees the same requests from the same calls.
+void restartHostBufferAddresses();
+// Container results that were never pulled are dropped, and transfer handles
+// start over. Called with the emulator's mutex held.
+void forgetTransfers();
+
 }  // namespace uboemu

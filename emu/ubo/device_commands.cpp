@@ -15,8 +15,9 @@ namespace {
 constexpr uint32_t kReplyOk = 218, kReplyNoDevice = 219;
 constexpr size_t kSwSectorBytes = 384;
 
-ConfigModel model(CtCommand& c) {
-    return buildModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
+// The adapter's model as the cache holds it: read, never copied.
+std::shared_ptr<const ConfigModel> model(CtCommand& c) {
+    return sharedModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
 }
 
 Json& diskDoc(CtCommand& c, int slice) {
@@ -26,7 +27,7 @@ Json& diskDoc(CtCommand& c, int slice) {
 
 // The drive addressed by p1, or -1 (the reply says so).
 int drive(CtCommand& c) {
-    int s = model(c).sliceOfCookie(c.p1);
+    int s = model(c)->sliceOfCookie(c.p1);
     c.reply = s < 0 ? kReplyNoDevice : kReplyOk;
     return s;
 }
@@ -105,7 +106,8 @@ void clearPpi(CtCommand& c) {
 
 // The PPI header: word 1 the table's age, word 4 its entries.
 void ppiHeader(CtCommand& c) {
-    ConfigModel m = model(c);
+    const std::shared_ptr<const ConfigModel> held = model(c);
+    const ConfigModel& m = *held;
     c.result.assign(kPpiHeaderBytes, 0);
     wr32(c.result.data() + 4, m.ppiAge);
     // "ppi_count" makes the header claim another count.
@@ -116,7 +118,8 @@ void ppiHeader(CtCommand& c) {
 }
 
 void ppiEntries(CtCommand& c) {
-    ConfigModel m = model(c);
+    const std::shared_ptr<const ConfigModel> held = model(c);
+    const ConfigModel& m = *held;
     for (const auto& e : m.ppi) c.result.insert(c.result.end(), e.begin(), e.end());
     c.reply = kReplyOk;
 }

@@ -59,7 +59,9 @@ bool diskSetCommand(FibRequest& f) {
     uint32_t sub = f.word(0);
     if (sub != kReadById && sub != kReadByDevice && sub != kList && sub != kListMembers)
         return false;
-    ConfigModel m = buildModel(f.adapter(), f.req.adapter.host, "adapter");
+    const std::shared_ptr<const ConfigModel> held =
+        sharedModel(f.adapter(), f.req.adapter.host, "adapter");
+    const ConfigModel& m = *held;
     uint8_t* p = f.data + kPayload;
     uint32_t status = kFwOk;
     if (sub == kReadById || sub == kListMembers) {

@@ -138,6 +138,8 @@ void Core::restoreLoaded() {
     std::lock_guard<std::recursive_mutex> g(mu);
     if (inMemory_ && loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
     zeroCounters();
+    restartHostBufferAddresses();
+    forgetTransfers();
 }
 
 void Core::record(int host, uint32_t code, const void* bytes, size_t size) {

@@ -123,7 +123,8 @@ std::string defaultScenarioText();
 void keepInMemory();
 // In memory: the machine as it was last loaded (by keepInMemory or
 // loadScenarioText), again, with the counters, the request log and the
-// virtual clock zeroed as resetForTest leaves them. Cheaper than loading the
+// virtual clock zeroed as resetForTest leaves them, host buffers mapped
+// from the first address again and unpulled container results dropped. Cheaper than loading the
 // scenario again: nothing is parsed.
 void restoreLoadedScenario();
 

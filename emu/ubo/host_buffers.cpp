@@ -17,7 +17,8 @@ struct Mapped {
 
 std::mutex g_mu;
 std::map<uint32_t, Mapped> g_buffers;
-uint32_t g_next = 0x40000000;
+constexpr uint32_t kFirstAddress = 0x40000000;
+uint32_t g_next = kFirstAddress;
 
 }  // namespace
 
@@ -32,6 +33,11 @@ uint32_t mapHostBuffer(void* buffer, size_t length) {
 void unmapHostBuffer(uint32_t address) {
     std::lock_guard<std::mutex> lock(g_mu);
     g_buffers.erase(address);
+}
+
+void restartHostBufferAddresses() {
+    std::lock_guard<std::mutex> lock(g_mu);
+    if (g_buffers.empty()) g_next = kFirstAddress;
 }
 
 uint8_t* hostBuffer(uint32_t address, size_t& length) {

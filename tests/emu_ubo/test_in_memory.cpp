@@ -56,6 +56,28 @@ TEST_F(InMemoryTest, RestoreGoesBackToTheMachineLastLoaded) {
     EXPECT_EQ(uboemu::sleepCount(), 0u);
 }
 
+// A FIB carries the addresses of its buffers: the same calls after a restore
+// send the same bytes only if the addresses start over too.
+TEST_F(InMemoryTest, RestoreMapsBuffersFromTheFirstAddressAgain) {
+    uboemu::keepInMemory();
+    load(kMachine);
+    uint8_t buffer[16] = {};
+    auto mapOnce = [&] {
+        const uint32_t address = uboemu::mapHostBuffer(buffer, sizeof buffer);
+        uboemu::unmapHostBuffer(address);
+        return address;
+    };
+    const uint32_t first = mapOnce();
+    ASSERT_NE(mapOnce(), first);
+    uboemu::restoreLoadedScenario();
+    EXPECT_EQ(mapOnce(), first);
+    // A buffer mapped still keeps its address to itself.
+    const uint32_t held = uboemu::mapHostBuffer(buffer, sizeof buffer);
+    uboemu::restoreLoadedScenario();
+    EXPECT_NE(mapOnce(), held);
+    uboemu::unmapHostBuffer(held);
+}
+
 TEST_F(InMemoryTest, WithoutALoadTheSandboxFileIsTheMachine) {
     const std::string onDisk = uboemu::scenarioText();
     uboemu::keepInMemory();

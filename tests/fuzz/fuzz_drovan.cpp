@@ -3,6 +3,8 @@
 // controller's answers, spoiled by the input, see ubo_fuzz_seam.h), the
 // event store that processes share under /var/lock, and a configuration
 // block given to the import. The input is
+//   u8 plan: bit i runs step i of the walk below (all bits, the whole walk;
+//   an empty input runs it all too);
 //   u16 length, the event store's bytes;
 //   u16 offset, u8 length, bytes laid over the exported block that is
 //   imported back;
@@ -54,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuonSafteManager::slotHash().clear();
     QuonAdapter::lastRecoveryTime().clear();
 
+    uint8_t plan = 0xFF;
+    if (size > 0) {
+        plan = data[0];
+        ++data;
+        --size;
+    }
+    auto planned = [plan](int step) { return (plan >> step) & 1; };
     FuzzedDataProvider in(data, size);
     writeStore(in.ConsumeBytes<uint8_t>(in.ConsumeIntegral<uint16_t>()));
     const uint16_t overlayAt = in.ConsumeIntegral<uint16_t>();
@@ -63,19 +72,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         auto lib = std::make_unique<QuonLib>();
         char* text = new char[1]();
-        lib->getSystemConfig(&text);
-        freeText(text);
-        lib->getEvents(Addr(0), 0, &text);
-        freeText(text);
-        lib->getTasks(Addr(0, 0, 0, kUnset, kUnset), &text);
-        freeText(text);
-        if (auto* a = dynamic_cast<QuonAdapter*>(
-                lib->getSystem()->getChildCount() > 0 ? lib->getSystem()->getChild(0) : nullptr)) {
-            std::vector<ByteBuffer> records;
-            a->getEventRecords(0, records);
+        if (planned(0)) {
+            lib->getSystemConfig(&text);
+            freeText(text);
         }
+        if (planned(1)) {
+            lib->getEvents(Addr(0), 0, &text);
+            freeText(text);
+        }
+        if (planned(2)) {
+            lib->getTasks(Addr(0, 0, 0, kUnset, kUnset), &text);
+            freeText(text);
+        }
+        if (planned(3))
+            if (auto* a = dynamic_cast<QuonAdapter*>(lib->getSystem()->getChildCount() > 0
+                                                         ? lib->getSystem()->getChild(0)
+                                                         : nullptr)) {
+                std::vector<ByteBuffer> records;
+                a->getEventRecords(0, records);
+            }
         ByteBuffer block(1608);
-        if (lib->exportConfiguration(Addr(0), &block).GetReturnCode() == 0 &&
+        if (planned(4) && lib->exportConfiguration(Addr(0), &block).GetReturnCode() == 0 &&
             block.getLength() > 0) {
             const size_t length = static_cast<size_t>(block.getLength());
             const size_t at = overlayAt % length;
@@ -84,11 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             std::min(overlay.size(), length - at));
             lib->importConfiguration(Addr(0), 2, &block);
         }
-        lib->checkSpares(Addr(0));
-        lib->getSystemConfig(&text);
+        if (planned(5)) lib->checkSpares(Addr(0));
+        if (planned(6)) lib->getSystemConfig(&text);
         delete[] text;
     }
     QuonNodes::replace({});
-    seam.use(nullptr);
+    ubofuzz::finish();
     return 0;
 }

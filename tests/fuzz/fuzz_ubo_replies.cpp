@@ -5,10 +5,16 @@
 // input spoils the answers (see ubo_fuzz_seam.h). Every status a spoiled
 // answer makes the library throw is what a caller gets; a crash, a hang or
 // a sanitizer report is a finding.
+//
+// The input is a u16 plan (little-endian), then the bytes that spoil the
+// answers. Bit i of the plan runs step i of kSteps: each input drives a short
+// sequence instead of every call, and all bits set is the whole walk. An
+// input shorter than the plan runs every step.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "tests/fuzz/ubo_fuzz_seam.h"
@@ -69,68 +75,102 @@ int32_t countMember(int32_t, void* data, const ORV_DEVICE_ID*) {
     return 1;
 }
 
-void readAdapter(ORV_HANDLE h) {
+// What the library is asked of one open adapter, a step a plan bit.
+using Step = void (*)(ORV_HANDLE, ORVAPI_CONTEXT&);
+constexpr Step kAdapterSteps[] = {
+    [](ORV_HANDLE h, ORVAPI_CONTEXT&) {
+        ORV_GENERAL_INFO info;
+        guarded([&] { OrvGetGeneralInformation(h, &info); });
+    },
+    [](ORV_HANDLE h, ORVAPI_CONTEXT&) {
+        uint32_t word = 0, other = 0;
+        guarded([&] { OrvIsAdapterPaused(h, &word); });
+        guarded([&] { OrvGetAdapterOemId(h, &word); });
+        guarded([&] { OrvSerialNumber(h, 0, &word, &other); });
+        guarded([&] { OrvBootParameter(h, 0, "BootDelay", &word); });
+    },
+    [](ORV_HANDLE, ORVAPI_CONTEXT& c) { guarded([&] { CT_LoadPartitionCache(c); }); },
+    [](ORV_HANDLE, ORVAPI_CONTEXT& c) {
+        guarded([&] {
+            uint32_t n = 0;
+            std::free(CT_GetSortedPartitionList(c, &n, 1));
+        });
+    },
+    [](ORV_HANDLE, ORVAPI_CONTEXT& c) {
+        for (uint32_t number : {1u, 2u, 3u, 30u}) {
+            guarded([&] { CT_IsContainerInCache(c, number); });
+            guarded([&] { CT_GetContainerSizeBytes(c, number); });
+            guarded([&] { CT_GetContainerUsage(c, number); });
+            guarded([&] {
+                uint32_t uid = 0;
+                CT_GetContainerUid(c, number, &uid);
+            });
+        }
+    },
+    [](ORV_HANDLE, ORVAPI_CONTEXT& c) {
+        guarded([&] {
+            ORV_DEVICE_ID devices[2] = {};
+            devices[1].target = 1;
+            ORV_CONTAINER_ID first[4], second[4];
+            uint32_t firstCount = 0, secondCount = 0;
+            CT_GetContainersOnDevices(c, devices, 2, first, sizeof first, &firstCount, second,
+                                      sizeof second, &secondCount);
+        });
+    },
+    [](ORV_HANDLE h, ORVAPI_CONTEXT&) {
+        int n = 0;
+        guarded([&] { OrvEnumDiskSets(h, nullptr, countSet, &n); });
+        ORV_DISKSET_ID set{1234567, 42, {}};
+        guarded([&] { OrvEnumDiskSetMembers(h, &set, countMember, &n); });
+    },
+    [](ORV_HANDLE h, ORVAPI_CONTEXT&) {
+        guarded([&] {
+            ORV_DISKSET_INFO ds;
+            uint32_t shared = 0;
+            OrvGetDiskSetInfo(h, 0, &ds, &shared);
+        });
+        guarded([&] {
+            char label[64];
+            uint32_t size = sizeof label;
+            OrvGetDefaultDiskSetLabel(h, &size, label);
+        });
+    },
+    [](ORV_HANDLE h, ORVAPI_CONTEXT&) {
+        guarded([&] {
+            char name[kNodeNameBytes];
+            uint8_t field[16];
+            uint32_t id[2], mask = 0, capacity = 2;
+            DsChannelMapEntry map[4];
+            DS_GetNodeInfo(h, name, field, id, &mask, &capacity, map);
+        });
+    },
+    [](ORV_HANDLE h, ORVAPI_CONTEXT&) {
+        guarded([&] {
+            ORV_TASK_RECORD tasks[8];
+            uint32_t count = 0;
+            if (OrvGetTaskList(h, nullptr, nullptr, tasks, &count, sizeof tasks) == ORV_STS_OK)
+                for (uint32_t i = 0; i < count && i < 8; ++i) {
+                    ORV_TASK_DETAILS d;
+                    OrvGetTaskDetails(h, tasks[i].taskId, &d);
+                }
+        });
+    },
+};
+constexpr unsigned kAdapterBits = std::size(kAdapterSteps);
+// The plan's bits: the adapter steps, then these.
+constexpr unsigned kEnumerate = kAdapterBits, kOpenFirst = kAdapterBits + 1,
+                   kOpenSecond = kAdapterBits + 2, kBySet = kAdapterBits + 3;
+static_assert(kBySet < 16, "the plan is 16 bits");
+
+bool planned(uint16_t plan, unsigned bit) {
+    return (plan >> bit) & 1;
+}
+
+void readAdapter(ORV_HANDLE h, uint16_t plan) {
     ORVAPI_CONTEXT* c = HandleToContext(h);
     if (c == nullptr) return;
-    ORV_GENERAL_INFO info;
-    guarded([&] { OrvGetGeneralInformation(h, &info); });
-    uint32_t word = 0, other = 0;
-    guarded([&] { OrvIsAdapterPaused(h, &word); });
-    guarded([&] { OrvGetAdapterOemId(h, &word); });
-    guarded([&] { OrvSerialNumber(h, 0, &word, &other); });
-    guarded([&] { OrvBootParameter(h, 0, "BootDelay", &word); });
-    guarded([&] { CT_LoadPartitionCache(*c); });
-    guarded([&] {
-        uint32_t n = 0;
-        std::free(CT_GetSortedPartitionList(*c, &n, 1));
-    });
-    for (uint32_t number : {1u, 2u, 3u, 30u}) {
-        guarded([&] { CT_IsContainerInCache(*c, number); });
-        guarded([&] { CT_GetContainerSizeBytes(*c, number); });
-        guarded([&] { CT_GetContainerUsage(*c, number); });
-        guarded([&] {
-            uint32_t uid = 0;
-            CT_GetContainerUid(*c, number, &uid);
-        });
-    }
-    guarded([&] {
-        ORV_DEVICE_ID devices[2] = {};
-        devices[1].target = 1;
-        ORV_CONTAINER_ID first[4], second[4];
-        uint32_t firstCount = 0, secondCount = 0;
-        CT_GetContainersOnDevices(*c, devices, 2, first, sizeof first, &firstCount, second,
-                                  sizeof second, &secondCount);
-    });
-    int n = 0;
-    guarded([&] { OrvEnumDiskSets(h, nullptr, countSet, &n); });
-    ORV_DISKSET_ID set{1234567, 42, {}};
-    guarded([&] { OrvEnumDiskSetMembers(h, &set, countMember, &n); });
-    guarded([&] {
-        ORV_DISKSET_INFO ds;
-        uint32_t shared = 0;
-        OrvGetDiskSetInfo(h, 0, &ds, &shared);
-    });
-    guarded([&] {
-        char label[64];
-        uint32_t size = sizeof label;
-        OrvGetDefaultDiskSetLabel(h, &size, label);
-    });
-    guarded([&] {
-        char name[kNodeNameBytes];
-        uint8_t field[16];
-        uint32_t id[2], mask = 0, capacity = 2;
-        DsChannelMapEntry map[4];
-        DS_GetNodeInfo(h, name, field, id, &mask, &capacity, map);
-    });
-    guarded([&] {
-        ORV_TASK_RECORD tasks[8];
-        uint32_t count = 0;
-        if (OrvGetTaskList(h, nullptr, nullptr, tasks, &count, sizeof tasks) == ORV_STS_OK)
-            for (uint32_t i = 0; i < count && i < 8; ++i) {
-                ORV_TASK_DETAILS d;
-                OrvGetTaskDetails(h, tasks[i].taskId, &d);
-            }
-    });
+    for (unsigned i = 0; i < kAdapterBits; ++i)
+        if (planned(plan, i)) kAdapterSteps[i](h, *c);
 }
 
 }  // namespace
@@ -143,23 +183,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetOpenSwitchesForTest();
     OrvDisableEventThreads();
 
+    uint16_t plan = 0xFFFF;
+    if (size >= 2) {
+        plan = static_cast<uint16_t>(data[0] | data[1] << 8);
+        data += 2;
+        size -= 2;
+    }
     FuzzedDataProvider in(data, size);
     seam.use(&in);
-    int adapters = 0;
-    guarded([&] { OrvEnumAdaptersW(nullptr, nullptr, &adapters, countAdapter); });
-    for (const wchar_t* name : {L"ubo0", L"ubo1"}) {
+    if (planned(plan, kEnumerate)) {
+        int adapters = 0;
+        guarded([&] { OrvEnumAdaptersW(nullptr, nullptr, &adapters, countAdapter); });
+    }
+    for (unsigned bit : {kOpenFirst, kOpenSecond}) {
         ORV_HANDLE h = 0;
-        if (OrvOpenAdapterW(name, nullptr, 7420, ORV_ACC_READ_ONLY, &h, nullptr) != ORV_STS_OK)
+        if (!planned(plan, bit) ||
+            OrvOpenAdapterW(bit == kOpenFirst ? L"ubo0" : L"ubo1", nullptr, 7420, ORV_ACC_READ_ONLY,
+                            &h, nullptr) != ORV_STS_OK)
             continue;
-        readAdapter(h);
+        readAdapter(h, plan);
         OrvCloseAdapter(h);
     }
-    guarded([&] {
-        ORV_DISKSET_ID set{1234567, 42, {}};
-        ORV_HANDLE h = 0;
-        if (OrvGetAdapterByDiskSet(&set, &h, nullptr) == ORV_STS_OK) OrvCloseAdapter(h);
-    });
-    seam.use(nullptr);
+    if (planned(plan, kBySet))
+        guarded([&] {
+            ORV_DISKSET_ID set{1234567, 42, {}};
+            ORV_HANDLE h = 0;
+            if (OrvGetAdapterByDiskSet(&set, &h, nullptr) == ORV_STS_OK) OrvCloseAdapter(h);
+        });
     FreeHandleTable();
+    ubofuzz::finish();
     return 0;
 }

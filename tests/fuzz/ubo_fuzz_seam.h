@@ -162,4 +162,13 @@ inline void startFrom(const char* json) {
     uboemu::restoreLoadedScenario();
 }
 
+// The end of an input: the machine put back as loaded already, so that what
+// the input allocated in the emulator (the changed machine, the request log)
+// is freed within the input. libFuzzer runs an input a second time to look
+// for a leak whenever it allocated more than it freed.
+inline void finish() {
+    seam().use(nullptr);
+    uboemu::restoreLoadedScenario();
+}
+
 }  // namespace ubofuzz

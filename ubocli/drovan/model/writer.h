@@ -81,6 +81,11 @@ class XMLWriter : public Writer {
 
     char* current_;
     char** target_;
+    // The text's length, and the size of the block it is in (0 for the
+    // caller's own block, whose size is not known). The block grows by
+    // doubling, so a document of n bytes is not copied n times over.
+    size_t length_ = 0;
+    size_t capacity_ = 0;
 };
 
 // The five characters XML reserves, replaced by their entities.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -37,15 +38,21 @@ XMLWriter::XMLWriter(char** target) : current_(*target), target_(target) {
 }
 
 void XMLWriter::append(const char* s, size_t n) {
-    const size_t have = std::strlen(current_);
-    char* block = new char[have + n + 1];
-    std::memcpy(block, current_, have);
     const size_t take = strnlen(s, n);
-    std::memcpy(block + have, s, take);
-    block[have + take] = '\0';
-    delete[] current_;
-    current_ = block;
-    *target_ = block;
+    if (length_ + take + 1 > capacity_) {
+        const size_t size = std::max(2 * capacity_, length_ + take + 1);
+        char* block = new char[size];
+        std::memcpy(block, current_, length_);
+        std::memcpy(block + length_, s, take);  // before `s` can go with the old block
+        delete[] current_;
+        current_ = block;
+        capacity_ = size;
+        *target_ = block;
+    } else {
+        std::memmove(current_ + length_, s, take);
+    }
+    length_ += take;
+    current_[length_] = '\0';
 }
 
 void XMLWriter::append(const char* s) {
