@@ -83,7 +83,10 @@ class Emulator {
     uint64_t usleepCount() const { return usleeps_; }
     uint64_t usleepMicroseconds() const { return usleepMicros_; }
     unsigned long lastRequest() const { return lastRequest_; }
-    const Bytes& lastBuffer() const { return lastBuffer_; }
+    const Bytes& lastBuffer() const {
+        static const Bytes kNone;
+        return recent_.empty() ? kNone : recent_.back().buffer;
+    }
     std::vector<RecordedRequest> recentRequests() const { return {recent_.begin(), recent_.end()}; }
     const std::vector<uint8_t>& firmwareOpcodes() const { return opcodes_; }
     std::vector<uint8_t> lastFirmwareCommand(uint8_t opcode) const {
@@ -153,7 +156,6 @@ class Emulator {
     bool traceBytes_ = false;  // VK_EMU_TRACE=bytes: with a digest of the bytes sent
     uint64_t ioctls_ = 0, usleeps_ = 0, usleepMicros_ = 0;
     unsigned long lastRequest_ = 0;
-    Bytes lastBuffer_;
     std::deque<RecordedRequest> recent_;
     std::vector<uint8_t> opcodes_;                 // firmware opcodes of 0x108, in order
     std::map<uint8_t, RecordedRequest> byOpcode_;  // the last 0x108 request of each opcode

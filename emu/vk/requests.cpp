@@ -117,7 +117,7 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
         if (traceBytes_) {
             // FNV-1a of the request as sent: equal digests, the same request.
             uint32_t h = 2166136261u;
-            for (uint8_t b : lastBuffer_) h = (h ^ b) * 16777619u;
+            for (uint8_t b : lastBuffer()) h = (h ^ b) * 16777619u;
             char text[16];
             std::snprintf(text, sizeof text, " #%08x", h);
             digest = text;
@@ -200,19 +200,27 @@ int Emulator::tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, ui
 
 void Emulator::record(unsigned long request, const uint8_t* buf, size_t length) {
     lastRequest_ = request;
-    lastBuffer_.assign(buf, buf + length);
-    if (recent_.size() == kRecentRequests) recent_.pop_front();
-    recent_.push_back({request, lastBuffer_});
+    // The oldest entry's buffer is reused for the newest, so a request costs
+    // one copy of its bytes here, and one more for a firmware command.
+    RecordedRequest entry;
+    if (recent_.size() == kRecentRequests) {
+        entry = std::move(recent_.front());
+        recent_.pop_front();
+    }
+    entry.request = request;
+    entry.buffer.assign(buf, buf + length);
+    recent_.push_back(std::move(entry));
     if (request == 0x108 && length > CorvaneCall::kCommand) {
         opcodes_.push_back(buf[CorvaneCall::kCommand]);
-        byOpcode_[buf[CorvaneCall::kCommand]] = {request, lastBuffer_};
+        RecordedRequest& last = byOpcode_[buf[CorvaneCall::kCommand]];
+        last.request = request;
+        last.buffer.assign(buf, buf + length);
     }
 }
 
 void Emulator::zeroCounters() {
     ioctls_ = usleeps_ = usleepMicros_ = 0;
     lastRequest_ = 0;
-    lastBuffer_.clear();
     recent_.clear();
     opcodes_.clear();
     byOpcode_.clear();

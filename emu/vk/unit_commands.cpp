@@ -333,7 +333,38 @@ bool detectDrives(CorvaneCall& call, const std::vector<int>& ports) {
     return !any || edit.commit();
 }
 
+namespace {
+
+// Whether any state of the unit (itself, its sub-units, its status groups)
+// has a task rate; a unit without one has nothing to move, and a status read
+// of it then needs no copy of the controller's description.
+bool hasTaskRate(const Json& unit) {
+    if (unit.contains("rate")) return true;
+    for (const char* part : {"subunits", "groups"}) {
+        auto it = unit.find(part);
+        if (it == unit.end() || !it->is_array()) continue;
+        for (const Json& s : *it)
+            if (s.is_object() && s.contains("rate")) return true;
+    }
+    return false;
+}
+
+bool unitMayMove(const CorvaneCall& call, int number) {
+    const Json& ctl = call.sc.doc()["controllers"][call.ctl.index];
+    auto units = ctl.find("units");
+    if (units == ctl.end() || !units->is_array()) return false;
+    for (const Json& u : *units) {
+        int64_t n = -1;
+        auto it = u.find("unit");
+        if (it != u.end() && fields::toInt(*it, n) && n == number) return hasTaskRate(u);
+    }
+    return false;
+}
+
+}  // namespace
+
 void advanceTasks(CorvaneCall& call, int number) {
+    if (!unitMayMove(call, number)) return;
     UnitEdit edit(call);
     Json* u = edit.unit(number);
     if (!u) return;
