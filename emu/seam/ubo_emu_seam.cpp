@@ -22,8 +22,10 @@ namespace ubo::sys {
 namespace {
 
 // The sleeps that are polls of a wait for another thread: those of the
-// semaphores and mutexes, and the close's wait for the identify threads.
-constexpr uint32_t kThreadPollsMs[] = {50, 400};
+// semaphores and mutexes, the close's wait for the identify threads, and a
+// resume's wait for the event thread to report the Drovan rescan (and for
+// the adapter to end its pause).
+constexpr uint32_t kThreadPollsMs[] = {50, 400, 2500};
 
 bool waitsForAThread(uint32_t milliseconds) {
     for (uint32_t poll : kThreadPollsMs)

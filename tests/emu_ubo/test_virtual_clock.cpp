@@ -77,7 +77,8 @@ TEST_F(VirtualClock, PollsOfAWaitForAThreadOutlastThatThread) {
         uint32_t pollMs, polls;
     };
     for (const Row& r : {Row{"a mutex, two minutes", 50, 2400},
-                         Row{"the close's wait for the identify threads, 30 s", 400, 75}}) {
+                         Row{"the close's wait for the identify threads, 30 s", 400, 75},
+                         Row{"a resume's wait for the rescan's event, four minutes", 2500, 96}}) {
         std::atomic<bool> done{false};
         std::thread late([&] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
