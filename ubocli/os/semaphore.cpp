@@ -69,12 +69,15 @@ int32_t CSemaHandle::WaitForSemaphore(uint32_t timeoutMs) {
 
 int32_t CSemaHandle::SetSemaphore() {
     OrvUxDbgPrint(kDbgSema, 4, "-> SetSemaphore:(%d,%d,%d)\n", SEMA_TRIPLE);
+    // Once posted, the waiter may destroy the semaphore at once (a thread
+    // saying it is done): nothing of it is read after the post.
+    const int id = static_cast<int>(id_), posted = static_cast<int>(count()) + 1;
     int rc = sem_post(&semaphore_);
     if (rc != 0) {
         OrvUxDbgPrint(kDbgThrow, 2, "-- SetSemaphore: throw ORV_STS_UX_SEMA_POST, ret: %d\n", rc);
         throw ORV_STATUS{ORV_STS_UX_SEMA_POST};
     }
-    OrvUxDbgPrint(kDbgSema, 4, "<- SetSemaphore:(%d,%d,%d)\n", SEMA_TRIPLE);
+    OrvUxDbgPrint(kDbgSema, 4, "<- SetSemaphore:(%d,%d,%d)\n", id, 0, posted);
     return 1;
 }
 
