@@ -179,7 +179,9 @@ TEST_F(TaskTest, ProgressCallbacksHearTheirResolutionAndTheEnd) {
         std::lock_guard<std::mutex> l(coarse.mu);
         return !coarse.seen.empty() && coarse.seen.back().first == kProgressLast;
     }));
-    EXPECT_EQ(HandleToContext(h)->taskList.count(), 1u);  // only the entry for all tasks
+    // The event thread takes the entry off once its last callback has
+    // returned: only the entry for all tasks stays.
+    EXPECT_TRUE(eventually([&] { return HandleToContext(h)->taskList.count() == 1u; }));
     closeNow(h);
     std::lock_guard<std::mutex> l(coarse.mu);
     ASSERT_GE(coarse.seen.size(), 2u);
