@@ -144,6 +144,7 @@ class SpoilingSeam : public ubotest::FastClockSeam {
 inline SpoilingSeam& seam() {
     static SpoilingSeam* s = [] {
         uboemu::resetForTest(sandbox());
+        uboemu::keepRequestBytes(false);  // no input reads them
         return new SpoilingSeam;
     }();
     return *s;
