@@ -118,22 +118,28 @@ int stopData(FibRequest& f) {
     return 0;
 }
 
+// The handler of each command code, gathered once: of this file's rows the
+// last with the code, else the first of the other tables in this order.
+const std::map<uint32_t, const CtHandler*>& commandsByCode() {
+    static const std::map<uint32_t, const CtHandler*> byCode = [] {
+        std::map<uint32_t, const CtHandler*> m;
+        for (const CtHandler& row : kCommands) m[row.code] = &row;
+        for (auto table :
+             {configCommands(), settingCommands(), deviceCommands(), maintenanceCommands(),
+              cacheCommands(), snapshotCommands(), cacheSettingCommands(), createCommands(),
+              containerOpCommands(), morphCommands(), failoverCommands()})
+            for (const CtHandler& row : table) m.emplace(row.code, &row);
+        return m;
+    }();
+    return byCode;
+}
+
 int containerConfig(FibRequest& f) {
     uint32_t code = f.word(ct::kCode);
     if (code == kContinueData) return continueData(f);
     if (code == kStopData) return stopData(f);
-    const CtHandler* h = nullptr;
-    for (const CtHandler& row : kCommands)
-        if (row.code == code) h = &row;
-    for (auto table : {configCommands(), settingCommands(), deviceCommands(), maintenanceCommands(),
-                       cacheCommands(), snapshotCommands(), cacheSettingCommands()})
-        for (const CtHandler& row : table)
-            if (h == nullptr && row.code == code) h = &row;
-    for (auto table : {createCommands(), containerOpCommands(), morphCommands()})
-        for (const CtHandler& row : table)
-            if (h == nullptr && row.code == code) h = &row;
-    for (const CtHandler& row : failoverCommands())
-        if (h == nullptr && row.code == code) h = &row;
+    auto found = commandsByCode().find(code);
+    const CtHandler* h = found != commandsByCode().end() ? found->second : nullptr;
     if (h == nullptr) {
         answer(f, kStatusBad, code, 0, 0, 0);
         return 0;

@@ -59,7 +59,8 @@ class Core {
     std::map<uint32_t, uint64_t> sleepsByLength;  // how often each length was slept
     int64_t offsetMs = 0;                         // the virtual clock's lead over the real one
     std::deque<RecordedRequest> recent;
-    bool trace = false;  // UBO_EMU_TRACE: every request on standard error
+    bool recordBytes = true;  // see keepRequestBytes
+    bool trace = false;       // UBO_EMU_TRACE: every request on standard error
     // UBO_EMU_TRACE=bytes: each line also names the FIB and container command
     // and carries a digest of the request as sent (equal digests, equal requests).
     bool traceBytes = false;

@@ -156,9 +156,22 @@ bool settle(Json& adapter) {
     return changed;
 }
 
+// Whether nothing below can change the adapter: no task carries a failover
+// to settle and no disk counts its requests. So it is for most requests.
+bool nothingToWear(const Json& adapter) {
+    auto tasks = adapter.find("tasks");
+    if (tasks != adapter.end() && tasks->is_array())
+        for (const Json& t : *tasks)
+            if (t.is_object() && t.contains("failover")) return false;
+    for (const Json& d : adapter["disks"])
+        if (d.is_object() && d.contains("fail_after")) return false;
+    return true;
+}
+
 bool wear(Json& adapter) {
     if (!adapter.is_object() || !adapter.contains("disks") || !adapter["disks"].is_array())
         return false;
+    if (nothingToWear(adapter)) return false;
     bool changed = settle(adapter);
     for (size_t i = 0; i < adapter["disks"].size(); ++i) {
         Json& d = adapter["disks"][i];

@@ -51,10 +51,26 @@ void fail(Json& adapter, int channel, int id) {
     }
 }
 
+// Whether a device of these channels counts its requests: most requests
+// meet none, and then the walk below, which edits the adapter as it goes,
+// has nothing to do.
+bool anyCounting(const Json& chans) {
+    for (const Json& chan : chans) {
+        if (!chan.is_object()) continue;
+        auto devices = chan.find("devices");
+        if (devices == chan.end() || !devices->is_array()) continue;
+        int64_t left = 0;
+        for (const Json& d : *devices)
+            if (count(d, left)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void wearDevices(Json& adapter, bool& changed) {
     if (!adapter.contains("channels") || !adapter["channels"].is_array()) return;
+    if (!anyCounting(adapter["channels"])) return;
     // The event list a failure adds to exists before the walk holds the
     // channel list: adding a member to the adapter moves its others.
     const bool hadEvents = adapter.contains("events");

@@ -42,6 +42,13 @@ inline void putBe32(uint8_t* p, uint32_t v) {
 int64_t num(const Json& obj, const char* key, int64_t def);
 std::string str(const Json& obj, const char* key, const std::string& def = {});
 bool flag(const Json& obj, const char* key, bool def);
+// What obj.value(key, def) gives, without copying it: the member when there
+// is one, else `def`; on what is no object it throws as value() does. The
+// pages are built on every request, and a copy of the channel or array list
+// costs more than the page.
+const Json& valueOf(const Json& obj, const char* key, const Json& def);
+const Json& noList();    // []
+const Json& noObject();  // {}
 Bytes fromHex(const std::string& hex);
 std::string toHex(const uint8_t* p, size_t n);
 

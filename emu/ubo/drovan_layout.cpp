@@ -78,6 +78,25 @@ bool flag(const Json& obj, const char* key, bool def) {
     return num(obj, key, def ? 1 : 0) != 0;
 }
 
+const Json& valueOf(const Json& obj, const char* key, const Json& def) {
+    if (!obj.is_object()) {
+        (void)obj.value(key, def);  // throws, as value() does on what is no object
+        return def;
+    }
+    auto it = obj.find(key);
+    return it != obj.end() ? *it : def;
+}
+
+const Json& noList() {
+    static const Json empty = Json::array();
+    return empty;
+}
+
+const Json& noObject() {
+    static const Json empty = Json::object();
+    return empty;
+}
+
 Bytes fromHex(const std::string& hex) {
     Bytes out;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -272,8 +291,8 @@ Bytes controllerList(const Json& adapter, bool atRoot) {
         put16(list.data(), static_cast<uint32_t>(n));
         return list;
     }
-    const Json pci = adapter.value("pci", Json::object());
-    const Json chans = adapter.value("channels", Json::array());
+    const Json& pci = valueOf(adapter, "pci", noObject());
+    const Json& chans = valueOf(adapter, "channels", noList());
     for (size_t c = 0; c < chans.size() && n < kMaxEntries; ++c) {
         e = entry(list, n++);
         put16(e, 2);
@@ -295,7 +314,7 @@ Bytes controllerList(const Json& adapter, bool atRoot) {
             put32(e + 100, static_cast<uint32_t>(num(chans[c], "speed", 5)));
         }
     }
-    const Json arrays = adapter.value("arrays", Json::array());
+    const Json& arrays = valueOf(adapter, "arrays", noList());
     // Arrays first, then single drives and spares, each in description order.
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < arrays.size() && n < kMaxEntries; ++i) {
@@ -341,14 +360,14 @@ Bytes controllerFunctionPage(const Json& adapter) {
         levels |= v == 0 ? 1u : v == 1 ? 2u : v == 10 ? 0x20u : 0u;
     }
     put32(p.data() + 4, levels);
-    const Json lim = adapter.value("limits", Json::object());
+    const Json& lim = valueOf(adapter, "limits", noObject());
     p[8] = static_cast<uint8_t>(num(lim, "logical_drives", 8));
     p[22] = flag(adapter, "quick_init", true) ? 1 : 0;
     p[29] = static_cast<uint8_t>(num(lim, "spares_per_array", 2));
     p[30] = static_cast<uint8_t>(num(lim, "global_spares", 4));
     p[31] = static_cast<uint8_t>(num(lim, "devices_per_array", 4));
-    p[46] = static_cast<uint8_t>(num(
-        lim, "channels", static_cast<int64_t>(adapter.value("channels", Json::array()).size())));
+    p[46] = static_cast<uint8_t>(
+        num(lim, "channels", static_cast<int64_t>(valueOf(adapter, "channels", noList()).size())));
     p[53] = static_cast<uint8_t>(num(lim, "spanned", 0));
     p[63] = flag(adapter, "simple_volumes", true) ? 1 : 0;
     p[64] = flag(adapter, "drive_write_cache", true) ? 1 : 0;
@@ -358,9 +377,9 @@ Bytes controllerFunctionPage(const Json& adapter) {
 
 Bytes physicalDeviceList(const Json& adapter, int channel) {
     Bytes p(kPageSize, 0);
-    const Json chans = adapter.value("channels", Json::array());
+    const Json& chans = valueOf(adapter, "channels", noList());
     if (channel < 0 || static_cast<size_t>(channel) >= chans.size()) return p;
-    const Json devs = chans[channel].value("devices", Json::array());
+    const Json& devs = valueOf(chans[channel], "devices", noList());
     size_t n = 0;
     for (const Json& d : devs) {
         if (n == kMaxDefs) break;
@@ -375,7 +394,7 @@ Bytes physicalDeviceList(const Json& adapter, int channel) {
         put32(def + 16, static_cast<uint32_t>(num(d, "rate", 1500)));
         def[21] = static_cast<uint8_t>(num(d, "width", 0));
         bool single = false;
-        for (const Json& a : adapter.value("arrays", Json::array()))
+        for (const Json& a : valueOf(adapter, "arrays", noList()))
             if (raidOf(a) == Raid::Single && !members(a).empty() &&
                 num(members(a)[0], "channel", 0) == channel && num(members(a)[0], "id", -1) == id)
                 single = true;

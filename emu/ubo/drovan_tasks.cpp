@@ -1,6 +1,8 @@
 // The background tasks of a Drovan controller moving on with time: verify,
 // rebuild and initialisation take their blocks at the pace the description
 // gives, and end as the controller ends them.
+#include <algorithm>
+
 #include "emu/ubo/drovan_internal.h"
 
 namespace drovanemu {
@@ -58,6 +60,13 @@ void finish(Json& adapter, Json& array, int slot) {
 
 void advanceTasks(Json& adapter, int64_t nowMs, bool& changed) {
     if (!adapter.contains("arrays") || !adapter["arrays"].is_array()) return;
+    // Most requests find no task running, and then nothing below would change.
+    const Json& all = adapter["arrays"];
+    if (std::none_of(all.begin(), all.end(), [](const Json& a) {
+            auto t = a.is_object() ? a.find("task") : a.end();
+            return t != a.end() && t->is_object();
+        }))
+        return;
     // The event list a finished task adds to exists before the walk holds
     // the array list: adding a member to the adapter moves its others.
     const bool hadEvents = adapter.contains("events");

@@ -146,7 +146,8 @@ void Core::record(int host, uint32_t code, const void* bytes, size_t size) {
     ++requests;
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     if (recent.size() == kRecentRequests) recent.pop_front();
-    recent.push_back({host, code, b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{},
+    recent.push_back({host, code,
+                      b && recordBytes ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{},
                       requests, std::this_thread::get_id()});
 }
 
@@ -243,6 +244,7 @@ void resetForTest(const std::string& root) {
     g_testMachine = true;
     c.setRoot(emucommon::normalisePath(root));
     c.zeroCounters();
+    c.recordBytes = true;
     Core::Session s(c);
     c.load(true);
 }
@@ -287,6 +289,12 @@ std::vector<RecordedRequest> recentRequests() {
     Core& c = Core::get();
     std::lock_guard<std::recursive_mutex> g(c.mu);
     return {c.recent.begin(), c.recent.end()};
+}
+
+void keepRequestBytes(bool keep) {
+    Core& c = Core::get();
+    std::lock_guard<std::recursive_mutex> g(c.mu);
+    c.recordBytes = keep;
 }
 
 std::vector<RecordedRequest> requestsSince(uint64_t from) {

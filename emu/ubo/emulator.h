@@ -106,7 +106,8 @@ void requireScenario();
 
 // Starts over from `root`: re-reads <root>/scenario.json, seeding the default
 // scenario when it is absent, and zeroes the counters, the request log and
-// the virtual clock. Throws emucommon::ScenarioError on an unusable file.
+// the virtual clock; the log keeps the requests' bytes again. Throws
+// emucommon::ScenarioError on an unusable file.
 void resetForTest(const std::string& root);
 // Replaces the scenario with this JSON text and writes it to the sandbox.
 // Throws emucommon::ScenarioError (the previous scenario stays) when unusable.
@@ -132,6 +133,10 @@ void restoreLoadedScenario();
 // with a fault), and the last 1,024 of them, oldest first.
 uint64_t requestCount();
 std::vector<RecordedRequest> recentRequests();
+// Whether the log keeps each request's bytes (it does unless told): a caller
+// that never reads them, such as a fuzz target, spares the copy of every
+// request, some of which are large. Numbers, hosts and codes are kept still.
+void keepRequestBytes(bool keep);
 // Those of the last 1,024 numbered after `from` (a requestCount()), read under
 // one hold of the lock, so a request another thread sends meanwhile cannot
 // shift the window.

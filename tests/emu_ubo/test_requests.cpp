@@ -100,6 +100,34 @@ TEST_F(RequestTest, HandlersAnswerInPlaceAndTheRequestIsRecorded) {
     os().close(fd);
 }
 
+// Without the bytes the log still numbers each request with its host and
+// code; a reset keeps the bytes again, so no test inherits a fuzz target's
+// choice.
+TEST_F(RequestTest, TheLogCanDropTheBytesUntilTheNextReset) {
+    keepRequestBytes(false);
+    int fd = openAdapter(1);
+    ASSERT_GE(fd, 0);
+    uint8_t rec[8] = {9, 9, 9, 9, 1, 2, 3, 4};
+    ASSERT_EQ(os().ioctl(fd, 0x1000, rec), 0);
+    EXPECT_EQ(rec[0], 1);
+    auto recent = recentRequests();
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0].host, 1);
+    EXPECT_EQ(recent[0].code, 0x1000u);
+    EXPECT_EQ(recent[0].number, 1u);
+    EXPECT_TRUE(recent[0].record.empty());
+    os().close(fd);
+
+    resetForTest(root_.path());
+    fd = openAdapter(1);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(os().ioctl(fd, 0x1000, rec), 0);
+    recent = recentRequests();
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0].record.size(), 8u);
+    os().close(fd);
+}
+
 TEST_F(RequestTest, TypedRequestsNeverCarryAnAddress) {
     int fd = openAdapter(0);
     ASSERT_GE(fd, 0);

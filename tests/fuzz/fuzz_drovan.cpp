@@ -3,8 +3,9 @@
 // controller's answers, spoiled by the input, see ubo_fuzz_seam.h), the
 // event store that processes share under /var/lock, and a configuration
 // block given to the import. The input is
-//   u8 plan: bit i runs step i of the walk below (all bits, the whole walk;
-//   an empty input runs it all too);
+//   u8 plan: each half names a step of the walk below (7-15: none; an
+//   empty input reads as 0), run in the walk's order, so that each input
+//   runs a short sequence;
 //   u16 length, the event store's bytes;
 //   u16 offset, u8 length, bytes laid over the exported block that is
 //   imported back;
@@ -56,13 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuonSafteManager::slotHash().clear();
     QuonAdapter::lastRecoveryTime().clear();
 
-    uint8_t plan = 0xFF;
+    uint8_t plan = 0;
     if (size > 0) {
         plan = data[0];
         ++data;
         --size;
     }
-    auto planned = [plan](int step) { return (plan >> step) & 1; };
+    const unsigned first = plan & 15u, second = plan >> 4;
+    auto planned = [first, second](unsigned step) { return step == first || step == second; };
     FuzzedDataProvider in(data, size);
     writeStore(in.ConsumeBytes<uint8_t>(in.ConsumeIntegral<uint16_t>()));
     const uint16_t overlayAt = in.ConsumeIntegral<uint16_t>();

@@ -6,12 +6,18 @@
 // answer makes the library throw is what a caller gets; a crash, a hang or
 // a sanitizer report is a finding.
 //
-// The input is a u16 plan (little-endian), then the bytes that spoil the
-// answers. Bit i of the plan runs step i of kSteps: each input drives a short
-// sequence instead of every call, and all bits set is the whole walk. An
-// input shorter than the plan runs every step.
+// The input is two bytes that choose what the library is asked, then the
+// bytes that spoil the answers. The first byte names two operations, its low
+// half first: 0-9 a step of kAdapterSteps on an open adapter, 10 the
+// enumeration, 11 the look-up by disk set, 12 an open and a close alone,
+// 13-15 nothing. Bit 0 of the second byte opens the second adapter instead of
+// the first. An adapter is opened at most once an input, at its first
+// operation that needs it, and closed at the end. A byte the input lacks
+// reads as 0. Each input drives a short sequence, so an execution stays
+// cheap; every sequence of two is reachable.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -75,7 +81,7 @@ int32_t countMember(int32_t, void* data, const ORV_DEVICE_ID*) {
     return 1;
 }
 
-// What the library is asked of one open adapter, a step a plan bit.
+// What the library is asked of one open adapter, one step an operation.
 using Step = void (*)(ORV_HANDLE, ORVAPI_CONTEXT&);
 constexpr Step kAdapterSteps[] = {
     [](ORV_HANDLE h, ORVAPI_CONTEXT&) {
@@ -156,21 +162,53 @@ constexpr Step kAdapterSteps[] = {
         });
     },
 };
-constexpr unsigned kAdapterBits = std::size(kAdapterSteps);
-// The plan's bits: the adapter steps, then these.
-constexpr unsigned kEnumerate = kAdapterBits, kOpenFirst = kAdapterBits + 1,
-                   kOpenSecond = kAdapterBits + 2, kBySet = kAdapterBits + 3;
-static_assert(kBySet < 16, "the plan is 16 bits");
+constexpr unsigned kStepCount = std::size(kAdapterSteps);
+// The operations after the adapter steps.
+constexpr unsigned kEnumerate = kStepCount, kBySet = kStepCount + 1, kOpenOnly = kStepCount + 2;
+static_assert(kOpenOnly < 16, "an operation is half a byte");
 
-bool planned(uint16_t plan, unsigned bit) {
-    return (plan >> bit) & 1;
-}
+// The adapter of this input, opened at its first use.
+class OpenAdapter {
+  public:
+    explicit OpenAdapter(bool second) : name_(second ? L"ubo1" : L"ubo0") {}
+    ~OpenAdapter() {
+        if (h_ != 0) OrvCloseAdapter(h_);
+    }
+    OpenAdapter(const OpenAdapter&) = delete;
+    OpenAdapter& operator=(const OpenAdapter&) = delete;
+    // The handle's context, or null when the adapter did not open.
+    ORVAPI_CONTEXT* context() {
+        if (!tried_) {
+            tried_ = true;
+            if (OrvOpenAdapterW(name_, nullptr, 7420, ORV_ACC_READ_ONLY, &h_, nullptr) !=
+                ORV_STS_OK)
+                h_ = 0;
+        }
+        return h_ != 0 ? HandleToContext(h_) : nullptr;
+    }
+    ORV_HANDLE handle() const { return h_; }
 
-void readAdapter(ORV_HANDLE h, uint16_t plan) {
-    ORVAPI_CONTEXT* c = HandleToContext(h);
-    if (c == nullptr) return;
-    for (unsigned i = 0; i < kAdapterBits; ++i)
-        if (planned(plan, i)) kAdapterSteps[i](h, *c);
+  private:
+    const wchar_t* name_;
+    ORV_HANDLE h_ = 0;
+    bool tried_ = false;
+};
+
+void run(unsigned op, OpenAdapter& adapter) {
+    if (op < kStepCount) {
+        if (ORVAPI_CONTEXT* c = adapter.context()) kAdapterSteps[op](adapter.handle(), *c);
+    } else if (op == kEnumerate) {
+        int adapters = 0;
+        guarded([&] { OrvEnumAdaptersW(nullptr, nullptr, &adapters, countAdapter); });
+    } else if (op == kBySet) {
+        guarded([&] {
+            ORV_DISKSET_ID set{1234567, 42, {}};
+            ORV_HANDLE h = 0;
+            if (OrvGetAdapterByDiskSet(&set, &h, nullptr) == ORV_STS_OK) OrvCloseAdapter(h);
+        });
+    } else if (op == kOpenOnly) {
+        adapter.context();
+    }
 }
 
 }  // namespace
@@ -183,33 +221,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetOpenSwitchesForTest();
     OrvDisableEventThreads();
 
-    uint16_t plan = 0xFFFF;
-    if (size >= 2) {
-        plan = static_cast<uint16_t>(data[0] | data[1] << 8);
-        data += 2;
-        size -= 2;
-    }
-    FuzzedDataProvider in(data, size);
+    const uint8_t ops = size > 0 ? data[0] : 0;
+    const uint8_t flags = size > 1 ? data[1] : 0;
+    const size_t skip = std::min<size_t>(size, 2);
+    FuzzedDataProvider in(data + skip, size - skip);
     seam.use(&in);
-    if (planned(plan, kEnumerate)) {
-        int adapters = 0;
-        guarded([&] { OrvEnumAdaptersW(nullptr, nullptr, &adapters, countAdapter); });
+    {
+        OpenAdapter adapter(flags & 1);
+        run(ops & 15u, adapter);
+        run(ops >> 4, adapter);
     }
-    for (unsigned bit : {kOpenFirst, kOpenSecond}) {
-        ORV_HANDLE h = 0;
-        if (!planned(plan, bit) ||
-            OrvOpenAdapterW(bit == kOpenFirst ? L"ubo0" : L"ubo1", nullptr, 7420, ORV_ACC_READ_ONLY,
-                            &h, nullptr) != ORV_STS_OK)
-            continue;
-        readAdapter(h, plan);
-        OrvCloseAdapter(h);
-    }
-    if (planned(plan, kBySet))
-        guarded([&] {
-            ORV_DISKSET_ID set{1234567, 42, {}};
-            ORV_HANDLE h = 0;
-            if (OrvGetAdapterByDiskSet(&set, &h, nullptr) == ORV_STS_OK) OrvCloseAdapter(h);
-        });
     FreeHandleTable();
     ubofuzz::finish();
     return 0;

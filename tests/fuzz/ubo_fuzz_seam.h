@@ -144,14 +144,23 @@ class SpoilingSeam : public ubotest::FastClockSeam {
 inline SpoilingSeam& seam() {
     static SpoilingSeam* s = [] {
         uboemu::resetForTest(sandbox());
+        uboemu::keepRequestBytes(false);  // no input reads them
         return new SpoilingSeam;
     }();
     return *s;
 }
 
+// Whether the last input ended with finish(), so that the machine stands as
+// loaded and nothing has reached it since.
+inline bool& putBack() {
+    static bool done = false;
+    return done;
+}
+
 // The machine `json`, in memory (see uboemu::keepInMemory): loaded on the
-// first call, put back as it was loaded on every call, so each input starts
-// from it without parsing it or writing the sandbox. One machine a process.
+// first call, put back as it was loaded on every call (unless finish() just
+// did), so each input starts from it without parsing it or writing the
+// sandbox. One machine a process.
 inline void startFrom(const char* json) {
     static const bool kept = [json] {
         uboemu::keepInMemory();
@@ -159,7 +168,8 @@ inline void startFrom(const char* json) {
         return true;
     }();
     (void)kept;
-    uboemu::restoreLoadedScenario();
+    if (!putBack()) uboemu::restoreLoadedScenario();
+    putBack() = false;
 }
 
 // The end of an input: the machine put back as loaded already, so that what
@@ -169,6 +179,7 @@ inline void startFrom(const char* json) {
 inline void finish() {
     seam().use(nullptr);
     uboemu::restoreLoadedScenario();
+    putBack() = true;
 }
 
 }  // namespace ubofuzz
