@@ -13,23 +13,10 @@ namespace vk {
 
 namespace {
 
-// Zeroed like calloc's. Most commands carry a few hundred bytes of data at
-// most, and the shell sends dozens of them for every command it runs: those
-// fit on the stack, and only a longer one costs an allocation.
 struct IoctlBuffer {
     uint8_t* p;
-    explicit IoctlBuffer(size_t n)
-        : p(n <= sizeof local ? local : static_cast<uint8_t*>(std::calloc(n, 1))) {
-        if (p == local) std::memset(local, 0, n);
-    }
-    ~IoctlBuffer() {
-        if (p != local) std::free(p);
-    }
-    IoctlBuffer(const IoctlBuffer&) = delete;
-    IoctlBuffer& operator=(const IoctlBuffer&) = delete;
-
-  private:
-    uint8_t local[4096];
+    explicit IoctlBuffer(size_t n) : p(static_cast<uint8_t*>(std::calloc(n, 1))) {}
+    ~IoctlBuffer() { std::free(p); }
 };
 
 // Tarsis ioctl buffer: u32 data length at 0, the command packet at 512, data
