@@ -157,10 +157,8 @@ class Emulator {
     uint64_t ioctls_ = 0, usleeps_ = 0, usleepMicros_ = 0;
     unsigned long lastRequest_ = 0;
     std::deque<RecordedRequest> recent_;
-    std::vector<RecordedRequest> spare_;  // buffers of a log zeroCounters emptied
-    std::vector<uint8_t> opcodes_;        // firmware opcodes of 0x108, in order
-    // The last 0x108 request of each opcode; an empty buffer: none since the reset.
-    std::map<uint8_t, RecordedRequest> byOpcode_;
+    std::vector<uint8_t> opcodes_;                 // firmware opcodes of 0x108, in order
+    std::map<uint8_t, RecordedRequest> byOpcode_;  // the last 0x108 request of each opcode
 };
 
 using Session = Emulator::Session;

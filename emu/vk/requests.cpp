@@ -200,16 +200,12 @@ int Emulator::tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, ui
 
 void Emulator::record(unsigned long request, const uint8_t* buf, size_t length) {
     lastRequest_ = request;
-    // The oldest entry's buffer is reused for the newest (or one a reset let
-    // go), so a request costs one copy of its bytes here, and one more for a
-    // firmware command, and no allocation once the buffers have grown.
+    // The oldest entry's buffer is reused for the newest, so a request costs
+    // one copy of its bytes here, and one more for a firmware command.
     RecordedRequest entry;
     if (recent_.size() == kRecentRequests) {
         entry = std::move(recent_.front());
         recent_.pop_front();
-    } else if (!spare_.empty()) {
-        entry = std::move(spare_.back());
-        spare_.pop_back();
     }
     entry.request = request;
     entry.buffer.assign(buf, buf + length);
@@ -225,12 +221,9 @@ void Emulator::record(unsigned long request, const uint8_t* buf, size_t length) 
 void Emulator::zeroCounters() {
     ioctls_ = usleeps_ = usleepMicros_ = 0;
     lastRequest_ = 0;
-    // The log's buffers are kept for the next requests to fill.
-    for (RecordedRequest& r : recent_) spare_.push_back(std::move(r));
     recent_.clear();
     opcodes_.clear();
-    // An empty buffer reads as "no such request" and keeps its room.
-    for (auto& [opcode, last] : byOpcode_) last.buffer.clear();
+    byOpcode_.clear();
 }
 
 void Emulator::noteUsleep(unsigned microseconds) {
