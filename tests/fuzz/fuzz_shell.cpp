@@ -89,5 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     std::cin.clear();
+    // What the input changed and the emulator's request log are let go here,
+    // not when the next input starts: an input that kept allocations would
+    // look like a leak to libFuzzer, which then runs it twice more.
+    vkemu::useKeptScenario(machine.kept);
     return 0;
 }
