@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/disk_sets.h"
-#include "ubocli/api/handle_table.h"
-#include "ubocli/api/partition_list.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/handle_table.h"
+#include "ubocli/api/disksets/disk_sets.h"
+#include "ubocli/api/engine/partition_list.h"
+#include "ubocli/api/events/task_list.h"
 #include "ubocli/os/os_seam.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <tuple>
 
 #include "emu/ubo/config_model.h"
-#include "tests/ubocli/api/lifecycle_fixture.h"
-#include "ubocli/api/ct_create.h"
-#include "ubocli/api/ct_morph.h"
-#include "ubocli/api/ct_operations.h"
+#include "tests/ubocli/api/engine/lifecycle_fixture.h"
+#include "ubocli/api/engine/ct_create.h"
+#include "ubocli/api/engine/ct_morph.h"
+#include "ubocli/api/engine/ct_operations.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/semaphore.h"
 

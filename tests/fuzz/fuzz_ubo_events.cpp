@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "tests/fuzz/ubo_fuzz_seam.h"
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/aif_thread.h"
-#include "ubocli/api/handle_table.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/handle_table.h"
+#include "ubocli/api/events/aif_thread.h"
 
 namespace {
 

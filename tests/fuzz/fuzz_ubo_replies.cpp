@@ -24,17 +24,17 @@
 #include <string>
 
 #include "tests/fuzz/ubo_fuzz_seam.h"
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/cluster_identity.h"
-#include "ubocli/api/controller_parameters.h"
-#include "ubocli/api/ct_analyses.h"
-#include "ubocli/api/ct_partitions.h"
-#include "ubocli/api/disk_sets.h"
-#include "ubocli/api/handle_table.h"
-#include "ubocli/api/partition_cache.h"
-#include "ubocli/api/partition_list.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/handle_table.h"
+#include "ubocli/api/disksets/cluster_identity.h"
+#include "ubocli/api/disksets/disk_sets.h"
+#include "ubocli/api/engine/ct_analyses.h"
+#include "ubocli/api/engine/ct_partitions.h"
+#include "ubocli/api/engine/partition_cache.h"
+#include "ubocli/api/engine/partition_list.h"
+#include "ubocli/api/events/task_list.h"
+#include "ubocli/api/maintenance/controller_parameters.h"
 
 namespace {
 

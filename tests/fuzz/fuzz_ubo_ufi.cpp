@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "tests/fuzz/ubo_fuzz_seam.h"
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/handle_table.h"
-#include "ubocli/api/ufi_format.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/handle_table.h"
+#include "ubocli/api/maintenance/ufi_format.h"
 
 namespace {
 

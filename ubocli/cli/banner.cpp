@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/msg_catalog.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/msg_catalog.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/process.h"
 

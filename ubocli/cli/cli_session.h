@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ubocli/api/general_info.h"
-#include "ubocli/api/orv_context.h"
+#include "ubocli/api/core/general_info.h"
+#include "ubocli/api/core/orv_context.h"
 #include "ubocli/cli/params.h"
 
 namespace ubo {

@@ -8,13 +8,13 @@
 #include <memory>
 #include <new>
 
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/controller_parameters.h"
-#include "ubocli/api/memory_dump.h"
-#include "ubocli/api/profiling.h"
-#include "ubocli/api/scsi_device.h"
-#include "ubocli/api/storage_device.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/devices/scsi_device.h"
+#include "ubocli/api/devices/storage_device.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/maintenance/controller_parameters.h"
+#include "ubocli/api/maintenance/memory_dump.h"
+#include "ubocli/api/maintenance/profiling.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "ubocli/api/container_cache.h"
-#include "ubocli/api/container_cache_params.h"
+#include "ubocli/api/engine/container_cache_params.h"
+#include "ubocli/api/maintenance/container_cache.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/container_cache_params.h"
-#include "ubocli/api/primary_create.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/engine/container_cache_params.h"
+#include "ubocli/api/engine/primary_create.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

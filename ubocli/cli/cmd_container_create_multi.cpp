@@ -3,9 +3,9 @@
 // or dissolving a mirror.
 #include <memory>
 
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/container_mirror.h"
-#include "ubocli/api/container_operation.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/container_mirror.h"
+#include "ubocli/api/engine/container_operation.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "ubocli/api/container_growth.h"
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/container_snapshots.h"
+#include "ubocli/api/engine/container_growth.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/container_snapshots.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -2,8 +2,8 @@
 // or global to all of them; assigning, removing and showing them.
 #include <memory>
 
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/failover.h"
+#include "ubocli/api/devices/failover.h"
+#include "ubocli/api/engine/container_info.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/content_stubs.h"
-#include "ubocli/api/file_system.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/content_stubs.h"
+#include "ubocli/api/engine/file_system.h"
+#include "ubocli/api/events/task_list.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <memory>
 
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/controller_parameters.h"
-#include "ubocli/api/ct_partitions.h"
-#include "ubocli/api/device_services.h"
-#include "ubocli/api/partition_info.h"
-#include "ubocli/api/read_snapshot.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/device_services.h"
+#include "ubocli/api/core/read_snapshot.h"
+#include "ubocli/api/devices/partition_info.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/ct_partitions.h"
+#include "ubocli/api/events/task_list.h"
+#include "ubocli/api/maintenance/controller_parameters.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"
 #include "ubocli/cli/handler_services.h"

@@ -4,11 +4,11 @@
 // file system.
 #include <memory>
 
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/container_growth.h"
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/container_morph.h"
-#include "ubocli/api/container_operation.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/engine/container_growth.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/container_morph.h"
+#include "ubocli/api/engine/container_operation.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -3,12 +3,12 @@
 // with.
 #include <memory>
 
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/container_snapshots.h"
-#include "ubocli/api/content_stubs.h"
-#include "ubocli/api/pause_resume.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/container_snapshots.h"
+#include "ubocli/api/engine/content_stubs.h"
+#include "ubocli/api/events/task_list.h"
+#include "ubocli/api/maintenance/pause_resume.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -4,7 +4,7 @@
 // last-resort restore of a RAID-5 with dead members.
 #include <cstring>
 
-#include "ubocli/api/container_operation.h"
+#include "ubocli/api/engine/container_operation.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_container_common.h"
 #include "ubocli/cli/command_tables.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "ubocli/api/flash_update.h"
-#include "ubocli/api/ufi_format.h"
+#include "ubocli/api/maintenance/flash_update.h"
+#include "ubocli/api/maintenance/ufi_format.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

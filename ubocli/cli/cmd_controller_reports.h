@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "ubocli/api/adapter_record.h"
-#include "ubocli/api/partition_info.h"
+#include "ubocli/api/core/adapter_record.h"
+#include "ubocli/api/devices/partition_info.h"
 
 namespace ubo {
 

@@ -5,12 +5,12 @@
 // rows of the same family.
 #include <iterator>
 
-#include "ubocli/api/adapter_list.h"
-#include "ubocli/api/controller_parameters.h"
-#include "ubocli/api/diagnostic_dump.h"
-#include "ubocli/api/nvram.h"
-#include "ubocli/api/remote_stubs.h"
-#include "ubocli/api/soft_errors.h"
+#include "ubocli/api/core/adapter_list.h"
+#include "ubocli/api/core/remote_stubs.h"
+#include "ubocli/api/engine/soft_errors.h"
+#include "ubocli/api/maintenance/controller_parameters.h"
+#include "ubocli/api/maintenance/diagnostic_dump.h"
+#include "ubocli/api/maintenance/nvram.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_controller_reports.h"
 #include "ubocli/cli/command_tables.h"

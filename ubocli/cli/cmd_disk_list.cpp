@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ubocli/api/partition_info.h"
-#include "ubocli/api/storage_device.h"
+#include "ubocli/api/devices/partition_info.h"
+#include "ubocli/api/devices/storage_device.h"
 #include "ubocli/cli/cmd_disk.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

@@ -2,10 +2,10 @@
 // the default device, a drive's SMART settings, its initialisation, taking
 // it down and bringing it up, zeroing and verifying it (adapter tasks the
 // command may wait for) and blinking its light.
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/ct_limits.h"
-#include "ubocli/api/scsi_device.h"
-#include "ubocli/api/storage_device.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/devices/scsi_device.h"
+#include "ubocli/api/devices/storage_device.h"
+#include "ubocli/api/engine/ct_limits.h"
 #include "ubocli/cli/cmd_disk.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

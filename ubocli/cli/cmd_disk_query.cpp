@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "ubocli/api/scsi_device.h"
-#include "ubocli/api/storage_device.h"
+#include "ubocli/api/devices/scsi_device.h"
+#include "ubocli/api/devices/storage_device.h"
 #include "ubocli/cli/cmd_disk.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

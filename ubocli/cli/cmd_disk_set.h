@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ubocli/api/disk_sets.h"
+#include "ubocli/api/disksets/disk_sets.h"
 
 namespace ubo {
 

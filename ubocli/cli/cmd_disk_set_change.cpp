@@ -5,7 +5,7 @@
 // prints them.
 #include <cstring>
 
-#include "ubocli/api/disk_set_ops.h"
+#include "ubocli/api/disksets/disk_set_ops.h"
 #include "ubocli/cli/cmd_disk_set.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

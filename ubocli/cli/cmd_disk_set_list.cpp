@@ -3,9 +3,9 @@
 // drives. A label given on the line shows only the first set of that label.
 #include <cstring>
 
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/cluster_identity.h"
-#include "ubocli/api/disk_sets.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/disksets/cluster_identity.h"
+#include "ubocli/api/disksets/disk_sets.h"
 #include "ubocli/cli/cmd_disk.h"
 #include "ubocli/cli/cmd_disk_set.h"
 #include "ubocli/cli/command_tables.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ubocli/api/enclosures.h"
+#include "ubocli/api/devices/enclosures.h"
 
 namespace ubo {
 

@@ -2,7 +2,7 @@
 // power supplies, the monitor interval and temperature threshold, and the
 // slot operations (activate, prepare for insertion or removal, identify,
 // new SCSI id). They print nothing when the processor accepts the request.
-#include "ubocli/api/pause_resume.h"
+#include "ubocli/api/maintenance/pause_resume.h"
 #include "ubocli/cli/cmd_enclosure.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

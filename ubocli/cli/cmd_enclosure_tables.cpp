@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ubocli/api/storage_device.h"
+#include "ubocli/api/devices/storage_device.h"
 #include "ubocli/cli/cmd_disk.h"
 #include "ubocli/cli/cmd_enclosure.h"
 #include "ubocli/cli/handler_services.h"

@@ -1,6 +1,6 @@
 // The adapter's interrupt moderation: the default interrupt timer and count
 // with which the adapter batches its interrupts.
-#include "ubocli/api/profiling.h"
+#include "ubocli/api/maintenance/profiling.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

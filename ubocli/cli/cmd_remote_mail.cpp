@@ -4,8 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/remote_stubs.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/remote_stubs.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"
 #include "ubocli/cli/handler_services.h"

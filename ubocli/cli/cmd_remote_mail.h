@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ubocli/api/orv_context.h"
+#include "ubocli/api/core/orv_context.h"
 
 namespace ubo {
 

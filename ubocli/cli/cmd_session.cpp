@@ -5,11 +5,11 @@
 #include <cctype>
 #include <string>
 
-#include "ubocli/api/adapter_list.h"
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/api_cleanup.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/adapter_list.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/api_cleanup.h"
+#include "ubocli/api/events/task_list.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"
 #include "ubocli/cli/handler_services.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ubocli/api/adapter_list.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/adapter_list.h"
+#include "ubocli/api/events/task_list.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"
 #include "ubocli/cli/handler_services.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "ubocli/api/container_cache_params.h"
-#include "ubocli/api/container_ez_create.h"
-#include "ubocli/api/container_info.h"
-#include "ubocli/api/container_lists.h"
-#include "ubocli/api/ct_create.h"
-#include "ubocli/api/failover.h"
+#include "ubocli/api/devices/failover.h"
+#include "ubocli/api/engine/container_cache_params.h"
+#include "ubocli/api/engine/container_ez_create.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/container_lists.h"
+#include "ubocli/api/engine/ct_create.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

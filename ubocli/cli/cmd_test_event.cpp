@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "ubocli/api/aif_translate.h"
-#include "ubocli/api/alarm_battery.h"
+#include "ubocli/api/events/aif_translate.h"
+#include "ubocli/api/maintenance/alarm_battery.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_test_probes.h"
 #include "ubocli/cli/command_tables.h"

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "ubocli/api/scsi_device.h"
-#include "ubocli/api/storage_device.h"
+#include "ubocli/api/devices/scsi_device.h"
+#include "ubocli/api/devices/storage_device.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_test_probes.h"
 #include "ubocli/cli/command_tables.h"

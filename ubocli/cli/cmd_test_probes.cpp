@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "ubocli/api/alarm_battery.h"
-#include "ubocli/api/disk_self_test.h"
-#include "ubocli/api/enclosures.h"
-#include "ubocli/api/pause_resume.h"
-#include "ubocli/api/scsi_device.h"
-#include "ubocli/api/storage_device.h"
+#include "ubocli/api/devices/disk_self_test.h"
+#include "ubocli/api/devices/enclosures.h"
+#include "ubocli/api/devices/scsi_device.h"
+#include "ubocli/api/devices/storage_device.h"
+#include "ubocli/api/maintenance/alarm_battery.h"
+#include "ubocli/api/maintenance/pause_resume.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

@@ -3,10 +3,10 @@
 // at a time.
 #include <cstring>
 
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/disk_sets.h"
-#include "ubocli/api/ds_notify.h"
-#include "ubocli/api/remote_stubs.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/remote_stubs.h"
+#include "ubocli/api/disksets/disk_sets.h"
+#include "ubocli/api/disksets/ds_notify.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/handler_params.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ubocli/api/msg_catalog.h"
+#include "ubocli/api/core/msg_catalog.h"
 #include "ubocli/cli/engine.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/process.h"

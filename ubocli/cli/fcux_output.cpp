@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ubocli/api/msg_catalog.h"
+#include "ubocli/api/core/msg_catalog.h"
 #include "ubocli/cli/fcux_curses.h"
 #include "ubocli/os/debug_log.h"
 

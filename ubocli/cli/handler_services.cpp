@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ubocli/api/controller_parameters.h"
-#include "ubocli/api/device_services.h"
-#include "ubocli/api/status_texts.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/device_services.h"
+#include "ubocli/api/core/status_texts.h"
+#include "ubocli/api/events/task_list.h"
+#include "ubocli/api/maintenance/controller_parameters.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/process.h"
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ubocli/api/orv_context.h"
+#include "ubocli/api/core/orv_context.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace ubo {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "ubocli/api/general_info.h"
-#include "ubocli/api/orv_context.h"
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/general_info.h"
+#include "ubocli/api/core/orv_context.h"
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cli_string.h"
 

@@ -2,11 +2,11 @@
 // adapter and the build; and the session's adapter.
 #include <cstdint>
 
-#include "ubocli/api/adapter_list.h"
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/adapter_queries.h"
-#include "ubocli/api/device_services.h"
-#include "ubocli/api/fib_transport.h"
+#include "ubocli/api/core/adapter_list.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/device_services.h"
+#include "ubocli/api/core/fib_transport.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/interpreter.h"
 

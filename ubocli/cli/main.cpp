@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "ubocli/api/orv_status.h"
-#include "ubocli/api/status_texts.h"
+#include "ubocli/api/core/orv_status.h"
+#include "ubocli/api/core/status_texts.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/interpreter.h"

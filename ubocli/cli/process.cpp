@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "ubocli/api/msg_catalog.h"
+#include "ubocli/api/core/msg_catalog.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/interpreter.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ubocli/api/adapter_open.h"
+#include "ubocli/api/core/adapter_open.h"
 
 namespace ubo {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ubocli/api/fib_transport.h"
+#include "ubocli/api/core/fib_transport.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/interpreter.h"
 

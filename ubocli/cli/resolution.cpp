@@ -3,10 +3,10 @@
 
 #include <cinttypes>
 
-#include "ubocli/api/adapter_list.h"
-#include "ubocli/api/ct_create.h"
-#include "ubocli/api/partition_info.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/core/adapter_list.h"
+#include "ubocli/api/devices/partition_info.h"
+#include "ubocli/api/engine/ct_create.h"
+#include "ubocli/api/events/task_list.h"
 #include "ubocli/cli/cli_string.h"
 #include "ubocli/cli/handler_services.h"
 #include "ubocli/cli/interpreter.h"

@@ -3,8 +3,8 @@
 // reports a container just created.
 #include <cstring>
 
-#include "ubocli/api/adapter_list.h"
-#include "ubocli/api/container_info.h"
+#include "ubocli/api/core/adapter_list.h"
+#include "ubocli/api/engine/container_info.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/params.h"
 #include "ubocli/cli/resolution.h"

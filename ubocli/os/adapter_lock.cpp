@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ubocli/api/catalog_format.h"
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/catalog_format.h"
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/debug_dump.h"
 #include "ubocli/os/debug_log.h"
 #include "ubocli/os/debug_texts.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "ubocli/api/catalog_format.h"
+#include "ubocli/api/core/catalog_format.h"
 #include "ubocli/os/os_seam.h"
 
 namespace ubo {

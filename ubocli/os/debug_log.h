@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/orv_status.h"
 
 namespace ubo {
 

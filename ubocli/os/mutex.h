@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/orv_status.h"
 
 namespace ubo {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ubocli/api/catalog_format.h"
+#include "ubocli/api/core/catalog_format.h"
 #include "ubocli/os/debug_log.h"
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/wire/orv_driver.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/wire/orv_ids.h"
 
 namespace ubo {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/debug_log.h"
 #include "ubocli/os/os_seam.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/ubocli/api/open_fixture.h"
+#include "tests/ubocli/api/core/open_fixture.h"
 #include "tests/ubocli/cli/cli_test_support.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/process.h"

@@ -7,8 +7,8 @@
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/ubocli/cli/cli_test_support.h"
-#include "ubocli/api/adapter_open.h"
-#include "ubocli/api/handle_table.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/handle_table.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/os/access_type.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/ubocli/cli/cli_test_support.h"
-#include "ubocli/api/adapter_open.h"
+#include "ubocli/api/core/adapter_open.h"
 #include "ubocli/cli/cmd_controller_reports.h"
 
 namespace {

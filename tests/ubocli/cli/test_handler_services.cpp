@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/ubocli/cli/cli_test_support.h"
-#include "ubocli/api/task_list.h"
+#include "ubocli/api/events/task_list.h"
 #include "ubocli/cli/handler_services.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "emu/ubo/fib.h"
-#include "tests/ubocli/api/adapter_fixture.h"
+#include "tests/ubocli/api/core/adapter_fixture.h"
 #include "tests/ubocli/cli/capture_cli.h"
 #include "ubocli/cli/cli_session.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "tests/ubocli/api/open_fixture.h"
+#include "tests/ubocli/api/core/open_fixture.h"
 #include "tests/ubocli/cli/cli_test_support.h"
-#include "ubocli/api/handle_table.h"
+#include "ubocli/api/core/handle_table.h"
 #include "ubocli/cli/params.h"
 #include "ubocli/cli/resolution.h"
 #include "ubocli/os/access_type.h"

@@ -11,7 +11,7 @@
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/support/fork_alone.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/adapter_lock.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "tests/ubocli/os/debug_log_fixture.h"
-#include "ubocli/api/status_texts.h"
+#include "ubocli/api/core/status_texts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "tests/ubocli/os/fast_clock_seam.h"
-#include "ubocli/api/orv_status.h"
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/semaphore.h"
 
 namespace {

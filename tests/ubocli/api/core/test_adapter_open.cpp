@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/fork_alone.h"
+#include "tests/ubocli/api/core/open_fixture.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/handle_table.h"
+#include "ubocli/api/core/status_texts.h"
+#include "ubocli/api/core/wide_string.h"
+#include "ubocli/api/events/aif_thread.h"
+
+namespace {
+
+using namespace ubo;
+using ubotest::OpenTest;
+
+std::string text(ORV_STATUS st) {
+    char t[1024] = {};
+    OrvGetErrorTextA(st, t);
+    return t;
+}
+
+TEST_F(OpenTest, AnOpenFillsTheGeneralInformationAndACloseUndoesIt) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "info": {"type": 8, "board_oem": 2,
+        "features": 2053, "alarm_on": true, "model": "UBO-2200S"},
+        "disks": [{"bus": 1, "target": 0}]}]}})");
+    ORV_HANDLE h = 0;
+    ASSERT_EQ(open(L"ubo0", kAccessReadWriteAlias, &h), ORV_STS_OK);
+    EXPECT_GE(h, 0x1000u);
+    ORVAPI_CONTEXT* c = HandleToContext(h);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->accessType, ORV_ACC_READ_WRITE);  // 11 is stored as 1
+    EXPECT_EQ(c->eventThreadStarted, 1u);
+    ORV_GENERAL_INFO g{};
+    OrvGetGeneralInformation(h, &g);
+    char s[32];
+    NarrowFromWide(s, g.deviceName, sizeof s);
+    EXPECT_STREQ(s, "UBO0");
+    NarrowFromWide(s, g.machineName, sizeof s);
+    EXPECT_STREQ(s, ".");
+    NarrowFromWide(s, g.modelName, sizeof s);
+    EXPECT_STREQ(s, "UBO-2200S");
+    EXPECT_EQ(g.adapterType, 6u);          // type 8
+    EXPECT_EQ(g.oemCode, 3u);              // board OEM id 2
+    EXPECT_EQ(g.busCount, 2u);             // a disk on bus 1
+    EXPECT_EQ(g.devicesPerBus, 15u);       // highest target id
+    EXPECT_EQ(g.highestContainer, 63u);    // 64 container numbers
+    EXPECT_EQ(g.containerCountWord, 24u);  // of which the host sees 24
+    EXPECT_EQ(g.minChunkSize, 8192u);
+    EXPECT_EQ(g.maxChunkSize, 1048576u);
+    EXPECT_EQ(g.maxPartitions, 64u);
+    EXPECT_EQ(g.alarmState, 1u);
+    EXPECT_EQ(g.minContainerSize, 10485760u);  // the transfer limit of an own channel
+    EXPECT_EQ(g.partitionTableSize, 30u);
+    EXPECT_EQ(g.osType, 5u);
+    EXPECT_EQ(g.accessMode, 1u);
+    EXPECT_NE(g.serialNumber, 0u);
+    EXPECT_EQ(c->adapterList[0].adapterId, g.serialNumber);
+    EXPECT_EQ(c->busKinds[0], 1u);
+    EXPECT_EQ(c->busKinds[1], 1u);
+
+    forget(h);
+    EXPECT_EQ(OrvCloseAdapter(h), ORV_STS_OK);
+    EXPECT_EQ(HandleToContext(h), nullptr);
+    EXPECT_EQ(OrvCloseAdapter(h), ORV_STS_INVALID_HANDLE);  // a second close
+    EXPECT_EQ(uboemu::adapterEventRegistrations(0), 0u);    // the thread's slot is gone
+}
+
+TEST_F(OpenTest, RefusalsOfTheOpenLeaveNoHandleBehind) {
+    struct Case {
+        const char* scenario;
+        const wchar_t* name;
+        ORV_STATUS status;
+    } cases[] = {
+        {R"({"ubo": {"adapters": [{"info": {"paused": true}}]}})", L"ubo0", 301},
+        {R"({"ubo": {"adapters": [{"info": {"cluster_mode": 1}}]}})", L"ubo0", 575},
+        {R"({"ubo": {"adapters": [{"info": {"cluster_mode": 2, "cluster_flag2": 1}}]}})", L"ubo0",
+         575},
+        {R"({"ubo": {"driver": {"build": 1000}, "adapters": [{}]}})", L"ubo0", 84},
+        {R"({"ubo": {"adapters": [{"info": {"software_build": 1000}}]}})", L"ubo0", 85},
+        {R"({"ubo": {"driver": {"accepts_library": false}, "adapters": [{}]}})", L"ubo0", 87},
+        {R"({"ubo": {"adapters": [{"info": {"accepts_library": false}}]}})", L"ubo0", 88},
+        {R"({"ubo": {"adapters": [{}]}})", L"ubo5", 3},
+        {R"({"ubo": {"adapters": [{}]}})", L"DVN0", 3},
+        {R"({"ubo": {"adapters": [{}]}})", L"qaz0", 473},
+        {R"({"ubo": {"adapters": [{}]}})", L"\\\\elsewhere\\ubo0", 514},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.scenario);
+        load(k.scenario);
+        ORV_HANDLE h = 77;
+        EXPECT_EQ(open(k.name, ORV_ACC_READ_WRITE, &h), k.status);
+        EXPECT_EQ(h, 0u);
+        EXPECT_TRUE(HandleTableContexts().empty());
+        EXPECT_EQ(uboemu::adapterEventRegistrations(0), 0u);
+    }
+    EXPECT_EQ(text(301),
+              "The controller cannot be opened because it is paused.  Please wait until the "
+              "controller resumes operation.");
+    EXPECT_EQ(text(575),
+              "Clustering is not supported, please shutdown the system and disable clustering "
+              "channels via BIOS.");
+}
+
+TEST_F(OpenTest, AClusteredAdapterOpensWhenClusteringIsAllowedForAll) {
+    load(R"({"ubo": {"adapters": [{"info": {"cluster_mode": 1}}]}})");
+    OrvSetClusterForAll();
+    ORV_HANDLE h = 0;
+    EXPECT_EQ(open(L"ubo0", ORV_ACC_READ_ONLY, &h), ORV_STS_OK);
+}
+
+TEST_F(OpenTest, TheOwnHostNamedInCapitalsOpensLocally) {
+    load(R"({"host": {"hostname": "UBOHOST"}, "ubo": {"adapters": [{}]}})");
+    ORV_HANDLE h = 0;
+    EXPECT_EQ(open(L"\\\\ubohost\\ubo0", ORV_ACC_READ_ONLY, &h), ORV_STS_OK);
+    load(R"({"host": {"hostname": "ubohost"}, "ubo": {"adapters": [{}]}})");
+    EXPECT_EQ(open(L"\\\\ubohost\\ubo0", ORV_ACC_READ_ONLY, &h), ORV_STS_NOT_ON_THIS_OS);
+}
+
+TEST_F(OpenTest, WithoutEventThreadsTheOpenStartsNone) {
+    load(R"({"ubo": {"adapters": [{}]}})");
+    EXPECT_EQ(OrvDisableEventThreads(), 1u);
+    ORV_HANDLE h = 0;
+    ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_ONLY, &h), ORV_STS_OK);
+    EXPECT_EQ(uboemu::adapterEventRegistrations(0), 0u);
+    // Low-level access types never start one.
+    ResetOpenSwitchesForTest();
+    ORV_HANDLE low = 0;
+    ASSERT_EQ(open(L"ubo0", ORV_ACC_LL_READ_ONLY, &low), ORV_STS_OK);
+    EXPECT_EQ(HandleToContext(low)->eventThreadStarted, 0u);
+}
+
+// Two processes contend for one adapter as on real hardware: while the
+// first holds it read-write the second is refused, and free again once the
+// first has closed it.
+TEST_F(OpenTest, TheSecondProcessIsRefusedWhileTheFirstHoldsTheAdapterReadWrite) {
+    load(R"({"ubo": {"adapters": [{}]}})");
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = ubotest::forkAlone();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ORV_HANDLE h = 0;
+        char c = OrvOpenAdapterW(L"ubo0", nullptr, ubotest::kAppBuild, ORV_ACC_READ_WRITE, &h,
+                                 nullptr) == ORV_STS_OK
+                     ? 'y'
+                     : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        if (read(done[0], &c, 1) != 1) _exit(2);
+        OrvCloseAdapter(h);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ORV_HANDLE h = 0;
+    EXPECT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &h), ORV_STS_OPENED_READ_WRITE);
+    EXPECT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &h), ORV_STS_OK);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+struct Seen {
+    std::vector<uint32_t> notices;
+    std::vector<std::string> devices;
+    uint32_t stopAfter = 99;
+};
+
+uint32_t collect(uint32_t notice, ORV_ADAPTER_RECORD* record, void* data) {
+    auto* seen = static_cast<Seen*>(data);
+    seen->notices.push_back(notice);
+    if (record != nullptr) {
+        char name[32];
+        NarrowFromWide(name, record->deviceName, sizeof name);
+        seen->devices.push_back(name);
+    }
+    return seen->notices.size() >= seen->stopAfter ? 0 : 1;
+}
+
+TEST_F(OpenTest, EnumerationReportsTheAdaptersInSlotOrderThenCompletes) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "info": {"type": 19, "board_oem": 3}},
+                                  {"host": 2, "info": {"type": 2, "model": ""}}]}})");
+    Seen seen;
+    EXPECT_EQ(OrvEnumAdaptersW(L".", nullptr, &seen, collect), ORV_STS_OK);
+    EXPECT_EQ(seen.notices, (std::vector<uint32_t>{1, 1, 4}));
+    EXPECT_EQ(seen.devices, (std::vector<std::string>{"ubo0", "ubo2"}));
+
+    Seen first;
+    first.stopAfter = 1;
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &first, collect), ORV_STS_OK);
+    EXPECT_EQ(first.notices, (std::vector<uint32_t>{1}));  // not even the notice 4
+
+    Seen remote;
+    EXPECT_EQ(OrvEnumAdaptersW(L"OTHER", nullptr, &remote, collect), ORV_STS_NOT_ON_THIS_OS);
+    EXPECT_TRUE(remote.notices.empty());
+
+    load(R"({"ubo": {"adapters": []}})");
+    Seen none;
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &none, collect), ORV_STS_NOT_FOUND);
+    EXPECT_EQ(none.notices, (std::vector<uint32_t>{4}));
+}
+
+TEST_F(OpenTest, RecordsOfTheEnumerationCarryClassAndModel) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "info": {"type": 19, "board_oem": 3}},
+                                  {"host": 1, "info": {"type": 2, "model": ""}}]}})");
+    ORV_ADAPTER_RECORD r{};
+    ASSERT_EQ(OrvApiInternalGetAdapterRecord(0, &r), ORV_STS_OK);
+    EXPECT_EQ(r.adapterClass, 11u);
+    ASSERT_EQ(OrvApiInternalGetAdapterRecord(1, &r), ORV_STS_OK);
+    EXPECT_EQ(r.adapterClass, 22u);
+    char model[32];
+    NarrowFromWide(model, r.modelName, sizeof model);
+    EXPECT_STREQ(model, "Unknown");
+    EXPECT_EQ(r.availability, 3u);
+    EXPECT_EQ(OrvApiInternalGetAdapterRecord(4, &r), ORV_STS_NOT_FOUND);
+    EXPECT_EQ(MapDeviceInfoCode(0), 1u);
+    EXPECT_EQ(MapTransferTypeCode(12), 0u);
+    EXPECT_EQ(MapTransferTypeCode(11), 11u);
+}
+
+}  // namespace

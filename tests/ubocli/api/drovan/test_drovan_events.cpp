@@ -1,0 +1,208 @@
+// The event thread of a Drovan adapter: the poll, the rescan it counts, the
+// event store shared by every handle and process, task progress from the
+// adapter's event log, and the task routines.
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/ubocli/api/drovan/drovan_fixture.h"
+#include "tests/ubocli/api/events/event_helpers.h"
+#include "ubocli/api/core/api_trace.h"
+#include "ubocli/api/drovan/drovan_internal.h"
+#include "ubocli/api/events/aif_translate.h"
+#include "ubocli/api/events/task_list.h"
+
+namespace {
+
+using namespace ubo;
+using ubotest::array;
+using ubotest::drovanScenario;
+using ubotest::sataChannel;
+
+class DrovanEvents : public ubotest::DrovanApiTest {
+  protected:
+    void SetUp() override {
+        DrovanApiTest::SetUp();
+        load(drovanScenario("[" + sataChannel(4) + "]", "[" + array("raid1", 11, {0, 1}) + "]"));
+    }
+    // Polls until an event of the class arrives (emulated time passes).
+    bool pollFor(DROVAN_HANDLE* d, uint32_t cls, uint8_t* event) {
+        for (int i = 0; i < 4000; ++i) {
+            if (Drovan_PollForEvent(d, 328, event) == ORV_STS_OK && get32(event, 0) == cls)
+                return true;
+            faos_Sleep(5);
+        }
+        return false;
+    }
+};
+
+TEST_F(DrovanEvents, APollTooSmallConsumesTheEventAndOnlyEventsAfterTheFirstPollArrive) {
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    DrovanPostEvent(*d, PostTarget::Queue, kEvConfigChanged, nullptr, 0);
+    uint8_t event[328];
+    EXPECT_EQ(Drovan_PollForEvent(d, 328, event), 336u);  // posted before the first poll
+    DrovanPostEvent(*d, PostTarget::Queue, kEvRescanDone, nullptr, 0);
+    EXPECT_EQ(Drovan_PollForEvent(d, 300, event), ORV_STS_BUFFER_TOO_SMALL);
+    EXPECT_EQ(Drovan_PollForEvent(d, 328, event), 336u);
+    EXPECT_EQ(OrvPollForEvent(h, 328, event), 336u);
+    EXPECT_EQ(Drovan_PollForEvent(nullptr, 328, event), 6u);
+}
+
+TEST_F(DrovanEvents, ARescanIsWaitedForUntilTheEventThreadCountsItsCompletion) {
+    ORV_HANDLE h = openDvn();
+    listen(h);
+    ORVAPI_CONTEXT* c = HandleToContext(h);
+    EXPECT_EQ(DrovanPauseResumeIo(*c, 5), 31u);
+    EXPECT_EQ(DrovanPauseResumeIo(*c, 1), ORV_STS_OK);
+    EXPECT_EQ(Drovan_GetEventCount(backend(h)), 0u);
+    ASSERT_EQ(DrovanPauseResumeIo(*c, 0), ORV_STS_OK);
+    EXPECT_EQ(Drovan_GetEventCount(backend(h)), 1u);
+    ASSERT_TRUE(awaitClasses(2));
+    const std::vector<uint32_t> got = classes();
+    auto at = std::find(got.begin(), got.end(), 1u << 11);
+    ASSERT_NE(at, got.end());
+    ASSERT_NE(at + 1, got.end());
+    EXPECT_EQ(*(at + 1), 1u << 2);
+}
+
+// Whether thread `tid` of this process is blocked in the kernel on a futex,
+// as a join is (a sleep is not).
+bool blockedOnAFutex(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return (in >> number) && number == SYS_futex;  // "running" otherwise
+}
+
+// The event thread can wait for the back-end mutex far longer than any
+// fixed number of polls (another entry holds it through slow commands); the
+// stop waits for the thread itself before the queue and the handle go.
+TEST_F(DrovanEvents, StoppingWaitsForAThreadHeldUpInItsStep) {
+    ORV_HANDLE h = openDvn();
+    ORVAPI_CONTEXT* c = HandleToContext(h);
+    DROVAN_HANDLE& d = *c->drovanAdapter;
+    const pid_t stopper = static_cast<pid_t>(::syscall(SYS_gettid));
+    std::atomic<bool> held{false}, giveUp{false};
+    std::atomic<uint32_t> waitingAtRelease{0}, stoppedAtRelease{1};
+    // Another entry holds the mutex until the stop, asked for, has blocked.
+    std::thread holder([&] {
+        DrovanLock lock;
+        held = true;
+        while (!giveUp && !(d.stopRequested && blockedOnAFutex(stopper))) std::this_thread::yield();
+        waitingAtRelease = DrovanMutexWaitersForTest();
+        stoppedAtRelease = d.threadStopped.load();
+    });
+    // Only the event thread can be the waiter: nothing else here takes the mutex.
+    if (!ubotest::eventually([&] { return held && DrovanMutexWaitersForTest() == 1; })) {
+        giveUp = true;
+        holder.join();
+        FAIL() << "the event thread never waited for the back-end mutex";
+    }
+    EXPECT_EQ(Drovan_StopEventThread(*c), ORV_STS_OK);
+    holder.join();
+    EXPECT_EQ(waitingAtRelease.load(), 1u) << "the thread was still waiting when the stop began";
+    EXPECT_EQ(stoppedAtRelease.load(), 0u);
+    EXPECT_EQ(d.threadStopped.load(), 1u);
+    EXPECT_FALSE(d.thread.joinable()) << "the stop left the thread to run on";
+    EXPECT_EQ(DrovanMutexWaitersForTest(), 0u);
+}
+
+// The controller's requests in the adapter's event log are answered on a
+// read-only open too, and so is an event that the log leaves out (its
+// status is out of range).
+TEST_F(DrovanEvents, AReadOnlyOpenAnswersTheControllersRequests) {
+    load(drovanScenario(
+        "[" + sataChannel(4) + "]",
+        "[" + array("raid1", 11, {0, 1}) + "]" +
+            R"(, "events": [{"path": [32], "status": 128, "qualifier": 7, "key": 6, "code": 82},
+                            {"path": [32], "status": 144, "qualifier": 7, "key": 6, "code": 88}])"));
+    uint64_t since = uboemu::requestCount();
+    openDvn(ORV_ACC_READ_ONLY);
+    std::vector<int> verifies;  // the flags of each verify sent
+    for (int i = 0; i < 2000 && verifies.size() < 2; ++i) {
+        faos_Sleep(5);
+        const uint64_t now = uboemu::requestCount();
+        for (const uboemu::RecordedRequest& r : uboemu::requestsSince(since))
+            if (r.number <= now && r.record[60] == 0xBB && r.record[61] == 5)
+                verifies.push_back(r.record[62]);
+        since = now;
+    }
+    // With notification, no repair; then neither.
+    EXPECT_EQ(verifies, (std::vector<int>{1, 0}));
+}
+
+TEST_F(DrovanEvents, TheStoreReachesOtherHandlesOnlyWithEventsPostedAfterTheyOpened) {
+    ORV_HANDLE a = openDvn();
+    DROVAN_HANDLE* da = backend(a);
+    ORV_DEVICE_ID dev{};
+    DrovanPostEvent(*da, PostTarget::Store, kEvSpareChanged, &dev, sizeof dev);
+    ORV_HANDLE b = openDvn(ORV_ACC_READ_ONLY);
+    DROVAN_HANDLE* db = backend(b);
+    uint8_t event[328];
+    Drovan_PollForEvent(db, 328, event);  // polling on from here
+    ORV_CONTAINER_ID id{0, 11, 0};
+    DrovanPostEvent(*da, PostTarget::Store, kEvContainerCreated, &id, sizeof id);
+    ASSERT_TRUE(pollFor(db, 1u << 17, event));
+    // B names the container by its own number for the UID.
+    EXPECT_EQ(get32(event, 8), 0u);
+    EXPECT_EQ(get32(event, 12), 11u);
+    while (Drovan_PollForEvent(db, 328, event) == ORV_STS_OK)
+        EXPECT_NE(get32(event, 0), 1u << 12) << "an event from before the open";
+}
+
+TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);
+    ORV_CONTAINER_ID id{0, 11, 0};
+    ASSERT_EQ(Drovan_Container(d, &id, 21, nullptr), ORV_STS_OK);
+    ASSERT_TRUE(pollFor(d, 1u << 15, event));
+    EXPECT_EQ(get32(event, 8 + 0), 100u);  // task id: container 0 + 100
+    EXPECT_EQ(get32(event, 8 + 4), 7u);
+    EXPECT_EQ(get32(event, 8 + 20), 0u);
+    EXPECT_EQ(get32(event, 8 + 24), 11u);
+    ORV_TASK_DETAILS details{};
+    ASSERT_EQ(OrvGetTaskDetails(h, 100, &details), ORV_STS_OK);
+    EXPECT_EQ(details.function, 7u);
+    EXPECT_EQ(details.container.uid, 11u);
+    EXPECT_EQ(OrvGetTaskDetails(h, 99, &details), 11u);
+    EXPECT_EQ(OrvTask(h, 100, 0), 31u);  // suspend
+    EXPECT_EQ(OrvTask(h, 100, 1), 31u);  // resume
+    EXPECT_EQ(OrvTask(h, 100, 2), ORV_STS_OK);
+    EXPECT_EQ(OrvTask(h, 100, 2), 100u);  // nothing runs any more
+}
+
+// The event thread's start, body and stop are traced like the public
+// routines: each writes its "In" and its "Out" line.
+TEST_F(DrovanEvents, TheEventThreadIsTraced) {
+    { std::ofstream touch(inSandbox(kApiTraceFile)); }
+    closeNow(openDvn());
+    std::vector<std::string> lines;
+    std::istringstream in(ubotest::readHostFile(inSandbox(kApiTraceFile)));
+    for (std::string l; std::getline(in, l);)
+        if (l.find(" Drovan_") != std::string::npos) lines.push_back(l.substr(13));
+    auto at = [&](const char* line) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    ASSERT_EQ(lines.size(), 6u);
+    const auto startIn = at("Drovan_StartEventThread In"),
+               startOut = at("Drovan_StartEventThread Out");
+    const auto bodyIn = at("Drovan_EventThreadProcessing In");
+    const auto bodyOut = at("Drovan_EventThreadProcessing Out");
+    const auto stopIn = at("Drovan_StopEventThread In"), stopOut = at("Drovan_StopEventThread Out");
+    EXPECT_EQ(startIn, 0);
+    EXPECT_LT(startOut, stopIn);
+    EXPECT_LT(bodyIn, bodyOut);
+    EXPECT_LT(stopIn, bodyOut);  // the stop waits for the thread to end
+    EXPECT_LT(bodyOut, stopOut);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "ubocli/api/core/device_nodes.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ubocli/os/debug_log.h"
+#include "ubocli/os/os_seam.h"
+
+namespace ubo {
+
+namespace {
+
+struct OemRow {
+    uint32_t code;
+    const char* name;
+    const char* prefix;
+};
+constexpr OemRow kOems[] = {
+    {ORV_OEM_GENERIC, "ORV_OEM_GENERIC", "qaz"},
+    {ORV_OEM_BRANNIC, "ORV_OEM_BRANNIC", "ubo"},
+    {ORV_OEM_VINTOR, "ORV_OEM_VINTOR", "kuv"},
+};
+
+const OemRow* oemRow(uint32_t code) {
+    for (const OemRow& r : kOems)
+        if (r.code == code) return &r;
+    return nullptr;
+}
+
+const char* buildPrefix() {
+    const OemRow* r = oemRow(kBuildOem);
+    return r ? r->prefix : "";
+}
+
+constexpr size_t kPrefixLength = 3;
+constexpr mode_t kNodeMode = S_IFCHR | 0600;
+
+bool exists(const std::string& path) {
+    struct ::stat st {};
+    return sys::os().stat(path.c_str(), &st) == 0;
+}
+
+// The major number of the driver's /proc/devices line (the last line that
+// names it); -1 when there is none or the file cannot be read.
+int driverMajor() {
+    std::string text;
+    if (!sys::readFile("/proc/devices", text)) return -1;
+    int found = -1;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.find(kDriverDevicesWord) != std::string::npos) found = std::atoi(line.c_str());
+        at = end + 1;
+    }
+    return found;
+}
+
+// Removes the node only when it is a character device.
+bool removeCharNode(const char* path) {
+    struct ::stat st {};
+    if (sys::os().lstat(path, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    return sys::os().unlink(path) == 0;
+}
+
+}  // namespace
+
+uint32_t faos_GetOEMWithNoContext() {
+    OrvUxDbgPrint(kDbgMisc, 4, "<> faos_GetOEMWithNoContext: %s\n", OemName(kBuildOem));
+    return kBuildOem;
+}
+
+const char* OemName(uint32_t oem) {
+    const OemRow* r = oemRow(oem);
+    return r ? r->name : "ORV_OEM_UNKNOWN";
+}
+
+char* OrvUxGetDeviceNamePrefix(char* buffer) {
+    OrvUxDbgPrint(kDbgMisc, 4, "-> OrvUxGetDeviceNamePrefix\n");
+    std::strcpy(buffer, buildPrefix());
+    OrvUxDbgPrint(kDbgMisc, 4, "<- OrvUxGetDeviceNamePrefix: %s\n", buffer);
+    return buffer;
+}
+
+int AdapterSlotFromName(const char* name) {
+    const char* prefix = buildPrefix();
+    size_t n = std::strlen(prefix);
+    if (name == nullptr || n == 0 || std::strlen(name) > kAdapterNameMax) return -1;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
+    const char* digits = name + n;
+    size_t count = std::strlen(digits);
+    if (count == 0 || count > 2) return -1;
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(digits[i]))) return -1;
+    if (count == 2 && digits[0] == '0') return -1;  // one name per adapter
+    int slot = std::atoi(digits);
+    return slot < static_cast<int>(kMaxAdapterSlots) ? slot : -1;
+}
+
+bool faux_IsAdapterNameValid(const char* name) {
+    bool ok = AdapterSlotFromName(name) >= 0;
+    OrvUxDbgPrint(kDbgMisc, 4, "-> faux_IsAdapterNameValid: (NAME=%s), (OEM=%s), (Match=%s)\n",
+                  name ? name : "", OemName(kBuildOem), ok ? "YES" : "NO");
+    return ok;
+}
+
+void faux_mbAdapterNameFromWide(const wchar_t* wide, char* buffer, size_t size) {
+    if (size == 0) return;
+    buffer[0] = '\0';
+    if (size <= kAdapterNameMax || wide == nullptr) return;
+    size_t i = 0;
+    for (; i + 1 < size && wide[i] != 0; ++i) {
+        wchar_t c = wide[i];
+        // A character beyond one byte cannot be part of a valid name.
+        buffer[i] = c > 0 && c < 0x80 ? static_cast<char>(std::tolower(static_cast<int>(c))) : '?';
+    }
+    buffer[i] = '\0';
+}
+
+void faux_GetDevicePath(const char* name, char* buffer, size_t size) {
+    if (size == 0) return;
+    buffer[0] = '\0';
+    if (size < kDevicePathMin) return;
+    std::snprintf(buffer, size, "%s/%s", "/dev", name);
+    for (char* p = buffer; *p; ++p)
+        *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+}
+
+void faux_MakeDeviceNode(const char* path) {
+    // The slot is the number after "/dev/" and the prefix.
+    if (std::strncmp(path, "/dev/", 5) != 0 || std::strlen(path) <= 5 + kPrefixLength) return;
+    const char* digits = path + 5 + kPrefixLength;
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return;
+    int minor = std::atoi(digits);
+    if (!exists(kDriverProcDir)) return;
+    int first = 0;
+    while (first < static_cast<int>(kMaxAdapterSlots) &&
+           !exists(std::string(kDriverProcDir) + "/" + std::to_string(first)))
+        ++first;
+    if (!exists(std::string(kDriverProcDir) + "/" + std::to_string(first + minor))) {
+        removeCharNode(path);  // no adapter at that position
+        return;
+    }
+    int want = driverMajor();
+    if (want < 0) return;
+    dev_t dev = makedev(static_cast<unsigned>(want), static_cast<unsigned>(minor));
+    struct ::stat st {};
+    if (sys::os().lstat(path, &st) != 0) {
+        if (errno == ENOENT) sys::os().mknod(path, kNodeMode, dev);
+        return;
+    }
+    if (S_ISCHR(st.st_mode) && static_cast<int>(major(st.st_rdev)) != want &&
+        sys::os().unlink(path) == 0)
+        sys::os().mknod(path, kNodeMode, dev);
+}
+
+}  // namespace ubo
