@@ -14,12 +14,19 @@ each, it prints per command:
   own Ir    instructions outside the emulator (callgrind; the emulator's
             functions, the emulated OS seam that stands for the kernel, and
             the JSON library they use, counted apart)
-  emu Ir    instructions inside the emulator
+  emu Ir    instructions inside the emulator (the seam's calls, the scenario
+            load the seam's first use runs, the emulator's statics freed at
+            exit)
+  own %     own Ir against emu Ir: moves with every speed-up of the emulator
+  own/req   own Ir per request: the program's own cost, whatever the
+            emulator's
   own heap  peak heap of the program's own allocations (massif; allocations
             made under the emulator's functions left out), in KiB
 
-Every run starts from a copy of a machine that discovery has already seen,
-so no run pays for making the device nodes. Targets: no repeated request,
+Every run starts from a copy of a machine that discovery has already seen
+(prepared in place: the device nodes made, the emulator's first-run set-up
+written back), so no run pays for them; a measured run that writes its copy
+back stops the benchmark. Targets: no repeated request,
 own Ir below 10 % of the emulator's, own heap below 8 MiB, and figures that
 grow linearly with the controllers. Needs valgrind and time(1).
 """
@@ -30,16 +37,15 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
+import sandboxes
 import valgrind_profiles
 
 COMMANDS = [["show"], ["/c0", "show"], ["/c0", "show", "all"]]
 EMULATOR = re.compile(r"vkemu::|emucommon::|nlohmann::|EmuSeam::")
-SEAM = re.compile(r"EmuSeam::")
+SEAM = re.compile(r"EmuSeam::|vk::sys::platformSeam\(")
 
 
 def machine(controllers):
@@ -55,35 +61,28 @@ def machine(controllers):
 
 
 def prepare(program, scenario):
-    """A root that discovery has seen once; None for the built-in default."""
+    """A root that discovery has seen once, in the root itself: the device
+    nodes and the emulator's first-run set-up are written back there, so no
+    measured run pays for them. None for the built-in default machine."""
     root = tempfile.mkdtemp(prefix="vk-cli-bench-")
     if scenario is not None:
         with open(os.path.join(root, "scenario.json"), "w") as f:
             json.dump(scenario, f)
-    run(program, root, ["show", "ver"], {})
+    launch(program, root, ["show", "ver"], {})
     return root
 
 
 def run(program, root, args, extra, wrapper=()):
-    """Runs the program on a fresh copy of root; (seconds, max rss KiB, stderr)."""
-    work = tempfile.mkdtemp(prefix="vk-cli-run-")
-    shutil.rmtree(work)
-    shutil.copytree(root, work, symlinks=True)
-    env = dict(os.environ, VK_EMU_ROOT=work, **extra)
-    # The peak RSS comes from time(1): a child of this Python process would
-    # start from Python's own high-water mark.
-    rss_file = os.path.join(tempfile.gettempdir(), "vk-cli-rss-%d" % os.getpid())
-    start = time.perf_counter()
-    proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss_file] + list(wrapper)
-                            + [program] + args, env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    err = proc.stderr.read().decode(errors="replace")
-    proc.wait()
-    elapsed = time.perf_counter() - start
-    with open(rss_file) as f:
-        rss = int(f.read().split()[-1])
-    os.unlink(rss_file)
-    shutil.rmtree(work, ignore_errors=True)
+    """Runs the program on a fresh copy of root; (seconds, max rss KiB, stderr).
+    Raises sandboxes.NotPrepared when the run wrote its copy back."""
+    return sandboxes.measured(root, "vk-cli-run-",
+                              lambda work: launch(program, work, args, extra, wrapper))
+
+
+def launch(program, sandbox, args, extra, wrapper=()):
+    """Runs the program in sandbox: (seconds, max rss KiB, stderr)."""
+    env = dict(os.environ, VK_EMU_ROOT=sandbox, **extra)
+    elapsed, rss, _, err = sandboxes.timed(list(wrapper) + [program] + args, env)
     return elapsed, rss, err
 
 
@@ -128,9 +127,9 @@ def main():
         sys.exit("no %s: build the default preset first" % program)
     machines = [("default", None)]
     machines += [("%d ctl" % n, machine(n)) for n in map(int, opts.counts.split(","))]
-    print("%-9s %-14s %9s %9s %9s %9s %13s %13s %6s %9s" %
+    print("%-9s %-14s %9s %9s %9s %9s %13s %13s %6s %8s %9s" %
           ("machine", "command", "wall ms", "rss KiB", "requests", "repeated", "own Ir",
-           "emu Ir", "own %", "heap KiB"))
+           "emu Ir", "own %", "own/req", "heap KiB"))
     for name, scenario in machines:
         root = prepare(program, scenario)
         for args in COMMANDS:
@@ -145,9 +144,9 @@ def main():
                 own, emu = callgrind(program, root, args)
                 heap = massif(program, root, args)
             share = 100.0 * own / emu if emu else 0.0
-            print("%-9s %-14s %9.1f %9d %9d %9d %13d %13d %6.1f %9d" %
+            print("%-9s %-14s %9.1f %9d %9d %9d %13d %13d %6.1f %8d %9d" %
                   (name, " ".join(args), statistics.median(walls), rss, count, repeated, own,
-                   emu, share, heap), flush=True)
+                   emu, share, own // count if count else 0, heap), flush=True)
             for line, n in top:
                 if n > 1:
                     print("          repeated %dx: %s" % (n, line[:110]))

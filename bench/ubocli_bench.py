@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """What ubocli-emu costs for a container list, apart from the emulator behind it.
 
-    bench/ubocli_bench.py [--build build/default] [--disks 16,32,64] [--no-valgrind]
+    bench/ubocli_bench.py [--build build/default] [--disks 16,32,64] [--adapters 16]
+                          [--no-valgrind]
 
 Runs `open ubo0 : container list` and `open ubo0 : container list /full` on
-the default machine and on machines of 16 family-B adapters, each with N
-disks and N containers over 4 N partitions (--disks; 64 is the largest
-machine the library addresses: 64 container numbers per adapter, 256
+the default machine and on machines of 16 family-B adapters (--adapters),
+each with N disks and N containers over 4 N partitions (--disks; 64 is the
+largest machine the library addresses: 64 container numbers per adapter, 256
 partitions per adapter, at most 10 on one disk; the failover and disk-set
 records name at most 64 disks). The machines are generated here; nothing
 large is checked in. Per command it prints:
@@ -23,8 +24,13 @@ large is checked in. Per command it prints:
             they use counted apart: what the program's calls into the seam
             cost, callees included)
   start Ir  the part of own Ir the dynamic loader spends before main
-  emu Ir    instructions inside the emulator
+  emu Ir    instructions inside the emulator (the seam's calls, the scenario
+            load the seam's first use runs, the emulator's statics freed at
+            exit)
   own %     own Ir against emu Ir; run %: the same without the loader's start
+            (both move with every speed-up of the emulator)
+  own/req   own Ir per request the run sent (main thread): the program's own
+            cost, whatever the emulator's
   heap KiB  peak heap of the program's own allocations, in KiB (massif;
             allocations made under the emulator's and the seam's functions
             left out, so the scenario the emulator keeps does not count)
@@ -33,9 +39,13 @@ The requests come from the emulator's trace (UBO_EMU_TRACE=bytes: one line
 per request with the FIB and container command and a digest of the request
 as sent); only the main thread's count, so the adapter-event thread's polls stay
 out. The list's requests are those after the ones `open ubo0` alone sends and
-before the ones sent at exit. Targets: no repeated request within the list, own
-Ir below 10 % of the emulator's, own heap below 8 MiB, and figures that grow
-linearly with the disks and containers. Needs valgrind and time(1).
+before the ones sent at exit. Every run starts from a copy of a sandbox
+prepared in place (the emulator's first-run set-up written back), so no run
+pays for it; a measured run that writes its copy back stops the benchmark.
+Targets: no repeated request within the list, own Ir below 10 % of the
+emulator's, own heap below 8 MiB, figures that grow linearly with the disks
+and containers, and own Ir that does not grow with the adapters the list
+does not open. Needs valgrind and time(1).
 """
 import argparse
 import collections
@@ -44,17 +54,16 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
+import sandboxes
 import valgrind_profiles
 
 COMMANDS = ["open ubo0 : container list", "open ubo0 : container list /full"]
 OPEN_ONLY = "open ubo0"
 EMULATOR = re.compile(r"uboemu::|emucommon::|drovanemu::|nlohmann::|UboEmuSeam::")
-SEAM = re.compile(r"UboEmuSeam::")
+SEAM = re.compile(r"UboEmuSeam::|ubo::sys::platformSeam\(")
 TRACE = re.compile(r"ubo-emu: host (\d+) (0x[0-9A-F]+) (\S+)(.*?) #([0-9a-f]{8}) main ->")
 
 ADAPTERS = 16
@@ -112,42 +121,35 @@ def adapter(host, disks):
             "disks": drives, "containers": containers}
 
 
-def machine(disks):
+def machine(disks, adapters=ADAPTERS):
     return {"host": {"hostname": "ubohost", "time": 1231423407},
-            "ubo": {"adapters": [adapter(h, disks) for h in range(ADAPTERS)]}}
+            "ubo": {"adapters": [adapter(h, disks) for h in range(adapters)]}}
 
 
 def prepare(program, scenario):
-    """A sandbox the program has run in once; None for the built-in default."""
+    """A sandbox the program has run in once, in the sandbox itself: the
+    emulator's first-run set-up is written back there, so no measured run
+    pays for it. None for the built-in default machine."""
     root = tempfile.mkdtemp(prefix="ubocli-bench-")
     if scenario is not None:
         with open(os.path.join(root, "scenario.json"), "w") as f:
             json.dump(scenario, f)
-    run(program, root, OPEN_ONLY, {})
+    launch(program, root, OPEN_ONLY, {})
     return root
 
 
 def run(program, root, command, extra, wrapper=()):
-    """Runs the program on a fresh copy of root: (seconds, max rss KiB, stdout, stderr)."""
-    work = tempfile.mkdtemp(prefix="ubocli-run-")
-    shutil.rmtree(work)
-    shutil.copytree(root, work, symlinks=True)
+    """Runs the program on a fresh copy of root: (seconds, max rss KiB, stdout,
+    stderr). Raises sandboxes.NotPrepared when the run wrote its copy back."""
+    return sandboxes.measured(root, "ubocli-run-",
+                              lambda work: launch(program, work, command, extra, wrapper))
+
+
+def launch(program, sandbox, command, extra, wrapper=()):
+    """Runs the program in sandbox: (seconds, max rss KiB, stdout, stderr)."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("UBO_EMU_")}
-    env.update(UBO_EMU_ROOT=work, **extra)
-    # The peak RSS comes from time(1): a child of this Python process would
-    # start from Python's own high-water mark.
-    rss_file = os.path.join(tempfile.gettempdir(), "ubocli-rss-%d" % os.getpid())
-    start = time.perf_counter()
-    proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss_file] + list(wrapper)
-                          + [program, command], env=env, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    elapsed = time.perf_counter() - start
-    with open(rss_file) as f:
-        rss = int(f.read().split()[-1])
-    os.unlink(rss_file)
-    shutil.rmtree(work, ignore_errors=True)
-    return (elapsed, rss, proc.stdout.decode(errors="replace"),
-            proc.stderr.decode(errors="replace"))
+    env.update(UBO_EMU_ROOT=sandbox, **extra)
+    return sandboxes.timed(list(wrapper) + [program, command], env)
 
 
 def fibs(program, root, command):
@@ -157,7 +159,8 @@ def fibs(program, root, command):
 
 def split_requests(program, root, command):
     """The main thread's requests of the open, of the command after it, and
-    the repeats within the command: (open count, command list, repeats)."""
+    the repeats within the command: (open count, command list, repeats, all
+    the run's requests)."""
     opened = fibs(program, root, OPEN_ONLY)
     both = fibs(program, root, command)
     p = 0
@@ -169,7 +172,7 @@ def split_requests(program, root, command):
     listed = both[p:len(both) - s]
     seen = collections.Counter(listed)
     repeats = [(n, key) for key, n in seen.items() if n > 1]
-    return p, listed, repeats
+    return p, listed, repeats, len(both)
 
 
 def callgrind(program, root, command):
@@ -200,6 +203,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/default")
     parser.add_argument("--disks", default="16,32,64")
+    parser.add_argument("--adapters", type=int, default=ADAPTERS)
     parser.add_argument("--no-valgrind", action="store_true")
     parser.add_argument("--show-repeats", action="store_true",
                         help="list every repeated FIB of the list")
@@ -208,10 +212,11 @@ def main():
     if not os.access(program, os.X_OK):
         sys.exit("no %s: build the default preset first" % program)
     machines = [("default", None)]
-    machines += [("16x%d" % n, machine(n)) for n in map(int, opts.disks.split(","))]
-    print("%-8s %-6s %8s %8s %5s %5s %8s %11s %10s %11s %6s %7s %8s" %
+    machines += [("%dx%d" % (opts.adapters, n), machine(n, opts.adapters))
+                 for n in map(int, opts.disks.split(","))]
+    print("%-8s %-6s %8s %8s %5s %5s %8s %11s %10s %11s %6s %7s %8s %8s" %
           ("machine", "list", "wall ms", "rss KiB", "open", "list", "repeated", "own Ir",
-           "start Ir", "emu Ir", "own %", "run %", "heap KiB"))
+           "start Ir", "emu Ir", "own %", "run %", "own/req", "heap KiB"))
     for name, scenario in machines:
         root = prepare(program, scenario)
         for command in COMMANDS:
@@ -220,7 +225,7 @@ def main():
                 seconds, peak, _, _ = run(program, root, command, {})
                 walls.append(seconds * 1000)
                 rss = max(rss, peak)
-            opened, listed, repeats = split_requests(program, root, command)
+            opened, listed, repeats, total = split_requests(program, root, command)
             own = emu = start = heap = 0
             if not opts.no_valgrind:
                 own, emu, start = callgrind(program, root, command)
@@ -228,10 +233,10 @@ def main():
             share = 100.0 * own / emu if emu else 0.0
             running = 100.0 * (own - start) / emu if emu else 0.0
             repeated = sum(n - 1 for n, _ in repeats)
-            print("%-8s %-6s %8.1f %8d %5d %5d %8d %11d %10d %11d %6.1f %7.1f %8d" %
+            print("%-8s %-6s %8.1f %8d %5d %5d %8d %11d %10d %11d %6.1f %7.1f %8d %8d" %
                   (name, "/full" if command.endswith("/full") else "plain",
                    statistics.median(walls), rss, opened, len(listed), repeated, own, start,
-                   emu, share, running, heap), flush=True)
+                   emu, share, running, own // total if total else 0, heap), flush=True)
             for n, key in sorted(repeats, reverse=True)[:None if opts.show_repeats else 3]:
                 print("         sent %dx: host %s %s %s%s #%s" % ((n,) + key))
         shutil.rmtree(root, ignore_errors=True)

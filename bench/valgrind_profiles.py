@@ -2,13 +2,20 @@
 spends itself, apart from the emulator it is linked with."""
 import re
 
+# The C library's and the loader's functions that run the destructors of
+# statics at exit.
+EXIT_PATH = re.compile(r"(__run_exit_handlers|__cxa_finalize|_dl_fini|__call_tls_dtors)\b")
+
 
 def callgrind_split(path, seam, emulator):
     """(own, emulator, loader start) instructions of a callgrind file. The
-    emulator's share is what calls from outside the emulator into the
-    emulated OS seam (`seam`, a regex of function names) cost, callees
-    included; `emulator` matches the emulator's functions. The loader's start
-    is the dynamic loader's work before main, a part of the own share."""
+    emulator's share is what the program's calls into the emulated OS seam
+    (`seam`, a regex of function names: its methods and the function that
+    makes it, which loads the scenario at its first use) cost, callees
+    included, and the emulator's statics that the C library destroys at exit
+    (the functions `emulator` matches, called from the exit path). The
+    loader's start is the dynamic loader's work before main, a part of the
+    own share."""
     with open(path) as f:
         lines = f.read().splitlines()
     names = {}
@@ -35,7 +42,8 @@ def callgrind_split(path, seam, emulator):
             after_calls = True
         elif after_calls:
             after_calls = False
-            if seam.search(callee) and not emulator.search(caller):
+            if not emulator.search(caller) and (
+                    seam.search(callee) or (EXIT_PATH.match(caller) and emulator.search(callee))):
                 emu += int(line.split()[1])
             elif callee == "_dl_start":
                 start += int(line.split()[1])
