@@ -112,7 +112,9 @@ int LogicalDisk::getStripeCode(bool useCached) {
     throwCatalogError(27);  // "Invalid stripe size specified."
 }
 
+// Units without a stripe answer without asking the controller.
 std::string LogicalDisk::getStripeText() {
+    if (!typeHas(TypeFeature::Stripe)) return "-";
     return getStripeTextById(handle);
 }
 
