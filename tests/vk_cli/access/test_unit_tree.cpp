@@ -111,7 +111,7 @@ TEST_F(Tree, WalkNeverGoesBelowFourLevels) {
     EXPECT_LE(w.top, 7u);
 }
 
-TEST_F(Tree, OversizedListsAreRefused) {
+TEST_F(Tree, OversizedListsAreRefusedButLunSlotsAreCut) {
     struct Case {
         uint16_t n;
         uint8_t size;
