@@ -42,13 +42,14 @@ void help(const std::string& topic) {
     g_shell->getHelp()->showControllerHelp(topic);
 }
 
-// A task slot number: decimal digits only, within int; anything else is no
-// slot at all, which the schedule refuses like any number outside its range.
+// A task slot number: the integer at the start of the value, as a stream
+// extracts it ("3x", "003" and "+3" are 3). A value that does not begin with
+// a number is no slot at all, which the schedule refuses like any number
+// outside its range.
 int slotNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return kNoSlot;
-    return std::stoi(text);
+    std::istringstream in(" " + text);
+    int slot = 0;
+    return in >> slot ? slot : kNoSlot;
 }
 
 const char* scheduleKind(const std::string& word) {

@@ -30,15 +30,11 @@ const RateLabels kRateLabels[] = {
     {"[5] (Fastest Rebuild)", "[5] (Fastest Verify)"},
 };
 
-// The rate word: digits only and 1..5. Anything after it is ignored.
+// The rate: an unsigned number read from the stream ("003" and "+3" are 3),
+// 1..5. Anything after the number is ignored ("3x" is 3).
 unsigned readRate(std::istream& args) {
-    std::string word;
-    args >> word;
-    if (word.empty() || word.size() > 2 ||
-        word.find_first_not_of("0123456789") != std::string::npos)
-        throw VK_Exception(kBadRate);
-    unsigned rate = static_cast<unsigned>(std::stoul(word));
-    if (rate == 0 || rate > kMaxRate) throw VK_Exception(kBadRate);
+    unsigned rate = 0;
+    if (!(args >> rate) || rate == 0 || rate > kMaxRate) throw VK_Exception(kBadRate);
     return rate;
 }
 

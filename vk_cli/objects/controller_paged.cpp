@@ -55,11 +55,14 @@ void Controller::showDriveTablePaged(int rowsPerPage) {
         std::cout << "\n" << kPortHeader << std::string(kPortRule, '-') << std::endl;
     int32_t count = 0;
     if (vk::api_get_controller_port_count(handle, &count) != 0) count = 0;
+    // A page holds rows: a port without a row in the table takes no room.
+    int rows = 0;
     for (int i = 0; i < count; ++i) {
         auto it = ports.find("p" + std::to_string(i));
-        if (it != ports.end()) it->second->showRow(false);
-        // A page is asked for only when rows are left for it.
-        bool pageFull = rowsPerPage > 0 && (i + 1) % rowsPerPage == 0;
+        if (it == ports.end() || !it->second->showRow(false)) continue;
+        ++rows;
+        // The next page is asked for only when ports are left for it.
+        bool pageFull = rowsPerPage > 0 && rows % rowsPerPage == 0;
         if (!pageFull || i + 1 == count) continue;
         std::cout << kNextPagePrompt << std::endl;
         if (stopAnswer(readAnswer())) return;

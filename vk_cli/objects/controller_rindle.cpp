@@ -24,15 +24,16 @@ constexpr uint8_t kSeverityDebug = 4;
 
 enum { kNameColumn = 5, kDateColumn = 28, kSeverityColumn = 10, kRuleWidth = 78 };
 
-// A queue that keeps answering is read no further than the family-3 listing
-// reads its queue; a neighbour whose sequence id does not move on is the
-// controller going round in a circle.
-constexpr int kMaxEvents = 1000;
-constexpr const char* kStoppedAtBound = "Event listing of /%s stopped after %u events.";
+// A walk ends at the first event whose code is 0. Against a controller that
+// keeps answering, it also stops when a neighbour's sequence id does not move
+// on (the controller going round in a circle) and when it passes the other
+// end of the queue as read before the walk (a queue that never runs dry).
 constexpr const char* kStoppedNoAdvance =
     "Event listing of /%s stopped: event %u followed event %u.";
+constexpr const char* kStoppedPastEnd =
+    "Event listing of /%s stopped: event %u lies past event %u, the end of the queue.";
 
-void reportStop(const char* format, const std::string& name, unsigned a, unsigned b = 0) {
+void reportStop(const char* format, const std::string& name, unsigned a, unsigned b) {
     char text[160];
     std::snprintf(text, sizeof text, format, name.c_str(), a, b);
     std::cerr << text << std::endl;
@@ -80,7 +81,9 @@ void ControllerRindle::walkEvents(bool newestFirst) {
     int32_t rc = newestFirst ? vk::api_get_last_event(handle, &event)
                              : vk::api_get_first_event(handle, &event);
     if (rc != 0) throwApiError();
-    for (int fetched = 1; event.code != kNoEvent; ++fetched) {
+    if (event.code == kNoEvent) return;
+    uint32_t end = otherEnd(newestFirst, event.sequence_id);
+    for (;;) {
         if (event.severity != kSeverityDebug && event.code != kTimeSyncEvent) {
             size_t length = event.text_length;
             if (length > sizeof event.text) length = sizeof event.text;
@@ -89,21 +92,28 @@ void ControllerRindle::walkEvents(bool newestFirst) {
                       << Shell::padString(getSeverityText(event.severity), kSeverityColumn)
                       << deviceText(event.text, length) << std::endl;
         }
-        if (fetched == kMaxEvents) {
-            reportStop(kStoppedAtBound, name, kMaxEvents);
-            return;
-        }
         uint32_t sequence = event.sequence_id;
         std::memset(&event, 0, sizeof event);
         rc = newestFirst ? vk::api_get_previous_event(handle, sequence, &event)
                          : vk::api_get_next_event(handle, sequence, &event);
         if (rc != 0) throwApiError();
+        if (event.code == kNoEvent) return;
         bool advanced = newestFirst ? event.sequence_id < sequence : event.sequence_id > sequence;
-        if (event.code != kNoEvent && !advanced) {
-            reportStop(kStoppedNoAdvance, name, event.sequence_id, sequence);
-            return;
-        }
+        if (!advanced) return reportStop(kStoppedNoAdvance, name, event.sequence_id, sequence);
+        bool past = newestFirst ? event.sequence_id < end : event.sequence_id > end;
+        if (past) return reportStop(kStoppedPastEnd, name, event.sequence_id, end);
     }
+}
+
+// The sequence id of the event at the far end of the walk; when the queue
+// has emptied meanwhile, the walk ends with the event it started from.
+uint32_t ControllerRindle::otherEnd(bool newestFirst, uint32_t start) {
+    vk::ApiEvent event;
+    std::memset(&event, 0, sizeof event);
+    int32_t rc = newestFirst ? vk::api_get_first_event(handle, &event)
+                             : vk::api_get_last_event(handle, &event);
+    if (rc != 0) throwApiError();
+    return event.code == kNoEvent ? start : event.sequence_id;
 }
 
 std::string ControllerRindle::valueOf(const std::string& word) {

@@ -164,4 +164,5 @@ class ControllerRindle : public Controller {
     bool verifyIsBasic();
     void printBasicVerifyWarning(const char* change);
     void walkEvents(bool newestFirst);
+    uint32_t otherEnd(bool newestFirst, uint32_t start);
 };

@@ -112,7 +112,9 @@ int LogicalDisk::getStripeCode(bool useCached) {
     throwCatalogError(27);  // "Invalid stripe size specified."
 }
 
+// Units without a stripe answer without asking the controller.
 std::string LogicalDisk::getStripeText() {
+    if (!typeHas(TypeFeature::Stripe)) return "-";
     return getStripeTextById(handle);
 }
 
@@ -149,9 +151,11 @@ std::string LogicalDisk::getCacheText() {
     uint8_t w = 0;
     vk::api_get_unit_write_cache(handle, &w);
     if (supported != 1) return w == 1 ? "ON" : "OFF";
-    // The read part first, then the write part; a failed read shows off.
+    // The read part first, then the write part. The answer is taken as the
+    // library left it: a read that fails before answering shows off, one
+    // that fails on the kind of an enabled cache shows basic.
     uint8_t r = vk::kReadCacheOff;
-    if (vk::api_get_unit_read_cache(handle, &r) != 0) r = vk::kReadCacheOff;
+    vk::api_get_unit_read_cache(handle, &r);
     std::string text = r == vk::kReadCacheBasic ? "Rb" : r == vk::kReadCacheIntelligent ? "Ri" : "";
     if (w == 1) text += "W";
     return text.empty() ? "OFF" : text;

@@ -208,8 +208,9 @@ class LogicalDisk : public Object {
     // What a unit type lacks (logical_disk_rules.cpp): units without
     // redundancy rebuild nothing and have no ignore-ECC policy; a spare has no
     // cache, Pellum policy or flush; RAID-0, spare and JBOD units of family 3
-    // do not verify.
-    enum class TypeFeature { Rebuild, IgnoreEcc, Cache, TarsisVerify };
+    // do not verify; RAID-1, single, spare, JBOD and dead units show no
+    // stripe.
+    enum class TypeFeature { Rebuild, IgnoreEcc, Cache, TarsisVerify, Stripe };
     bool typeHas(TypeFeature feature) const;
     // Throws "Invalid operation(s) for the specified unit." without it.
     void requireTypeFeature(TypeFeature feature) const;

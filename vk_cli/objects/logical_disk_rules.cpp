@@ -68,6 +68,9 @@ bool LogicalDisk::typeHas(TypeFeature feature) const {
             return typeCode != kTypeSpare;
         case TypeFeature::TarsisVerify:
             return typeCode != kTypeRaid0 && typeCode != kTypeSpare && typeCode != kTypeJbod;
+        case TypeFeature::Stripe:
+            return typeCode != kTypeRaid1 && typeCode != kTypeSingle && typeCode != kTypeSpare &&
+                   typeCode != kTypeJbod && typeCode != kTypeDead;
     }
     return true;
 }

@@ -104,7 +104,7 @@ std::string Port::rowUnitText(int* unitStatus) {
     return "u" + std::to_string(unit);
 }
 
-void Port::showRow(bool header) {
+bool Port::showRow(bool header) {
     bool virtualPorts = owner->usesVirtualPorts();
     if (header) {
         if (virtualPorts)
@@ -119,19 +119,19 @@ void Port::showRow(bool header) {
     std::string statusText = Controller::getDriveStatusText(status);
     if (!(status & kDriveAttached) && virtualPorts) {
         // The controller's own table lists only the ports with a drive.
-        if (!header) return;
+        if (!header) return false;
         std::cout << Shell::padString(name, kVPortName)
                   << Shell::padString(statusText, kVPortStatus) << Shell::padText("-", kVPortUnit)
                   << Shell::padText("-", kVPortSize) << Shell::padText("-", kVPortType)
                   << Shell::padText("-", kVPortPhy) << Shell::padText("-", kVPortSlot) << "-"
                   << std::endl;
-        return;
+        return true;
     }
     if (!(status & kDriveAttached)) {
         std::cout << Shell::padString(name, kPortName) << Shell::padString(statusText, kPortStatus)
                   << Shell::padText("-", kPortUnit) << Shell::padText("-", kPortSize)
                   << Shell::padText("-", kPortBlocks) << "-" << std::endl;
-        return;
+        return true;
     }
     int unitStatus = 0;
     std::string unitText = rowUnitText(&unitStatus);
@@ -156,7 +156,7 @@ void Port::showRow(bool header) {
                                   : Shell::padInt(getPhyNumber(), kVPortPhy))
                   << Shell::padString(slot, kVPortSlot) << deviceText(model, sizeof model)
                   << std::endl;
-        return;
+        return true;
     }
     // A failed serial read shows an empty cell.
     char serial[32] = {};
@@ -165,6 +165,7 @@ void Port::showRow(bool header) {
               << Shell::padString(Controller::formatCapacity(count), kPortSize)
               << Shell::padUInt64(count, kPortBlocks) << deviceText(serial, sizeof serial)
               << std::endl;
+    return true;
 }
 
 void Port::getUnitInfo(std::string& unitText, std::string& unitStatusText) {

@@ -20,8 +20,9 @@ class Port : public Object {
     // The /cN/pM command verbs arrive with the port command table.
     int execute(std::istream& args) override;
 
-    // The port's row of the drive table, after the header when asked.
-    void showRow(bool header);
+    // The port's row of the drive table, after the header when asked; false
+    // when the table has no row for it (an empty virtual port).
+    bool showRow(bool header);
     // Drive status 0, or the status query failed.
     bool isEmpty();
     void getUnitInfo(std::string& unitText, std::string& unitStatusText);

@@ -17,7 +17,11 @@ the Cache column of the unit table.
   >               "write_cache": false}]},
   >   {"host": 2, "family": 7, "srl": 36,
   >    "drives": [{"port": 0}],
-  >    "units": [{"unit": 0, "type": "single", "ports": [0], "read_cache": "basic"}]}]}
+  >    "units": [{"unit": 0, "type": "single", "ports": [0], "read_cache": "basic"}]},
+  >   {"host": 3, "family": 7, "srl": 40,
+  >    "drives": [{"port": 0}, {"port": 1}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1], "read_cache": "intelligent"}],
+  >    "faults": [{"type": "param", "table": 768, "id": 29, "op": "get"}]}]}
   > JSON
 
 From family 8 on a controller counts the connections of its drives (two
@@ -30,6 +34,7 @@ drives of two connections each), below it its ports:
   c0    VK-F8        4         2        0       0       5       5      -        
   c1    VK-F7        8         8        4       0       5       5      -        
   c2    VK-F7        4         1        1       0       5       5      -        
+  c3    VK-F7        4         2        1       0       5       5      -        
   
   $ vk_cli-emu /c0 show connectioncnt numports
   /c0 Connections = 4 of 128
@@ -62,3 +67,9 @@ read part ("Rb" basic, "Ri" intelligent) before the write part ("W"), and
   u1    RAID-1    OK             -       -       -       931.513   OFF    OFF    
   $ vk_cli-emu /c2 show unitstatus | grep u0
   u0    SINGLE    OK             -       -       -       931.513   ON     OFF    
+
+When the read cache is on but its kind cannot be read, the library has
+already answered basic, and the column says so:
+
+  $ vk_cli-emu /c3 show unitstatus | grep u0
+  u0    RAID-1    OK             -       -       -       931.513   RbW    OFF    

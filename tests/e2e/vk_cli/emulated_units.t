@@ -129,8 +129,9 @@ The IDENTIFY page read by an independent decoder:
   \tdevice size with M = 1000*1000:     4000787 MBytes (4000 GB) (esc)
   Checksum: correct
 
-Lists the controller claims to be larger than the host buffers are refused,
-not read past: 99 descriptor entries, 66 LUNs.
+A descriptor list the controller claims to be larger than the host buffer is
+refused, not read past (99 entries); a LUN list of more slots than the buffer
+holds is read as far as it goes (66 slots, the first of them a LUN).
 
   $ cat > raid10/scenario.json <<'JSON'
   > {
@@ -146,5 +147,4 @@ not read past: 99 descriptor entries, 66 LUNs.
   $ vk_unit_tool unit 0 0
   u0 type 2 status 0xFF progress 0 paused blocks 1953525168 drives p0 p1
   $ vk_unit_tool luns 0 0
-  (0x0B:0x000D): Retrieving unit descriptor
-  [1]
+  lun 0 1953525168 blocks

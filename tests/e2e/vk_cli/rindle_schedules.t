@@ -148,6 +148,14 @@ Removing writes the slot, whether or not it held a task:
   $ vk_cli-emu /c0 show selftest | sed -n 9p
   4\t-  \t-   \t\tdisabled   \tdisabled (esc)
 
+The slot is the number the value begins with; what follows it is ignored:
+
+  $ vk_cli-emu /c0 del rebuild=7x selftest=+4 verify=004
+  Removing scheduled rebuild slot [7] ... Done.
+  Removing scheduled selftest slot [4] ... Done.
+  Removing scheduled verify slot 4 ... Done.
+  
+
 With basic verify (c1, its verify schedule in the basic state) a verify
 change warns that it concerns advanced verify only; the last timed verify
 stays, and an empty slot is said to be deleted already:

@@ -77,6 +77,8 @@ TEST(StatsSummary, FromSamples) {
         {"one sample", {{true, 3, 4096, 100, 1100}}, 1000, {1000, 4000, 1, 3}},
         {"no valid sample", {{false, 3, 4096, 100, 1100}}, 1000, {0, 0, 0, 0}},
         {"tick 0", {{true, 3, 4096, 100, 1100}}, 0, {0, 0, 0, 0}},
+        {"tick above a second", {{true, 3, 4096, 100, 1100}}, 2000000000, {0, 0, 0, 0}},
+        {"tick of a second", {{true, 3, 4096, 100, 1100}}, 1000000000, {0, 0, 1000000, 3}},
         {"two, one skipped",
          {{true, 2, 2048, 0, 500}, {false, 9, 9, 9, 9}, {true, 4, 2048, 500, 2000}},
          1000,
@@ -110,8 +112,8 @@ TEST_F(Statistics, InstantStatisticsReadTheSamples) {
     EXPECT_EQ(3u, s.queue_depth);
     EXPECT_EQ(24u, f.readSizes.back());
 
-    // N = 0 or P = 0: zeros, and the samples are not read.
-    for (auto cfg : {config(0, 2, 1000), config(1, 2, 0)}) {
+    // N = 0, P = 0 or P above a second: zeros, and the samples are not read.
+    for (auto cfg : {config(0, 2, 1000), config(1, 2, 0), config(1, 2, 2000000000)}) {
         f.setBytes(9, 5, cfg);
         f.reads.clear();
         std::memset(&s, 0x5A, sizeof s);

@@ -222,6 +222,39 @@ TEST_F(TarsisUnits, RebuildPicksTheMemberToReplace) {
     }
 }
 
+// A handle below the unit rebuilds by the record it names: a member record
+// has nothing to rebuild, a mirror of a RAID-10 its own member, numbered over
+// the whole unit.
+TEST_F(TarsisUnits, RebuildReadsTheRecordTheHandleNames) {
+    struct Case {
+        std::string unit;
+        vk::ApiHandle handle;
+        int32_t api;
+        uint8_t position, subunit;
+    } cases[] = {
+        {R"({"unit": 0, "type": "raid5", "ports": [0, 1, 2], "status": "degraded", "rebuild": [1]})",
+         unit(0, 1), 52, 0, 0},
+        {raid10(R"(, "status": "degraded", "rebuild": [0, 2], "mirrors": [238, 238])"), unit(0, 1),
+         0, 2, 1},
+        {raid10(R"(, "status": "degraded", "rebuild": [0, 2], "mirrors": [238, 238])"),
+         unit(0, 1, 0), 52, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit + " depth " + std::to_string(c.handle.depth()));
+        load(tarsisScenario(c.unit));
+        int32_t rc = tarsis_rebuild_unit(c.handle, drive(6), 0);
+        if (c.api) {
+            EXPECT_EQ(-1, rc);
+            EXPECT_EQ(c.api, apiError());
+            EXPECT_TRUE(lastPacketWith(0x09).empty());
+            continue;
+        }
+        ASSERT_EQ(0, rc) << errorText();
+        EXPECT_EQ(c.position, lastPacketWith(0x09)[7]);
+        EXPECT_EQ(c.subunit, lastPacketWith(0x17)[7]);
+    }
+}
+
 TEST_F(TarsisUnits, RebuildRefusals) {
     struct Case {
         std::string unit;

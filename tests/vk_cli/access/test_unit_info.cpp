@@ -256,11 +256,13 @@ TEST_F(UnitInfo, LunsListAtMostSixtyFour) {
         rig.fw.setBytes(0x300, 24, {0, 0});
         rig.fw.setBytes(0x300, 25, raw);
     };
-    luns(65);
     ApiHandleList128 list;
-    ASSERT_EQ(0, api_get_unit_lun_list(unitPath({0}), &list));
-    EXPECT_EQ(63, list.count);  // slots 0..63 without slot 1
-    EXPECT_EQ(63, list.handles[62].index());
+    for (uint8_t v : {65, 70}) {
+        luns(v);
+        ASSERT_EQ(0, api_get_unit_lun_list(unitPath({0}), &list)) << int(v);
+        EXPECT_EQ(63, list.count) << int(v);  // slots 0..63 without slot 1
+        EXPECT_EQ(63, list.handles[62].index()) << int(v);
+    }
     uint8_t number;
     uint32_t blocks[2];
     ASSERT_EQ(0, api_get_lun_number(list.handles[1], &number));
@@ -274,9 +276,6 @@ TEST_F(UnitInfo, LunsListAtMostSixtyFour) {
     luns(0);
     EXPECT_EQ(-1, api_get_unit_lun_list(unitPath({0}), &list));
     EXPECT_EQ(107, err_get_api_code());
-    luns(70);
-    EXPECT_EQ(-1, api_get_unit_lun_list(unitPath({0}), &list));
-    EXPECT_EQ(13, err_get_api_code());
 }
 
 TEST_F(UnitInfo, FamiliesOutsideAGetterAreRefused) {

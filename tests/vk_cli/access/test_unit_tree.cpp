@@ -111,7 +111,7 @@ TEST_F(Tree, WalkNeverGoesBelowFourLevels) {
     EXPECT_LE(w.top, 7u);
 }
 
-TEST_F(Tree, OversizedListsAreRefused) {
+TEST_F(Tree, OversizedListsAreRefusedButLunSlotsAreCut) {
     struct Case {
         uint16_t n;
         uint8_t size;
@@ -132,7 +132,8 @@ TEST_F(Tree, OversizedListsAreRefused) {
         rig.fw.setBytes(0x300, 16, {v});
         rig.fw.setBytes(0x300, 24, {0, 0});
         rig.fw.setBytes(0x300, 25, std::vector<uint8_t>(v * 20, 0));
-        EXPECT_EQ(v <= 65 ? 0 : -1, corvane_read_lun_descriptors(unitPath({0}), luns)) << int(v);
+        // More slots than the buffer holds: read as far as it goes.
+        EXPECT_EQ(0, corvane_read_lun_descriptors(unitPath({0}), luns)) << int(v);
     }
 }
 

@@ -97,10 +97,17 @@ TEST_F(CommandDispatch, RebuildRateIsCheckedSetAndLogged) {
         stdoutOf([&] { error = errorOf([&] { mgr->setCommand(args); }); });
         EXPECT_NE(error.find(c.result), std::string::npos) << c.words;
     }
-    std::stringstream args("rebuild c0 3 x");
-    std::string out = stdoutOf([&] { mgr->setCommand(args); });
-    EXPECT_EQ(out,
-              "Setting Rebuild task rate on /c0 to [3] (Balanced Rebuild and I/O) ... Done.\n");
+    // The rate is the number at the start; what follows it is ignored.
+    for (const char* words :
+         {"rebuild c0 3 x", "rebuild c0 3x", "rebuild c0 003", "rebuild c0 +3"}) {
+        std::stringstream args(words);
+        std::string error;
+        std::string out = stdoutOf([&] { error = errorOf([&] { mgr->setCommand(args); }); });
+        EXPECT_EQ(error, "") << words;
+        EXPECT_EQ(out,
+                  "Setting Rebuild task rate on /c0 to [3] (Balanced Rebuild and I/O) ... Done.\n")
+            << words;
+    }
     EXPECT_NE(logText().find("CLI [Set Rebuild Rate(controller=0, rate=3): Success]"),
               std::string::npos)
         << logText();

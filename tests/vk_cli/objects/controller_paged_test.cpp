@@ -92,3 +92,18 @@ TEST_F(PagedSummary, SummaryHasTheUnitAndBatteryTablesAroundThePages) {
     EXPECT_EQ(paged, expected);
     EXPECT_NE(paged.find("Name  OnlineState"), std::string::npos);
 }
+
+// The newer families list only the ports with a drive: empty ports fill no
+// page, so the table never opens with a prompt.
+TEST_F(PagedSummary, PagesCountTheRowsShown) {
+    load(R"json({"controllers": [{"host": 0, "family": 8, "ports": 6, "phys": 8,
+      "drives": [{"port": 3}, {"port": 4}, {"port": 5}]}]})json");
+    auto mgr = registry();
+    Controller* ctl = mgr->getController("c0");
+    std::string out = withInput("\n", [&] { ctl->showDriveTablePaged(2); });
+    EXPECT_EQ(countOf(out, kPrompt), 1u);
+    size_t prompt = out.find(kPrompt);
+    EXPECT_LT(out.find("\np4 "), prompt);
+    EXPECT_GT(out.find("\np5 "), prompt);
+    EXPECT_EQ(out.find("\np0 "), std::string::npos);
+}

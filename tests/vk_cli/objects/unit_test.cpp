@@ -52,6 +52,19 @@ TEST_F(UnitObjects, ControllerUnitTableGoesByUnitNumberInFixedColumns) {
             "u10   RAID-1    REBUILD-PAUSED 37%     -       -       465.762   OFF    ON     \n");
 }
 
+TEST_F(UnitObjects, UnitsWithoutAStripeDoNotAskForIt) {
+    auto mgr = registry();
+    Controller* c0 = mgr->getController("c0");
+    for (const char* id : {"u2", "u3", "u10"}) {  // spare, single, RAID-1
+        uint64_t before = vkemu::ioctlCount();
+        EXPECT_EQ(c0->getUnit(id)->getStripeText(), "-") << id;
+        EXPECT_EQ(vkemu::ioctlCount(), before) << id;
+    }
+    uint64_t before = vkemu::ioctlCount();
+    EXPECT_EQ(c0->getUnit("u0")->getStripeText(), "64K");
+    EXPECT_GT(vkemu::ioctlCount(), before);
+}
+
 TEST_F(UnitObjects, Raid5SummaryListsItsMembersAndWarnsOfAnUnhealthyDrive) {
     auto mgr = registry();
     LogicalDisk* u0 = mgr->getController("c0")->getUnit("u0");

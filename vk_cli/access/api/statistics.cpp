@@ -29,6 +29,12 @@ constexpr uint32_t kNsPerSecond = 1000000000u;
 constexpr size_t kSampleFlags = 0, kSampleQueue = 6, kSampleBytes = 8, kSampleStart = 12,
                  kSampleEnd = 16;
 
+// A tick of a second or more gives no whole tick per second to divide by;
+// such a controller reports no rate, as one without a tick does.
+bool countsTicks(uint32_t tick_ns) {
+    return tick_ns != 0 && kNsPerSecond / tick_ns != 0;
+}
+
 uint16_t statsTable(ApiHandle drive) {
     return uint16_t(0x100 | drive.port());
 }
@@ -105,7 +111,7 @@ int32_t clearCounters(ApiHandle drive) {
 
 ApiDriveStatsSummary stats_summarize(const uint8_t* samples, uint32_t count, uint32_t tick_ns) {
     ApiDriveStatsSummary s = {};
-    if (count == 0 || tick_ns == 0) return s;
+    if (count == 0 || !countsTicks(tick_ns)) return s;
     uint32_t ticksPerSecond = kNsPerSecond / tick_ns;
     uint32_t valid = 0, queueSum = 0;
     uint64_t byteSum = 0, latencySum = 0;
@@ -183,7 +189,7 @@ int32_t api_get_drive_stats_instant(ApiHandle d, ApiDriveStatsSummary* summary) 
     return served(d, [&] {
         ApiPerfMonitorConfig config;
         if (readConfig(d, &config) != 0) return -1;
-        if (config.max_commands == 0 || config.tick_ns == 0) {
+        if (config.max_commands == 0 || !countsTicks(config.tick_ns)) {
             *summary = ApiDriveStatsSummary{};
             return 0;
         }

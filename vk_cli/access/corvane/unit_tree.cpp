@@ -196,8 +196,9 @@ int32_t corvane_read_lun_descriptors(ApiHandle unit, uint8_t buffer[desc::kLunBu
     if (corvane_get_param(ctl, v8, sizeof v8, unitTable(unit), kUnitVolumeCount, 1) != 0) return -1;
     if (corvane_get_param(ctl, unused, sizeof unused, unitTable(unit), kUnitLunPrelude, 2) != 0)
         return -1;
-    uint32_t v = v8[0];
-    if (v > desc::kLunSlots) return err_api(kApiUnitDescriptor);
+    // A unit with more LUN slots than the buffer holds is read as far as it
+    // goes; the LUN list takes at most the first 64 of them anyway.
+    uint32_t v = v8[0] > desc::kLunSlots ? desc::kLunSlots : v8[0];
     uint8_t list[desc::kLunBufferSize];
     if (corvane_get_param(ctl, list, sizeof list, unitTable(unit), kUnitLuns,
                           v * desc::kEntrySize) != 0)

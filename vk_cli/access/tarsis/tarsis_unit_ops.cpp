@@ -62,11 +62,12 @@ int32_t claimDrive(const ApiHandleList128& drives, int32_t i) {
     return err_api(kApiDriveInOtherUnit);
 }
 
-// The member position to rebuild and the unit (or mirror) that holds it.
+// The member position to rebuild and the unit (or mirror) that holds it,
+// from the configuration and member bitmap of the unit's own record.
 int32_t rebuildPosition(ApiHandle* unit, uint8_t* position, uint8_t* subunit) {
     TarsisDescriptor d;
     if (tarsis_load_descriptor(*unit, &d) != 0) return -1;
-    const uint8_t* r = d.bytes;
+    const uint8_t* r = d.record();
     uint8_t config = r[1];
     *subunit = 0;
     if (config == kTarsisRaid1 || config == kTarsisMirror || config == kTarsisRaid5) {
@@ -77,6 +78,13 @@ int32_t rebuildPosition(ApiHandle* unit, uint8_t* position, uint8_t* subunit) {
         for (uint8_t bit = 0; bit < 16; ++bit) {
             if ((bitmap >> bit) & 1u) {
                 *position = bit;
+                // The controller numbers members over the whole unit: a
+                // mirror of a RAID-10 named by its own handle rebuilds the
+                // member it would through the unit, never one of mirror 0.
+                if (unit->depth() == 2 && d.bytes[1] == kTarsisRaid10) {
+                    *subunit = unit->b[5];
+                    *position = uint8_t(*subunit * r[0] + bit);
+                }
                 return 0;
             }
         }
@@ -89,7 +97,7 @@ int32_t rebuildPosition(ApiHandle* unit, uint8_t* position, uint8_t* subunit) {
         if (s == kTarsisStatusRebuilding) rebuilding = true;
         if (s != kTarsisStatusDegraded) continue;
         uint32_t mirror = kTarsisMirrorBase + kTarsisMirrorSize * i;
-        if (mirror + kTarsisRecordSize > d.length) return err_api(kApiUnitDescriptor);
+        if (d.offset + mirror + kTarsisRecordSize > d.length) return err_api(kApiUnitDescriptor);
         uint32_t count = r[mirror];
         uint32_t bitmap = get16(r + mirror + 3);
         for (uint32_t j = 0; j < count && j < 16; ++j) {
