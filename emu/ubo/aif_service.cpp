@@ -172,15 +172,22 @@ constexpr NamedEvent kNamedEvents[] = {
 };
 
 // Delivers the events the scenario queued for the adapter, once an event
-// registration is there to receive them. Pausing and resuming also change
-// what the adapter answers afterwards.
+// registration is there to receive them (an event's `registrations`: once
+// that many are open). Pausing and resuming also change what the adapter
+// answers afterwards.
 void deliverQueued(Scenario& sc, const Adapter& a) {
     Json& doc = sc.adapterDoc(a);
     if (!doc.contains("events") || !doc["events"].is_array() || doc["events"].empty()) return;
-    if (adapterEventRegistrations(a.host) == 0) return;
+    const size_t open = adapterEventRegistrations(a.host);
+    if (open == 0) return;
     Json queued = doc["events"];  // the loop below may add keys to `doc`
-    doc["events"] = Json::array();
+    Json held = Json::array();
+    for (const Json& e : queued)
+        if (num(e, "registrations", 1) > open) held.push_back(e);
+    if (held.size() == queued.size()) return;
+    doc["events"] = held;
     for (const Json& e : queued) {
+        if (num(e, "registrations", 1) > open) continue;
         uint32_t type = num(e, "type", 0);
         if (e.contains("event") && e["event"].is_string())
             for (const NamedEvent& n : kNamedEvents)

@@ -183,6 +183,7 @@ void readStates(const Json& c, const std::string& w, Container& k) {
         fail(at(w, "mirror_state"), "expected normal, creating, merging or broken");
     k.mirrorState = static_cast<uint32_t>(hit - std::begin(kStates)) + 1;
     k.mirrorPartner = u32(c, "mirror_partner", w, 0, 255);
+    k.mirrorPrimary = static_cast<int>(integer(c, "mirror_primary", w, -1, -1, 255));
     if (!member(c, "reconfiguration")) return;
     const Json& r = c["reconfiguration"];
     const std::string rw = at(w, "reconfiguration");
@@ -272,6 +273,8 @@ void relations(const ConfigModel& m, const Container& k, uint8_t* p) {
                                      pe::kTemporary,    pe::kCopy,   pe::kRaid5};
     for (size_t i = 0; i < 6; ++i) p[kAt[i]] = k.reconfig[i];
     put16(p, pe::kPartner, k.mirrorPartner);
+    // The secondary half of a broken or merging pair names the pair's primary.
+    if (k.mirrorPrimary >= 0) put16(p, pe::kPrimary, static_cast<uint32_t>(k.mirrorPrimary));
     if (const Container* parent = k.parent >= 0 ? m.container(k.parent) : nullptr)
         put16(p, pe::kSecondaryPartner, parent->mirrorPartner);
 }

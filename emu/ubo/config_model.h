@@ -77,6 +77,7 @@ struct Container {
     bool unreported = false;     // the controller no longer reports it; its partitions stay
     uint32_t mirrorState = 1;    // of a mirror's partitions: 1 normal, 2, 3 merging, 4 broken
     uint32_t mirrorPartner = 0;  // the other half of a broken or merging mirror
+    int mirrorPrimary = -1;      // the pair's primary its partitions name (-1: itself)
     uint8_t reconfig[6] = {};    // reconfigured, source, destination, temporary, copy, RAID-5
     uint32_t recordKind = 0;     // the container-information reply code (the kind's, unless given)
     // The creation stamp its partitions carry: the year less 1900 and the

@@ -20,6 +20,7 @@ constexpr uint32_t kReplyOk = 218, kReplyNvParam = 192, kReplyLogEntry = 150,
                    kReplyNoLogEntry = 151;
 constexpr uint32_t kLogDataSelector = 151;
 constexpr size_t kCurrentEntryBytes = 101, kLastRunEntryBytes = 61;
+constexpr size_t kPieceBytes = 432;  // the most one reply carries
 
 Json& settings(CtCommand& c) {
     c.f.req.changed = true;
@@ -189,7 +190,8 @@ void logCounts(CtCommand& c) {
     c.reply = static_cast<uint32_t>(cur.size());
     c.word3 = static_cast<uint32_t>(
         adapterField(c.f.adapter(), "nvlog", "start", logEntries(c, "last").size()));
-    c.word4 = static_cast<uint32_t>(logText(c).size());
+    c.word4 = static_cast<uint32_t>(
+        adapterField(c.f.adapter(), "nvlog", "total", static_cast<int64_t>(logText(c).size())));
     logCursor(c) = 0;
 }
 
@@ -198,11 +200,16 @@ void logCounts(CtCommand& c) {
 void logEntry(CtCommand& c) {
     std::string text;
     if (c.p1 == kLogDataSelector) {
-        // The text in pieces: each request takes up where the last ended.
+        // The text in pieces: each request takes up where the last ended, and
+        // word 4 tells the length handed out. A firmware with pieces of its
+        // own ("nvlog.piece") hands out that much whatever length p3 asks.
         std::string all = logText(c);
         size_t& at = logCursor(c);
-        if (at < all.size()) text = all.substr(at, c.outLength);
+        const auto own = static_cast<size_t>(adapterField(c.f.adapter(), "nvlog", "piece", 0));
+        const size_t want = std::min<size_t>(own != 0 ? own : c.p3, kPieceBytes);
+        if (at < all.size()) text = all.substr(at, want);
         at += text.size();
+        c.word4 = static_cast<uint32_t>(text.size());
     } else {
         std::vector<std::string> e =
             logEntries(c, c.outLength == kLastRunEntryBytes ? "last" : "current");
@@ -212,7 +219,7 @@ void logEntry(CtCommand& c) {
         }
         text = e[c.p1];
     }
-    size_t n = c.p1 == kLogDataSelector            ? c.outLength
+    size_t n = c.p1 == kLogDataSelector            ? std::max<size_t>(c.outLength, text.size())
                : c.outLength == kLastRunEntryBytes ? kLastRunEntryBytes
                                                    : kCurrentEntryBytes;
     c.result.assign(n, 0);

@@ -79,6 +79,7 @@ const char* StateText(const ORV_CONTAINER_INFO& r, uint32_t options) {
             break;
     }
     if (r.unprotected) return "UnProt ";
+    if (r.secondary) return "MirSnap";  // the word at 176: a mirror of a snapshot
     switch (r.mirrorState) {
         case 1:
             return "Create ";
@@ -351,17 +352,6 @@ bool ListPrinter::Related(const ORV_CONTAINER_ID& id, uint32_t role, uint32_t op
     return true;
 }
 
-// Completes the container's adapter and UID from the open adapter.
-bool ResolveListedContainer(CTreskCmdCLI& cli, CParamContainer& container) {
-    if (!container.IsAdapterGiven() && cli.AdapterCount > 0)
-        container.SetAdapterId(cli.AdapterIds[0]);
-    InfoBuffer buffer;
-    ORV_CONTAINER_INFO* r = NewInfo(buffer);
-    const ORV_CONTAINER_ID id = container.GetValue();
-    if (ReadInfo(cli, id, r) == ORV_STS_OK) container.SetUniqueId(r->id.uid);
-    return true;
-}
-
 }  // namespace
 
 int CmdContainerList(CTreskCmdCLI& cli, CParamList& params) {
@@ -377,7 +367,8 @@ int CmdContainerList(CTreskCmdCLI& cli, CParamList& params) {
     ORV_CONTAINER_ID wanted{};
     if (single) {
         CParamContainer& container = given->GetContainer();
-        if (!ResolveListedContainer(cli, container)) return 0;
+        // The number is looked for on every adapter of the cluster.
+        if (!ResolveContainer(cli, container)) return 0;
         wanted = container.GetValue();
     }
     ListPrinter printer(cli, full);

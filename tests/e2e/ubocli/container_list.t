@@ -141,3 +141,32 @@ stamp:
   
   
   [1]
+
+A container whose record carries the mirror-of-snapshot word shows
+"MirSnap" in the state column, here the second half of a broken pair:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{
+  >   "disks": [{"bus": 0, "target": 0, "capacity": 100128},
+  >             {"bus": 0, "target": 1, "capacity": 100128}],
+  >   "containers": [
+  >     {"number": 0, "type": "mirror", "mirror_state": "broken", "mirror_partner": 1,
+  >      "members": [{"disk": 0, "size": 2048}]},
+  >     {"number": 1, "type": "mirror", "mirror_state": "broken", "mirror_partner": 1,
+  >      "mirror_primary": 0, "members": [{"disk": 1, "size": 2048}]}]}]}}
+  > JSON
+  $ cli 'open ubo0 : container list /full'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container list /full=TRUE 
+  Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
+  ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
+   0    Mirror 1.00MB  1         UnMap'd 0:00:0 64.0KB:1.00MB Broken                        0  031405 09:00:00
+  
+   1    Mirror 1.00MB  0         UnMap'd 0:01:0 64.0KB:1.00MB MirSnap                       0  031405 09:00:00
+  
+  
+  [1]

@@ -5,6 +5,7 @@
 #include "tests/ubocli/api/core/open_fixture.h"
 #include "tests/ubocli/cli/cli_test_support.h"
 #include "ubocli/api/core/handle_table.h"
+#include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/params.h"
 #include "ubocli/cli/resolution.h"
 #include "ubocli/os/access_type.h"
@@ -194,6 +195,20 @@ TEST_F(ClusterResolutionTest, AContainerNumberIsLookedForOnEveryAdapter) {
     ASSERT_TRUE(ubo::ResolveContainer(cli, both));
     EXPECT_EQ(both.GetAdapterId(), partnerId);
     EXPECT_EQ(cli.paged, "");
+}
+
+// The list of one container looks for its number on every adapter too.
+TEST_F(ClusterResolutionTest, AListOfOneContainerLooksOnEveryAdapter) {
+    cli.AddRootList(&ubo::kMainRootList);
+    cli.ExecuteLine("container list 1");
+    EXPECT_NE(cli.paged.find("\nMultiple containers with container number 1 found, please specify "
+                             "cluster partner number."),
+              std::string::npos)
+        << cli.paged;
+    EXPECT_EQ(cli.paged.find("Volume"), std::string::npos) << cli.paged;
+    cli.paged.clear();
+    cli.ExecuteLine("container list 2");  // only on the partner
+    EXPECT_NE(cli.paged.find(" 2    Volume"), std::string::npos) << cli.paged;
 }
 
 TEST_F(ClusterResolutionTest, AMovesDestinationDefaultsToTheSourcesAdapter) {

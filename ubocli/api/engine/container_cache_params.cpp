@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/core/call_frame.h"
 #include "ubocli/api/engine/container_checks.h"
 #include "ubocli/api/engine/container_lists.h"
@@ -91,27 +92,39 @@ bool isPhantom(ORVAPI_CONTEXT& c, uint32_t n) {
                                   kContainerInfoListBytes) != 0;
 }
 
+// How deep a view's settings lead through views of views: a view that names
+// itself (or a ring of them) ends as a missing container.
+thread_local uint32_t viewDepth = 0;
+
+class ViewHop {
+  public:
+    ViewHop() { ++viewDepth; }
+    ~ViewHop() { --viewDepth; }
+    ViewHop(const ViewHop&) = delete;
+    ViewHop& operator=(const ViewHop&) = delete;
+};
+
 // The settings live in the container's partition entries; a snapshot's
-// are those of the container it stands for.
+// are those of the container it stands for, and a view answers as the
+// whole call does for the container behind it.
 ORV_STATUS getParams(ORVAPI_CONTEXT& c, uint32_t n, ORV_CACHE_PARAMS& out) {
     uint8_t info[kContainerInfoBytes] = {};
-    for (uint32_t hop = 0;; ++hop) {
-        uint32_t kind = 0;
-        if (CT_GetContainerInfo(c, n, info, &kind) == 0)
-            return hop == 0 && isPhantom(c, n) ? ORV_STS_OK : ORV_STS_CONTAINER_NOT_FOUND;
-        if (kind == kKindSnapshotView) {
-            if (hop == kWalkRepeatsMax) return ORV_STS_CONTAINER_NOT_FOUND;
-            n = word(info, kInfoSnapshotBacking);
-            continue;
-        }
-        if (kind == kKindSnapshotSource || kind == kKindSnapshotBacking) {
-            const uint32_t other = word(
-                info, kind == kKindSnapshotSource ? kInfoSnapshotSource : kInfoSnapshotBacking);
-            if (CT_GetContainerInfo(c, other, info, &kind) == 0) return ORV_STS_CONTAINER_NOT_FOUND;
-        } else if (kind < 1 || kind > 4) {
-            return ORV_STS_OK;  // no settings of its own
-        }
-        break;
+    uint32_t kind = 0;
+    if (CT_GetContainerInfo(c, n, info, &kind) == 0)
+        return isPhantom(c, n) ? ORV_STS_OK : ORV_STS_CONTAINER_NOT_FOUND;
+    if (kind == kKindSnapshotView) {
+        if (viewDepth >= kWalkRepeatsMax) return ORV_STS_CONTAINER_NOT_FOUND;
+        ViewHop hop;
+        const ORV_CONTAINER_ID behind{word(info, kInfoSnapshotBacking), 0,
+                                      c.adapterList[0].adapterId};
+        return OrvContainerGetCacheParams(c.handle, &behind, &out);
+    }
+    if (kind == kKindSnapshotSource || kind == kKindSnapshotBacking) {
+        const uint32_t other =
+            word(info, kind == kKindSnapshotSource ? kInfoSnapshotSource : kInfoSnapshotBacking);
+        if (CT_GetContainerInfo(c, other, info, &kind) == 0) return ORV_STS_CONTAINER_NOT_FOUND;
+    } else if (kind < 1 || kind > 4) {
+        return ORV_STS_OK;  // no settings of its own
     }
     uint8_t entry[sizeof(CT_PARTITION)] = {};
     CT_ReadPartitionRecord(c, word(info, kInfoFirstPartition), entry);
@@ -219,6 +232,8 @@ ORV_STATUS OrvContainerSetCacheParams(ORV_HANDLE handle, const ORV_CONTAINER_ID*
     return ApiFrame(handle, Gate::ReadWrite, "OrvContainerSetCacheParams",
                     [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
                         if (container == nullptr || params == nullptr) return ORV_STS_BAD_PARAMETER;
+                        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+                            return OrvContainerSetCacheParams(partner, container, params);
                         return setParams(c, container->number, *params);
                     });
 }
@@ -229,6 +244,9 @@ ORV_STATUS OrvContainerGetCacheParams(ORV_HANDLE handle, const ORV_CONTAINER_ID*
         handle, Gate::ReadOnlyDvnCap, "OrvContainerGetCacheParams",
         [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
             if (c.remoteConnection != nullptr) return ORV_STS_NOT_IMPLEMENTED;
+            if (container != nullptr)
+                if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+                    return OrvContainerGetCacheParams(partner, container, params);
             // The Drovan back end keeps no such settings.
             if (c.drovanAdapter != nullptr) {
                 ApiDbgPrint("OrvContainerGetCacheParams - Returning Success for Cobbet");
@@ -254,6 +272,9 @@ ORV_STATUS OrvGetCacheSummary(ORV_HANDLE handle, ORV_CACHE_SUMMARY* summary) {
 ORV_STATUS OrvGetContainerCacheStats(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
                                      uint32_t clear, uint32_t* size, void* record) {
     return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
+        if (container != nullptr)
+            if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+                return OrvGetContainerCacheStats(partner, container, clear, size, record);
         return containerStats(c, container, clear, size, static_cast<uint8_t*>(record));
     });
 }
@@ -261,6 +282,8 @@ ORV_STATUS OrvGetContainerCacheStats(ORV_HANDLE handle, const ORV_CONTAINER_ID* 
 ORV_STATUS OrvFlushContainerCache(ORV_HANDLE handle, const ORV_CONTAINER_ID* container) {
     return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (container == nullptr) return ORV_STS_BAD_PARAMETER;
+        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+            return OrvFlushContainerCache(partner, container);
         return CT_FlushCache(c, container->number);
     });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "ubocli/api/core/call_frame.h"
 #include "ubocli/api/core/ctr_exposure.h"
@@ -254,6 +255,7 @@ ORV_STATUS Build(ORVAPI_CONTEXT& c, uint32_t n, ORV_CONTAINER_INFO2& r, uint32_t
             r.usage = !snapped && rec[kDeadSnapshot] != 0 ? kUsageDeadSnapshot
                                                           : CT_GetContainerUsage(c, n);
             CT_GetDelay(c, n, &r.ioDelay);
+            r.taskRunning = PCK_ValidateContainerState(c, n, pck::kNoTask, true) ? 1 : 0;
             readSection();
             readName();
             return ORV_STS_OK;
@@ -268,6 +270,10 @@ ORV_STATUS Build(ORVAPI_CONTEXT& c, uint32_t n, ORV_CONTAINER_INFO2& r, uint32_t
             r.reconfigContainer = r.id;
             ORV_CONTAINER_ID* roles[] = {&r.raid5Container, &r.temporaryContainer, &r.copyContainer,
                                          &r.destinationContainer, &r.sourceContainer};
+            // The caller's buffer may hold the head and a single entry.
+            const auto named = static_cast<uint32_t>(std::count_if(
+                std::begin(relations), std::end(relations), [](uint32_t v) { return v != 0; }));
+            if (!fits(named)) return ORV_STS_BUFFER_TOO_SMALL;
             for (int i = 4; i >= 0; --i) {
                 if (relations[i] == 0) continue;
                 setId(c, *roles[4 - i], relations[i]);

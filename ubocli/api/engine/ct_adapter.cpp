@@ -23,9 +23,12 @@ void expectOk(ORVAPI_CONTEXT& c, uint32_t code, ORV_STATUS failure) {
     if (replyWord(c, code) != kCtReplyOk) throw failure;
 }
 
-void logEntry(ORVAPI_CONTEXT& c, uint32_t p1, uint32_t* word, void* out, uint32_t length) {
+// `delivered`, when given, goes out as the third parameter and receives the
+// length the adapter answers with.
+void logEntry(ORVAPI_CONTEXT& c, uint32_t p1, uint32_t* word, void* out, uint32_t length,
+              uint32_t* delivered = nullptr) {
     uint32_t p2 = word ? *word : 0;
-    CT_SendReceiveFIB(c, CT_GET_NVLOG_ENTRY, &p1, &p2, nullptr, nullptr, 0, out, length, true);
+    CT_SendReceiveFIB(c, CT_GET_NVLOG_ENTRY, &p1, &p2, delivered, nullptr, 0, out, length, true);
     if (word) *word = p2;
     if (p1 == kCtReplyLogEntry) return;
     throw ORV_STATUS{p1 == kCtReplyNoLogEntry ? ORV_STS_NVLOG_NOT_FOUND : ORV_STS_NVLOG_FAILED};
@@ -136,7 +139,7 @@ void CT_GetNvLogLastRunEntry(ORVAPI_CONTEXT& context, uint32_t index, uint32_t* 
 }
 
 void CT_GetNvLogData(ORVAPI_CONTEXT& context, uint32_t* word, uint32_t* length, void* out) {
-    logEntry(context, kCtLogDataSelector, word, out, *length);
+    logEntry(context, kCtLogDataSelector, word, out, *length, length);
 }
 
 ORV_STATUS CT_TraceStart(ORVAPI_CONTEXT& context, uint32_t word) {

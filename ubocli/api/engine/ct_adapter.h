@@ -80,8 +80,9 @@ extern uint32_t g_nvLogLastRunCount;
 ORV_STATUS CT_GetNvLogCounts(ORVAPI_CONTEXT& context);
 ORV_STATUS CT_GetNvLogInfo(ORVAPI_CONTEXT& context, uint32_t* w1, uint32_t* w2, uint32_t* w3);
 // An entry of the current run (101 bytes) or the last run (61 bytes); the
-// history text into `out` (`*length` bytes). 168 when it is not there, 169
-// on another reply.
+// history text into `out` (`*length` bytes asked; `*length` then holds the
+// length the adapter delivered, which may differ). 168 when it is not there,
+// 169 on another reply.
 void CT_GetNvLogEntry(ORVAPI_CONTEXT& context, uint32_t index, uint32_t* word, void* out101);
 void CT_GetNvLogLastRunEntry(ORVAPI_CONTEXT& context, uint32_t index, uint32_t* word, void* out61);
 void CT_GetNvLogData(ORVAPI_CONTEXT& context, uint32_t* word, uint32_t* length, void* out);

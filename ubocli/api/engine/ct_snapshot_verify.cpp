@@ -155,16 +155,16 @@ uint32_t CT_GetContainerVerifyMode(ORVAPI_CONTEXT& c) {
 }
 
 // The verification's task takes a moment to show in the job list, so the
-// list is read up to five times, 200 ms apart. The adapter mutex is held
-// all along: the search ends at the first round that finds the task and
-// never sleeps after its last round.
+// list is read in five rounds, each followed by 200 ms of sleep, all of them
+// also after a find: each round takes the first verification task it finds,
+// the last find is the one kept. The adapter mutex is held all along.
 bool CT_FindContainerVerifyTask(ORVAPI_CONTEXT& c, void* details56) {
     std::memset(details56, 0, sizeof(ORV_TASK_DETAILS));
     if (CT_IsContainerVerifyActive(c) == 0) return false;
     std::unique_ptr<ORV_TASK_RECORD[]> jobs(new (std::nothrow) ORV_TASK_RECORD[kJobListRecords]);
     if (!jobs) throw ORV_STATUS{ORV_STS_OUT_OF_MEMORY};
+    bool found = false;
     for (uint32_t round = 0; round < kVerifyRounds; ++round) {
-        if (round != 0) faos_Sleep(kVerifyRoundPauseMs);
         uint32_t n = AIF_GetJobList(c, jobs.get(), kJobListRecords);
         for (uint32_t i = 0; i < n && i < kJobListRecords; ++i) {
             ORV_TASK_DETAILS d{};
@@ -172,11 +172,13 @@ bool CT_FindContainerVerifyTask(ORVAPI_CONTEXT& c, void* details56) {
             if (d.function == kVerifyFunction &&
                 (d.state == kTaskRunning || d.state == kTaskSuspended)) {
                 std::memcpy(details56, &d, sizeof d);
-                return true;
+                found = true;
+                break;
             }
         }
+        faos_Sleep(kVerifyRoundPauseMs);
     }
-    return false;
+    return found;
 }
 
 }  // namespace ubo

@@ -140,13 +140,12 @@ void walkDisk(ORVAPI_CONTEXT& c, uint32_t s, List& cand, List& out, uint32_t dep
         if (appended < 0 && lowest >= 0) {
             uint32_t next = cand[lowest].startingSector;
             if (cursor < end && cursor < next) {
-                // Space up to the next partition; never past the disk's end.
-                uint32_t stop = next < end ? next : end;
-                out.push_back(freeSpace(cursor, stop - cursor, cookie, initialized, set));
+                // Space up to the next partition, even one that starts beyond
+                // the disk's usable end: the next pass lists it.
+                out.push_back(freeSpace(cursor, next - cursor, cookie, initialized, set));
                 appended = static_cast<long>(out.size() - 1);
             } else {
-                // It begins at or before what is listed already, or beyond the
-                // disk's usable end: it takes no place.
+                // It begins at or before what is listed already: it takes no place.
                 ApiDbgPrint(
                     "CT_GetSortedPartitionList: leastStartingSector=%d, nextFreeSector=%d\n", next,
                     cursor);

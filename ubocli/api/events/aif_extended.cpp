@@ -4,6 +4,7 @@
 
 #include "ubocli/api/core/call_frame.h"
 #include "ubocli/api/core/device_services.h"
+#include "ubocli/api/engine/adapter_commands.h"
 #include "ubocli/api/events/aif_thread.h"
 #include "ubocli/api/events/aif_translate.h"
 
@@ -144,9 +145,16 @@ void replacedSpare(Ext& e) {
     uint32_t uid = rd(e.ext, 16);
     bool dedicated = uid != 0;
     put(e.body, 36, dedicated ? 1 : 0);
-    // The container of a dedicated spare is named by its UID, which only
-    // the partition cache can resolve; without it the id stays empty.
-    (void)dedicated;
+    if (!dedicated) return;
+    // The adapter names the spare's container by its UID only.
+    const uint32_t count = CT_GetContainerCount(e.c, nullptr, nullptr);
+    for (uint32_t n = 0; n < count; ++n) {
+        ORV_CONTAINER_ID id{};
+        FillContainerId(e.c, n, id);
+        if (id.uid != uid) continue;
+        std::memcpy(e.body + 24, &id, sizeof id);
+        return;
+    }
 }
 void metadataError(Ext& e) {
     scsiAddress(e.body, 12, e.ext, 8, e.adapterId);

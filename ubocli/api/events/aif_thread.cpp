@@ -1,6 +1,9 @@
 #include "ubocli/api/events/aif_thread.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "ubocli/api/core/api_trace.h"
 #include "ubocli/api/core/call_frame.h"
@@ -82,6 +85,35 @@ bool containerEventChangesConfig(uint32_t code) {
     return false;
 }
 
+// Contexts whose client runs the event loop itself and has entered it: that
+// loop posts the stopped semaphore when it ends, so a stop waits for it. The
+// mutex also orders a loop's entry against a stop that begins meanwhile.
+std::mutex g_clientLoopsMutex;
+std::vector<const ORVAPI_CONTEXT*> g_clientLoops;
+
+// Notes the client's loop on `c`; false when there is nothing to run (no
+// start, or a stop under way).
+bool enterClientLoop(const ORVAPI_CONTEXT& c) {
+    std::lock_guard<std::mutex> lock(g_clientLoopsMutex);
+    if (!c.eventThreadStarted || c.eventStopping || c.eventStopped == nullptr) return false;
+    g_clientLoops.push_back(&c);
+    return true;
+}
+
+void beginStop(ORVAPI_CONTEXT& c) {
+    std::lock_guard<std::mutex> lock(g_clientLoopsMutex);
+    c.eventStopping = 1;
+}
+
+// Whether a loop entered on `c` will post its stopped semaphore; forgets it.
+bool takeClientLoop(const ORVAPI_CONTEXT& c) {
+    std::lock_guard<std::mutex> lock(g_clientLoopsMutex);
+    auto it = std::find(g_clientLoops.begin(), g_clientLoops.end(), &c);
+    if (it == g_clientLoops.end()) return false;
+    g_clientLoops.erase(it);
+    return true;
+}
+
 }  // namespace
 
 uint32_t AifJobReportCount(uint16_t size) {
@@ -159,7 +191,7 @@ uint32_t AIF_StartThread(ORVAPI_CONTEXT& c) {
 void AIF_StopThread(ORVAPI_CONTEXT& c) {
     if (c.kind == kContextRemote && !c.eventThreadStarted && !c.eventStopping) return;
     if (!c.eventThreadStarted) return;  // never started: nothing to stop
-    c.eventStopping = 1;
+    beginStop(c);
     ORV_STATUS st = ORV_STS_OK;
     if (c.kind == kContextRemote) {
         st = RemoteStub();
@@ -175,7 +207,11 @@ void AIF_StopThread(ORVAPI_CONTEXT& c) {
             }
         }
     }
-    if (c.eventStopped != nullptr && st == ORV_STS_OK && !c.noEventThread)
+    // The library's own thread, or a loop the client entered, posts the
+    // stopped semaphore on its way out; a client that never entered its loop
+    // has nothing that would.
+    const bool clientLoop = takeClientLoop(c);
+    if (c.eventStopped != nullptr && st == ORV_STS_OK && (!c.noEventThread || clientLoop))
         faos_WaitForSemaphore(c.eventStopped, kSemaWaitForever);
     if (!c.noEventThread) faos_DestroySemaphore(c.eventStarted);
     faos_DestroySemaphore(c.eventStop);
@@ -386,7 +422,7 @@ ORV_STATUS OrvRunEventLoop(ORV_HANDLE handle) {
     ORVAPI_CONTEXT* c = HandleToContext(handle);
     if (c == nullptr) return ORV_STS_INVALID_HANDLE;
     if (c->drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
-    AIF_FibThread(*c);
+    if (enterClientLoop(*c)) AIF_FibThread(*c);
     return ORV_STS_OK;
 }
 

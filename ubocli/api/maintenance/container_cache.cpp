@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/core/call_frame.h"
 #include "ubocli/api/core/device_services.h"
 #include "ubocli/api/engine/ct_partitions.h"
@@ -16,6 +17,8 @@ ORV_STATUS OrvReleaseContainerCache(ORV_HANDLE handle, const ORV_CONTAINER_ID* c
                                     uint32_t* word) {
     return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (container == nullptr) return ORV_STS_BAD_PARAMETER;
+        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+            return OrvReleaseContainerCache(partner, container, word);
         uint32_t second = 0;
         ORV_STATUS status = CT_TossCache(c, container->number, &second);
         if (word != nullptr) *word = second;

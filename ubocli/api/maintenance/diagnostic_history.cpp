@@ -29,11 +29,14 @@ void historyText(ORVAPI_CONTEXT& c, DumpPrinter& print) {
         CT_GetNvLogData(c, &word, &length, piece);
         uint32_t n = std::min(length, kPieceBytes);
         if (n == 0) break;  // an adapter that hands out nothing more ends the text
-        sum += n;
+        // A piece that reaches beyond the total keeps only its complete lines.
+        const bool beyond = n > total - sum;
+        sum = beyond ? total : sum + n;
         std::replace(piece, piece + n, '\r', ' ');
         for (uint32_t at = 0; at < n;) {
-            if (lineStart) print("[%02d]: ", line++);
             auto* end = static_cast<char*>(std::memchr(piece + at, '\n', n - at));
+            if (end == nullptr && beyond) break;
+            if (lineStart) print("[%02d]: ", line++);
             uint32_t stop = end != nullptr ? static_cast<uint32_t>(end - piece) : n;
             if (end != nullptr)
                 print("%.*s\n", static_cast<int>(stop - at), piece + at);

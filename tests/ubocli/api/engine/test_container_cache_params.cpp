@@ -50,6 +50,35 @@ TEST_F(CacheTest, SettingsTravelAsTheControllerWantsThem) {
     EXPECT_EQ(back.read + back.write, 0u);
 }
 
+// A view (record kind 7) answers as the whole call does for the container
+// its word at byte 544 names, a phantom container among them.
+TEST_F(CacheTest, AViewAnswersForTheContainerBehindIt) {
+    ORVAPI_CONTEXT& c = openRw(ubotest::disks(2) + R"(,
+        "missing_disks": [{"bus": 1, "target": 9}], "containers": [
+        {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}], "write_cache": 2},
+        {"number": 2, "type": "stripe", "unreported": true,
+         "members": [{"disk": 1, "size": 2048}, {"missing_disk": 0, "size": 2048}]},
+        {"number": 5, "type": "volume", "record_kind": 7, "members": [{"disk": 0, "size": 10}],
+         "snapshot": {"backing": 1}},
+        {"number": 6, "type": "volume", "record_kind": 7, "members": [{"disk": 0, "size": 10}],
+         "snapshot": {"backing": 2}},
+        {"number": 7, "type": "volume", "record_kind": 7, "members": [{"disk": 0, "size": 10}],
+         "snapshot": {"backing": 9}}])");
+    ASSERT_EQ(CT_RefreshPpiTable(c), ORV_STS_OK);
+    struct Case {
+        uint32_t view;
+        ORV_STATUS status;
+        uint32_t write;
+    } cases[] = {{5, ORV_STS_OK, 2}, {6, ORV_STS_OK, 0}, {7, ORV_STS_CONTAINER_NOT_FOUND, 0}};
+    for (const Case& k : cases) {
+        ORV_CONTAINER_ID id{k.view, 0, 0};
+        ORV_CACHE_PARAMS back{9, 9};
+        EXPECT_EQ(OrvContainerGetCacheParams(c.handle, &id, &back), k.status) << k.view;
+        EXPECT_EQ(back.read, 0u) << k.view;
+        EXPECT_EQ(back.write, k.write) << k.view;
+    }
+}
+
 TEST(WriteCacheStatus, ByFlagsAndBattery) {
     struct {
         bool caches, shared;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/ubocli/api/engine/lifecycle_fixture.h"
+#include "ubocli/api/engine/container_cache_params.h"
 #include "ubocli/api/engine/container_growth.h"
 #include "ubocli/api/engine/container_lists.h"
 #include "ubocli/api/engine/container_morph.h"
@@ -18,6 +19,7 @@
 #include "ubocli/api/engine/ct_limits.h"
 #include "ubocli/api/engine/ct_partitions.h"
 #include "ubocli/api/events/task_list.h"
+#include "ubocli/api/maintenance/container_cache.h"
 
 namespace {
 
@@ -114,6 +116,48 @@ TEST_F(ContainerPartnerTest, TheSnapshotSizesOfThePartnersContainerAreThePartner
     EXPECT_EQ(here.requiredLow, there.requiredLow);
     EXPECT_EQ(here.minimumChunk, there.minimumChunk);
     EXPECT_NE(here.requiredLow, 0u);
+}
+
+// The cache routines of the partner's container are the partner's: each
+// answers as the partner does, and only the partner is asked.
+TEST_F(ContainerPartnerTest, TheCacheRoutinesOfThePartnersContainerAreThePartners) {
+    const ORV_CONTAINER_ID theirs{2, 0, kPartnerId};
+    const ORV_CACHE_PARAMS on{1, 1};
+    struct Row {
+        const char* name;
+        std::function<ORV_STATUS(ORV_HANDLE)> call;
+    } rows[] = {
+        {"set", [&](ORV_HANDLE h) { return OrvContainerSetCacheParams(h, &theirs, &on); }},
+        {"get",
+         [&](ORV_HANDLE h) {
+             ORV_CACHE_PARAMS p{};
+             ORV_STATUS st = OrvContainerGetCacheParams(h, &theirs, &p);
+             return st == ORV_STS_OK && p.read != 1 ? ORV_STS_CONTAINER_NOT_FOUND : st;
+         }},
+        {"statistics",
+         [&](ORV_HANDLE h) {
+             uint32_t size = kCacheStatsHeaderBytes + kCacheStatsEntryBytes;
+             std::vector<uint8_t> record(size);
+             return OrvGetContainerCacheStats(h, &theirs, 0, &size, record.data());
+         }},
+        {"release",
+         [&](ORV_HANDLE h) {
+             uint32_t word = 0;
+             return OrvReleaseContainerCache(h, &theirs, &word);
+         }},
+        {"flush", [&](ORV_HANDLE h) { return OrvFlushContainerCache(h, &theirs); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ORV_STATUS there = r.call(partnerHandle);
+        const uint64_t mark = uboemu::requestCount();
+        EXPECT_EQ(r.call(ownHandle), there);
+        bool partnerAsked = false, ownAsked = false;
+        for (const uboemu::RecordedRequest& q : uboemu::requestsSince(mark))
+            if (q.code == uboemu::kSendFib) (q.host == 1 ? partnerAsked : ownAsked) = true;
+        EXPECT_TRUE(partnerAsked);
+        EXPECT_FALSE(ownAsked);
+    }
 }
 
 // What a partition list hands its callback: the handle and code of each

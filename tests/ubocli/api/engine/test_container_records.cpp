@@ -58,6 +58,44 @@ TEST_F(RecordTest, BufferRulesOfTheFullRecord) {
     EXPECT_EQ(OrvGetContainerInfo2(c.handle, 0, nullptr, &*r, kBig), ORV_STS_NO_ID);
 }
 
+// A reconfiguration names its containers as entries: four of them do not
+// fit in the smallest buffer the call allows.
+TEST_F(RecordTest, AReconfigurationsEntriesMustFitTheBuffer) {
+    ORVAPI_CONTEXT& c = adapter(R"(
+        {"number": 9, "type": "volume", "record_kind": 7, "members": [{"disk": 0, "size": 2048}],
+         "snapshot": {"source": 1, "backing": 2, "remove": 3, "own": 4}})");
+    std::vector<uint8_t> smallest(kContainerInfo2MinBytes);
+    ORV_CONTAINER_ID id{9, 0, 0};
+    auto* small = reinterpret_cast<ORV_CONTAINER_INFO2*>(smallest.data());
+    EXPECT_EQ(OrvGetMostContainerInfo2(c.handle, 0, &id, small, kContainerInfo2MinBytes),
+              ORV_STS_BUFFER_TOO_SMALL);
+    EXPECT_EQ(OrvGetContainerInfo2(c.handle, 0, &id, small, kContainerInfo2MinBytes),
+              ORV_STS_BUFFER_TOO_SMALL);
+    Record r;
+    ASSERT_EQ(get(c, 9, r), ORV_STS_OK);
+    ASSERT_EQ(r->count, 4u);
+    EXPECT_EQ(r->entries[0].container.number, 4u);  // the temporary container first
+    EXPECT_EQ(r->entries[3].container.number, 1u);  // the source last
+    EXPECT_EQ(r->taskRunning, 1u);
+}
+
+// A snapshot tells whether a task runs on it, as every other container does.
+TEST_F(RecordTest, ASnapshotTellsItsRunningTask) {
+    struct Case {
+        const char* tasks;
+        uint32_t running;
+    } cases[] = {{"[]", 0}, {R"([{"id": 3, "job": "snapshot_update", "container": 9}])", 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tasks);
+        ORVAPI_CONTEXT& c = openRw(setDisks(2) + R"(, "tasks": )" + k.tasks + R"(,
+            "containers": [{"number": 9, "type": "snapshot", "snapshot": {"backing": 1}}])");
+        Record r;
+        ASSERT_EQ(get(c, 9, r), ORV_STS_OK);
+        EXPECT_EQ(r->type, 6u);
+        EXPECT_EQ(r->taskRunning, k.running);
+    }
+}
+
 TEST_F(RecordTest, MissingDrivesAndSingleMirrors) {
     ORVAPI_CONTEXT& c = adapter(R"(
         {"number": 3, "type": "raid5", "members": [{"disk": 0, "size": 2048}, {"disk": 1, "size": 2048},

@@ -7,6 +7,7 @@
 #include "ubocli/api/engine/container_verify.h"
 #include "ubocli/api/engine/ct_operations.h"
 #include "ubocli/api/engine/soft_errors.h"
+#include "ubocli/api/events/task_list.h"
 #include "ubocli/api/maintenance/controller_parameters.h"
 #include "ubocli/os/raw_scsi.h"
 
@@ -68,20 +69,38 @@ TEST_F(VerifyTest, BadRequestsAreRefused) {
     EXPECT_EQ(OrvGetContainerVerify(c.handle, &task, nullptr), ORV_STS_BAD_PARAMETER);
 }
 
-// A verification that does not end keeps the stop waiting 50 seconds in
-// all, not a second per look; the stop still answers success.
+// The lookup reads the job list in five rounds, 200 ms apart, also after a
+// find; the task found last is the one it gives. The first task here ends
+// after 300 ms.
+TEST_F(VerifyTest, TheTaskLookupRunsFiveRoundsAndKeepsTheLastFind) {
+    ORVAPI_CONTEXT& c = openRw(kDisks + R"(, "tasks": [
+        {"id": 7, "job": "container_verify", "done": 90, "step": 10, "interval_ms": 300},
+        {"id": 8, "job": "container_verify"}])");
+    const uint64_t slept = uboemu::sleptMilliseconds();
+    ORV_TASK_DETAILS d{};
+    EXPECT_TRUE(CT_FindContainerVerifyTask(c, &d));
+    EXPECT_EQ(d.taskId, 8u);
+    EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 1000u);
+}
+
+// A verification that does not end keeps the stop waiting 50 seconds after
+// the stop command, not a second per look (the lookup before the command and
+// the one under way when the time is up take their second each); the stop
+// still answers success.
 TEST_F(VerifyTest, StopWaitsAtMostFiftySeconds) {
     ORVAPI_CONTEXT& c = openRw(withTask("running", true));
     uint64_t slept = uboemu::sleptMilliseconds();
     EXPECT_EQ(OrvSetContainerVerify(c.handle, kVerifyStop, nullptr), ORV_STS_OK);
     uint64_t waited = uboemu::sleptMilliseconds() - slept;
     EXPECT_GE(waited, 40000u);
-    EXPECT_LE(waited, 50100u);
+    EXPECT_LE(waited, 52100u);
 
+    // A verification that ends at once: only the lookup before the command
+    // reads the job list; afterwards the adapter reports it inactive.
     ORVAPI_CONTEXT& plain = openRw(withTask("running"));
     slept = uboemu::sleptMilliseconds();
     EXPECT_EQ(OrvSetContainerVerify(plain.handle, kVerifyStop, nullptr), ORV_STS_OK);
-    EXPECT_LT(uboemu::sleptMilliseconds() - slept, 1000u);
+    EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 1000u);
     EXPECT_EQ(taskState(7), "terminated");
 }
 

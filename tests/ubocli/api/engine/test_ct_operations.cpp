@@ -140,7 +140,9 @@ TEST_F(CtOperationsTest, WordsOfSparesSnapshotsAndCopies) {
     EXPECT_EQ(dataWord(*snapshot, 8 + 5), kCtFixedTag);  // the tag in place of 0
 }
 
-TEST_F(CtOperationsTest, FindingTheVerificationNeverSleepsASecond) {
+// An inactive verification is answered at once; an active one is looked for
+// in five rounds of 200 ms, whether its task shows at once or never.
+TEST_F(CtOperationsTest, FindingTheVerificationTakesItsFiveRounds) {
     ORVAPI_CONTEXT& idle = openRw(kAdapter);
     uint8_t details[56];
     uint64_t slept = uboemu::sleptMilliseconds();
@@ -155,14 +157,14 @@ TEST_F(CtOperationsTest, FindingTheVerificationNeverSleepsASecond) {
     ORV_TASK_DETAILS d;
     std::memcpy(&d, details, sizeof d);
     EXPECT_EQ(d.function, 19u);
-    EXPECT_EQ(uboemu::sleptMilliseconds(), slept);  // found at once
+    EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 1000u);
 
-    // Reported active, but its task never shows: five looks, under a second.
+    // Reported active, but its task never shows.
     ORVAPI_CONTEXT& ghost =
         openRw(kAdapter + R"(, "faults": [{"type": "reply", "code": 175, "total": 1}])");
     slept = uboemu::sleptMilliseconds();
     EXPECT_FALSE(CT_FindContainerVerifyTask(ghost, details));
-    EXPECT_LT(uboemu::sleptMilliseconds() - slept, 1000u);
+    EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 1000u);
 }
 
 // What the operations leave on the adapter, read back through the

@@ -73,10 +73,11 @@ TEST_F(PartitionListTest, Layouts) {
           {3, 1, 5128, 1000},
           {5, 1, 6128, kUsable - 6000},
           {4, 0, 0, 50}}},
+        // It stays, after the space that leads up to it.
         {"a partition past the disk's end",
          disks(1) + R"(, "containers": [
             {"number": 0, "type": "volume", "members": [{"disk": 0, "start": 200000, "size": 10}]}])",
-         {{5, 0, 128, kUsable}}},
+         {{5, 0, 128, 200000 - 128}, {3, 0, 200000, 10}}},
     };
     for (const Case& k : cases) {
         ORVAPI_CONTEXT& c = openWith(k.adapter);

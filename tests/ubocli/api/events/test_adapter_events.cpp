@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "emu/ubo/handlers.h"
@@ -11,6 +12,7 @@
 #include "ubocli/api/events/aif_thread.h"
 #include "ubocli/api/events/aif_translate.h"
 #include "ubocli/api/events/task_list.h"
+#include "ubocli/os/debug_log.h"
 
 namespace {
 
@@ -244,6 +246,26 @@ TEST_F(EventTest, WithoutAThreadTheCallerReadsTheEventsItself) {
     EXPECT_EQ(fib[40], 3);
     EXPECT_EQ(OrvGetAif(0x4242, &received, fib), ORV_STS_INVALID_HANDLE);
     EXPECT_EQ(received, 0u);
+}
+
+// A client that runs the event loop itself has no thread of the library's,
+// yet its loop posts the stopped semaphore on the way out: the stop waits for
+// that post before it frees the semaphores. Here the adapter refuses the
+// event channel, so the loop ends at once and the post is already there.
+TEST_F(EventTest, AStopWaitsForTheLoopTheClientRuns) {
+    load(R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "code": "0x420D0"}]}]}})");
+    OrvDisableEventThreads();
+    ORV_HANDLE h = openAdapter();
+    ASSERT_EQ(OrvRunEventLoop(h), ORV_STS_OK);
+    OrvUxDbgResetForTest();
+    std::string level = "-L4", group = "-MINFRA";
+    ASSERT_EQ(OrvUxDbgParseOption(level.data()), 1);
+    ASSERT_EQ(OrvUxDbgParseOption(group.data()), 1);
+    EXPECT_EQ(OrvStopEventLoop(h), ORV_STS_OK);
+    OrvUxDbgResetForTest();
+    const std::string log = ubotest::readHostFile(inSandbox("/var/log/dbg.api"));
+    EXPECT_NE(log.find("<- WaitForSemaphore:"), std::string::npos) << log;
+    EXPECT_EQ(context_->eventStopped, nullptr);
 }
 
 // An event thread that cannot register with the driver never reports in:

@@ -129,6 +129,28 @@ TEST_F(DiagnosticTest, TheHistoryTextIsNumberedLineByLine) {
     EXPECT_EQ(dump(e.handle, kSectionHistory), "");
 }
 
+// The adapter tells how much of the text each piece holds, which need not be
+// what was asked: its own piece size, or a text that ends before the total.
+// A piece that reaches beyond the total keeps only its complete lines.
+TEST_F(DiagnosticTest, TheHistoryTextTakesTheLengthsTheAdapterDelivers) {
+    struct Case {
+        const char* nvlog;
+        const char* lines;
+    } cases[] = {
+        {R"("text": "first line\nsecond\n", "piece": 8)", "[01]: first line\n[02]: second\n"},
+        {R"("text": "abc\n", "total": 30)", "[01]: abc\n"},
+        {R"("text": "ab\ncd", "total": 4, "piece": 5)", "[01]: ab\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.nvlog);
+        ORVAPI_CONTEXT& c = openWith(std::string(R"("nvlog": {)") + k.nvlog + "}");
+        c.generalInformation.featureFlags = 0x10000;
+        EXPECT_EQ(
+            dump(c.handle, kSectionHistory),
+            std::string("\n\n ***      HISTORY BUFFER FROM CONTROLLER     ***\n") + k.lines + "\n");
+    }
+}
+
 TEST_F(DiagnosticTest, TheHistoryRingIsPrintedFromItsStart) {
     std::string longEntry(150, 'z');  // the adapter keeps 101 bytes of it, unterminated
     ORV_HANDLE h = openWith(R"("nvlog": {"start": 2, "current": ["a\n", "b", ")" + longEntry +
