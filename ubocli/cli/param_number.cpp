@@ -157,7 +157,8 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value, bool* overflow
         }
         multiplier = true;
     }
-    // A sign, prefix or suffix without a digit is no number.
+    // A sign, prefix or suffix without a digit is no number: reading it as 0
+    // would act on a value nobody typed.
     if (!digits) return false;
     if (hexLetters && radix != kRadix16) return false;
     const uint64_t magnitude = acc[radix];

@@ -127,6 +127,8 @@ pthread_t faos_CreateThread(ThreadFunction function, void* argument) {
     int rc = pthread_create(&thread, &attr, function, argument);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
+        // pthread_create answers its error and leaves errno alone: the trace
+        // shows the answer, errno would show some earlier call's.
         OrvUxDbgPrint(kDbgThread, 3, "-- Failed FAUX_THREAD_CREATE, thread errno=%d\n", rc);
         fail("-- faos_CreateThread: throw ORV_STS_UX_THREAD_CREATE\n", ORV_STS_UX_THREAD_CREATE);
     }

@@ -80,7 +80,8 @@ void Port::setIdentify(std::istream& rest, const std::string& word) {
         std::cout << "] ... N/A" << std::endl;
         return;
     }
-    // The management log records the outcome either way.
+    // The management log records the outcome either way. A failed request
+    // fails the command: "Done." for a light that was never set would mislead.
     if (g_actionLog->identifyPort(handle, value == "on") != 0) {
         std::cout << "] ... Failed." << std::endl;
         throwApiError();

@@ -19,6 +19,8 @@ void ControllerMgr::lowerCase(std::string& text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+// As with flush and commit of every controller, the first failed rescan ends
+// the command: the controllers after it wait until the user has seen why.
 int ControllerMgr::rescanAll(bool scan) {
     for (auto& entry : controllers) entry.second->rescan(scan);
     return 0;

@@ -64,7 +64,8 @@ int driverMajor() {
     return found;
 }
 
-// Removes the node only when it is a character device.
+// Removes the node only when it is a character device: anything else at the
+// path (a file, a link, a directory) is not ours to delete.
 bool removeCharNode(const char* path) {
     struct ::stat st {};
     if (sys::os().lstat(path, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
@@ -158,6 +159,7 @@ void faux_MakeDeviceNode(const char* path) {
         if (errno == ENOENT) sys::os().mknod(path, kNodeMode, dev);
         return;
     }
+    // Only a character node is remade; whatever else stands there is left.
     if (S_ISCHR(st.st_mode) && static_cast<int>(major(st.st_rdev)) != want &&
         sys::os().unlink(path) == 0)
         sys::os().mknod(path, kNodeMode, dev);

@@ -10,6 +10,8 @@
 
 namespace ubo {
 
+// The path is the user's and may lie where others can write: a link planted
+// there is never followed, and only a regular file is ever truncated.
 OutputFile CreateOutputFile(const char* path, bool overwrite, mode_t mode, int& fd) {
     constexpr int kCommon = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     fd = sys::os().open(path, kCommon | O_CREAT | O_EXCL, mode);

@@ -64,8 +64,8 @@ ORV_STATUS listInto(ORVAPI_CONTEXT& c, uint32_t target, bool all, uint32_t* coun
 
 using SpareCommand = void (*)(ORVAPI_CONTEXT&, uint32_t, uint32_t);
 
-// Sends `command` for every drive; when one fails, `undo` for every drive
-// (its own failures ignored) and the failure is returned.
+// Sends `command` for every drive; when one fails, `undo` for the drives it
+// reached (its own failures ignored) and the failure is returned.
 ORV_STATUS sendAll(ORVAPI_CONTEXT& c, uint32_t target, const std::vector<uint16_t>& cookies,
                    SpareCommand command, SpareCommand undo, bool clearSpareFlag) {
     size_t done = 0;

@@ -369,7 +369,8 @@ ORV_STATUS Drovan_PauseResumeIo(DROVAN_HANDLE* h) {
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
     if (DrovanFindAdapter(*h) == nullptr) return ORV_STS_NOT_FOUND;
-    // The caller waits for the rescan only when it was started.
+    // The library's own result: the caller waits for the rescan only when it
+    // was started, and a refused rescan must not read as done.
     return DrovanTranslateReturn(
         DrovanLibrary()->asyncRescan(Addr(static_cast<int32_t>(h->adapterNumber))));
 }

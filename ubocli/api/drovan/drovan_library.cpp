@@ -288,6 +288,8 @@ ORV_STATUS Drovan_InitContext(ORVAPI_CONTEXT& c) {
     for (uint32_t& kind : c.busKinds) kind = 1;
     c.noEventThread = 1;  // no adapter-event thread for close to stop
     ORV_STATUS st = Drovan_GetAdapterInfo(c.drovanAdapter, &c.generalInformation);
+    // On every open, read-only included: the adapter's events are answered
+    // and its spares taken up only while some program watches it.
     if (st == ORV_STS_OK) Drovan_StartEventThread(c);
     return st;
 }

@@ -91,8 +91,9 @@ ORV_STATUS OrvEnumSoftErrors(ORV_HANDLE handle, SoftErrorCallback callback, void
             put(r, kOffCount, wanted);
             put(r, kOffKey, key);
             exchange(c, r, true);
-            // The reply holds 28 entries at most, whatever count it gives;
-            // a short batch is the last.
+            // The reply holds 28 entries at most, and no more than were asked
+            // for, whatever count it gives: a larger count would report more
+            // entries than the list holds. A short batch is the last.
             const uint32_t delivered = std::min({word(r, kOffCount), wanted, kBatch});
             if (delivered == 0) break;
             for (uint32_t i = 0; i < delivered; ++i) {

@@ -9,7 +9,8 @@ namespace ubo {
 
 namespace {
 
-// A new file is created exclusively, readable by its owner only.
+// A new file is created exclusively, readable by its owner only: adapter
+// memory is no other user's to read.
 ORV_STATUS openDumpFile(const char* path, bool overwrite, int& fd) {
     switch (CreateOutputFile(path, overwrite, 0600, fd)) {
         case OutputFile::Opened:

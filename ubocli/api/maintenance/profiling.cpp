@@ -95,6 +95,8 @@ ORV_STATUS saveProfile(ORVAPI_CONTEXT& c, const char* path) {
 
 }  // namespace
 
+// Every operation answers the exchange's own status: answering success for a
+// request the adapter refused would hide the failure from the caller.
 ORV_STATUS OrvProfile(ORV_HANDLE handle, uint32_t operation, const char* path) {
     return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         ORV_FIB fib{};
@@ -111,6 +113,7 @@ ORV_STATUS OrvProfile(ORV_HANDLE handle, uint32_t operation, const char* path) {
     });
 }
 
+// As for profiling, a refused exchange is the answer, never a plain success.
 ORV_STATUS OrvModeration(ORV_HANDLE handle, uint32_t operation, uint32_t* value) {
     return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (value == nullptr) return ORV_STS_BAD_PARAMETER;

@@ -9,6 +9,8 @@
 
 namespace ubo::drovan {
 
+// A length of zero or below gives an empty buffer: a negative length is no
+// size, and allocating by it would fail.
 ByteBuffer::ByteBuffer(int32_t length) {
     if (length > 0) {
         data_ = new uint8_t[length]();

@@ -16,7 +16,8 @@ class ByteBuffer {
     ByteBuffer(const ByteBuffer& other);
     ~ByteBuffer() { delete[] data_; }
     // Copy and swap: safe on self-assignment, and an empty source leaves this
-    // buffer empty (null data, length 0).
+    // buffer empty (null data, length 0), not holding its old bytes as if
+    // they were the source's.
     ByteBuffer& operator=(ByteBuffer other) noexcept;
     bool operator==(const ByteBuffer& other) const;
 

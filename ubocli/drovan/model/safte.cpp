@@ -127,7 +127,8 @@ int32_t SafteStatus::getSlotDeviceID(int32_t slot) const {
 
 namespace {
 
-// Attributes "<prefix>0" .. for count entries (capacity while unknown).
+// Attributes "<prefix>0" .. for count entries (capacity while unknown). A
+// count beyond the field is cut to it: the entries past it were never stored.
 void writeGroup(Writer& w, const char* prefix, const uint8_t* values, int32_t count, int capacity) {
     const int n = count < 0 ? capacity : (count < capacity ? count : capacity);
     char name[32];

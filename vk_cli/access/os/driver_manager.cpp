@@ -125,6 +125,8 @@ long parseNumber(const std::string& s) {
     return std::strtol(s.c_str(), nullptr, 10);
 }
 
+// The line of the driver's exact name wins: a name that merely begins with
+// the prefix may be another driver's, whose major would open its devices.
 long driverMajor(const DevicePairs& pairs, const char* prefix) {
     for (const auto& p : pairs)
         if (p.second == prefix) return parseNumber(p.first);
@@ -168,7 +170,8 @@ std::vector<unsigned> vmMajors() {
 }
 
 // VM nodes may be symbolic links by design; what opened must be a character
-// device of the VM driver.
+// device of the VM driver, so that a link planted there cannot send the
+// controller's requests to some other file or device.
 bool vmNodeIsDriver(int fd) {
     struct ::stat st;
     if (os().fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
