@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "emu/common/json_fields.h"
+
 namespace emucommon {
 
 std::string normalisePath(const std::string& path) {
@@ -91,6 +93,16 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     return true;
 }
 
+int injectedSaveError(const char* envVar) {
+    const char* v = envVar ? std::getenv(envVar) : nullptr;
+    if (!v || !*v) return 0;
+    try {
+        return errnoValue(Json(v), envVar);
+    } catch (const ScenarioError&) {
+        return EIO;  // a name it does not know still fails the write-back
+    }
+}
+
 std::string setUpSandbox(const char* envVar, const std::string& name,
                          const std::function<void(const std::string&)>& warn) {
     const char* env = std::getenv(envVar);
@@ -127,7 +139,8 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
     return root;
 }
 
-void ScenarioFile::setRoot(const std::string& root) {
+void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
+    saveErrorVar_ = saveErrorVar;
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
     file_ = root + "/scenario.json";
@@ -168,6 +181,10 @@ bool ScenarioFile::read(std::string& text) {
 }
 
 bool ScenarioFile::write(const std::string& text) {
+    if (int e = injectedSaveError(saveErrorVar_)) {
+        errno = e;
+        return false;
+    }
     if (!writeAtomically(file_, text)) return false;
     bumpGeneration();
     seenStamp_ = stampOf(file_);

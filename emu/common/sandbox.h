@@ -22,6 +22,11 @@ bool readWholeFile(const std::string& path, std::string& out);
 // new text, never half of one.
 bool writeAtomically(const std::string& path, const std::string& text);
 
+// The errno every write-back fails with when the environment variable
+// `envVar` names one ("EROFS", "ENOSPC" or a number), as on a read-only or
+// full disk; 0 when it is unset or empty. Read at every write-back.
+int injectedSaveError(const char* envVar);
+
 // The sandbox root: the absolute path in environment variable `envVar`, or
 // the per-user default ($XDG_RUNTIME_DIR/<name>, else /tmp/<name>-<uid>; a
 // directory there that belongs to someone else is not used). Creates it with
@@ -34,7 +39,8 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
 // is seen even when size and time stay the same).
 class ScenarioFile {
   public:
-    void setRoot(const std::string& root);
+    // `saveErrorVar`: the environment variable of injectedSaveError().
+    void setRoot(const std::string& root, const char* saveErrorVar);
     const std::string& path() const { return file_; }
 
     // Takes / releases the flock (a forked child takes a lock of its own).
@@ -44,7 +50,8 @@ class ScenarioFile {
     bool changedSinceSeen();
     // Reads the file and remembers it as seen.
     bool read(std::string& text);
-    // Writes it back atomically and counts the write-back.
+    // Writes it back atomically and counts the write-back; false with errno
+    // set when it could not be written.
     bool write(const std::string& text);
     void markSeen();
 
@@ -61,6 +68,7 @@ class ScenarioFile {
     void bumpGeneration();
 
     std::string file_, lockPath_;
+    const char* saveErrorVar_ = nullptr;
     int lockFd_ = -1;
     pid_t lockPid_ = 0;
     uint64_t seenGen_ = 0;

@@ -42,6 +42,12 @@ class Core {
     void setRoot(const std::string& root);
     void load(bool throwOnError);
     void replace(Json doc);
+    // A change the program asked for is written back before the request is
+    // answered. True when it is saved (or nothing needs saving); false when
+    // the write-back failed: the machine is then read again from its file,
+    // so it shows what is saved, and the request must be answered with an
+    // error. The scenario and its references are stale after a false.
+    bool saveChange();
     // A request that could not finish: its half-made changes are dropped and
     // the machine is read again from the file.
     void abandon(const std::string& reason);
@@ -69,7 +75,7 @@ class Core {
     Core();
     void enter();
     void leave();
-    void persist();
+    bool persist();
 
     std::string root_;
     emucommon::ScenarioFile file_;

@@ -41,7 +41,7 @@ void Core::setRoot(const std::string& root) {
     emucommon::mkdirs(root_, 0700);
     for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
         emucommon::mkdirs(root_ + dir, 0755);
-    file_.setRoot(root_);
+    file_.setRoot(root_, "UBO_EMU_SAVE_ERROR");
     sc_.reset();
     inMemory_ = false;
     loaded_.reset();
@@ -102,11 +102,18 @@ void Core::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-void Core::persist() {
+bool Core::persist() {
     dirty_ = false;
-    if (broken_ || !sc_) return;
-    if (!file_.write(sc_->text()))
-        warn("cannot write " + file_.path() + ": " + std::strerror(errno));
+    if (broken_ || !sc_) return true;
+    if (file_.write(sc_->text())) return true;
+    warn("cannot write " + file_.path() + ": " + std::strerror(errno));
+    return false;
+}
+
+bool Core::saveChange() {
+    if (inMemory_ || !dirty_ || persist()) return true;
+    load(false);
+    return false;
 }
 
 void Core::replace(Json doc) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/common/sandbox.h"
 #include "emu/vk/machine.h"
 
 namespace vkemu {
@@ -161,7 +162,8 @@ void Emulator::load(bool throwOnError) {
     if (!readWholeFile(file_, text)) {
         if (errno == ENOENT) {
             text = Scenario::defaultText();
-            if (writeAtomically(file_, text)) bumpGeneration();
+            if (!emucommon::injectedSaveError("VK_EMU_SAVE_ERROR") && writeAtomically(file_, text))
+                bumpGeneration();
         } else {
             error = file_ + ": " + std::strerror(errno);
         }
@@ -187,24 +189,39 @@ void Emulator::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-void Emulator::persist() {
+bool Emulator::persist() {
     dirty_ = false;
-    if (broken_ || !sc_) return;
-    // Runs from Session's destructor: whatever goes wrong is reported, never
-    // thrown, and the file keeps the last machine that could be written.
+    if (broken_ || !sc_) return true;
+    // Runs from Session's destructor too: whatever goes wrong is reported,
+    // never thrown, and the file keeps the last machine that could be written.
     std::string text;
     try {
         text = sc_->text();
     } catch (const std::exception& e) {
         warn("cannot write " + file_ + ": " + e.what());
-        return;
+        return false;
     }
-    if (!writeAtomically(file_, text)) {
-        warn("cannot write " + file_ + ": " + std::strerror(errno));
-        return;
+    int injected = emucommon::injectedSaveError("VK_EMU_SAVE_ERROR");
+    if (injected || !writeAtomically(file_, text)) {
+        warn("cannot write " + file_ + ": " + std::strerror(injected ? injected : errno));
+        return false;
     }
     bumpGeneration();
     seenStamp_ = stampOf(file_);
+    return true;
+}
+
+bool Emulator::saveChange() {
+    if (inMemory_ || !dirty_ || persist()) return true;
+    // The driver's locks are the driver's, not the configuration's: a
+    // session that holds one keeps it.
+    std::vector<std::pair<int, DriverLock>> locks;
+    for (const Controller& c : sc_->controllers)
+        if (c.lock.held) locks.emplace_back(c.host, c.lock);
+    load(false);
+    for (const auto& [host, lock] : locks)
+        if (Controller* c = sc_->controllerByHost(host)) sc_->setLock(*c, lock);
+    return false;
 }
 
 void Emulator::replace(Json doc) {
