@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -36,6 +38,10 @@ std::string normalisePath(const std::string& path) {
 bool underTree(const std::string& path, const char* top) {
     size_t n = std::strlen(top);
     return path.compare(0, n, top) == 0 && (path.size() == n || path[n] == '/');
+}
+
+bool deviceNumberFits(dev_t dev) {
+    return ::major(dev) <= kMaxMajor && ::minor(dev) <= kMaxMinor;
 }
 
 bool mkdirs(const std::string& path, mode_t mode) {
@@ -101,6 +107,17 @@ int injectedSaveError(const char* envVar) {
     } catch (const ScenarioError&) {
         return EIO;  // a name it does not know still fails the write-back
     }
+}
+
+bool reloadCheckAsked(const char* envVar) {
+    const char* v = std::getenv(envVar);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+void unloadableWriteBack(const char* prefix, const std::string& error) {
+    std::fprintf(stderr, "%s: the machine written back does not load again: %s\n", prefix,
+                 error.c_str());
+    std::abort();
 }
 
 std::string setUpSandbox(const char* envVar, const std::string& name,

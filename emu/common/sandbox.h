@@ -17,6 +17,11 @@ std::string normalisePath(const std::string& path);
 bool underTree(const std::string& path, const char* top);
 
 bool mkdirs(const std::string& path, mode_t mode);
+
+// The kernel's device numbers: a 12-bit major and a 20-bit minor. mknod of
+// any other number fails with EINVAL.
+constexpr unsigned kMaxMajor = 4095, kMaxMinor = 1048575;
+bool deviceNumberFits(dev_t dev);
 bool readWholeFile(const std::string& path, std::string& out);
 // Temporary file beside the target, then rename: readers see the old or the
 // new text, never half of one.
@@ -31,6 +36,14 @@ int injectedSaveError(const char* envVar);
 // the per-user default ($XDG_RUNTIME_DIR/<name>, else /tmp/<name>-<uid>; a
 // directory there that belongs to someone else is not used). Creates it with
 // var/log, var/lock, tmp and etc inside.
+// Whether every write-back is to be loaded again before it is written: the
+// environment variable `envVar` is set (and not "0"). The test programs and
+// transcripts set it, so that a machine the emulator writes and then refuses
+// to load fails the test that made it.
+bool reloadCheckAsked(const char* envVar);
+// Ends the process on a write-back that does not load again.
+[[noreturn]] void unloadableWriteBack(const char* prefix, const std::string& error);
+
 std::string setUpSandbox(const char* envVar, const std::string& name,
                          const std::function<void(const std::string&)>& warn);
 

@@ -39,6 +39,9 @@ class Core {
     const std::string& root() const { return root_; }
     void markDirty() { dirty_ = true; }
     bool broken() const { return broken_; }
+    // Every write-back is loaded again before it is written (see
+    // emucommon::reloadCheckAsked); the test hooks turn it on.
+    void checkReloads() { checkReloads_ = true; }
     void setRoot(const std::string& root);
     void load(bool throwOnError);
     void replace(Json doc);
@@ -85,6 +88,7 @@ class Core {
     bool inMemory_ = false;
     std::unique_ptr<Scenario> loaded_;
     bool broken_ = false;  // an unusable scenario file is never written over
+    bool checkReloads_ = false;
     bool dirty_ = false;
     int depth_ = 0;
     std::set<std::string> warned_;

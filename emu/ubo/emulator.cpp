@@ -21,6 +21,7 @@ Core::Core() {
     const char* t = std::getenv("UBO_EMU_TRACE");
     trace = t && *t && std::strcmp(t, "0") != 0;
     traceBytes = trace && std::strcmp(t, "bytes") == 0;
+    checkReloads_ = emucommon::reloadCheckAsked("UBO_EMU_CHECK_RELOAD");
     setRoot(emucommon::setUpSandbox("UBO_EMU_ROOT", "ubo-emu",
                                     [this](const std::string& m) { warn(m); }));
 }
@@ -105,7 +106,15 @@ void Core::load(bool throwOnError) {
 bool Core::persist() {
     dirty_ = false;
     if (broken_ || !sc_) return true;
-    if (file_.write(sc_->text())) return true;
+    std::string text = sc_->text();
+    if (checkReloads_) {
+        try {
+            Scenario::compile(Json::parse(text));
+        } catch (const std::exception& e) {
+            emucommon::unloadableWriteBack("ubo-emu", e.what());
+        }
+    }
+    if (file_.write(text)) return true;
     warn("cannot write " + file_.path() + ": " + std::strerror(errno));
     return false;
 }
@@ -249,6 +258,7 @@ void resetForTest(const std::string& root) {
     Core& c = Core::get();
     std::lock_guard<std::recursive_mutex> g(c.mu);
     g_testMachine = true;
+    c.checkReloads();
     c.setRoot(emucommon::normalisePath(root));
     c.zeroCounters();
     c.recordBytes = true;

@@ -55,6 +55,9 @@ class Emulator {
     // Replaces the scenario with a document; throws ScenarioError when unusable.
     void replace(Json doc);
     bool broken() const { return broken_; }
+    // Every write-back is loaded again before it is written (see
+    // emucommon::reloadCheckAsked); the test hooks turn it on.
+    void checkReloads() { checkReloads_ = true; }
     void markDirty() { dirty_ = true; }
     // The machine stays in this process's memory (see keepInMemory).
     void keepInMemory();
@@ -155,6 +158,7 @@ class Emulator {
     void putInPlace(int id);
     bool dirty_ = false;
     bool broken_ = false;
+    bool checkReloads_ = false;
     std::set<std::string> warned_;
 
     // Requests.

@@ -124,7 +124,7 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
             buf[TarsisCall::kPacket + 4] = static_cast<uint8_t>(kTarsisDcbWrite);
             buf[TarsisCall::kPacket + 5] = static_cast<uint8_t>(kTarsisDcbWrite >> 8);
         } else {
-            putCorvaneError(buf, kErrConfigNotWritten, corvaneErrorText(kErrConfigNotWritten));
+            putCorvaneError(buf, kErrNotWritten, corvaneErrorText(kErrNotWritten));
         }
     }
     if (trace_) {

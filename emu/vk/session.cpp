@@ -103,6 +103,7 @@ Emulator::Emulator() {
     const char* trace = std::getenv("VK_EMU_TRACE");
     trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
     traceBytes_ = trace_ && std::strcmp(trace, "bytes") == 0;
+    checkReloads_ = emucommon::reloadCheckAsked("VK_EMU_CHECK_RELOAD");
     const char* env = std::getenv("VK_EMU_ROOT");
     if (env && *env && env[0] != '/') {
         // Never some other sandbox than the one asked for.
@@ -200,6 +201,13 @@ bool Emulator::persist() {
     } catch (const std::exception& e) {
         warn("cannot write " + file_ + ": " + e.what());
         return false;
+    }
+    if (checkReloads_) {
+        try {
+            Scenario::compile(Json::parse(text));
+        } catch (const std::exception& e) {
+            emucommon::unloadableWriteBack("vk-emu", e.what());
+        }
     }
     int injected = emucommon::injectedSaveError("VK_EMU_SAVE_ERROR");
     if (injected || !writeAtomically(file_, text)) {
