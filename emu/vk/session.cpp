@@ -18,66 +18,6 @@ namespace vkemu {
 
 namespace {
 
-bool mkdirs(const std::string& path, mode_t mode) {
-    std::string cur;
-    size_t i = 0;
-    while (i < path.size()) {
-        size_t j = path.find('/', i + 1);
-        if (j == std::string::npos) j = path.size();
-        cur = path.substr(0, j);
-        if (!cur.empty() && ::mkdir(cur.c_str(), mode) != 0 && errno != EEXIST) return false;
-        i = j;
-    }
-    return true;
-}
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    struct ::stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-// Temporary file beside the target, then rename: readers see the old or the
-// new scenario, never half of one.
-bool writeAtomically(const std::string& path, const std::string& text) {
-    std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::string defaultRoot() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     struct ::stat st {};
@@ -134,7 +74,8 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
     root_ = normalisePath(root);
-    if (!mkdirs(root_, 0700)) warn("cannot create sandbox " + root_ + ": " + std::strerror(errno));
+    if (!emucommon::mkdirs(root_, 0700))
+        warn("cannot create sandbox " + root_ + ": " + std::strerror(errno));
     if (isDefault && !ownDirectory(root_)) {
         // Somebody else's directory at the default place: use a fresh one.
         std::string tmpl = root_ + "-XXXXXX";
@@ -143,7 +84,8 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
         if (::mkdtemp(buf.data())) root_ = buf.data();
         warn("default sandbox not owned by this user; using " + root_);
     }
-    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"}) mkdirs(root_ + dir, 0755);
+    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
+        emucommon::mkdirs(root_ + dir, 0755);
     file_ = root_ + "/scenario.json";
     lockPath_ = root_ + "/.scenario.lock";
     sc_.reset();
@@ -160,10 +102,11 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
 void Emulator::load(bool throwOnError) {
     std::string text;
     std::string error;
-    if (!readWholeFile(file_, text)) {
+    if (!emucommon::readWholeFile(file_, text)) {
         if (errno == ENOENT) {
             text = Scenario::defaultText();
-            if (!emucommon::injectedSaveError("VK_EMU_SAVE_ERROR") && writeAtomically(file_, text))
+            if (!emucommon::injectedSaveError("VK_EMU_SAVE_ERROR") &&
+                emucommon::writeAtomically(file_, text))
                 bumpGeneration();
         } else {
             error = file_ + ": " + std::strerror(errno);
@@ -210,7 +153,7 @@ bool Emulator::persist() {
         }
     }
     int injected = emucommon::injectedSaveError("VK_EMU_SAVE_ERROR");
-    if (injected || !writeAtomically(file_, text)) {
+    if (injected || !emucommon::writeAtomically(file_, text)) {
         warn("cannot write " + file_ + ": " + std::strerror(injected ? injected : errno));
         return false;
     }
