@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "emu/common/json_fields.h"
 
 namespace emucommon {
 
@@ -36,6 +40,10 @@ bool underTree(const std::string& path, const char* top) {
     return path.compare(0, n, top) == 0 && (path.size() == n || path[n] == '/');
 }
 
+bool deviceNumberFits(dev_t dev) {
+    return ::major(dev) <= kMaxMajor && ::minor(dev) <= kMaxMinor;
+}
+
 bool mkdirs(const std::string& path, mode_t mode) {
     size_t i = 0;
     while (i < path.size()) {
@@ -52,6 +60,8 @@ bool readWholeFile(const std::string& path, std::string& out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     out.clear();
+    struct ::stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -91,6 +101,27 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     return true;
 }
 
+int injectedSaveError(const char* envVar) {
+    const char* v = envVar ? std::getenv(envVar) : nullptr;
+    if (!v || !*v) return 0;
+    try {
+        return errnoValue(Json(v), envVar);
+    } catch (const ScenarioError&) {
+        return EIO;  // a name it does not know still fails the write-back
+    }
+}
+
+bool reloadCheckAsked(const char* envVar) {
+    const char* v = std::getenv(envVar);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+void unloadableWriteBack(const char* prefix, const std::string& error) {
+    std::fprintf(stderr, "%s: the machine written back does not load again: %s\n", prefix,
+                 error.c_str());
+    std::abort();
+}
+
 std::string setUpSandbox(const char* envVar, const std::string& name,
                          const std::function<void(const std::string&)>& warn) {
     const char* env = std::getenv(envVar);
@@ -127,7 +158,8 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
     return root;
 }
 
-void ScenarioFile::setRoot(const std::string& root) {
+void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
+    saveErrorVar_ = saveErrorVar;
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
     file_ = root + "/scenario.json";
@@ -168,6 +200,10 @@ bool ScenarioFile::read(std::string& text) {
 }
 
 bool ScenarioFile::write(const std::string& text) {
+    if (int e = injectedSaveError(saveErrorVar_)) {
+        errno = e;
+        return false;
+    }
     if (!writeAtomically(file_, text)) return false;
     bumpGeneration();
     seenStamp_ = stampOf(file_);

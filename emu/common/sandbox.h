@@ -17,15 +17,33 @@ std::string normalisePath(const std::string& path);
 bool underTree(const std::string& path, const char* top);
 
 bool mkdirs(const std::string& path, mode_t mode);
+
+// The kernel's device numbers: a 12-bit major and a 20-bit minor. mknod of
+// any other number fails with EINVAL.
+constexpr unsigned kMaxMajor = 4095, kMaxMinor = 1048575;
+bool deviceNumberFits(dev_t dev);
 bool readWholeFile(const std::string& path, std::string& out);
 // Temporary file beside the target, then rename: readers see the old or the
 // new text, never half of one.
 bool writeAtomically(const std::string& path, const std::string& text);
 
+// The errno every write-back fails with when the environment variable
+// `envVar` names one ("EROFS", "ENOSPC" or a number), as on a read-only or
+// full disk; 0 when it is unset or empty. Read at every write-back.
+int injectedSaveError(const char* envVar);
+
 // The sandbox root: the absolute path in environment variable `envVar`, or
 // the per-user default ($XDG_RUNTIME_DIR/<name>, else /tmp/<name>-<uid>; a
 // directory there that belongs to someone else is not used). Creates it with
 // var/log, var/lock, tmp and etc inside.
+// Whether every write-back is to be loaded again before it is written: the
+// environment variable `envVar` is set (and not "0"). The test programs and
+// transcripts set it, so that a machine the emulator writes and then refuses
+// to load fails the test that made it.
+bool reloadCheckAsked(const char* envVar);
+// Ends the process on a write-back that does not load again.
+[[noreturn]] void unloadableWriteBack(const char* prefix, const std::string& error);
+
 std::string setUpSandbox(const char* envVar, const std::string& name,
                          const std::function<void(const std::string&)>& warn);
 
@@ -34,7 +52,8 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
 // is seen even when size and time stay the same).
 class ScenarioFile {
   public:
-    void setRoot(const std::string& root);
+    // `saveErrorVar`: the environment variable of injectedSaveError().
+    void setRoot(const std::string& root, const char* saveErrorVar);
     const std::string& path() const { return file_; }
 
     // Takes / releases the flock (a forked child takes a lock of its own).
@@ -44,7 +63,8 @@ class ScenarioFile {
     bool changedSinceSeen();
     // Reads the file and remembers it as seen.
     bool read(std::string& text);
-    // Writes it back atomically and counts the write-back.
+    // Writes it back atomically and counts the write-back; false with errno
+    // set when it could not be written.
     bool write(const std::string& text);
     void markSeen();
 
@@ -61,6 +81,7 @@ class ScenarioFile {
     void bumpGeneration();
 
     std::string file_, lockPath_;
+    const char* saveErrorVar_ = nullptr;
     int lockFd_ = -1;
     pid_t lockPid_ = 0;
     uint64_t seenGen_ = 0;

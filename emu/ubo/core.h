@@ -39,9 +39,18 @@ class Core {
     const std::string& root() const { return root_; }
     void markDirty() { dirty_ = true; }
     bool broken() const { return broken_; }
+    // Every write-back is loaded again before it is written (see
+    // emucommon::reloadCheckAsked); the test hooks turn it on.
+    void checkReloads() { checkReloads_ = true; }
     void setRoot(const std::string& root);
     void load(bool throwOnError);
     void replace(Json doc);
+    // A change the program asked for is written back before the request is
+    // answered. True when it is saved (or nothing needs saving); false when
+    // the write-back failed: the machine is then read again from its file,
+    // so it shows what is saved, and the request must be answered with an
+    // error. The scenario and its references are stale after a false.
+    bool saveChange();
     // A request that could not finish: its half-made changes are dropped and
     // the machine is read again from the file.
     void abandon(const std::string& reason);
@@ -69,7 +78,7 @@ class Core {
     Core();
     void enter();
     void leave();
-    void persist();
+    bool persist();
 
     std::string root_;
     emucommon::ScenarioFile file_;
@@ -79,6 +88,7 @@ class Core {
     bool inMemory_ = false;
     std::unique_ptr<Scenario> loaded_;
     bool broken_ = false;  // an unusable scenario file is never written over
+    bool checkReloads_ = false;
     bool dirty_ = false;
     int depth_ = 0;
     std::set<std::string> warned_;

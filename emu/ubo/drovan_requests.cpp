@@ -7,8 +7,29 @@
 
 #include "emu/ubo/core.h"
 #include "emu/ubo/drovan.h"
+#include "emu/ubo/drovan_internal.h"
 
 namespace uboemu {
+
+namespace {
+
+// Check condition, medium error, write error: the adapter could not keep
+// the change the command made.
+constexpr uint16_t kGood = 0, kCheckCondition = 2;
+constexpr uint8_t kMediumError = 3, kWriteError = 0x0C;
+constexpr size_t kSenseBytes = 48;
+
+void refuseUnsaved(uint8_t* buffer) {
+    using namespace drovanemu;
+    put16(buffer + hdr::kStatus, kCheckCondition);
+    uint8_t* sense = buffer + hdr::kSense;
+    std::memset(sense, 0, kSenseBytes);
+    sense[0] = 0xF0;
+    sense[2] = kMediumError;
+    sense[12] = kWriteError;
+}
+
+}  // namespace
 
 int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
     Core& core = Core::get();
@@ -24,18 +45,20 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
         errno = EFAULT;
         return -1;
     }
-    bool changed = false;
+    // What the time did (worn drives, tasks moved on) is kept when it cannot
+    // be saved; the command's own change is saved before it is answered.
+    bool moved = false, changed = false;
     int rc = 0;
     int saved = 0;
     // A state the command cannot read fails this request; it never throws
     // out into the program.
     try {
-        drovanemu::wearDevices(s.sc().drovanDoc(a), changed);
-        drovanemu::advanceTasks(s.sc().drovanDoc(a), core.nowMs(), changed);
+        drovanemu::wearDevices(s.sc().drovanDoc(a), moved);
+        drovanemu::advanceTasks(s.sc().drovanDoc(a), core.nowMs(), moved);
         rc = drovanemu::handleCommand(s.sc().drovanDoc(a), static_cast<uint8_t*>(buffer), length,
                                       changed);
         saved = errno;
-        if (changed) {
+        if (changed || moved) {
             s.sc().recompile();
             core.markDirty();
         }
@@ -43,7 +66,13 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
         core.abandon(std::string("drovan request: ") + e.what());
         rc = -1;
         saved = EIO;
+        changed = false;
     }
+    // A command that failed anyway keeps its own answer.
+    uint8_t* b = static_cast<uint8_t*>(buffer);
+    if (changed && !core.saveChange() && rc == 0 &&
+        drovanemu::le16(b + drovanemu::hdr::kStatus) == kGood)
+        refuseUnsaved(b);
     if (core.trace)
         std::fprintf(stderr, "ubo-emu: drovan host %d opcode 0x%02X -> %s\n", a.host,
                      length > 60 ? static_cast<uint8_t*>(buffer)[60] : 0,

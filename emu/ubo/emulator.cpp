@@ -21,6 +21,7 @@ Core::Core() {
     const char* t = std::getenv("UBO_EMU_TRACE");
     trace = t && *t && std::strcmp(t, "0") != 0;
     traceBytes = trace && std::strcmp(t, "bytes") == 0;
+    checkReloads_ = emucommon::reloadCheckAsked("UBO_EMU_CHECK_RELOAD");
     setRoot(emucommon::setUpSandbox("UBO_EMU_ROOT", "ubo-emu",
                                     [this](const std::string& m) { warn(m); }));
 }
@@ -41,7 +42,7 @@ void Core::setRoot(const std::string& root) {
     emucommon::mkdirs(root_, 0700);
     for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
         emucommon::mkdirs(root_ + dir, 0755);
-    file_.setRoot(root_);
+    file_.setRoot(root_, "UBO_EMU_SAVE_ERROR");
     sc_.reset();
     inMemory_ = false;
     loaded_.reset();
@@ -102,11 +103,26 @@ void Core::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-void Core::persist() {
+bool Core::persist() {
     dirty_ = false;
-    if (broken_ || !sc_) return;
-    if (!file_.write(sc_->text()))
-        warn("cannot write " + file_.path() + ": " + std::strerror(errno));
+    if (broken_ || !sc_) return true;
+    std::string text = sc_->text();
+    if (checkReloads_) {
+        try {
+            Scenario::compile(Json::parse(text));
+        } catch (const std::exception& e) {
+            emucommon::unloadableWriteBack("ubo-emu", e.what());
+        }
+    }
+    if (file_.write(text)) return true;
+    warn("cannot write " + file_.path() + ": " + std::strerror(errno));
+    return false;
+}
+
+bool Core::saveChange() {
+    if (inMemory_ || !dirty_ || persist()) return true;
+    load(false);
+    return false;
 }
 
 void Core::replace(Json doc) {
@@ -242,6 +258,7 @@ void resetForTest(const std::string& root) {
     Core& c = Core::get();
     std::lock_guard<std::recursive_mutex> g(c.mu);
     g_testMachine = true;
+    c.checkReloads();
     c.setRoot(emucommon::normalisePath(root));
     c.zeroCounters();
     c.recordBytes = true;

@@ -184,6 +184,7 @@ int emuMknod(const std::string& path, mode_t mode, dev_t dev) {
     }
     n.mode = mode & 07777;
     if (n.type != Node::Type::Regular) {
+        if (!emucommon::deviceNumberFits(dev)) return fail(EINVAL);
         n.major = ::major(dev);
         n.minor = ::minor(dev);
     }

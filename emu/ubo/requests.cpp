@@ -11,6 +11,7 @@
 
 #include "emu/ubo/core.h"
 #include "emu/ubo/disk_failure.h"
+#include "emu/ubo/fib.h"
 #include "emu/ubo/handlers.h"
 
 namespace uboemu {
@@ -22,6 +23,31 @@ constexpr uint32_t kFibBytes = 512;
 int fail(int e) {
     errno = e;
     return -1;
+}
+
+// Failure statuses of the firmware for a change it could not save: a
+// container command's (or another service's under FIB 500) status word, any
+// value but 0 for "bad status"; the cluster service's status, one the
+// library does not list, for "the disk-set operation failed".
+constexpr uint32_t kContainerStatusFailed = 1;
+constexpr uint32_t kClusterStatusFailed = 5;
+
+// The answer to a request whose change the adapter could not keep: the
+// firmware's failure where the FIB carries a status, else the driver fails
+// the call.
+int answerUnsaved(uint32_t code, uint8_t* record) {
+    if (code == kSendFib && record) {
+        uint16_t command = rd16(record + fib::kCommand);
+        if (command == kFibContainerCommand) {
+            wr32(record + fib::kData, kContainerStatusFailed);
+            return 0;
+        }
+        if (command == kFibClusterCommand) {
+            wr32(record + fib::kData, kClusterStatusFailed);
+            return 0;
+        }
+    }
+    return fail(EIO);
 }
 
 // What UBO_EMU_TRACE=bytes adds to a request's line: for a FIB its command
@@ -90,16 +116,20 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     } else {
         // A state the handler cannot read fails this request; it never
         // throws out into the program.
+        bool asked = false;
         try {
             rc = h->fn(req);
             if (req.changed) {
                 s.sc().recompile();
                 core.markDirty();
+                asked = true;
             }
         } catch (const std::exception& e) {
             core.abandon(std::string(h->name) + ": " + e.what());
             rc = fail(EIO);
         }
+        // Nothing is answered done that the next look would not find.
+        if (asked && !core.saveChange()) rc = answerUnsaved(code, req.record);
     }
     if (core.trace)
         std::fprintf(stderr, "ubo-emu: host %d 0x%X %s%s -> %s\n", host, code, h ? h->name : "?",

@@ -12,8 +12,13 @@ namespace vkemu {
 
 void CorvaneCall::firmwareError(uint16_t error, std::string_view description, std::string_view text,
                                 uint8_t status) const {
-    uint8_t* r = region();
-    command()[4] = status ? status : 1;
+    putCorvaneError(buf, error, description, text, status);
+}
+
+void putCorvaneError(uint8_t* buf, uint16_t error, std::string_view description,
+                     std::string_view text, uint8_t status) {
+    uint8_t* r = buf + CorvaneCall::kRegion;
+    buf[CorvaneCall::kCommand + 4] = status ? status : 1;
     putU16(r + 22, error);
     // Both texts with their terminators fit between 26 and the header size at 124.
     constexpr size_t kRoom = 124 - 26;
@@ -49,6 +54,7 @@ void compatInfo(CorvaneCall& call) {
 
 // 0x106: take the management lock; data {u32 timeout ms, 8 zero bytes}.
 void lockDriver(CorvaneCall& call) {
+    call.sideEffect = true;
     if (call.length != kLockRecordSize) return call.firmwareError(kErrSizeMismatch);
     if (call.ctl.lock.heldAt(call.nowMs)) return call.driverStatus(kDrvAlreadyLocked);
     call.sc.setLock(call.ctl, DriverLock{true, getU32(call.data()), call.nowMs});
@@ -57,6 +63,7 @@ void lockDriver(CorvaneCall& call) {
 
 // 0x107: release it.
 void unlockDriver(CorvaneCall& call) {
+    call.sideEffect = true;
     if (call.length != kLockRecordSize) return call.firmwareError(kErrSizeMismatch);
     if (!call.ctl.lock.heldAt(call.nowMs)) {
         if (call.ctl.lock.held) {  // expired: forget it
@@ -118,6 +125,7 @@ bool decodeParam(CorvaneCall& call, ParamRequest& p) {
 
 // 0x52 GET_PARAM: the value goes to data offset 8.
 void getParam(CorvaneCall& call) {
+    call.sideEffect = true;
     ParamRequest p;
     if (!decodeParam(call, p)) return;
     // Reading a unit's descriptor list is how the host watches its tasks: the

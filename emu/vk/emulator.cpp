@@ -48,6 +48,7 @@ void requireScenario() {
 void resetForTest(const std::string& root) {
     auto g = emu().hold();
     g_testMachine = true;
+    emu().checkReloads();
     emu().setRoot(root, false);
     emu().zeroCounters();
     Session s(emu());

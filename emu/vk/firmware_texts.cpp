@@ -32,6 +32,7 @@ const Row kCorvane[] = {
     {0x0250, "Unit descriptor size invalid"},
     {0x0252, "Invalid value in unit descriptor"},
     {0x0255, "Unit descriptor specifies a drive already in use"},
+    {0x0256, "Unable to write configuration to all disks"},
     {0x025A, "Invalid configuration in unit descriptor"},
     {0x0261, "Maximum number of units reached"},
     {0x0270, "Unit not in NORMAL state"},
@@ -44,6 +45,7 @@ const Row kTarsis[] = {
     {0x10C1, "SGL size does not match command"},
     {0x15C1, "Parameter table does not exist"},
     {0x16C1, "Parameter index does not exist"},
+    {0x35C7, "Error writing one or more DCBs"},
 };
 
 template <size_t N>

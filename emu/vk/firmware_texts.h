@@ -30,6 +30,7 @@ enum CorvaneError : uint16_t {
     kErrNotLocked = 0x0108,        // firmware download without the driver lock
     kErrNextImageBuffer = 0x0231,  // more of the firmware image expected
     kErrImageChecksum = 0x0234,    // the firmware image is damaged
+    kErrNotWritten = 0x0256,       // the configuration could not be written
 };
 
 // Tarsis errors, as flags x 256 + status.
@@ -37,6 +38,7 @@ enum TarsisError : uint16_t {
     kTarsisUnsupportedOpcode = 0x00D2,
     kTarsisSizeMismatch = 0x10C1,
     kTarsisNoParamIndex = 0x16C1,
+    kTarsisDcbWrite = 0x35C7,  // the configuration could not be written
 };
 
 // Corvane driver statuses (driver header offset 4).

@@ -27,6 +27,11 @@ struct Call {
     // (units created, reshaped or removed); it replaces the scenario after
     // the handler returns.
     std::unique_ptr<Scenario> replacement;
+    // The change is not what the host asked for (a task's progress that a
+    // read shows, an event taken from the queue, the driver's lock): when it
+    // cannot be saved it is kept, and the request is answered as usual. A
+    // change the host asked for is saved before the answer, or refused.
+    bool sideEffect = false;
 };
 
 // Corvane buffer: 24-byte driver header at 0, 1024-byte command region at 512
@@ -44,6 +49,10 @@ struct CorvaneCall : Call {
                        uint8_t status = 1) const;
     void firmwareError(uint16_t error) const { firmwareError(error, corvaneErrorText(error)); }
 };
+
+// The same failure written into a Corvane buffer `buf`.
+void putCorvaneError(uint8_t* buf, uint16_t error, std::string_view description,
+                     std::string_view text = {}, uint8_t status = 1);
 
 using CorvaneHandler = void (*)(CorvaneCall&);
 

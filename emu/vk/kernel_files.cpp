@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "emu/common/sandbox.h"
 #include "emu/vk/machine.h"
 #include "emu/vk/vfs.h"
 
@@ -249,6 +250,10 @@ int emuMknod(const std::string& path, mode_t mode, dev_t dev) {
             return -1;
     }
     if (n.type != Node::Type::Regular) {
+        if (!emucommon::deviceNumberFits(dev)) {
+            errno = EINVAL;
+            return -1;
+        }
         n.major = ::major(dev);
         n.minor = ::minor(dev);
     }

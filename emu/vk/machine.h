@@ -55,6 +55,9 @@ class Emulator {
     // Replaces the scenario with a document; throws ScenarioError when unusable.
     void replace(Json doc);
     bool broken() const { return broken_; }
+    // Every write-back is loaded again before it is written (see
+    // emucommon::reloadCheckAsked); the test hooks turn it on.
+    void checkReloads() { checkReloads_ = true; }
     void markDirty() { dirty_ = true; }
     // The machine stays in this process's memory (see keepInMemory).
     void keepInMemory();
@@ -100,7 +103,12 @@ class Emulator {
     void warn(const std::string& message);
     void enter();
     void leave();
-    void persist();
+    // Writes the machine back; false (and a warning) when it could not.
+    bool persist();
+    // A change the host asked for is saved before the request is answered:
+    // false when it could not be, with the machine read again from its file
+    // (what is saved); every reference into the machine is stale then.
+    bool saveChange();
     void lockFile();
     void unlockFile();
     uint64_t readGeneration();
@@ -133,6 +141,7 @@ class Emulator {
     Stamp seenStamp_;
     std::unique_ptr<Scenario> sc_;
     std::unique_ptr<Scenario> pending_;  // the machine a request rebuilt, installed after it
+    bool asked_ = false;                 // the request's handler made a change the host asked for
     // In memory: no lock, no re-read, no write-back. kept_[0] is the machine
     // as it was last loaded, which restoreLoaded() puts back; keep() adds the
     // others. A machine in use that nothing changed is parked, not copied,
@@ -149,6 +158,7 @@ class Emulator {
     void putInPlace(int id);
     bool dirty_ = false;
     bool broken_ = false;
+    bool checkReloads_ = false;
     std::set<std::string> warned_;
 
     // Requests.

@@ -29,9 +29,8 @@ std::string hex(unsigned long v) {
 
 // What the request asked, by the names of the handler tables:
 // "0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 3".
-std::string describe(const Controller& c, unsigned long request, const RequestView& rv) {
+std::string describe(bool tarsis, unsigned long request, const RequestView& rv) {
     std::string s = hex(request);
-    bool tarsis = c.gen == Generation::Tarsis;
     if (!tarsis) {
         const ControlCode* cc = findControlCode(request);
         s += cc ? std::string(" ") + cc->name : " (unknown control code)";
@@ -50,9 +49,9 @@ std::string describe(const Controller& c, unsigned long request, const RequestVi
 }
 
 // How the request was answered, read back from the buffer.
-std::string outcome(const Controller& c, const uint8_t* buf, int rc, int err) {
+std::string outcome(bool tarsis, const uint8_t* buf, int rc, int err) {
     if (rc != 0) return std::string("errno ") + std::strerror(err);
-    if (c.gen == Generation::Tarsis) {
+    if (tarsis) {
         const uint8_t* pk = buf + TarsisCall::kPacket;
         uint16_t error = static_cast<uint16_t>(pk[5] << 8 | pk[4]);
         return error ? "firmware error " + hex(error) : "ok";
@@ -98,6 +97,8 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
     }
     record(request, buf, base + length);
     RequestView rv = viewRequest(c, request, buf, length);
+    const int host = c.host;
+    asked_ = false;
     int rc;
     if (auto f = takeFault(*sc_, c, Stage::Ioctl, rv, dirty_)) {
         errno = f->err;
@@ -111,6 +112,21 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
                     : corvaneIoctl(c, request, buf, length, rv);
         if (spoil && rc == 0) spoilReply(*spoil, buf + base, sent);
     }
+    // A request that reshaped the machine replaces it now; c is stale from here on.
+    if (pending_) {
+        sc_ = std::move(pending_);
+        dirty_ = true;
+    }
+    // A controller that cannot write its configuration fails the request:
+    // nothing is answered done that the next look would not find.
+    if (asked_ && !saveChange()) {
+        if (tarsis) {
+            buf[TarsisCall::kPacket + 4] = static_cast<uint8_t>(kTarsisDcbWrite);
+            buf[TarsisCall::kPacket + 5] = static_cast<uint8_t>(kTarsisDcbWrite >> 8);
+        } else {
+            putCorvaneError(buf, kErrNotWritten, corvaneErrorText(kErrNotWritten));
+        }
+    }
     if (trace_) {
         int err = errno;
         std::string digest;
@@ -122,14 +138,10 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
             std::snprintf(text, sizeof text, " #%08x", h);
             digest = text;
         }
-        std::fprintf(stderr, "vk-emu: c%d %s%s -> %s\n", c.host, describe(c, request, rv).c_str(),
-                     digest.c_str(), outcome(c, buf, rc, err).c_str());
+        std::fprintf(stderr, "vk-emu: c%d %s%s -> %s\n", host,
+                     describe(tarsis, request, rv).c_str(), digest.c_str(),
+                     outcome(tarsis, buf, rc, err).c_str());
         errno = err;
-    }
-    // A request that reshaped the machine replaces it now; c is stale from here on.
-    if (pending_) {
-        sc_ = std::move(pending_);
-        dirty_ = true;
     }
     return rc;
 }
@@ -169,6 +181,7 @@ int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, u
     findControlCode(request)->handler(call);
     if (call.changed) dirty_ = true;
     if (call.replacement) pending_ = std::move(call.replacement);
+    asked_ = (call.changed || pending_) && !call.sideEffect;
     return 0;
 }
 
@@ -195,6 +208,7 @@ int Emulator::tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, ui
     }
     op->handler(call);
     if (call.changed) dirty_ = true;
+    asked_ = call.changed && !call.sideEffect;
     return 0;
 }
 

@@ -11,71 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/common/sandbox.h"
 #include "emu/vk/machine.h"
 
 namespace vkemu {
 
 namespace {
-
-bool mkdirs(const std::string& path, mode_t mode) {
-    std::string cur;
-    size_t i = 0;
-    while (i < path.size()) {
-        size_t j = path.find('/', i + 1);
-        if (j == std::string::npos) j = path.size();
-        cur = path.substr(0, j);
-        if (!cur.empty() && ::mkdir(cur.c_str(), mode) != 0 && errno != EEXIST) return false;
-        i = j;
-    }
-    return true;
-}
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    struct ::stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-// Temporary file beside the target, then rename: readers see the old or the
-// new scenario, never half of one.
-bool writeAtomically(const std::string& path, const std::string& text) {
-    std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
 
 std::string defaultRoot() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
@@ -102,6 +43,7 @@ Emulator::Emulator() {
     const char* trace = std::getenv("VK_EMU_TRACE");
     trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
     traceBytes_ = trace_ && std::strcmp(trace, "bytes") == 0;
+    checkReloads_ = emucommon::reloadCheckAsked("VK_EMU_CHECK_RELOAD");
     const char* env = std::getenv("VK_EMU_ROOT");
     if (env && *env && env[0] != '/') {
         // Never some other sandbox than the one asked for.
@@ -132,7 +74,8 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
     root_ = normalisePath(root);
-    if (!mkdirs(root_, 0700)) warn("cannot create sandbox " + root_ + ": " + std::strerror(errno));
+    if (!emucommon::mkdirs(root_, 0700))
+        warn("cannot create sandbox " + root_ + ": " + std::strerror(errno));
     if (isDefault && !ownDirectory(root_)) {
         // Somebody else's directory at the default place: use a fresh one.
         std::string tmpl = root_ + "-XXXXXX";
@@ -141,7 +84,8 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
         if (::mkdtemp(buf.data())) root_ = buf.data();
         warn("default sandbox not owned by this user; using " + root_);
     }
-    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"}) mkdirs(root_ + dir, 0755);
+    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
+        emucommon::mkdirs(root_ + dir, 0755);
     file_ = root_ + "/scenario.json";
     lockPath_ = root_ + "/.scenario.lock";
     sc_.reset();
@@ -158,10 +102,12 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
 void Emulator::load(bool throwOnError) {
     std::string text;
     std::string error;
-    if (!readWholeFile(file_, text)) {
+    if (!emucommon::readWholeFile(file_, text)) {
         if (errno == ENOENT) {
             text = Scenario::defaultText();
-            if (writeAtomically(file_, text)) bumpGeneration();
+            if (!emucommon::injectedSaveError("VK_EMU_SAVE_ERROR") &&
+                emucommon::writeAtomically(file_, text))
+                bumpGeneration();
         } else {
             error = file_ + ": " + std::strerror(errno);
         }
@@ -187,24 +133,46 @@ void Emulator::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-void Emulator::persist() {
+bool Emulator::persist() {
     dirty_ = false;
-    if (broken_ || !sc_) return;
-    // Runs from Session's destructor: whatever goes wrong is reported, never
-    // thrown, and the file keeps the last machine that could be written.
+    if (broken_ || !sc_) return true;
+    // Runs from Session's destructor too: whatever goes wrong is reported,
+    // never thrown, and the file keeps the last machine that could be written.
     std::string text;
     try {
         text = sc_->text();
     } catch (const std::exception& e) {
         warn("cannot write " + file_ + ": " + e.what());
-        return;
+        return false;
     }
-    if (!writeAtomically(file_, text)) {
-        warn("cannot write " + file_ + ": " + std::strerror(errno));
-        return;
+    if (checkReloads_) {
+        try {
+            Scenario::compile(Json::parse(text));
+        } catch (const std::exception& e) {
+            emucommon::unloadableWriteBack("vk-emu", e.what());
+        }
+    }
+    int injected = emucommon::injectedSaveError("VK_EMU_SAVE_ERROR");
+    if (injected || !emucommon::writeAtomically(file_, text)) {
+        warn("cannot write " + file_ + ": " + std::strerror(injected ? injected : errno));
+        return false;
     }
     bumpGeneration();
     seenStamp_ = stampOf(file_);
+    return true;
+}
+
+bool Emulator::saveChange() {
+    if (inMemory_ || !dirty_ || persist()) return true;
+    // The driver's locks are the driver's, not the configuration's: a
+    // session that holds one keeps it.
+    std::vector<std::pair<int, DriverLock>> locks;
+    for (const Controller& c : sc_->controllers)
+        if (c.lock.held) locks.emplace_back(c.host, c.lock);
+    load(false);
+    for (const auto& [host, lock] : locks)
+        if (Controller* c = sc_->controllerByHost(host)) sc_->setLock(*c, lock);
+    return false;
 }
 
 void Emulator::replace(Json doc) {

@@ -80,6 +80,7 @@ void setParam(TarsisCall& call) {
 // 0x5C: the next word of the event queue (code in the low byte, the unit or
 // port in the high byte); 0 when the queue is empty.
 void readEvent(TarsisCall& call) {
+    call.sideEffect = true;
     if (call.length != 2) return call.fail(kTarsisSizeMismatch);
     Json& cj = call.sc.docOf(call.ctl);
     uint16_t word = 0;

@@ -109,6 +109,10 @@ TEST_F(Nodes, NodeTableSurvivesIntoTheNextProcess) {
     ASSERT_EQ(vkemu::emuMknod("/dev/vka0", S_IFCHR | 0600, makedev(254, 0)), 0);
     ASSERT_EQ(vkemu::emuMknod("/dev/vka9", S_IFBLK | 0640, makedev(8, 1)), 0);
     ASSERT_EQ(vkemu::emuUnlink("/dev/vka9"), 0);
+    // A number the kernel cannot hold (12-bit major) is refused, not stored
+    // where the next process could not load it.
+    EXPECT_EQ(vkemu::emuMknod("/dev/vka8", S_IFCHR | 0600, makedev(4096, 0)), -1);
+    EXPECT_EQ(errno, EINVAL);
     vkemu::resetForTest(root.path());
     EXPECT_TRUE(exists("/dev/vka0"));
     EXPECT_FALSE(exists("/dev/vka9"));

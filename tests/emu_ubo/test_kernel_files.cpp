@@ -71,6 +71,29 @@ TEST_F(SandboxTest, KernelFilesAreReadOnly) {
     EXPECT_EQ(errno, ENOENT);
 }
 
+// The kernel's device numbers have a 12-bit major and a 20-bit minor: mknod
+// refuses others, so the node table stays one the next process can load.
+TEST_F(SandboxTest, MknodRefusesNumbersTheKernelCannotHold) {
+    struct Case {
+        const char* path;
+        unsigned major, minor;
+        int err;
+    };
+    const Case cases[] = {
+        {"/dev/ubo0", 4095, 0, 0},
+        {"/dev/ubo1", 4096, 0, EINVAL},
+        {"/dev/ubo2", 251, 1048575, 0},
+        {"/dev/ubo3", 251, 1048576, EINVAL},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        int rc = ubo::sys::os().mknod(c.path, S_IFCHR | 0600, makedev(c.major, c.minor));
+        EXPECT_EQ(rc == 0 ? 0 : errno, c.err) << c.path;
+    }
+    ASSERT_NO_THROW(uboemu::resetForTest(root_.path()));
+    for (const Case& c : cases) EXPECT_EQ(exists(c.path), c.err == 0) << c.path;
+}
+
 TEST_F(SandboxTest, DeviceNodes) {
     load(R"({"ubo": {"adapters": [{"host": 5}, {"host": 7}]},
              "devices": {"/dev/link": {"type": "symlink", "target": "/dev/ubo0"}}})");
