@@ -1,7 +1,8 @@
 A degraded unit rebuilds onto a hot spare by itself, whatever the
 auto-rebuild policy; the policy only lets the controller take other drives
-as well. All three controllers keep the policy at its default (off) and run
-their tasks at 10 % a second of the host's clock, which the transcript moves.
+as well. The controllers c0 to c2 keep the policy at its default (off) and
+run their tasks at 10 % a second of the host's clock, which the transcript
+moves.
 
   $ export VK_EMU_ROOT="$PWD/root"
   $ mkdir -p root
@@ -20,7 +21,8 @@ their tasks at 10 % a second of the host's clock, which the transcript moves.
   >   {"host": 2, "family": 7, "task_rate": 10,
   >    "drives": [{"port": 0}, {"port": 1, "fail_after": 0}, {"port": 2}],
   >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]},
-  >              {"unit": 1, "type": "disk", "ports": [2]}]}]}
+  >              {"unit": 1, "type": "disk", "ports": [2]}]},
+  >   {"host": 3, "family": 8, "drives": [{"port": 0, "status": "device-error"}]}]}
   > JSON
   $ later() { "${PYTHON:-python3}" -c "import json; p='root/scenario.json'; d=json.load(open(p)); d['host']['time'] += $1; json.dump(d, open(p, 'w'))"; }
 
@@ -94,3 +96,11 @@ the policy, and turning the policy on starts the rebuild.
   u0-1     DISK      DEGRADED       -       -       p2    -       931.513   
   u0/v0    Volume    -              -       -       -     -       931.513   
   
+
+Nor does a controller make a failed drive a spare.
+
+  $ vk_cli-emu /c3 add type=spare disk=0
+  Creating new unit on controller /c3 ...  Invalid drive members
+  
+  
+  [1]
