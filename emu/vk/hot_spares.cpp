@@ -56,12 +56,25 @@ struct Candidate {
     int unit = -1;
 };
 
-// The first drive of at least `need` blocks the policy lets the firmware take.
-Candidate findCandidate(UnitEdit& edit, uint8_t policy, uint64_t need) {
-    const Controller& c = edit.call.ctl;
+const Json& listOf(const Json& ctl, const char* key) {
+    static const Json kNone = Json::array();
+    auto it = ctl.find(key);
+    return it != ctl.end() && it->is_array() ? *it : kNone;
+}
+
+bool inAUnit(const Json& ctl, int port) {
+    for (const Json& u : listOf(ctl, "units"))
+        for (int p : unitPorts(u))
+            if (p == port) return true;
+    return false;
+}
+
+// The first drive of at least `need` blocks the policy lets the firmware
+// take, in the controller's description `ctl`.
+Candidate findCandidate(const Json& ctl, const Controller& c, uint8_t policy, uint64_t need) {
     auto fits = [&](int port) { return driveHealthy(c, port) && capacityOn(c, port) >= need; };
     auto oneDrive = [&](const char* type) -> Candidate {
-        for (const Json& u : edit.units()) {
+        for (const Json& u : listOf(ctl, "units")) {
             std::vector<int> ports = unitPorts(u);
             if (isType(u, type) && ports.size() == 1 && fits(ports[0]))
                 return {ports[0], static_cast<int>(numberOf(u))};
@@ -72,12 +85,15 @@ Candidate findCandidate(UnitEdit& edit, uint8_t policy, uint64_t need) {
     if (found.port < 0 && (policy & kAutoRebuildCbod)) found = oneDrive("disk");
     if (found.port < 0 && (policy & kAutoRebuildJbod)) found = oneDrive("jbod");
     if (found.port < 0 && (policy & kAutoRebuildFailedDisk)) {
-        for (const Drive& d : c.drives) {
-            if ((d.flags & kFlagOtherConfiguration) && fits(d.port) &&
-                edit.unitHolding(d.port) < 0) {
-                Json* dj = edit.drive(d.port);
-                if (dj && !dj->contains("foreign")) return {d.port, -1};
-            }
+        for (const Json& d : listOf(ctl, "drives")) {
+            int64_t port = -1;
+            if (!d.is_object() || d.contains("foreign") || !d.contains("port") ||
+                !fields::toInt(d["port"], port))
+                continue;
+            const Drive* model = driveOn(c, static_cast<int>(port));
+            if (model && (model->flags & kFlagOtherConfiguration) && fits(model->port) &&
+                !inAUnit(ctl, model->port))
+                return {model->port, -1};
         }
     }
     return found;
@@ -96,7 +112,7 @@ bool takeOne(UnitEdit& edit, uint8_t policy, int64_t now) {
             if (ports[slot] >= 0) continue;
             Json* state = stateOfSlot(unit, slot);
             if (!state || describedStatus(*state, 0xFF) != kStatusDegraded) continue;
-            Candidate cand = findCandidate(edit, policy, need);
+            Candidate cand = findCandidate(edit.ctl, edit.call.ctl, policy, need);
             if (cand.port < 0) break;  // none for this unit; a smaller one may fit the next
             unit["ports"][slot] = cand.port;
             startTask(*state, "rebuilding", memberInState(unit, slot), true, taskRate(edit.ctl),
@@ -132,6 +148,9 @@ bool driveHealthy(const Controller& c, int port) {
 bool rebuildOntoSpares(CorvaneCall& call) {
     uint8_t policy = 0;
     readParam(call.sc, call.ctl, kTableControllerPolicy, kIdAutoRebuild, &policy, 1);
+    // Most requests find no drive to take: look before copying the description.
+    if (findCandidate(call.sc.doc()["controllers"][call.ctl.index], call.ctl, policy, 0).port < 0)
+        return false;
     UnitEdit edit(call);
     int64_t now = hostSeconds(call);
     bool taken = false;
