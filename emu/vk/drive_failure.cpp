@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "emu/vk/field_reader.h"
+#include "emu/vk/hot_spares.h"
 #include "emu/vk/machine.h"
 #include "emu/vk/unit_commands.h"
 #include "emu/vk/unit_edit.h"
@@ -15,70 +16,13 @@ namespace vkemu {
 
 namespace {
 
-constexpr uint16_t kTableControllerPolicy = 0x403;
-constexpr uint16_t kIdAutoRebuild = 28;
-
 std::string about(const char* what, int number) {
     return std::string(what) + "=" + std::to_string(number);
-}
-
-bool isSpare(const Json& unit) {
-    auto it = unit.find("type");
-    return it != unit.end() && it->is_string() && it->get_ref<const std::string&>() == "spare";
 }
 
 int64_t numberOf(const Json& unit) {
     int64_t n = -1;
     return unit.contains("unit") && fields::toInt(unit["unit"], n) ? n : -1;
-}
-
-uint64_t capacityOn(const Controller& c, int port) {
-    if (port < 0 || port >= 128 || c.driveAt[static_cast<size_t>(port)] < 0) return 0;
-    return c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(port)])].capacity;
-}
-
-// The state that carries the status of member slot `slot`.
-Json* stateOfSlot(Json& unit, size_t slot) {
-    std::vector<Json*> states = unitStates(unit);
-    size_t n = unitPorts(unit).size();
-    bool grouped = unit.contains("subunits");
-    size_t index = grouped ? slot / std::max<size_t>(1, n / states.size()) : 0;
-    return index < states.size() ? states[index] : nullptr;
-}
-
-// With the auto-rebuild policy on, a spare large enough for the unit takes
-// the empty slot of a degraded state and the rebuild starts at once.
-void rebuildOntoSpare(UnitEdit& edit, Json& unit, int64_t now) {
-    const Controller& c = edit.call.ctl;
-    std::vector<int> ports = unitPorts(unit);
-    uint64_t need = 0;
-    for (int p : ports)
-        if (p >= 0) need = need ? std::min(need, capacityOn(c, p)) : capacityOn(c, p);
-    for (size_t slot = 0; slot < ports.size(); ++slot) {
-        if (ports[slot] >= 0) continue;
-        Json* state = stateOfSlot(unit, slot);
-        if (!state || describedStatus(*state, 0xFF) != 0xEF) continue;
-        const Json* spare = nullptr;
-        for (const Json& u : edit.units()) {
-            std::vector<int> sp = unitPorts(u);
-            if (isSpare(u) && sp.size() == 1 && driveUsable(c, sp[0]) &&
-                capacityOn(c, sp[0]) >= need) {
-                spare = &u;
-                break;
-            }
-        }
-        if (!spare) return;
-        int port = unitPorts(*spare)[0];
-        int64_t spareNumber = numberOf(*spare);
-        unit["ports"][slot] = port;
-        startTask(*state, "rebuilding", memberInState(unit, slot), true, taskRate(edit.ctl), now);
-        queueFirmwareEvent(edit.ctl, kAenRebuildStarted, "info",
-                           about("unit", static_cast<int>(numberOf(unit))), now);
-        // The spare's unit is gone; `unit` may move in the array, so stop here
-        // (a unit loses one member per failure).
-        edit.removeUnit(static_cast<int>(spareNumber));
-        return;
-    }
 }
 
 }  // namespace
@@ -128,8 +72,6 @@ void queueTaskEnd(Json& ctl, int unit, const Json& state, int64_t time) {
 bool failCorvaneDrive(CorvaneCall& call, int port) {
     UnitEdit edit(call);
     int64_t now = hostSeconds(call);
-    uint8_t policy = 0;
-    readParam(call.sc, call.ctl, kTableControllerPolicy, kIdAutoRebuild, &policy, 1);
     Json* d = edit.drive(port);
     if (!d) return false;
     (*d)["status"] = "device-error";
@@ -144,19 +86,18 @@ bool failCorvaneDrive(CorvaneCall& call, int port) {
         for (Json* s : unitStates(unit)) stopped = stopped || describedStatus(*s, 0xFF) == 0x00;
         queueFirmwareEvent(edit.ctl, stopped ? kAenUnitInoperable : kAenDegradedUnit,
                            stopped ? "error" : "warning", about("unit", number), now);
-        if (!stopped && policy != 0) rebuildOntoSpare(edit, unit, now);
     }
     return edit.commit();
 }
 
-Controller& Emulator::beforeRequest(Controller& c) {
-    int64_t nowMs = wallMs();
-    int64_t now = sc_->host.fixedTime ? *sc_->host.fixedTime : nowMs / 1000;
-    if (c.gen == Generation::Tarsis && advanceTarsisTasks(*sc_, c, now)) dirty_ = true;
-    Json& cj = sc_->docOf(c);
-    auto drives = cj.find("drives");
-    if (drives == cj.end() || !drives->is_array()) return c;
+namespace {
+
+// The drives of the controller's document whose "fail_after" ran out; the
+// others count one more request.
+std::vector<int> dueFailures(Json& ctl, bool& dirty) {
     std::vector<int> due;
+    auto drives = ctl.find("drives");
+    if (drives == ctl.end() || !drives->is_array()) return due;
     for (Json& d : *drives) {
         int64_t left = 0, port = -1;
         if (!d.is_object() || !d.contains("fail_after") || !fields::toInt(d["fail_after"], left) ||
@@ -167,27 +108,50 @@ Controller& Emulator::beforeRequest(Controller& c) {
         } else {
             due.push_back(static_cast<int>(port));
         }
-        dirty_ = true;
+        dirty = true;
     }
-    if (due.empty()) return c;
-    int host = c.host;
+    return due;
+}
+
+}  // namespace
+
+Controller& Emulator::beforeRequest(Controller& c) {
+    int64_t nowMs = wallMs();
+    int64_t now = sc_->host.fixedTime ? *sc_->host.fixedTime : nowMs / 1000;
+    if (c.gen == Generation::Tarsis && advanceTarsisTasks(*sc_, c, now)) dirty_ = true;
+    std::vector<int> due = dueFailures(sc_->docOf(c), dirty_);
     if (c.gen == Generation::Tarsis) {
         for (int port : due) failTarsisDrive(*sc_, c, port, now);
         return c;
     }
+    int host = c.host;
+    std::vector<uint8_t> scratch;
+    auto request = [&](Controller& ctl) {
+        scratch.assign(CorvaneCall::kData, 0);
+        return CorvaneCall{{*sc_, ctl, scratch.data(), 0, nowMs, false, {}}};
+    };
     for (int port : due) {
-        Controller& now = *sc_->controllerByHost(host);
-        std::vector<uint8_t> scratch(CorvaneCall::kData);
-        CorvaneCall call{{*sc_, now, scratch.data(), 0, nowMs, false, {}}};
+        Controller& current = *sc_->controllerByHost(host);
+        CorvaneCall call = request(current);
         if (failCorvaneDrive(call, port)) {
             sc_ = std::move(call.replacement);
         } else {
             // A machine the failure cannot be applied to keeps its drive.
-            for (Json& d : sc_->docOf(now)["drives"]) {
+            for (Json& d : sc_->docOf(current)["drives"]) {
                 int64_t p = -1;
                 if (d.is_object() && d.contains("port") && fields::toInt(d["port"], p) && p == port)
                     d.erase("fail_after");
             }
+        }
+    }
+    // A degraded unit takes a drive as soon as one it may take is there: after
+    // a failure, a policy change or a spare added by the last request.
+    Controller& current = *sc_->controllerByHost(host);
+    if (awaitsReplacement(current)) {
+        CorvaneCall call = request(current);
+        if (rebuildOntoSpares(call)) {
+            sc_ = std::move(call.replacement);
+            dirty_ = true;
         }
     }
     return *sc_->controllerByHost(host);

@@ -6,8 +6,8 @@
 // request). The firmware then does what it does for a failed drive: the drive
 // shows "device-error", the units that held it lose that member (a unit with
 // redundancy left runs degraded, any other stops), the events are queued, and
-// with the auto-rebuild policy on (0x403/28 not 0) a spare that is large
-// enough takes the member's place and rebuilds at the controller's task rate.
+// a spare that is large enough takes the member's place and rebuilds at the
+// controller's task rate (emu/vk/hot_spares.h).
 #pragma once
 
 #include <cstdint>

@@ -45,12 +45,13 @@ uint8_t deviceOf(const Controller& c, size_t phy) {
 
 }  // namespace
 
-std::vector<Phy> compilePhys(const Json& controller, const std::string& where) {
+std::vector<Phy> compilePhys(const Json& controller, const std::string& where, size_t absent) {
     std::vector<Phy> out;
     const Json* j = member(controller, "phys");
-    if (!j) return out;
     std::string w = at(where, "phys");
-    if (!j->is_array()) {
+    if (!j) {
+        out.resize(absent);
+    } else if (!j->is_array()) {
         out.resize(static_cast<size_t>(integer(*j, w, 0, 128)));
     } else {
         if (j->size() > 128) fail(w, "at most 128 phys");

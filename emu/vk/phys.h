@@ -24,10 +24,12 @@ struct Phy {
     uint64_t sasAddress = 0;
 };
 
-// "phys": a count (phys with the defaults) or a list of phy objects.
-std::vector<Phy> compilePhys(const nlohmann::json& controller, const std::string& where);
+// "phys": a count (phys with the defaults) or a list of phy objects; absent,
+// `absent` phys with the defaults.
+std::vector<Phy> compilePhys(const nlohmann::json& controller, const std::string& where,
+                             size_t absent);
 // A drive's "phy" (absent: the port's number when the controller has such a
-// phy) and "enclosure" (absent: 0xFF).
+// phy; 255: none) and "enclosure" (absent: 0xFF).
 void compileDrivePhy(const nlohmann::json& drive, const std::string& where, Drive& d);
 
 // Table 1 and tables 0x80 + phy, and drive ids 30 and 32.

@@ -25,6 +25,7 @@ namespace {
 
 // The longest log the host takes: its buffer of 32768 bytes keeps a NUL.
 constexpr size_t kLogLimit = 32767;
+constexpr int kFamilyOnPhys = 8;
 
 // errno by name, for fault entries.
 const std::pair<const char*, int> kErrnoNames[] = {
@@ -410,7 +411,9 @@ Controller compileController(const Json& cj, size_t index, const std::vector<Dri
     c.perf = compileMonitor(cj, w);
     c.capture = compileCapture(cj, w);
     c.flash = compileFlash(cj, w);
-    c.phys = compilePhys(cj, w);
+    // A family-8 controller reaches its drives through phys: one per port
+    // unless the scenario lists them.
+    c.phys = compilePhys(cj, w, c.family == kFamilyOnPhys ? static_cast<size_t>(c.ports) : 0);
     for (Drive& dr : c.drives)  // a drive sits on the phy of its port unless told otherwise
         if (dr.phy < 0 && static_cast<size_t>(dr.port) < c.phys.size()) dr.phy = dr.port;
     compileLock(cj, w, c);

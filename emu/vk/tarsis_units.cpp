@@ -89,7 +89,7 @@ void compileTarsisUnit(const Json& j, const std::string& where, Controller& c, U
     for (size_t p = 0; p < n; ++p) {
         const Json& pj = (*ports)[p];
         std::string pw = at(at(where, "ports"), p);
-        if (pj.is_null() && !tarsisSingleDrive(t.config)) {
+        if (pj.is_null()) {  // a member whose drive is gone (a single drive's too)
             u.ports.push_back(-1);
             continue;
         }
@@ -278,13 +278,27 @@ void pushTarsisEvent(Scenario& sc, Controller& c, uint8_t code, int about) {
 }
 
 void tarsisLoseMember(Unit& u, int port) {
+    TarsisUnit& t = u.tarsis;
     for (size_t i = 0; i < u.ports.size(); ++i) {
         if (u.ports[i] != port) continue;
         u.ports[i] = -1;
-        u.tarsis.rebuild |= static_cast<uint16_t>(1u << i);
-        if (u.tarsis.config == kTarsisRaid10) u.tarsis.mirrors[i / 2] = 0xEF;
+        t.rebuild |= static_cast<uint16_t>(1u << i);
+        if (t.config == kTarsisRaid10) t.mirrors[i / 2] = 0xEF;
     }
-    u.status = tarsisRedundant(u.tarsis.config) ? 0xEF : 0x00;
+    // Redundancy covers one missing member (a RAID-10: one in each mirror);
+    // a unit that lost more holds no whole copy of its data and stops.
+    size_t missing = 0;
+    bool mirrorLost = false;
+    for (size_t i = 0; i < u.ports.size(); ++i) {
+        missing += u.ports[i] < 0;
+        if (t.config == kTarsisRaid10 && i % 2 && u.ports[i] < 0 && u.ports[i - 1] < 0) {
+            t.mirrors[i / 2] = 0x00;
+            mirrorLost = true;
+        }
+    }
+    bool kept =
+        tarsisRedundant(t.config) && (t.config == kTarsisRaid10 ? !mirrorLost : missing <= 1);
+    u.status = kept ? 0xEF : 0x00;
 }
 
 }  // namespace vkemu

@@ -7,6 +7,7 @@
 
 #include "emu/vk/drive_failure.h"
 #include "emu/vk/field_reader.h"
+#include "emu/vk/hot_spares.h"
 #include "emu/vk/unit_edit.h"
 #include "emu/vk/units.h"
 
@@ -28,7 +29,7 @@ bool sized(CorvaneCall& call, uint8_t byte1) {
 // except those of `own` (a unit being reconfigured).
 uint16_t checkMembers(const Controller& c, const Json& unit, int own) {
     for (int p : unitPorts(unit)) {
-        if (p < 0 || p >= c.ports || !driveUsable(c, p)) return kErrDriveMembers;
+        if (p < 0 || p >= c.ports || !driveHealthy(c, p)) return kErrDriveMembers;
         int holder = c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(p)])].unit;
         if (holder >= 0 && holder != own) return kErrDriveInUse;
     }

@@ -38,7 +38,7 @@ TEST_F(DriveFailure, TheDriveFailsAfterItsRequestsAndTheUnitDegrades) {
     EXPECT_EQ(ctl["events"][1]["time"], 1000);
 }
 
-TEST_F(DriveFailure, AUnitWithoutRedundancyStopsAndNoSpareIsTakenWithoutThePolicy) {
+TEST_F(DriveFailure, AUnitWithoutRedundancyStopsAndADegradedOneTakesTheSpareWithoutThePolicy) {
     load(R"({"controllers": [{"host": 0, "family": 7, "drives": [
       {"port": 0}, {"port": 1, "fail_after": 0}, {"port": 2}, {"port": 3, "fail_after": 0}, {"port": 4}],
       "units": [{"unit": 0, "type": "raid0", "ports": [0, 1]},
@@ -48,11 +48,50 @@ TEST_F(DriveFailure, AUnitWithoutRedundancyStopsAndNoSpareIsTakenWithoutThePolic
     EXPECT_EQ(eventAfter(1), 0x001E);  // unit inoperable
     EXPECT_EQ(eventAfter(2), 0x000A);
     EXPECT_EQ(eventAfter(3), 0x0002);
-    EXPECT_EQ(eventAfter(4), 0);
+    EXPECT_EQ(eventAfter(4), 0x000B);  // rebuild started
     auto units = scenario()["controllers"][0]["units"];
+    ASSERT_EQ(units.size(), 2u);  // the spare's unit is spent
     EXPECT_EQ(units[0]["status"], "inoperable");
-    EXPECT_EQ(units[1]["status"], "degraded");
-    EXPECT_EQ(units.size(), 3u);  // the spare waits for the policy
+    EXPECT_EQ(units[1]["status"], "rebuilding");
+    EXPECT_EQ(units[1]["ports"], nlohmann::json::parse("[2, 4]"));
+}
+
+// Which drive a degraded RAID-1 (ports 0 and 1, port 1 failed) rebuilds onto,
+// by the auto-rebuild policy and what sits on port 2.
+TEST_F(DriveFailure, ThePolicyWidensTheDrivesADegradedUnitMayTake) {
+    struct Row {
+        int policy;
+        const char* port2;  // the drive's fields, then its unit's type or "" for none
+        const char* unit2;
+        bool taken;
+    } rows[] = {
+        {0, R"({"port": 2})", "spare", true},
+        {0, R"({"port": 2, "status": "device-error"})", "spare", false},
+        {255, R"({"port": 2, "capacity": 1000})", "spare", false},
+        {0, R"({"port": 2})", "disk", false},
+        {1, R"({"port": 2})", "disk", true},
+        {1, R"({"port": 2})", "jbod", false},
+        {2, R"({"port": 2})", "jbod", true},
+        {3, R"({"port": 2, "flags": 1})", "", false},
+        {4, R"({"port": 2, "flags": 1})", "", true},
+        {255, R"({"port": 2})", "", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.policy) + " " + r.port2 + " " + r.unit2);
+        vkemu::resetForTest(root.path());
+        nlohmann::json doc = nlohmann::json::parse(R"({"controllers": [{"host": 0, "family": 7,
+          "drives": [{"port": 0}, {"port": 1, "fail_after": 0}],
+          "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})");
+        nlohmann::json& ctl = doc["controllers"][0];
+        ctl["params"]["0x403"]["28"] = r.policy;
+        ctl["drives"].push_back(nlohmann::json::parse(r.port2));
+        if (*r.unit2) ctl["units"].push_back({{"unit", 1}, {"type", r.unit2}, {"ports", {2}}});
+        load(doc.dump());
+        eventAfter(0);
+        auto unit = scenario()["controllers"][0]["units"][0];
+        EXPECT_EQ(unit["status"], r.taken ? "rebuilding" : "degraded");
+        EXPECT_EQ(unit["ports"][1], r.taken ? nlohmann::json(2) : nlohmann::json());
+    }
 }
 
 TEST_F(DriveFailure, MalformedCountsAreRefusedNamingTheField) {

@@ -1,7 +1,7 @@
 A drive that fails as a real one does. "fail_after" on a drive counts the
 requests it still serves (0: it fails before the next one). The Corvane
-controller c0 has its auto-rebuild policy on and a spare; the Tarsis
-controller c1 has neither. Both run their tasks at 10 % a second of the
+controller c0 has a spare, which it takes whatever its auto-rebuild policy
+(here the default, off); the Tarsis controller c1 has none. Both run their tasks at 10 % a second of the
 host's clock, which the transcript moves on.
 
   $ export VK_EMU_ROOT="$PWD/root"
@@ -9,7 +9,7 @@ host's clock, which the transcript moves on.
   $ cat > root/scenario.json <<'JSON'
   > {"host": {"time": 1231423407},
   >  "controllers": [
-  >   {"host": 0, "family": 7, "task_rate": 10, "params": {"0x403": {"28": 7}},
+  >   {"host": 0, "family": 7, "task_rate": 10,
   >    "drives": [{"port": 0}, {"port": 1, "fail_after": 0}, {"port": 2}, {"port": 3}],
   >    "units": [{"unit": 0, "type": "raid5", "ports": [0, 1, 2], "stripe": 64},
   >              {"unit": 1, "type": "spare", "ports": [3]}]},

@@ -1,7 +1,8 @@
 Unit migration on an emulated controller, each command a process of its
 own: a mirror grows into a RAID-5 while it stays in use, another mirror
 splits into two single disks, and the requests the program refuses before
-anything reaches the controller.
+anything reaches the controller. The spare u4 is too small to take the empty
+slot of the degraded u3, which therefore stays degraded.
 
   $ export VK_EMU_ROOT="$PWD/root"
   $ mkdir -p root
@@ -11,7 +12,7 @@ anything reaches the controller.
   >     { "host": 0, "family": 8, "task_rate": 10,
   >       "drives": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 3 }, { "port": 4 },
   >                   { "port": 5 }, { "port": 6 }, { "port": 7 }, { "port": 8 }, { "port": 9 },
-  >                   { "port": 10 } ],
+  >                   { "port": 10, "capacity": 976773168 } ],
   >       "units": [ { "unit": 0, "type": "raid1", "ports": [0, 1] },
   >                  { "unit": 1, "type": "raid1", "ports": [2, 3] },
   >                  { "unit": 2, "type": "raid5", "ports": [5, 6, 7], "stripe": 64 },
@@ -55,7 +56,7 @@ to (du0).
   u1    RAID-1    OK             -       -       -       931.513   RiW    OFF    
   u2    RAID-5    OK             -       -       64K     1863.03   RiW    OFF    
   u3    RAID-5    DEGRADED       -       -       64K     1863.03   RiW    OFF    
-  u4    SPARE     OK             -       -       -       931.513   -      OFF    
+  u4    SPARE     OK             -       -       -       465.762   -      OFF    
   
 
 Once the controller is through, the unit is a RAID-5:
@@ -90,7 +91,7 @@ drive and the second becomes a unit of its own.
   u1    SINGLE    OK             -       -       -       931.513   RiW    OFF    
   u2    RAID-5    OK             -       -       64K     1863.03   RiW    OFF    
   u3    RAID-5    DEGRADED       -       -       64K     1863.03   RiW    OFF    
-  u4    SPARE     OK             -       -       -       931.513   -      OFF    
+  u4    SPARE     OK             -       -       -       465.762   -      OFF    
   u5    SINGLE    OK             -       -       -       931.513   RiW    OFF    
   
 

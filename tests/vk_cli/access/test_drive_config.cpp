@@ -14,10 +14,11 @@ using vktest::EmuRig;
 
 namespace {
 
+// The spare on port 0 is too small to take the empty slot of unit 4.
 const char* kRemovalScenario = R"({"controllers": [{"host": 0, "family": 8, "ports": 20,
-  "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}, {"port": 4}, {"port": 5},
-             {"port": 6}, {"port": 7}, {"port": 8}, {"port": 9}, {"port": 10}, {"port": 11},
-             {"port": 12}, {"port": 14}, {"port": 15}, {"port": 16}],
+  "drives": [{"port": 0, "capacity": 1000000}, {"port": 1}, {"port": 2}, {"port": 3},
+             {"port": 4}, {"port": 5}, {"port": 6}, {"port": 7}, {"port": 8}, {"port": 9},
+             {"port": 10}, {"port": 11}, {"port": 12}, {"port": 14}, {"port": 15}, {"port": 16}],
   "units": [{"unit": 0, "type": "spare", "ports": [0]},
             {"unit": 1, "type": "single", "ports": [1]},
             {"unit": 2, "type": "raid5", "ports": [2, 3, 4]},

@@ -14,14 +14,15 @@ namespace {
 // Controller 0 of family 8 (release 37, RAID-6, 16 drives a unit) without a
 // battery module: a RAID-5 u0 over p0-p2 with its write cache off and Tavrel
 // for rebuilds, a RAID-5 u1 missing its third drive, a RAID-6 u2 missing
-// one, a spare u3 and the free drives p10 and p11.
+// one, a spare u3 too small to take their places and the free drives p10 and
+// p11.
 const char* kFamily8 = R"json({
   "host": { "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 8, "ports": 12,
     "params": { "0x402": { "21": [2] }, "0x403": { "40": 16 }, "0x300": { "28": 1 } },
     "drives": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 4 }, { "port": 5 },
-                { "port": 6 }, { "port": 7 }, { "port": 8 }, { "port": 9 }, { "port": 10 },
-                { "port": 11 } ],
+                { "port": 6 }, { "port": 7 }, { "port": 8 }, { "port": 9, "capacity": 1000000 },
+                { "port": 10 }, { "port": 11 } ],
     "units": [ { "unit": 0, "type": "raid5", "ports": [0, 1, 2], "write_cache": false },
                { "unit": 1, "type": "raid5", "ports": [4, 5, null], "status": "degraded" },
                { "unit": 2, "type": "raid6", "ports": [6, 7, 8, null],
