@@ -147,7 +147,8 @@ ORV_STATUS taskAction(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t oper
     return DrovanTranslateReturn(DrovanLibrary()->synchronizeLogicalDrive(a, action == 4));
 }
 
-ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t operation) {
+ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t operation,
+                           bool* gone) {
     const bool conditional = operation == 10 || operation == 11;
     Progress p;
     ld->getProgress(&p);
@@ -160,9 +161,13 @@ ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t
     }
     const uint32_t key = DrovanDriveKey(ld);
     std::string note;
+    bool deleted = false;
     const ReturnStructure r =
-        DrovanLibrary()->deleteLogicalDrive(driveAddr(h, ld->getLogicalDriveID()), &note);
-    if (r.GetReturnCode() == kRcSuccess) DrovanReleaseContainerNumber(h, key);
+        DrovanLibrary()->deleteLogicalDrive(driveAddr(h, ld->getLogicalDriveID()), &note, &deleted);
+    // Once the array is gone its number is free, even when a member's wipe
+    // failed and the delete answers that failure.
+    *gone = deleted || r.GetReturnCode() == kRcSuccess;
+    if (*gone) DrovanReleaseContainerNumber(h, key);
     // A failure names the members whose metadata is already gone, or those
     // that kept it: the status alone cannot say.
     if (!note.empty()) OrvUxDbgPrint(kDbgMisc, 1, "container delete: %s\n", note.c_str());
@@ -204,7 +209,7 @@ ORV_STATUS memberCache(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, const 
 }
 
 ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint32_t operation,
-                              const void* parameter) {
+                              const void* parameter, bool* deleted) {
     const bool known = operation == 4 || (operation >= 5 && operation <= 7) || operation == 21 ||
                        operation == 23 || (operation >= 10 && operation <= 13) || operation == 22 ||
                        operation == 26 || operation == 27 || operation == 28;
@@ -222,7 +227,7 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
         case 11:
         case 12:
         case 13:
-            return deleteContainer(h, ld, operation);
+            return deleteContainer(h, ld, operation, deleted);
         case 22:
             if (ld->getRaidLevel() == kLevelVolume) return ORV_STS_NOT_SUPPORTED;
             {
@@ -305,11 +310,16 @@ ORV_STATUS Drovan_Container(DROVAN_HANDLE* h, const ORV_CONTAINER_ID* id, uint32
                             const void* parameter) {
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
-    const ORV_STATUS st = containerOperation(*h, id, operation, parameter);
+    bool deleted = false;
+    const ORV_STATUS st = containerOperation(*h, id, operation, parameter, &deleted);
     if (st == ORV_STS_OK && operation >= 10 && operation <= 13) {
         DrovanPostEvent(*h, PostTarget::Store, kEvContainerDeleted, id, sizeof *id);
         DrovanPostEvent(*h, PostTarget::Store, kEvContainer, id, sizeof *id);
         DrovanPostEvent(*h, PostTarget::Store, kEvConfigChanged, nullptr, 0);
+        DrovanRefreshContainerMap(*h);
+    } else if (deleted) {
+        // Deleted, but a member kept its metadata: the failure is answered,
+        // and the map no longer holds the array.
         DrovanRefreshContainerMap(*h);
     }
     return st;
