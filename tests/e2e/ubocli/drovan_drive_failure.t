@@ -25,8 +25,9 @@ with no redundancy the stripe goes offline, its failed member marked "!".
 
 A read-only look: the library answers the adapter's events on every open,
 so its failover finds the mirror degraded and starts the rebuild onto the
-spare; the stripe's failed partition carries the "!" of a failed
-partition:
+spare, which already stands in the failed drive's place (an adapter of
+this kind reports no task in the container list); the stripe's failed
+partition carries the "!" of a failed partition:
 
   $ ubocli-emu 'open /readonly DVN0 : container list /full : close' > out
   [1]
@@ -35,8 +36,8 @@ partition:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt        Rebuild   0%    0  000000 00:00:00
-   mirror                                0:02:0 64.0KB:2.44MB UnProt        Rebuild   0%    1  000000 00:00:00
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt                        0  000000 00:00:00
+   mirror                                0:02:0 64.0KB:2.44MB UnProt                        1  000000 00:00:00
   
    1    Stripe 4.00MB       64KB UnCfged 0:03:0 64.0KB:2.44MB                               0  000000 00:00:00
    stripe                                0:04:0 64.0KB!2.44MB                               1  000000 00:00:00
