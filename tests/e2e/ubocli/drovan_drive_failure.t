@@ -104,8 +104,7 @@ A member that fails inside a session: its failure event reaches its array.
 A fresh mirror without a spare; the session reads the events (the first
 `clitest event` finds none and starts collecting them), then drive 1 is
 told to fail at its next request, the way the emulator changes a running
-machine (under the sandbox's lock, with its count of write-backs moved on).
-The event thread finds the failure in the adapter's log and posts it for
+machine. The event thread finds the failure in the adapter's log and posts it for
 the mirror; `clitest event` is asked until it comes:
 
   $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
@@ -117,30 +116,12 @@ the mirror; `clitest event` is asked until it comes:
   >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
   >                 {"channel": 0, "id": 1, "blocks": 5000}]}]}]}}
   > JSON
-  $ fail_next() {
-  >   "${PYTHON:-python3}" - "$UBO_EMU_ROOT" "$1" <<'PY'
-  > import fcntl, json, os, struct, sys
-  > root, device = sys.argv[1], int(sys.argv[2])
-  > path = os.path.join(root, "scenario.json")
-  > lock = os.open(os.path.join(root, ".scenario.lock"), os.O_RDWR | os.O_CREAT, 0o600)
-  > fcntl.flock(lock, fcntl.LOCK_EX)
-  > doc = json.load(open(path))
-  > for d in doc["drovan"]["adapters"][0]["channels"][0]["devices"]:
-  >     if d["id"] == device:
-  >         d["fail_after"] = 0
-  > json.dump(doc, open(path + ".tmp", "w"))
-  > os.rename(path + ".tmp", path)
-  > count = os.pread(lock, 8, 0)
-  > generation = struct.unpack("<Q", count)[0] if len(count) == 8 else 0
-  > os.pwrite(lock, struct.pack("<Q", generation + 1), 0)
-  > PY
-  > }
   $ rm -f in out && mkfifo in
   $ ubocli-emu -s kgrz < in > out &
   $ exec 3> in
   $ echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
   $ echo 'clitest event' >&3; wait_for_text out 'No Events'
-  $ fail_next 1
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
   $ for i in $(seq 100); do
   >   echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
   >   grep -q 'DRIVE_FAILURE' out && break
