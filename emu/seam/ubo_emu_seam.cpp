@@ -142,6 +142,13 @@ class UboEmuSeam final : public OsSeam {
         return ::rename(a.c_str(), b.c_str());
     }
 
+    // Within the sandbox only: the kernel's trees take no new directories.
+    int mkdir(const char* path, mode_t mode) override {
+        std::string p;
+        if (!place(path, p)) return p.empty() ? fail(EFAULT) : ::mkdir(p.c_str(), mode);
+        return fail(EROFS);
+    }
+
     int mknod(const char* path, mode_t mode, dev_t dev) override {
         std::string p;
         if (!place(path, p)) return p.empty() ? fail(EFAULT) : ::mknod(p.c_str(), mode, dev);

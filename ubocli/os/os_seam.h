@@ -49,6 +49,7 @@ class OsSeam {
     virtual int fstat(int fd, struct ::stat* st) = 0;
     virtual int unlink(const char* path) = 0;
     virtual int rename(const char* from, const char* to) = 0;
+    virtual int mkdir(const char* path, mode_t mode) = 0;
     virtual int mknod(const char* path, mode_t mode, dev_t dev) = 0;
     // The entries of a directory, without "." and "..".
     virtual int readDir(const char* path, std::vector<DirEntry>& entries) = 0;

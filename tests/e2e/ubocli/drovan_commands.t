@@ -188,3 +188,20 @@ A deletion is seen by the next process:
   Executing: close 
   
   [1]
+
+The adapter numbers its drives across its channels: disk initialisation
+and the global spare functions find a drive by its target, whatever bus
+is named. On the default machine drive 0 is a mirror's (31) and drive 3
+the global spare:
+
+  $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
+  $ cli 'open DVN0 : disk initialize (1,0,0) : container remove global_failover (1,3) : container show failover : close' | grep -v '^$'
+  Executing: open "DVN0" 
+  Executing: disk initialize (BUS=1,ID=0,LUN=0) 
+  Command Error: <The function specified is not supported for this controller.>
+  Executing: container remove global_failover (BUS=1,ID=3) 
+  Executing: container show failover 
+  Container Scsi B:ID:L                       
+  --------- ----------------------------------
+    0       --- No Devices Assigned ---
+  Executing: close 

@@ -25,8 +25,9 @@ with no redundancy the stripe goes offline, its failed member marked "!".
 
 A read-only look: the library answers the adapter's events on every open,
 so its failover finds the mirror degraded and starts the rebuild onto the
-spare; the stripe's failed partition carries the "!" of a failed
-partition:
+spare, which already stands in the failed drive's place (an adapter of
+this kind reports no task in the container list); the stripe's failed
+partition carries the "!" of a failed partition:
 
   $ ubocli-emu 'open /readonly DVN0 : container list /full : close' > out
   [1]
@@ -35,8 +36,8 @@ partition:
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    
   ----- ------ ------ --- ------ ------- ------ ------------- ------- -- -- ------- ------ --- ------ --------
-   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt        Rebuild   0%    0  000000 00:00:00
-   mirror                                0:02:0 64.0KB:2.44MB UnProt        Rebuild   0%    1  000000 00:00:00
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB UnProt                        0  000000 00:00:00
+   mirror                                0:02:0 64.0KB:2.44MB UnProt                        1  000000 00:00:00
   
    1    Stripe 4.00MB       64KB UnCfged 0:03:0 64.0KB:2.44MB                               0  000000 00:00:00
    stripe                                0:04:0 64.0KB!2.44MB                               1  000000 00:00:00
@@ -98,3 +99,43 @@ stripe's failed partition stays as it was:
   
   DVN0> 
   Executing: close 
+
+A member that fails inside a session: its failure event reaches its array.
+A fresh mirror without a spare; the session reads the events (the first
+`clitest event` finds none and starts collecting them), then drive 1 is
+told to fail at its next request, the way the emulator changes a running
+machine. The event thread finds the failure in the adapter's log and posts it for
+the mirror; `clitest event` is asked until it comes:
+
+  $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 8, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
+  >                 {"channel": 0, "id": 1, "blocks": 5000}]}]}]}}
+  > JSON
+  $ rm -f in out && mkfifo in
+  $ ubocli-emu -s kgrz < in > out &
+  $ exec 3> in
+  $ echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
+  $ echo 'clitest event' >&3; wait_for_text out 'No Events'
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
+  $ for i in $(seq 100); do
+  >   echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
+  >   grep -q 'DRIVE_FAILURE' out && break
+  > done
+  $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
+  $ grep -A2 'DRIVE_FAILURE' out
+  Received a container event ORV_CE_M_DRIVE_FAILURE (9).
+   Container : 0
+   Device: 0:0:0, card: 0x00000000
+  $ sed -n '/Executing: container list/,/^$/p' out
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB 
+   mirror                                0:01:0 64.0KB!2.44MB 
+  

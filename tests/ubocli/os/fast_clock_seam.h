@@ -43,6 +43,7 @@ class FastClockSeam : public ubo::sys::OsSeam {
     int fstat(int fd, struct ::stat* s) override { return real_.fstat(fd, s); }
     int unlink(const char* p) override { return real_.unlink(p); }
     int rename(const char* a, const char* b) override { return real_.rename(a, b); }
+    int mkdir(const char* p, mode_t m) override { return real_.mkdir(p, m); }
     int mknod(const char* p, mode_t m, dev_t d) override { return real_.mknod(p, m, d); }
     int readDir(const char* p, std::vector<ubo::sys::DirEntry>& e) override {
         return real_.readDir(p, e);

@@ -2,6 +2,8 @@
 // the operations of OrvContainer (delete, clear, scrub, io delay, label,
 // restore, rebuild, member write cache) and the global spares. Every change
 // is announced to every process through the event store.
+#include <vector>
+
 #include "ubocli/api/core/fib_transport.h"
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/drovan/library/quon_adapter.h"
@@ -41,11 +43,11 @@ Addr driveAddr(const DROVAN_HANDLE& h, int32_t ld) {
     return Addr(static_cast<int32_t>(h.adapterNumber), kUnset, ld, kUnset, kUnset);
 }
 
-// A drive named by bus and target: the bus is the drive's channel.
-bool sameDrive(QuonHardDrive* d, uint32_t bus, uint32_t target) {
-    Channel* ch = d->getChannel();
-    return ch != nullptr && static_cast<uint32_t>(ch->getChannelID()) == bus &&
-           static_cast<uint32_t>(d->getDeviceID()) == target;
+// A drive named by a device id: its target is the drive's device id; the
+// bus is not compared (a Drovan adapter numbers its devices across its
+// channels).
+bool sameTarget(QuonHardDrive* d, uint32_t target) {
+    return static_cast<uint32_t>(d->getDeviceID()) == target;
 }
 
 // A blank or empty label field names no label.
@@ -61,7 +63,7 @@ ORV_STATUS createVolume(DROVAN_HANDLE& h, QuonAdapter* adapter, const ORV_FREE_S
     LogicalDriveSpec spec(kLevelVolume, 1, "");
     spec.initializeMode = 3;
     for (QuonHardDrive* d : DrovanHardDrives(adapter)) {
-        if (!sameDrive(d, element.device.bus, element.device.target)) continue;
+        if (!sameTarget(d, element.device.target)) continue;
         const ORV_STATUS st = DrovanDriveUseStatus(d->getState());
         if (st != ORV_STS_OK) return st;
         spec.addChunk(d->getChannel()->getChannelID(), d->getDeviceID(), 0, d->getSize(), 0, 0);
@@ -90,10 +92,14 @@ ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t t
     if (!labelEmpty(label)) std::strncpy(name, label, 16);
     spec.setName(name);
     spec.initializeMode = type == kTypeClearMirror ? 2 : type == kTypeQuickMirror ? 1 : 3;
+    // Each element takes the first drive with its target, so two drives of
+    // one device id on different channels never give one element two chunks.
+    std::vector<bool> taken(count, false);
     for (QuonHardDrive* d : DrovanHardDrives(adapter)) {
         for (uint32_t i = 0; i < count; ++i) {
             const ORV_FREE_SPACE& e = elements[i];
-            if (!sameDrive(d, e.device.bus, e.device.target)) continue;
+            if (taken[i] || !sameTarget(d, e.device.target)) continue;
+            taken[i] = true;
             const uint64_t offset = e.start > kMemberOffset - 1 ? e.start - kMemberOffset : e.start;
             const uint64_t start = offset / 512, blocks = e.size / 512;
             ORV_STATUS st = DrovanDriveUseStatus(d->getState());
@@ -116,8 +122,7 @@ ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t t
         for (Chunk* c : DrovanChunks(ld))
             for (uint32_t i = 0; i < count; ++i)
                 onElement = onElement ||
-                            (static_cast<uint32_t>(c->getChannelID()) == elements[i].device.bus &&
-                             static_cast<uint32_t>(c->getDeviceID()) == elements[i].device.target);
+                            static_cast<uint32_t>(c->getDeviceID()) == elements[i].device.target;
         if (!onElement) continue;
         if (created != nullptr) {
             const int32_t n = DrovanContainerNumber(h, ld) >= 0
@@ -147,7 +152,8 @@ ORV_STATUS taskAction(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t oper
     return DrovanTranslateReturn(DrovanLibrary()->synchronizeLogicalDrive(a, action == 4));
 }
 
-ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t operation) {
+ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t operation,
+                           bool* gone) {
     const bool conditional = operation == 10 || operation == 11;
     Progress p;
     ld->getProgress(&p);
@@ -160,9 +166,13 @@ ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t
     }
     const uint32_t key = DrovanDriveKey(ld);
     std::string note;
+    bool deleted = false;
     const ReturnStructure r =
-        DrovanLibrary()->deleteLogicalDrive(driveAddr(h, ld->getLogicalDriveID()), &note);
-    if (r.GetReturnCode() == kRcSuccess) DrovanReleaseContainerNumber(h, key);
+        DrovanLibrary()->deleteLogicalDrive(driveAddr(h, ld->getLogicalDriveID()), &note, &deleted);
+    // Once the array is gone its number is free, even when a member's wipe
+    // failed and the delete answers that failure.
+    *gone = deleted || r.GetReturnCode() == kRcSuccess;
+    if (*gone) DrovanReleaseContainerNumber(h, key);
     // A failure names the members whose metadata is already gone, or those
     // that kept it: the status alone cannot say.
     if (!note.empty()) OrvUxDbgPrint(kDbgMisc, 1, "container delete: %s\n", note.c_str());
@@ -204,7 +214,7 @@ ORV_STATUS memberCache(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, const 
 }
 
 ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint32_t operation,
-                              const void* parameter) {
+                              const void* parameter, bool* deleted) {
     const bool known = operation == 4 || (operation >= 5 && operation <= 7) || operation == 21 ||
                        operation == 23 || (operation >= 10 && operation <= 13) || operation == 22 ||
                        operation == 26 || operation == 27 || operation == 28;
@@ -222,7 +232,7 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
         case 11:
         case 12:
         case 13:
-            return deleteContainer(h, ld, operation);
+            return deleteContainer(h, ld, operation, deleted);
         case 22:
             if (ld->getRaidLevel() == kLevelVolume) return ORV_STS_NOT_SUPPORTED;
             {
@@ -251,7 +261,7 @@ ORV_STATUS failoverSpace(DROVAN_HANDLE& h, uint32_t function, uint32_t* count,
         const ORV_DEVICE_ID& d = devices[0];
         const bool set = function == kSetGlobal;
         for (QuonHardDrive* drive : DrovanHardDrives(adapter)) {
-            if (d.lun != 0 || !sameDrive(drive, d.bus, d.target)) continue;
+            if (d.lun != 0 || !sameTarget(drive, d.target)) continue;
             if (!set && drive->getState() != kDriveSpare) continue;
             if (set) {
                 const ORV_STATUS st = DrovanDriveUseStatus(drive->getState());
@@ -305,11 +315,16 @@ ORV_STATUS Drovan_Container(DROVAN_HANDLE* h, const ORV_CONTAINER_ID* id, uint32
                             const void* parameter) {
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
-    const ORV_STATUS st = containerOperation(*h, id, operation, parameter);
+    bool deleted = false;
+    const ORV_STATUS st = containerOperation(*h, id, operation, parameter, &deleted);
     if (st == ORV_STS_OK && operation >= 10 && operation <= 13) {
         DrovanPostEvent(*h, PostTarget::Store, kEvContainerDeleted, id, sizeof *id);
         DrovanPostEvent(*h, PostTarget::Store, kEvContainer, id, sizeof *id);
         DrovanPostEvent(*h, PostTarget::Store, kEvConfigChanged, nullptr, 0);
+        DrovanRefreshContainerMap(*h);
+    } else if (deleted) {
+        // Deleted, but a member kept its metadata: the failure is answered,
+        // and the map no longer holds the array.
         DrovanRefreshContainerMap(*h);
     }
     return st;

@@ -17,12 +17,13 @@ using namespace drovan;
 namespace {
 
 // ORV_CONTAINER_INFO offsets. The I/O delay word carries the task's
-// priority as a delay; the creation serial (80) stays 0, as a logical drive
-// keeps no creation facts.
+// priority as a delay. A logical drive keeps no creation facts: the word at
+// 80, the creation serial of other adapters, carries the task-running flag,
+// and the record's own task-running word (192) stays 0.
 namespace ci {
 constexpr size_t kNumber = 0, kUid = 4, kLabel = 12, kLabelEnd = 27, kType = 28, kMirrorState = 36,
                  kUsage = 40, kDead = 44, kBlocked = 52, kDriveLetter = 56, kHostDisk = 60,
-                 kPrimary = 64, kSize = 68, kIoDelay = 76, kTaskRunning = 192, kChunk = 96,
+                 kPrimary = 64, kSize = 68, kIoDelay = 76, kTaskRunning = 80, kChunk = 96,
                  kLinks = 104, kLinkStep = 12, kLinkCount = 6, kMinusOne1 = 180, kMinusOne2 = 196,
                  kMinusOne3 = 224, kMask = 208, kUnprotected = 236, kMembers = 260,
                  kDeviceName = 420, kDeviceNameEnd = 470, kFirstMember = 476, kMemberBytes = 28;

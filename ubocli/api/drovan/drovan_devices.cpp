@@ -78,17 +78,20 @@ void fillPartition(const DROVAN_HANDLE& h, QuonAdapter* adapter, QuonHardDrive* 
     const uint32_t usage = usageOf(d->getState());
     put32(r, 28, usage);
     if (usage != 1 && usage != 3) return;
-    // The container the drive belongs to; its member chunk gives the size.
+    // The container the drive belongs to, found by the member's device id
+    // alone (a Drovan adapter numbers its devices across its channels); the
+    // last one found wins. The size comes from the container's data space,
+    // halved for a stripe.
     for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter))
         for (Chunk* c : DrovanChunks(ld)) {
-            if (c->getDeviceID() != d->getDeviceID() || d->getChannel() == nullptr ||
-                c->getChannelID() != d->getChannel()->getChannelID())
-                continue;
+            if (c->getDeviceID() != d->getDeviceID()) continue;
+            uint64_t megabytes = static_cast<uint32_t>(ld->getDataSpace());
+            if (ld->getRaidLevel() == kLevelStripe) megabytes /= 2;
             put32(r, 32, DrovanContainerType(ld->getRaidLevel()));
             put32(r, 36, static_cast<uint32_t>(DrovanContainerNumber(h, ld)));
             put32(r, 40, DrovanDriveKey(ld));
             put64(r, 12, kPartitionOffset);
-            put64(r, 20, static_cast<uint64_t>(static_cast<uint32_t>(c->getNumSectors())) * 512);
+            put64(r, 20, megabytes * kMegabyte);
         }
 }
 
@@ -260,7 +263,13 @@ ORV_STATUS Drovan_InitStorageDevice(DROVAN_HANDLE* h, const ORV_DEVICE_ID* devic
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     if (device == nullptr) return kDvnBadParameter;
     DrovanLock lock;
-    QuonHardDrive* d = DrovanHardDriveAt(*h, device->bus, device->target);
+    QuonAdapter* adapter = DrovanFindAdapter(*h);
+    if (adapter == nullptr) return ORV_STS_NOT_FOUND;
+    // The first drive with the id's target; the bus is not compared.
+    QuonHardDrive* d = nullptr;
+    for (QuonHardDrive* drive : DrovanHardDrives(adapter))
+        if (d == nullptr && static_cast<uint32_t>(drive->getDeviceID()) == device->target)
+            d = drive;
     if (d == nullptr) return kDvnNoDriveAtTarget;
     // A free drive and a global spare can be initialised; a drive of a
     // logical drive cannot.

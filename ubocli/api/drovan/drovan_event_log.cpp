@@ -105,6 +105,18 @@ RaidObject* findByPath(QuonAdapter* adapter, const DevicePath& path) {
     return nullptr;
 }
 
+// The logical drive whose member the path addresses, or null.
+RaidObject* arrayOfMember(QuonAdapter* adapter, DevicePath member) {
+    if (member.count < 2 || member.count > DevicePath::kMaxBytes) return nullptr;
+    --member.count;
+    member.path[member.count] = 0;
+    for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter)) {
+        const DevicePath p = ld->getPath();
+        if (samePathBytes(p, member)) return ld;
+    }
+    return nullptr;
+}
+
 int32_t deviceIdOf(RaidObject* n) {
     return n != nullptr && n->isA("PhysicalDevice") ? static_cast<PhysicalDevice*>(n)->getDeviceID()
                                                     : 0;
@@ -289,16 +301,11 @@ void processRecord(DROVAN_HANDLE& h, QuonAdapter* adapter, const uint8_t* record
         }
     } else if (qualifier == 2 || qualifier == 3 || qualifier == 4 || qualifier == 5 ||
                qualifier == 9) {
-        // The array the failing member belongs to: a path of the record's
-        // length + 1 whose last byte is the record path's second byte.
-        DevicePath array;
-        array.count = static_cast<uint16_t>(recordPath.count + 1);
-        if (array.count <= DevicePath::kMaxBytes) {
-            array.path[array.count - 1] = recordPath.path[1];
-            if (RaidObject* ld = findByPath(adapter, array)) {
-                postContainerState(h, ld, kWordFailure);
-                changed = true;
-            }
+        // A member is addressed by its array's path followed by the
+        // member's byte: the array is the path without its last byte.
+        if (RaidObject* ld = arrayOfMember(adapter, absolute)) {
+            postContainerState(h, ld, kWordFailure);
+            changed = true;
         }
     } else if (qualifier == kQualInformation) {
         if (key == kKeyManagement) {

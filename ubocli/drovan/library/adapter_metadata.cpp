@@ -80,26 +80,29 @@ ReturnStructure QuonAdapter::importMetaData(ByteBuffer& in) {
         return refusal(kDetailBadBlock);
     const uint32_t count = wire::le32(b + kHdrCount);
     if (count == 0) return ReturnStructure(kRcSuccess);
-    // Every entry must lie inside the buffer, with the lengths an image and
-    // a path have, before anything is written.
-    uint32_t at = kHeaderSize;
+    // Every entry, with the lengths it gives, must lie inside the buffer
+    // before anything is written.
+    uint64_t at = kHeaderSize;
     for (uint32_t i = 0; i < count; ++i) {
         if (length - at < kEntryHead) return refusal(kDetailBadBlock);
-        const uint32_t pathLength = wire::le32(b + at + 4), metaLength = wire::le32(b + at + 8);
-        if (pathLength != kPathLength || metaLength != kMetaLength ||
-            length - at - kEntryHead < kPathLength + kMetaLength)
-            return refusal(kDetailBadBlock);
-        at += kEntrySize;
+        const uint64_t body = uint64_t{wire::le32(b + at + 4)} + wire::le32(b + at + 8);
+        if (length - at - kEntryHead < body) return refusal(kDetailBadBlock);
+        at += kEntryHead + body;
     }
     const int key = getControllerID();
     const std::vector<QuonHardDrive*> drives = drivesOf(this);
     bool failure = false;
     at = kHeaderSize;
-    for (uint32_t i = 0; i < count; ++i, at += kEntrySize) {
+    for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = b + at;
         const uint32_t type = wire::le32(e);
+        const uint32_t pathLength = wire::le32(e + 4), metaLength = wire::le32(e + 8);
+        at += uint64_t{kEntryHead} + pathLength + metaLength;
         if (type == kTypeFailure) failure = true;
-        if (type != kTypeMetadata) continue;
+        // An entry of another kind, or whose path or image is not of the
+        // lengths these have, is passed over.
+        if (type != kTypeMetadata || pathLength != kPathLength || metaLength != kMetaLength)
+            continue;
         const DevicePath path = DevicePath::fromBytes(e + kEntryHead);
         QuonHardDrive* target = nullptr;
         for (QuonHardDrive* d : drives)

@@ -149,7 +149,8 @@ ReturnStructure QuonBasicLogicalDrive::remove() {
     return remove(nullptr);
 }
 
-ReturnStructure QuonBasicLogicalDrive::remove(std::string* note) {
+ReturnStructure QuonBasicLogicalDrive::remove(std::string* note, bool* deleted) {
+    if (deleted) *deleted = false;
     Adapter* a = getAdapter();
     QuonAdapter* qa = quonAdapterOf(this);
     const int key = a->getControllerID();
@@ -201,6 +202,7 @@ ReturnStructure QuonBasicLogicalDrive::remove(std::string* note) {
         result = del.send();
     }
     if (failed(result)) return giveUp(result);
+    if (deleted) *deleted = true;
     if (qa) QuonAdapter::releaseLogicalDriveID(qa, path_);
     // The array is gone, but a member kept its metadata: not a success.
     if (failed(wipeFailure) && note)

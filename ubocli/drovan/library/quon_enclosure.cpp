@@ -170,14 +170,16 @@ ReturnStructure QuonSafteManager::writeSlots(QuonAdapter* adapter, QuonHardDrive
                                        : nullptr;
             if (!node || !node->isA("QuonHardDrive")) continue;
             auto* x = static_cast<QuonHardDrive*>(node);
-            if (drive && x != drive) continue;
             uint8_t* slot = data.data() + 1 + 3 * i;
             if (clear) {
-                slot[0] = kSlotOk;
+                if (!drive || x == drive) slot[0] = kSlotOk;
                 continue;
             }
-            // A slot whose indicator is lit keeps its bytes zero.
-            if (!identifyExpired(x)) continue;
+            // Every drive's identify timer is tested, so an indicator that
+            // has run its time goes off whichever drive was asked for; a
+            // slot whose indicator is lit keeps its bytes zero.
+            const bool expired = identifyExpired(x);
+            if (!expired || (drive && x != drive)) continue;
             slotBytes(x, &slot[0], &slot[1]);
         }
         JovSafteCommand safte(adapter->getControllerID(), e->getEnclosurePath(),

@@ -39,8 +39,10 @@ class QuonLib : public StorLib {
     ReturnStructure initializeLogicalDrive(Addr logicalDrive, int32_t mode, int32_t level) override;
     ReturnStructure deleteLogicalDrive(Addr logicalDrive) override;
     // As deleteLogicalDrive; a failure's `note` names the members whose
-    // metadata the delete had already wiped.
-    ReturnStructure deleteLogicalDrive(Addr logicalDrive, std::string* note);
+    // metadata the delete had already wiped, and `deleted` (when given) says
+    // whether the array is gone all the same.
+    ReturnStructure deleteLogicalDrive(Addr logicalDrive, std::string* note,
+                                       bool* deleted = nullptr);
     ReturnStructure reactivateLogicalDrive(Addr a, int32_t value) override;
     ReturnStructure setDeviceState(Addr device, int32_t state) override;
     ReturnStructure createDedicatedSpare(Addr hardDrive, AddrCollection logicalDrives) override;

@@ -103,11 +103,12 @@ ReturnStructure QuonLib::deleteLogicalDrive(Addr a) {
     return deleteLogicalDrive(a, nullptr);
 }
 
-ReturnStructure QuonLib::deleteLogicalDrive(Addr a, std::string* note) {
+ReturnStructure QuonLib::deleteLogicalDrive(Addr a, std::string* note, bool* deleted) {
+    if (deleted) *deleted = false;
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
-    return ld->remove(note);
+    return ld->remove(note, deleted);
 }
 
 ReturnStructure QuonLib::reactivateLogicalDrive(Addr a, int32_t value) {

@@ -33,8 +33,10 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     ReturnStructure reactivate(int32_t state) override;
     ReturnStructure remove() override;
     // As remove(); when a step after the array's block fails, `note` (when
-    // given) names the members whose metadata was already wiped.
-    ReturnStructure remove(std::string* note);
+    // given) names the members whose metadata was already wiped; `deleted`
+    // (when given) is set once the controller has deleted the array, even
+    // when a member's wipe failed.
+    ReturnStructure remove(std::string* note, bool* deleted = nullptr);
     ReturnStructure setPriority(int32_t value, int32_t level) override;
     virtual ReturnStructure initialize(int32_t mode, int32_t level);
     virtual ReturnStructure abortTask(int32_t value);

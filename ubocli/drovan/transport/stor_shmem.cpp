@@ -16,12 +16,23 @@ namespace ubo::drovan {
 namespace {
 
 constexpr const char* kLockDir = "/var/lock/";
+// Lock files are shared by every process that may open them, whoever made
+// them: each is opened read-only and only its flock lock matters.
+constexpr mode_t kLockMode = 0770;
+// Made when a lock file cannot be opened, before the one more try.
+constexpr const char* kTempDir = "/tmp";
+constexpr mode_t kTempDirMode = 0700;
 
 std::string name(const char* stem, int key, const char* suffix) {
     return std::string(kLockDir) + stem + std::to_string(key) + (suffix ? suffix : "");
 }
 
-// A descriptor is trusted only for a regular file of this user.
+bool regular(int fd) {
+    struct ::stat st {};
+    return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A store's descriptor is trusted only for a regular file of this user.
 bool ours(int fd) {
     struct ::stat st {};
     return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid();
@@ -54,13 +65,20 @@ bool writeAll(int fd, const uint8_t* p, size_t n) {
 
 LinuxLocker::LinuxLocker(int key, const char* suffix) : path_(name(".StorLock-", key, suffix)) {
     sys::OsSeam& os = sys::os();
-    fd_ = os.open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A link is never followed, and nothing but a regular file is locked (a
+    // FIFO planted there cannot hold the open).
+    constexpr int kFlags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = os.open(path_.c_str(), kFlags, kLockMode);
+    if (fd_ < 0) {
+        os.mkdir(kTempDir, kTempDirMode);
+        fd_ = os.open(path_.c_str(), kFlags, kLockMode);
+    }
     if (fd_ < 0) {
         std::perror("ll/open:");
         return;
     }
-    if (!ours(fd_)) {
-        std::fprintf(stderr, "ll/open:: %s: not a regular file of this user\n", path_.c_str());
+    if (!regular(fd_)) {
+        std::fprintf(stderr, "ll/open:: %s: not a regular file\n", path_.c_str());
         os.close(fd_);
         fd_ = -1;
     }

@@ -8,6 +8,7 @@
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/api/engine/container_info.h"
 #include "ubocli/drovan/library/quon_adapter.h"
+#include "ubocli/drovan/library/quon_hard_drive.h"
 #include "ubocli/drovan/library/quon_logical_drive.h"
 
 namespace {
@@ -105,9 +106,9 @@ TEST_F(DrovanContainers, ARunningTaskIsReportedWhereTheRecordKeepsIt) {
         ORV_CONTAINER_ID id{row.number, 0, 0};
         ASSERT_EQ(OrvGetContainerInfo(handle_, 0, &id, r, static_cast<uint32_t>(buffer.size())),
                   ORV_STS_OK);
-        EXPECT_EQ(r->taskRunning, row.taskRunning) << row.number;
+        EXPECT_EQ(get32(r->creationSerial, 0), row.taskRunning) << row.number;
         EXPECT_EQ(r->ioDelay, row.ioDelay) << row.number;
-        EXPECT_EQ(get32(r->creationSerial, 0), 0u) << row.number;
+        EXPECT_EQ(r->taskRunning, 0u) << row.number;
     }
 }
 
@@ -188,7 +189,7 @@ TEST_F(DrovanContainers, AStripeIsCreatedOnTheNamedDrivesAndTakesTheNextFreeNumb
     EXPECT_TRUE(awaitInOrder({1u << 17, 1u << 2, 1u << 2}));
 }
 
-TEST_F(DrovanContainers, DrivesAreMatchedByChannelAndTarget) {
+TEST_F(DrovanContainers, DrivesAreMatchedByTargetEachElementOnce) {
     const std::string second =
         R"({"type": "sata", "ports": 2, "devices": [{"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000}]})";
     openWith(drovanScenario("[" + sataChannel(2) + ", " + second + "]"));
@@ -199,8 +200,12 @@ TEST_F(DrovanContainers, DrivesAreMatchedByChannelAndTarget) {
     auto* ld = DrovanFindContainer(*h(), id.number);
     ASSERT_NE(ld, nullptr);
     auto chunks = DrovanChunks(ld);
+    // The bus is not compared: the first drives with targets 0 and 1, one
+    // chunk each, though the other channel has drives of the same ids.
     ASSERT_EQ(chunks.size(), 2u);
-    for (auto* c : chunks) EXPECT_EQ(c->getChannelID(), 1);
+    const int firstChannel =
+        DrovanHardDrives(DrovanFindAdapter(*h())).front()->getChannel()->getChannelID();
+    for (auto* c : chunks) EXPECT_EQ(c->getChannelID(), firstChannel);
 }
 
 TEST_F(DrovanContainers, OperationsRefuseWhatDrovanCannotDo) {

@@ -79,21 +79,22 @@ TEST_F(DrovanDevices, ACdromIsARemovableDeviceWithoutBlockCounts) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sd + 44), 4), "ACME");
 }
 
-TEST_F(DrovanDevices, PartitionsNameTheirContainerAndTheMembersOwnSize) {
+TEST_F(DrovanDevices, PartitionsNameTheirContainerAndSizeFromItsDataSpace) {
     openWith(drovanScenario(
         "[" + sataChannel(5) + "]",
         "[" + array("raid0", 33, {0, 1, 2}) +
             R"(, {"raid": "raid1", "unique_id": 44, "members": [{"channel": 0, "id": 3, "blocks": 50000, "state": "failed"}, {"channel": 0, "id": 4, "blocks": 50000}]}])"));
     uint8_t r[72];
     uint8_t cursor[28] = {};
-    // A three-member stripe: each member reports its own chunk.
+    // A three-member stripe of 150,000 blocks (73 MB of data space): each
+    // member reports half of it, in whole megabytes.
     ASSERT_EQ(Drovan_GetPartitionInfo(h(), 0, cursor, r), ORV_STS_OK);
     EXPECT_EQ(get32(r, 28), 1u);
     EXPECT_EQ(get32(r, 32), 2u);
     EXPECT_EQ(get32(r, 36), 0u);
     EXPECT_EQ(get32(r, 40), 33u);
     EXPECT_EQ(get64(r, 12), 65536u);
-    EXPECT_EQ(get64(r, 20), 50000u * 512);
+    EXPECT_EQ(get64(r, 20), 36u * 1048576);
     // The walk moves on by drive; a failed drive is dead and names no container.
     std::memcpy(cursor, r, 28);
     std::vector<uint32_t> usages;

@@ -68,9 +68,12 @@ TEST_F(Stores, FirstAppendCreatesTheFileAndItsLock) {
     store.append(r.data());
     EXPECT_EQ(fileSize("StorShMem-512-0-orv"), 520u);
     EXPECT_TRUE(std::filesystem::is_regular_file(lockDir() + "/.StorLock-512-0-orv"));
-    EXPECT_EQ(std::filesystem::status(lockDir() + "/.StorLock-512-0-orv").permissions() &
-                  std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Made for every process that may share it: 0770, less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct ::stat st {};
+    ASSERT_EQ(::stat((lockDir() + "/.StorLock-512-0-orv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0770u & ~mask);
     EXPECT_FALSE(std::filesystem::exists(lockDir() + "/StorShMem-512-0-orv.new"));
 }
 
@@ -197,6 +200,28 @@ TEST_F(Stores, LinksPlantedAtTheLockAndStorePathsAreRefused) {
     EXPECT_EQ(ubotest::readHostFile(victim), "precious\n");
     EXPECT_TRUE(std::filesystem::is_symlink(lockDir() + "/StorShMem-512-4-orv"));
     EXPECT_FALSE(std::filesystem::exists(inSandbox("/etc/absent")));
+}
+
+TEST_F(Stores, ALockFileOfAnotherUserIsShared) {
+    std::filesystem::create_directories(lockDir());
+    const std::string path = lockDir() + "/.StorLock-512-6-orv";
+    { std::ofstream(path) << ""; }
+    if (::chown(path.c_str(), ::getuid() + 1, ::getgid()) != 0)
+        GTEST_SKIP() << "no other owner can be given here";
+    LinuxLocker locker(512, "-6-orv");
+    EXPECT_GE(locker.descriptor(), 0);
+}
+
+TEST_F(Stores, ALockFileThatCannotBeOpenedMakesTmpAndTriesOnceMore) {
+    std::filesystem::remove_all(lockDir());
+    std::filesystem::remove_all(inSandbox("/tmp"));
+    testing::internal::CaptureStderr();
+    {
+        LinuxLocker locker(512, "-7-orv");
+        EXPECT_EQ(locker.descriptor(), -1);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ll/open:"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(inSandbox("/tmp")));
 }
 
 TEST_F(Stores, AFileOfAnotherKindAtTheStorePathIsNeitherReadNorReplaced) {

@@ -54,6 +54,29 @@ TEST_F(LibraryTest, ImportWritesKnownDrivesAndRefusesBadBlocks) {
     since = mark();
     EXPECT_EQ(lib_->importConfiguration(Addr(0), 2, &edited).GetReturnCode(), -9);
     EXPECT_EQ(mark(), since);
+    // An entry whose path is not of a path's length is passed over and the
+    // rest processed; as a type-1 entry it still fails the import.
+    const uint8_t* first = block.getData() + 1024;
+    const uint8_t* second = first + 292;
+    std::vector<uint8_t> odd(first - 1024, first);
+    odd.insert(odd.end(), first, first + 64);
+    ubo::drovan::wire::put32(odd.data() + 1024 + 4, 60);
+    odd.insert(odd.end(), 8, 0);
+    odd.insert(odd.end(), first + 64, second);
+    odd.insert(odd.end(), second, second + 292);
+    ubo::drovan::wire::put32(odd.data() + 16, static_cast<uint32_t>(odd.size()));
+    for (const uint32_t type : {0u, 1u}) {
+        SCOPED_TRACE(type);
+        ubo::drovan::wire::put32(odd.data() + 1024, type);
+        ByteBuffer passed(static_cast<int>(odd.size()), odd.data());
+        since = mark();
+        EXPECT_EQ(lib_->importConfiguration(Addr(0), 2, &passed).GetReturnCode(),
+                  type == 1 ? -9 : 0);
+        written.clear();
+        for (const Bytes& b : sentSince(since))
+            if (opcode(b) == 0x99) written.push_back(target(b).path[3]);
+        EXPECT_EQ(written, (std::vector<int>{1}));
+    }
     // Refusals, with nothing written.
     const auto refused = [&](ByteBuffer& buffer, const char* what) {
         SCOPED_TRACE(what);
@@ -73,7 +96,7 @@ TEST_F(LibraryTest, ImportWritesKnownDrivesAndRefusesBadBlocks) {
     refused(counted, "entry count");
     ByteBuffer longPath(block);
     ubo::drovan::wire::put32(longPath.getData() + 1024 + 4, 60);
-    refused(longPath, "path length");
+    refused(longPath, "a longer path runs past the end");
     ByteBuffer cut(1608 - 1, block.getData());
     refused(cut, "entry past the end");
     EXPECT_EQ(lib_->importConfiguration(Addr(0), 1, &block).GetReturnCode(), -2);

@@ -113,6 +113,12 @@ TEST_F(LibraryTest, IdentifyAndItsTimer) {
     QuonSafteManager::updateSlotStatus(a, nullptr);
     EXPECT_EQ(writtenSlotStatus().substr(2 + 6 * 2, 6), "000000");
     EXPECT_EQ(QuonSafteManager::identifyTimers().count(key), 1u);
+    // Another drive asked for alone: the expired indicator still goes off,
+    // though only the asked drive's slot is written.
+    QuonSafteManager::identifyTimers()[key] = now() - 901;
+    QuonSafteManager::updateSlotStatus(a, drive(0, 3));
+    EXPECT_EQ(QuonSafteManager::identifyTimers().count(key), 0u);
+    EXPECT_EQ(writtenSlotStatus().substr(2 + 6 * 2, 6), "000000");
     QuonSafteManager::identifyTimers()[key] = now() - 901;
     QuonSafteManager::updateSlotStatus(a, nullptr);
     EXPECT_EQ(QuonSafteManager::identifyTimers().count(key), 0u);

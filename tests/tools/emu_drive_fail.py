@@ -1,0 +1,53 @@
+"""Makes a Drovan drive of an emulated machine fail, while its programs run.
+
+    emu_drive_fail.py SANDBOX DEVICE [CHANNEL [ADAPTER]]
+
+SANDBOX is an emulator sandbox (the directory UBO_EMU_ROOT names). The
+device with id DEVICE on channel CHANNEL (default 0) of Drovan adapter
+ADAPTER (default 0) gets "fail_after": 0, so that it fails at its
+adapter's next request, whoever sends it. The change is made the way the
+emulator changes the machine (as emu_clock.py moves the clock): under the
+sandbox's lock, written to a temporary file and renamed over the scenario,
+with the lock file's count of write-backs moved on, so that a running
+program sees it at its next request.
+"""
+import fcntl
+import json
+import os
+import struct
+import sys
+
+
+def main(argv):
+    if not 3 <= len(argv) <= 5:
+        sys.exit("usage: emu_drive_fail.py SANDBOX DEVICE [CHANNEL [ADAPTER]]")
+    root, device = argv[1], int(argv[2])
+    channel = int(argv[3]) if len(argv) > 3 else 0
+    adapter = int(argv[4]) if len(argv) > 4 else 0
+    path = os.path.join(root, "scenario.json")
+    lock = os.open(os.path.join(root, ".scenario.lock"), os.O_RDWR | os.O_CREAT, 0o600)
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    try:
+        with open(path) as f:
+            doc = json.load(f)
+        try:
+            devices = doc["drovan"]["adapters"][adapter]["channels"][channel]["devices"]
+            drive = next(d for d in devices if d.get("id") == device)
+        except (KeyError, IndexError, TypeError, StopIteration):
+            sys.exit("emu_drive_fail.py: %s: no device %d on channel %d of Drovan adapter %d"
+                     % (path, device, channel, adapter))
+        drive["fail_after"] = 0
+        tmp = "%s.%d.tmp" % (path, os.getpid())
+        with open(tmp, "w") as f:
+            json.dump(doc, f, indent=2)
+        os.rename(tmp, path)
+        count = os.pread(lock, 8, 0)
+        generation = struct.unpack("<Q", count)[0] if len(count) == 8 else 0
+        os.pwrite(lock, struct.pack("<Q", generation + 1), 0)
+    finally:
+        fcntl.flock(lock, fcntl.LOCK_UN)
+        os.close(lock)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
