@@ -14,37 +14,23 @@ With "clock": "held" in the host, the programs' own sleeps leave the clock
 where it stands, and this is the only thing that moves it: a transcript
 says "advance 10 seconds" and shows what the machine did in them.
 """
-import fcntl
-import json
-import os
-import struct
 import sys
+
+import emu_scenario
 
 
 def main(argv):
     if len(argv) != 3:
         sys.exit("usage: emu_clock.py SANDBOX SECONDS")
     root, seconds = argv[1], int(argv[2])
-    path = os.path.join(root, "scenario.json")
-    lock = os.open(os.path.join(root, ".scenario.lock"), os.O_RDWR | os.O_CREAT, 0o600)
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    try:
-        with open(path) as f:
-            doc = json.load(f)
+
+    def advance(path, doc):
         host = doc.get("host")
         if not isinstance(host, dict) or not isinstance(host.get("time"), int):
             sys.exit("emu_clock.py: %s: host.time: the clock must be fixed to move it" % path)
         host["time"] += seconds
-        tmp = "%s.%d.tmp" % (path, os.getpid())
-        with open(tmp, "w") as f:
-            json.dump(doc, f, indent=2)
-        os.rename(tmp, path)
-        count = os.pread(lock, 8, 0)
-        generation = struct.unpack("<Q", count)[0] if len(count) == 8 else 0
-        os.pwrite(lock, struct.pack("<Q", generation + 1), 0)
-    finally:
-        fcntl.flock(lock, fcntl.LOCK_UN)
-        os.close(lock)
+
+    emu_scenario.change(root, advance)
 
 
 if __name__ == "__main__":

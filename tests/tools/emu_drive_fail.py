@@ -11,11 +11,9 @@ sandbox's lock, written to a temporary file and renamed over the scenario,
 with the lock file's count of write-backs moved on, so that a running
 program sees it at its next request.
 """
-import fcntl
-import json
-import os
-import struct
 import sys
+
+import emu_scenario
 
 
 def main(argv):
@@ -24,12 +22,8 @@ def main(argv):
     root, device = argv[1], int(argv[2])
     channel = int(argv[3]) if len(argv) > 3 else 0
     adapter = int(argv[4]) if len(argv) > 4 else 0
-    path = os.path.join(root, "scenario.json")
-    lock = os.open(os.path.join(root, ".scenario.lock"), os.O_RDWR | os.O_CREAT, 0o600)
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    try:
-        with open(path) as f:
-            doc = json.load(f)
+
+    def fail(path, doc):
         try:
             devices = doc["drovan"]["adapters"][adapter]["channels"][channel]["devices"]
             drive = next(d for d in devices if d.get("id") == device)
@@ -37,16 +31,8 @@ def main(argv):
             sys.exit("emu_drive_fail.py: %s: no device %d on channel %d of Drovan adapter %d"
                      % (path, device, channel, adapter))
         drive["fail_after"] = 0
-        tmp = "%s.%d.tmp" % (path, os.getpid())
-        with open(tmp, "w") as f:
-            json.dump(doc, f, indent=2)
-        os.rename(tmp, path)
-        count = os.pread(lock, 8, 0)
-        generation = struct.unpack("<Q", count)[0] if len(count) == 8 else 0
-        os.pwrite(lock, struct.pack("<Q", generation + 1), 0)
-    finally:
-        fcntl.flock(lock, fcntl.LOCK_UN)
-        os.close(lock)
+
+    emu_scenario.change(root, fail)
 
 
 if __name__ == "__main__":
