@@ -125,8 +125,8 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
     }
     char name[kAdapterNameMax + 1];
     faux_mbAdapterNameFromWide(wideName, name, sizeof name);
-    // Nothing is touched for a name that is not exactly this build's form:
-    // it would reach the node's path and the lock file's.
+    // Nothing is touched for a name of another edition, or one that could
+    // lead the node's path or the lock file's out of their folders.
     if (!faux_IsAdapterNameValid(name)) {
         OrvUxDbgPrint(kDbgDriver, 2,
                       "-- faos_OpenChannelToAdapter, Adapter name: %s doesn't match OEM\n", name);
@@ -162,6 +162,7 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
                       err, errnoText(err));
         OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter %s with [FD=%d] %spassed\n",
                       name, fd, "not ");
+        OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter\n");
         return false;
     }
     OrvUxDbgPrint(kDbgDriver, 3, "-- faos_OpenChannelToAdapter, opened file %s, fd = %d\n", path,
@@ -180,6 +181,7 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
     context.channel = channel.release();
     OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter %s with [FD=%d] %spassed\n", name,
                   fd, "");
+    OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter\n");
     return true;
 }
 
