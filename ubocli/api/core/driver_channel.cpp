@@ -25,6 +25,7 @@ namespace {
 constexpr uint32_t kFeatureSupplement = 1u << 16;
 constexpr size_t kFeatureFlagsOffset = 80;
 constexpr size_t kHostNameBytes = 256;
+constexpr size_t kUnsignedDigits = 10;  // of a 32-bit unsigned number
 
 [[noreturn]] void ioctlFailed(const char* request, int err, const char* throwLine) {
     FormatCatalogMessage(kMsgIoctlFormat, kMsgIoctlTemplate, request, err, errnoText(err));
@@ -87,8 +88,9 @@ int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record) {
     int32_t found = -1;
     for (int32_t i = firstSlot < 0 ? 0 : firstSlot; i < static_cast<int32_t>(kMaxAdapterSlots);
          ++i) {
-        char name[kAdapterNameMax + 1];
-        std::snprintf(name, sizeof name, "%s%d", prefix, i);
+        // Room for any prefix the buffer above holds and any unsigned number.
+        char name[sizeof prefix + kUnsignedDigits];
+        std::snprintf(name, sizeof name, "%s%u", prefix, static_cast<unsigned>(i));
         char path[64];
         faux_GetDevicePath(name, path, sizeof path);
         faux_MakeDeviceNode(path);
