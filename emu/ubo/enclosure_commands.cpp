@@ -225,8 +225,9 @@ void temperature(Enc& c) {
 }
 
 // The buffer modes: a read answers the processor's page ("page", a list of
-// byte values; "page_bytes" n: bytes 0, 1, 2 ... of that length), a write
-// replaces it with the packet's data.
+// byte values; "page_bytes" n: bytes 0, 1, 2 ... of that length), cut to the
+// length asked for unless "whole_page" is set; a write replaces it with the
+// packet's data.
 void buffer(Enc& c, uint32_t wanted) {
     if (c.sub & 0x4000) {
         if (c.e.contains("page") && c.e["page"].is_array()) {
@@ -235,7 +236,7 @@ void buffer(Enc& c, uint32_t wanted) {
             c.out.resize(num(c.e, "page_bytes", 0));
             for (size_t i = 0; i < c.out.size(); ++i) c.out[i] = static_cast<uint8_t>(i);
         }
-        if (c.out.size() > wanted) c.out.resize(wanted);
+        if (c.out.size() > wanted && !c.e.value("whole_page", false)) c.out.resize(wanted);
     } else {
         Json page = Json::array();
         for (size_t i = 0; i < kPacketBytes; ++i) page.push_back(c.f.data[kPayload + i]);

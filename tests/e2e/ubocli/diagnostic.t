@@ -79,7 +79,8 @@ cleared to their defaults:
   
   UBO0> 
 
-The structures go to a file that must not exist yet:
+The structures go to a file; a second dump to the same name replaces the
+first, while a link at the name is never followed:
 
   $ cd "$UBO_EMU_ROOT"
   $ printf 'open ubo0\ndiagnostic dump structures "structs"\ndiagnostic dump structures "structs"\n' | run
@@ -89,11 +90,13 @@ The structures go to a file that must not exist yet:
   Important internal container structure were dumped to file "structs"
   UBO0> 
   Executing: diagnostic dump structures "structs" 
-  Command Error: <The file specified for the structure dump could not be opened.>
-  
+  Important internal container structure were dumped to file "structs"
   UBO0> 
   $ test -s structs && echo written
   written
+  $ ln -s structs linked
+  $ printf 'open ubo0\ndiagnostic dump structures "linked"\n' | run | grep Error
+  Command Error: <The file specified for the structure dump could not be opened.>
 
 Soft-error reporting: the controller's mode, with /disks (whatever its
 value) the disks' table (these rows are offered with clusterforall):

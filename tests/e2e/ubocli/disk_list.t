@@ -128,7 +128,7 @@ without partitions has the header alone):
   Scsi   Partition     Container  MultiLevel
   B:ID:L Offset:Size   Num Type   Num Type   R/W
   ------ ------------- --- ------ --- ------ ---
-  0:00:0 64.0KB: 100MB  0  Volume -1  None   RW 
+  0:00:0 64.0KB: 100MB  0  Volume  0  None   RW 
   
   
   Executing: disk show space 

@@ -153,3 +153,26 @@ No default device until one is set:
   No Default
   
   [1]
+
+Every name that begins with the adapter prefix is tried, and the number after
+the prefix picks the adapter; a name that could lead out of the device folder
+is refused before anything is touched:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{}, {}, {}, {"info": {"serial": 74565, "serial_signature": 4210749441}}]}}
+  > JSON
+  $ cli 'open ubo16 : open ubo : open "ubo/.."' | grep -v Stat
+  
+  Executing: open "ubo16" 
+  Command Error: <The requested controller does not exist.>
+  
+  
+  Executing: open "ubo" 
+  Command Error: <The requested controller does not exist.>
+  
+  
+  Executing: open "ubo/.." 
+  Command Error: <The requested controller is of the wrong type.>
+  
+  $ cli 'open ubo03 : controller details' | grep -i 'serial'
+  Controller Serial Number: Last Six Digits =  12345

@@ -94,10 +94,7 @@ void BuildAdapterRecord(ORV_ADAPTER_RECORD& r, const uint8_t* info, const uint8_
     r.softwareMajor = r.softwareMinor = 0;
     r.boardOemId = 0;
     r.supplementWord = 0;
-    if (info == nullptr) {
-        ModelNameFromClass(0, 0, r.modelName);
-        return;
-    }
+    if (info == nullptr) return;  // no reply: the model fields stay cleared
     r.boardOemId = word(info, kBoardOem);
     r.adapterClass = AdapterClassFromType(word(info, kType), r.boardOemId);
     uint32_t mode = word(info, kClusterMode);

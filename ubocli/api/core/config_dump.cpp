@@ -19,12 +19,12 @@ namespace ubo {
 
 namespace {
 
-// The dump's file: opened once, never through a link, created only where
-// none exists unless overwriting is asked for, and closed on every path.
+// The dump's file: opened once, never through a link, a regular file of the
+// name emptied and replaced, and closed on every path.
 class DumpFile {
   public:
-    DumpFile(const char* path, bool overwrite) {
-        if (CreateOutputFile(path, overwrite, 0600, fd_) != OutputFile::Opened) fd_ = -1;
+    explicit DumpFile(const char* path) {
+        if (CreateOutputFile(path, true, 0600, fd_) != OutputFile::Opened) fd_ = -1;
     }
     ~DumpFile() {
         if (fd_ >= 0) sys::os().close(fd_);
@@ -70,7 +70,7 @@ bool CT_ReadData(ORVAPI_CONTEXT& context, uint32_t slice, uint32_t sector, void*
     return false;
 }
 
-void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path, bool overwrite) {
+void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path) {
     uint32_t slices = CT_GetSliceCount(context);
     // The size is computed only for a count the adapter can have.
     if (slices > kDumpMaxSlices) throw ORV_STATUS{ORV_STS_DUMP_SLICE_READ};
@@ -80,7 +80,7 @@ void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path, bool overwrit
 
     // One descriptor for the zero fill, the seek and the final write: the
     // path is looked up once and never through a link.
-    DumpFile file(path, overwrite);
+    DumpFile file(path);
     if (!file.open() || !file.writeAll(buffer.get(), size)) throw ORV_STATUS{ORV_STS_DUMP_OPEN};
 
     std::memcpy(buffer.get(), &slices, 4);

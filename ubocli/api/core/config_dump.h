@@ -45,9 +45,9 @@ bool CT_ReadData(ORVAPI_CONTEXT& context, uint32_t slice, uint32_t sector, void*
                  uint32_t length);
 
 // Writes the dump to `path`; every failure is thrown (91, 161, 162, 163,
-// 164, 165 or a container command's status). An existing file is 162
-// unless `overwrite` allows emptying a regular file of that name.
-void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path, bool overwrite = false);
+// 164, 165 or a container command's status). An existing regular file of
+// that name is emptied and replaced; a link or anything else there is 162.
+void MSC_DumpConfigData(ORVAPI_CONTEXT& context, const char* path);
 
 uint32_t faos_OpenPnPWindow();
 void faos_ClosePnPWindow();

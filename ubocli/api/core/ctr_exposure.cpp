@@ -13,6 +13,7 @@
 #include "ubocli/api/core/read_snapshot.h"
 #include "ubocli/api/core/remote_stubs.h"
 #include "ubocli/os/adapter_channel.h"
+#include "ubocli/os/debug_dump.h"
 #include "ubocli/os/debug_log.h"
 #include "ubocli/os/os_seam.h"
 
@@ -131,6 +132,10 @@ uint32_t faos_CtrGetUsage(ORVAPI_CONTEXT& c, uint32_t container) {
     if (id.number >= c.generalInformation.highestContainer + 1) return ORV_CU_NONE;
     QueryDisk q;
     queryDisk(c, id.number, q, "faos_CtrGetUsage");
+    DbgDumpCtrRecord(
+        kDbgDriver, 3, "faos_CtrGetUsage",
+        {q.container, q.bus, q.target, q.lun, static_cast<uint32_t>(q.valid),
+         static_cast<uint32_t>(q.locked), static_cast<uint32_t>(q.deleted), q.instance});
     uint32_t usage = q.locked    ? ORV_CU_UX_OPEN
                      : q.deleted ? ORV_CU_UX_DELETED
                      : q.valid   ? (q.unmapped ? ORV_CU_UX_UNMAPPED : ORV_CU_UX_VALID)

@@ -91,24 +91,15 @@ char* OrvUxGetDeviceNamePrefix(char* buffer) {
     return buffer;
 }
 
-int AdapterSlotFromName(const char* name) {
+bool faux_IsAdapterNameValid(const char* name) {
     const char* prefix = buildPrefix();
     size_t n = std::strlen(prefix);
-    if (name == nullptr || n == 0 || std::strlen(name) > kAdapterNameMax) return -1;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return -1;
-    const char* digits = name + n;
-    size_t count = std::strlen(digits);
-    if (count == 0 || count > 2) return -1;
-    for (size_t i = 0; i < count; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(digits[i]))) return -1;
-    if (count == 2 && digits[0] == '0') return -1;  // one name per adapter
-    int slot = std::atoi(digits);
-    return slot < static_cast<int>(kMaxAdapterSlots) ? slot : -1;
-}
-
-bool faux_IsAdapterNameValid(const char* name) {
-    bool ok = AdapterSlotFromName(name) >= 0;
+    bool ok = name != nullptr && n != 0;
+    for (size_t i = 0; ok && i < n; ++i)
+        ok = std::tolower(static_cast<unsigned char>(name[i])) == prefix[i];
+    // The name becomes a file name under /dev and /var/lock: nothing that
+    // could lead out of those folders.
+    if (ok) ok = std::strchr(name, '/') == nullptr && std::strstr(name, "..") == nullptr;
     OrvUxDbgPrint(kDbgMisc, 4, "-> faux_IsAdapterNameValid: (NAME=%s), (OEM=%s), (Match=%s)\n",
                   name ? name : "", OemName(kBuildOem), ok ? "YES" : "NO");
     return ok;

@@ -1,7 +1,8 @@
 // Adapter names and device nodes. A family-B adapter is /dev/<prefix><n>,
 // where the prefix belongs to the OEM edition of the build and n counts 0 to
-// 15. Names reach file paths (the node, the lock file), so a name is taken
-// only in exactly that form.
+// 15. Any name that begins with the prefix is tried; the node maker reads
+// the number after it. Names reach file paths (the node, the lock file), so
+// a name that could lead out of their folders is refused.
 #pragma once
 
 #include <cstddef>
@@ -29,11 +30,9 @@ uint32_t faos_GetOEMWithNoContext();
 const char* OemName(uint32_t oem);
 // The build's device prefix ("ubo"); empty for an unknown edition.
 char* OrvUxGetDeviceNamePrefix(char* buffer);
-// Whether the lower-cased name is the prefix and a slot number 0 to 15
-// written plainly (no sign, no leading zero, nothing after it).
+// Whether the lower-cased name begins with this build's prefix (and holds
+// neither a '/' nor "..").
 bool faux_IsAdapterNameValid(const char* name);
-// The slot of a valid name, -1 otherwise.
-int AdapterSlotFromName(const char* name);
 // Narrow, lower-cased copy cut to size - 1; a size of 16 or less gives "".
 void faux_mbAdapterNameFromWide(const wchar_t* wide, char* buffer, size_t size);
 // "/dev/<name>" lower-cased; a size below 23 gives "".

@@ -25,6 +25,7 @@ namespace {
 constexpr uint32_t kFeatureSupplement = 1u << 16;
 constexpr size_t kFeatureFlagsOffset = 80;
 constexpr size_t kHostNameBytes = 256;
+constexpr size_t kUnsignedDigits = 10;  // of a 32-bit unsigned number
 
 [[noreturn]] void ioctlFailed(const char* request, int err, const char* throwLine) {
     FormatCatalogMessage(kMsgIoctlFormat, kMsgIoctlTemplate, request, err, errnoText(err));
@@ -87,8 +88,9 @@ int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record) {
     int32_t found = -1;
     for (int32_t i = firstSlot < 0 ? 0 : firstSlot; i < static_cast<int32_t>(kMaxAdapterSlots);
          ++i) {
-        char name[kAdapterNameMax + 1];
-        std::snprintf(name, sizeof name, "%s%d", prefix, i);
+        // Room for any prefix the buffer above holds and any unsigned number.
+        char name[sizeof prefix + kUnsignedDigits];
+        std::snprintf(name, sizeof name, "%s%u", prefix, static_cast<unsigned>(i));
         char path[64];
         faux_GetDevicePath(name, path, sizeof path);
         faux_MakeDeviceNode(path);
@@ -125,8 +127,8 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
     }
     char name[kAdapterNameMax + 1];
     faux_mbAdapterNameFromWide(wideName, name, sizeof name);
-    // Nothing is touched for a name that is not exactly this build's form:
-    // it would reach the node's path and the lock file's.
+    // Nothing is touched for a name of another edition, or one that could
+    // lead the node's path or the lock file's out of their folders.
     if (!faux_IsAdapterNameValid(name)) {
         OrvUxDbgPrint(kDbgDriver, 2,
                       "-- faos_OpenChannelToAdapter, Adapter name: %s doesn't match OEM\n", name);
@@ -162,6 +164,7 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
                       err, errnoText(err));
         OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter %s with [FD=%d] %spassed\n",
                       name, fd, "not ");
+        OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter\n");
         return false;
     }
     OrvUxDbgPrint(kDbgDriver, 3, "-- faos_OpenChannelToAdapter, opened file %s, fd = %d\n", path,
@@ -180,6 +183,7 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
     context.channel = channel.release();
     OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter %s with [FD=%d] %spassed\n", name,
                   fd, "");
+    OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter\n");
     return true;
 }
 

@@ -41,7 +41,7 @@ HandleEntry* find(ORV_HANDLE handle) {
 
 void HandleTableLock() {
     pthread_mutex_lock(&g_createLock);
-    if (g_table.mutex == nullptr) g_table.mutex = faos_CreateMutex("HandleTable");
+    if (g_table.mutex == nullptr) g_table.mutex = faos_CreateMutex(nullptr);
     CMutexHandle* m = g_table.mutex;
     pthread_mutex_unlock(&g_createLock);
     faos_WaitForAndGetMutex(m);

@@ -69,8 +69,10 @@ ORV_STATUS defects(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device, uint32_t list
 
 ORV_STATUS OrvGetDefectList(ORV_HANDLE handle, const ORV_DEVICE_ID* device, uint32_t list,
                             uint32_t* count, ORV_DEFECT_ENTRY* entries, uint32_t capacity) {
+    // A Drovan adapter keeps no defect lists: refused before the frame's checks.
+    const ORVAPI_CONTEXT* known = HandleToContext(handle);
+    if (known != nullptr && known->drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
         return defects(c, device, list, count, entries, capacity);
     });
 }

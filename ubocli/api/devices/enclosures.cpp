@@ -59,9 +59,10 @@ void exchange(ORVAPI_CONTEXT& c, ORV_FIB& fib, uint32_t echo, const char* wrongE
 }
 
 // A reply of `total` bytes announced in pieces: each piece fetched by its
-// index, then the transfer stopped. True when the stop confirmed the end.
+// index, then the transfer stopped. True when the stop confirmed the end;
+// otherwise `stop` holds the stop's reply, which stands as a reply of its own.
 bool fetchPieces(ORVAPI_CONTEXT& c, uint32_t transfer, uint32_t total, uint8_t* reply,
-                 uint32_t replyLength) {
+                 uint32_t replyLength, ORV_FIB& stop) {
     uint32_t pieces = (total + kEncPacketBytes - 1) / kEncPacketBytes;
     for (uint32_t i = 0; i < pieces; ++i) {
         ORV_FIB fib{};
@@ -76,7 +77,7 @@ bool fetchPieces(ORVAPI_CONTEXT& c, uint32_t transfer, uint32_t total, uint8_t* 
         if (reply != nullptr && at < replyLength)
             std::memcpy(reply + at, fib.data + kPayload, std::min<uint64_t>(n, replyLength - at));
     }
-    ORV_FIB stop{};
+    stop = ORV_FIB{};
     header(stop);
     put(stop, kType, kVmContainerConfig);
     put(stop, kWord, kStopData);
@@ -168,10 +169,12 @@ ORV_STATUS ENC_SendReceiveFIB(ORV_HANDLE handle, uint32_t commandWord, uint32_t*
         if (get(fib, kParam1) == kReplyInPieces) {
             uint32_t final1 = get(fib, kParam3), total = get(fib, kParam2);
             uint32_t transfer = get(fib, kTransfer);
-            if (fetchPieces(c, transfer, total, out, replyLength)) {
+            ORV_FIB stop;
+            if (fetchPieces(c, transfer, total, out, replyLength, stop)) {
                 if (param1 != nullptr) *param1 = final1;
                 return ORV_STS_OK;
             }
+            fib = stop;  // read as a single reply below
         }
         if (requestLength > kEncPacketBytes || replyLength > kEncPacketBytes) {
             ApiDbgPrint("Error: count larger then packet size fcount:%d tcount:%d\n", requestLength,

@@ -75,7 +75,9 @@ void fill(ORVAPI_CONTEXT& c, const CT_PARTITION& r, ORV_PARTITION_INFO& out) {
         noContainer(out.container);
     }
     out.multilevelType = apiContainerType(r.secondaryType);
-    if (out.state == kPartitionContainer && r.secondaryType != 0)
+    // A partition in use names its multilevel container whatever the type
+    // (a plain container's record holds 0 there).
+    if (out.state == kPartitionContainer)
         FillContainerId(c, r.secondaryContainer, out.multilevel);
     else
         noContainer(out.multilevel);

@@ -37,9 +37,11 @@ void deviceOnly(ORV_SMART_INFO& r) {
     r.device = d;
 }
 
-ORV_STATUS smartOf(ORVAPI_CONTEXT& c, uint16_t cookie, ORV_SMART_INFO& r) {
+// `unreadable` tells a failed device-information read from later failures.
+ORV_STATUS smartOf(ORVAPI_CONTEXT& c, uint16_t cookie, ORV_SMART_INFO& r, bool& unreadable) {
     uint8_t info[kScsiDeviceInfoBytes];
     ORV_STATUS st = GetScsiDeviceInfo(&c, cookie, info);
+    unreadable = st != ORV_STS_OK;
     if (st != ORV_STS_OK) return st;
     std::memset(&r, 0, sizeof r);
     uint32_t version = u32(info, devinfo::kVersion);
@@ -106,9 +108,12 @@ ORV_STATUS smartDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE_I
             return ORV_STS_NO_MORE_DEVICES;
         cookie = static_cast<uint16_t>(q[0]);
     }
-    ORV_STATUS st =
-        cookie < 0 ? ORV_STS_DEVICE_NOT_FOUND : smartOf(c, static_cast<uint16_t>(cookie), *record);
-    if (st != ORV_STS_OK && !enumerate) {
+    bool unreadable = cookie < 0;
+    ORV_STATUS st = unreadable ? ORV_STS_DEVICE_NOT_FOUND
+                               : smartOf(c, static_cast<uint16_t>(cookie), *record, unreadable);
+    // A named device that cannot be read is not there; any later failure
+    // (the mode page) is the call's own.
+    if (st != ORV_STS_OK && !enumerate && unreadable) {
         std::memset(record, 0, sizeof *record);
         record->device = *id;
         return ORV_STS_DEVICE_NOT_FOUND;

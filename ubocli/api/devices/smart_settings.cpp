@@ -65,6 +65,13 @@ ORV_STATUS refuse(const ORV_SMART_INFO& want, const ORV_SMART_INFO& now) {
     return ORV_STS_OK;
 }
 
+// A Drovan adapter has none of these settings: it is refused before the call
+// frame looks at access or pause.
+bool onDrovan(ORV_HANDLE handle) {
+    const ORVAPI_CONTEXT* known = HandleToContext(handle);
+    return known != nullptr && known->drovanAdapter != nullptr;
+}
+
 bool sameFlag(uint32_t written, uint32_t read) {
     return written == 0 ? read == 0 : read == 1;
 }
@@ -127,8 +134,8 @@ ORV_STATUS setSmart(ORVAPI_CONTEXT& c, bool next, const ORV_DEVICE_ID* device, O
 }  // namespace
 
 ORV_STATUS OrvRequestSmartReport(ORV_HANDLE handle, const ORV_DEVICE_ID* device) {
+    if (onDrovan(handle)) return ORV_STS_NOT_SUPPORTED;
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
         if (device == nullptr) return ORV_STS_BAD_PARAMETER;
         ORV_SMART_INFO r{};
         ORV_STATUS st = smartRecord(c, device, r);
@@ -143,8 +150,8 @@ ORV_STATUS OrvRequestSmartReport(ORV_HANDLE handle, const ORV_DEVICE_ID* device)
 }
 
 ORV_STATUS OrvClearSmartErrors(ORV_HANDLE handle, const ORV_DEVICE_ID* device) {
+    if (onDrovan(handle)) return ORV_STS_NOT_SUPPORTED;
     return ApiFrame(handle, Gate::ReadWriteDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
         if (c.paused != 0) return ORV_STS_ADAPTER_PAUSED;
         if (device == nullptr) return ORV_STS_BAD_PARAMETER;
         ORV_SMART_INFO r{};
@@ -159,8 +166,8 @@ ORV_STATUS OrvClearSmartErrors(ORV_HANDLE handle, const ORV_DEVICE_ID* device) {
 
 ORV_STATUS OrvApiInternalSetSmartDeviceInfo(ORV_HANDLE handle, uint32_t next,
                                             const ORV_DEVICE_ID* device, ORV_SMART_INFO* settings) {
+    if (onDrovan(handle)) return ORV_STS_NOT_SUPPORTED;
     return ApiFrame(handle, Gate::ReadWriteDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
         return setSmart(c, next != 0, device, settings);
     });
 }
@@ -168,6 +175,7 @@ ORV_STATUS OrvApiInternalSetSmartDeviceInfo(ORV_HANDLE handle, uint32_t next,
 ORV_STATUS OrvApiInternalSetSmartDeviceInfoForChanMode(ORV_HANDLE handle, uint32_t next,
                                                        const ORV_DEVICE_ID* device,
                                                        ORV_SMART_INFO* settings, uint32_t kind) {
+    if (onDrovan(handle)) return ORV_STS_NOT_SUPPORTED;
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
         if (settings == nullptr) return ORV_STS_BAD_PARAMETER;
         if (next == 0) PCK_ValidateDeviceList(&c, kind, device, 1);

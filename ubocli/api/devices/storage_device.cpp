@@ -172,8 +172,8 @@ ORV_STATUS DeviceQuery::one(uint16_t cookie, bool& again) {
     uint32_t sliceKind = 0xFFFFFFFF;
     if (slice >= 0) {
         CtSliceInfo s = CT_GetSliceInfo(c, static_cast<uint32_t>(slice));
-        r.sliceWord1 = s.word4;
-        r.sliceWord2 = s.scsiMethod;
+        r.sliceWord1 = s.usable;  // the slice record's word at 24
+        r.sliceWord2 = s.word28;
         sliceKind = s.state;
     }
     r.identifying = c.identifyList != nullptr && c.identifyList->IsIdentifying(r.device) ? 1 : 0;

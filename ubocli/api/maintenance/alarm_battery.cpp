@@ -58,7 +58,7 @@ ORV_STATUS AlarmCommand(ORVAPI_CONTEXT& c, uint32_t code, uint8_t flags, uint32_
     uint8_t record[kAlarmStateBytes] = {};
     record[0] = flags;
     std::memcpy(record + 4, &tone, 4);
-    uint32_t reply = 0;
+    uint32_t reply = 1;  // the first parameter goes out as 1 and brings the reply back
     CT_SendReceiveFIB(c, code, &reply, nullptr, nullptr, record, sizeof record, nullptr, 0, true);
     switch (reply) {
         case kCtReplyAlarm:
@@ -226,6 +226,7 @@ ORV_STATUS OrvAlarm(ORV_HANDLE handle, uint32_t operation, ORV_ALARM_REQUEST* re
 
 ORV_STATUS OrvGetBatteryInfo(ORV_HANDLE handle, uint32_t form, ORV_BATTERY_INFO* info) {
     return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (c.kind == kContextRemote) return ORV_STS_NOT_IMPLEMENTED;  // 66
         if ((form != 1 && form != 2) || info == nullptr) return ORV_STS_BAD_PARAMETER;
         std::memset(info, 0, form == 1 ? kBatteryForm1Bytes : sizeof *info);
         ORV_BATTERY_INFO b{};

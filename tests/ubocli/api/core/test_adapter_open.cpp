@@ -8,6 +8,7 @@
 #include "tests/support/fork_alone.h"
 #include "tests/ubocli/api/core/open_fixture.h"
 #include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/adapter_record.h"
 #include "ubocli/api/core/handle_table.h"
 #include "ubocli/api/core/status_texts.h"
 #include "ubocli/api/core/wide_string.h"
@@ -224,6 +225,13 @@ TEST_F(OpenTest, RecordsOfTheEnumerationCarryClassAndModel) {
     EXPECT_EQ(MapDeviceInfoCode(0), 1u);
     EXPECT_EQ(MapTransferTypeCode(12), 0u);
     EXPECT_EQ(MapTransferTypeCode(11), 11u);
+    // Without a reply the model fields are cleared and nothing is named.
+    std::memset(&r, 0x55, sizeof r);
+    BuildAdapterRecord(r, nullptr, nullptr);
+    const wchar_t blank[sizeof r.modelName / sizeof(wchar_t)] = {};
+    EXPECT_EQ(std::memcmp(r.modelName, blank, sizeof blank), 0);
+    EXPECT_EQ(r.adapterClass, 0u);
+    EXPECT_EQ(r.boardOemId, 0u);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "ubocli/api/core/api_trace.h"
@@ -39,7 +41,6 @@ TEST_F(ApiTraceTest, AnExistingFileGetsAnInAndAnOutLinePerCallEvenWhenItThrows) 
     OrvGetErrorTextW(4, text);
     EXPECT_THROW(failingRoutine(), ORV_STATUS);
     // 1000000000 is 01:46:40 UTC; one hour east.
-    std::regex line(R"(02:46:40\.\d{3} (OrvGetErrorTextW|OrvContainer) (In|Out))");
     std::string want[] = {"OrvGetErrorTextW In", "OrvGetErrorTextW Out", "OrvContainer In",
                           "OrvContainer Out"};
     std::istringstream in(trace());
@@ -47,7 +48,11 @@ TEST_F(ApiTraceTest, AnExistingFileGetsAnInAndAnOutLinePerCallEvenWhenItThrows) 
     size_t i = 0;
     while (std::getline(in, l)) {
         ASSERT_LT(i, 4u) << l;
-        EXPECT_TRUE(std::regex_match(l, line)) << l;
+        // "02:46:40.mmm " and the routine's line.
+        ASSERT_GT(l.size(), 13u) << l;
+        EXPECT_EQ(l.substr(0, 9), "02:46:40.") << l;
+        EXPECT_TRUE(std::all_of(l.begin() + 9, l.begin() + 12, ::isdigit)) << l;
+        EXPECT_EQ(l[12], ' ') << l;
         EXPECT_EQ(l.substr(13), want[i++]);
     }
     EXPECT_EQ(i, 4u);

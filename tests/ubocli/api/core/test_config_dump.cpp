@@ -26,9 +26,9 @@ class DumpTest : public ubotest::OpenTest {
         EXPECT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &h), ORV_STS_OK);
         return *HandleToContext(h);
     }
-    static ORV_STATUS dump(ORVAPI_CONTEXT& c, const char* path, bool overwrite = false) {
+    static ORV_STATUS dump(ORVAPI_CONTEXT& c, const char* path) {
         try {
-            MSC_DumpConfigData(c, path, overwrite);
+            MSC_DumpConfigData(c, path);
             return ORV_STS_OK;
         } catch (ORV_STATUS st) {
             return st;
@@ -95,13 +95,12 @@ TEST_F(DumpTest, TheDumpIsNeverWrittenThroughALinkNorIntoAMissingDirectory) {
     ASSERT_EQ(::symlink(target.c_str(), inSandbox("/tmp/link").c_str()), 0);
     EXPECT_EQ(dump(c, "/tmp/link"), ORV_STS_DUMP_OPEN);
     EXPECT_EQ(ubotest::readHostFile(target), "keep");
-    // An existing file is kept, unless overwriting is asked for: then it is
-    // replaced whole.
+    // An existing regular file is replaced whole; a directory is left alone.
     { std::ofstream(inSandbox("/tmp/old")) << std::string(300000, 'x'); }
-    EXPECT_EQ(dump(c, "/tmp/old"), ORV_STS_DUMP_OPEN);
-    EXPECT_EQ(file("/tmp/old").size(), 300000u);
-    EXPECT_EQ(dump(c, "/tmp/old", true), ORV_STS_OK);
+    EXPECT_EQ(dump(c, "/tmp/old"), ORV_STS_OK);
     EXPECT_EQ(file("/tmp/old").size(), 8704u + 65536);
+    std::filesystem::create_directory(inSandbox("/tmp/dir"));
+    EXPECT_EQ(dump(c, "/tmp/dir"), ORV_STS_DUMP_OPEN);
 }
 
 TEST(PnPWindow, TheHooksAnswerAtOnce) {

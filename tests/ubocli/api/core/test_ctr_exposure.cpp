@@ -8,6 +8,7 @@
 #include "tests/ubocli/api/core/open_fixture.h"
 #include "ubocli/api/core/ctr_exposure.h"
 #include "ubocli/api/core/handle_table.h"
+#include "ubocli/os/debug_log.h"
 #include "ubocli/os/os_seam.h"
 
 namespace {
@@ -89,6 +90,22 @@ TEST_F(ExposureTest, TheHostsUseOfAContainerAsTheDriverReportsIt) {
     uint64_t from = uboemu::requestCount();
     EXPECT_EQ(faos_CtrGetUsage(c, 64), ORV_CU_NONE);  // the container count: not asked
     EXPECT_EQ(queries(from), 0u);
+}
+
+// The usage query writes the driver's answer to the debug log.
+TEST_F(ExposureTest, TheUsageQueryDumpsTheDriversRecord) {
+    ORVAPI_CONTEXT& c = openAdapter(kAdapter);
+    OrvUxDbgResetForTest();
+    std::string level = "-L3", group = "-MALL";
+    ASSERT_EQ(OrvUxDbgParseOption(level.data()), 1);
+    ASSERT_EQ(OrvUxDbgParseOption(group.data()), 1);
+    EXPECT_EQ(faos_CtrGetUsage(c, 5), ORV_CU_UX_OPEN);
+    const std::string log = ubotest::readHostFile(inSandbox("/var/log/dbg.api"));
+    OrvUxDbgResetForTest();
+    const size_t at = log.find(" faos_CtrGetUsage: ctr=5, Instance=");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at + 1, log.find('\n', at) - at - 1);
+    EXPECT_TRUE(line.ends_with(", Locked=TRUE, Deleted=TRUE")) << line;
 }
 
 TEST_F(ExposureTest, AContainerTheHostHasOpenIsRemovedOnlyByForce) {

@@ -11,6 +11,7 @@
 #include "ubocli/api/core/device_nodes.h"
 #include "ubocli/api/core/driver_channel.h"
 #include "ubocli/api/core/wide_string.h"
+#include "ubocli/os/debug_log.h"
 #include "ubocli/os/os_seam.h"
 
 namespace {
@@ -19,19 +20,16 @@ using namespace ubo;
 namespace fs = std::filesystem;
 using DeviceNodeTest = ubotest::AdapterTest;
 
-TEST(AdapterNames, OnlyThePrefixAndASlotNumberAreAdapterNames) {
+TEST(AdapterNames, AnyNameThatBeginsWithThePrefixIsAnAdapterName) {
     struct Case {
         const char* name;
-        int slot;
+        bool valid;
     } cases[] = {
-        {"ubo0", 0},         {"UBO0", 0},   {"Ubo15", 15}, {"qaz0", -1},  {"ubo16", -1},
-        {"ubo0;reboot", -1}, {"ubo01", -1}, {"ubo", -1},   {"ubo-1", -1}, {"ubo/../x", -1},
-        {"ubo 1", -1},       {"kuv0", -1},  {"ubo1x", -1}, {"", -1},
+        {"ubo0", true}, {"UBO0", true},  {"Ubo15", true},     {"ubo16", true},   {"ubo01", true},
+        {"ubo", true},  {"ubo 1", true}, {"ubo1x", true},     {"qaz0", false},   {"kuv0", false},
+        {"", false},    {"ub", false},   {"ubo/../x", false}, {"ubo0/x", false}, {"ubo..", false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AdapterSlotFromName(c.name), c.slot) << c.name;
-        EXPECT_EQ(faux_IsAdapterNameValid(c.name), c.slot >= 0) << c.name;
-    }
+    for (const Case& c : cases) EXPECT_EQ(faux_IsAdapterNameValid(c.name), c.valid) << c.name;
     char buf[17];
     faux_mbAdapterNameFromWide(L"UBO12", buf, sizeof buf);
     EXPECT_STREQ(buf, "ubo12");
@@ -45,7 +43,7 @@ TEST(AdapterNames, OnlyThePrefixAndASlotNumberAreAdapterNames) {
 }
 
 TEST_F(DeviceNodeTest, AMalformedNameIsRefusedBeforeAnythingIsTouched) {
-    for (const wchar_t* name : {L"qaz0", L"ubo0;reboot", L"ubo16", L"../ubo0"}) {
+    for (const wchar_t* name : {L"qaz0", L"ubo/../ubo0", L"ubo..", L"../ubo0"}) {
         ORVAPI_CONTEXT c;
         c.accessType = ORV_ACC_READ_WRITE;
         uint64_t before = uboemu::requestCount();
@@ -106,6 +104,34 @@ TEST_F(DeviceNodeTest, WithoutTheDriverNoNodeIsMadeAndTheChannelDoesNotOpen) {
     EXPECT_FALSE(faos_OpenChannelToAdapter(c, L"ubo0"));
     struct ::stat st {};
     EXPECT_NE(sys::os().lstat("/dev/ubo0", &st), 0);
+}
+
+// The number after the prefix picks the adapter; a name without an adapter
+// behind it opens nothing. Every open, opened or not, ends with its exit line.
+TEST_F(DeviceNodeTest, TheNumberAfterThePrefixPicksTheAdapter) {
+    load(R"({"ubo": {"adapters": [{"host": 0}, {"host": 1}, {"host": 2}, {"host": 3}]}})");
+    OrvUxDbgResetForTest();
+    std::string level = "-L3", group = "-MALL";
+    ASSERT_EQ(OrvUxDbgParseOption(level.data()), 1);
+    ASSERT_EQ(OrvUxDbgParseOption(group.data()), 1);
+    ORVAPI_CONTEXT& c = open(L"ubo03");
+    ASSERT_NE(c.channel, nullptr);
+    struct ::stat st {};
+    ASSERT_EQ(sys::os().lstat("/dev/ubo03", &st), 0);
+    EXPECT_EQ(minor(st.st_rdev), 3u);
+    for (const wchar_t* name : {L"ubo16", L"ubo"}) {
+        ORVAPI_CONTEXT none;
+        EXPECT_FALSE(faos_OpenChannelToAdapter(none, name));
+        EXPECT_EQ(none.channel, nullptr);
+    }
+    EXPECT_NE(sys::os().lstat("/dev/ubo16", &st), 0);
+    const std::string log = ubotest::readHostFile(inSandbox("/var/log/dbg.api"));
+    OrvUxDbgResetForTest();
+    size_t exits = 0;
+    for (size_t at = log.find(" <- faos_OpenChannelToAdapter\n"); at != std::string::npos;
+         at = log.find(" <- faos_OpenChannelToAdapter\n", at + 1))
+        ++exits;
+    EXPECT_EQ(exits, 3u) << log;
 }
 
 TEST_F(DeviceNodeTest, WhileAnotherProcessHasItReadWriteTheOpenGives134) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/ubocli/api/core/context_fixture.h"
+#include "tests/ubocli/os/debug_log_fixture.h"
 #include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/core/api_version.h"
 #include "ubocli/api/core/handle_table.h"
@@ -28,6 +32,20 @@ TEST_F(HandleTableTest, HandlesCountFrom0x1000AndAreNeverReused) {
     EXPECT_EQ(HandleToContext(b.handle), nullptr);
     EXPECT_EQ(NewAdapterHandle(&spare), 0x1000u);
     RemoveAdapterHandle(0x1000);
+}
+
+// The table's mutex carries no name in the debug log.
+class HandleTableLogTest : public ubotest::DebugLogTest {};
+
+TEST_F(HandleTableLogTest, TheTableMutexIsUnnamed) {
+    FreeHandleTable();
+    enable("-L4", "-MALL");
+    HandleTableLock();
+    HandleTableUnlock();
+    const std::vector<std::string> lines = logBodies("MUTEX");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "<- CMutexHandle:"), lines.end()) << logText();
+    EXPECT_EQ(logText().find("HandleTable"), std::string::npos);
+    FreeHandleTable();
 }
 
 TEST_F(HandleTableTest, TheTableGrowsPastItsFirstTenEntries) {

@@ -196,6 +196,24 @@ TEST_F(EnclosureOpenTest, LongReplyArrivesInPiecesThenStops) {
               ORV_STS_ENC_FAILED);
 }
 
+// A stop that does not confirm the end of the transfer is read as a reply of
+// its own: its words are the parameters, its data the reply.
+TEST_F(EnclosureOpenTest, AStopThatDoesNotEndTheTransferIsASingleReply) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "enclosures": [)" +
+         enclosure(0, 6, R"(, "page_bytes": 900, "whole_page": true)") +
+         R"(], "faults": [{"type": "reply", "code": 84, "reply": 5, "total": 6}]}]}})");
+    ORV_HANDLE h = openOne(ORV_ACC_READ_ONLY);
+    std::vector<uint8_t> buffer(400, 0xEE);
+    uint32_t p1 = 0, p2 = 0, p3 = 9;
+    ASSERT_EQ(ENC_SendReceiveFIB(h, 2 << 16 | 0x4200, &p1, &p2, &p3, nullptr, 0, buffer.data(), 400,
+                                 false),
+              ORV_STS_OK);
+    EXPECT_EQ(p1, 5u);
+    EXPECT_EQ(p2, 6u);
+    EXPECT_EQ(p3, 0u);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(400, 0));  // the stop carries no data
+}
+
 // Two hosts' adapters on one shared channel: host 0 reaches the enclosure
 // on its bus 1, host 1 on its bus 0 (as its second enclosure). The disk in
 // slot 2 belongs to a shared disk set that host 1 owns.

@@ -38,7 +38,7 @@ TEST_F(PartitionWalkTest, WalksEveryPartitionOfThePresentDisks) {
     EXPECT_EQ(volume.state, kPartitionContainer);
     EXPECT_EQ(volume.containerType, 3u);
     EXPECT_EQ(volume.container.number, 0u);
-    EXPECT_EQ(volume.multilevel.number, 0xFFFFFFFFu);
+    EXPECT_EQ(volume.multilevel.number, 0u);  // a plain container: multilevel 0
     EXPECT_EQ(all[1].state, kPartitionFree);
     EXPECT_EQ(all[1].container.number, 0xFFFFFFFFu);
     // The mirror's second half and the RAID-5's: not first in their container.

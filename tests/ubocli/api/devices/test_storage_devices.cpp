@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/ubocli/api/devices/device_fixture.h"
+#include "ubocli/api/core/vm_ioctl.h"
 #include "ubocli/api/devices/scsi_device.h"
 #include "ubocli/api/devices/storage_device.h"
 #include "ubocli/api/engine/ct_partitions.h"
@@ -119,6 +120,17 @@ TEST_F(StorageDeviceTest, DiskStatesAndTransfer) {
     }
 }
 
+// The two slice words are the slice record's words at 28 and 24.
+TEST_F(StorageDeviceTest, SliceWords) {
+    ORVAPI_CONTEXT& c = openAdapter(
+        R"("info": {"scsi_method": 5}, "disks": [{"target": 0, "capacity": 100128, "usable": 4321}])");
+    ORV_DEVICE_ID d = dev(0, 0);
+    ORV_STORAGE_DEVICE_INFO r{};
+    ASSERT_EQ(OrvGetStorageDeviceInfo(c.handle, 0, &d, &r), ORV_STS_OK);
+    EXPECT_EQ(r.sliceWord1, 4321u);
+    EXPECT_EQ(r.sliceWord2, 0u);
+}
+
 TEST_F(StorageDeviceTest, NamedDevicesAndChannelKinds) {
     ORVAPI_CONTEXT& c = openDevices();
     ORV_STORAGE_DEVICE_INFO r{};
@@ -165,6 +177,11 @@ TEST_F(StorageDeviceTest, SmartRecords) {
     EXPECT_EQ(s.valid, 0u);
     EXPECT_EQ(s.device.target, 2);
     EXPECT_EQ(s.mrie, 0u);
+    // A mode page the disk does not give ends the call with its own status.
+    ORVAPI_CONTEXT& refused = openDevices(
+        R"("faults": [{"type": "firmware_reply", "vm": "ioctl", "code": 17, "status": 1}])");
+    d = dev(0, 1);
+    EXPECT_EQ(OrvGetSmartDeviceInfo(refused.handle, 0, &d, &s), ORV_STS_SCSI_PACKET_BAD_STATUS);
 }
 
 TEST_F(StorageDeviceTest, MissingDevicesFromThePpiTable) {

@@ -137,6 +137,31 @@ TEST_F(DrovanRouting, DiskRoutinesAnswerWithTheBackEndsStatus) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+// The drive settings a Drovan adapter does not have are refused before the
+// frame looks at the access type or a pause.
+TEST_F(DrovanRouting, DriveSettingsAreRefusedBeforeTheAccessAndPauseChecks) {
+    const ORV_HANDLE readOnly = openDvn(ORV_ACC_READ_ONLY);
+    const ORV_DEVICE_ID free = device(0, 2);
+    ORV_SMART_INFO settings{};
+    uint32_t count = 0;
+    for (uint32_t paused : {0u, 1u}) {
+        for (ORV_HANDLE h : {readOnly, handle_}) HandleToContext(h)->paused = paused;
+        struct Case {
+            const char* what;
+            ORV_STATUS got;
+        } cases[] = {
+            {"clear SMART errors", OrvClearSmartErrors(readOnly, &free)},
+            {"set SMART settings", OrvApiInternalSetSmartDeviceInfo(readOnly, 0, &free, &settings)},
+            {"SMART report", OrvRequestSmartReport(handle_, &free)},
+            {"SMART settings by channel kind",
+             OrvApiInternalSetSmartDeviceInfoForChanMode(handle_, 0, &free, &settings, 1)},
+            {"defect list", OrvGetDefectList(handle_, &free, 0, &count, nullptr, 0)},
+        };
+        for (const Case& c : cases) EXPECT_EQ(c.got, 31u) << c.what << ", paused " << paused;
+    }
+    for (ORV_HANDLE h : {readOnly, handle_}) HandleToContext(h)->paused = 0;
+}
+
 TEST_F(DrovanRouting, PassThroughReachesTheDrive) {
     const ORV_DEVICE_ID d = device(0, 1);
     const uint8_t inquiry[6] = {0x12, 0, 0, 0, 36, 0};

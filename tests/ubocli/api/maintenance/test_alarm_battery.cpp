@@ -57,21 +57,28 @@ std::string AlarmAdapter(bool enabled) {
     return text;
 }
 
-// Every read of the alarm's state, the start-up's among them, starts its
-// first parameter at 1.
-TEST_F(AlarmBatteryTest, AlarmStateReadsStartTheirParameterAtOne) {
+// Every alarm command, the start-up's read among them, starts its first
+// parameter at 1.
+TEST_F(AlarmBatteryTest, AlarmCommandsStartTheirParameterAtOne) {
     const uint64_t from = uboemu::requestCount();
     ORV_HANDLE h = openWith(AlarmAdapter(true));
     ORV_ALARM_REQUEST r{};
     EXPECT_EQ(OrvAlarm(h, kAlarmReadSounding, &r), ORV_STS_OK);
-    std::vector<uint32_t> firstParameters;
+    r = {1, 0, 0};
+    EXPECT_EQ(OrvAlarm(h, kAlarmEnable, &r), ORV_STS_OK);
+    r = {1, kAlarmModeTwo, 0};
+    EXPECT_EQ(OrvAlarm(h, kAlarmSound, &r), ORV_STS_OK);
+    std::vector<uint32_t> commands, firstParameters;
     for (const auto& q : uboemu::requestsSince(from)) {
         if (q.record.size() < 52) continue;
         uint32_t w[3];
         std::memcpy(w, q.record.data() + 32, sizeof w);
-        if (w[0] == 2 && w[1] == 190) firstParameters.push_back(w[2]);
+        if (w[0] != 2 || w[1] < 190 || w[1] > 192) continue;
+        commands.push_back(w[1]);
+        firstParameters.push_back(w[2]);
     }
-    EXPECT_EQ(firstParameters, (std::vector<uint32_t>{1, 1}));  // the start-up's and this one
+    EXPECT_EQ(commands, (std::vector<uint32_t>{190, 190, 191, 192}));  // the start-up's first
+    EXPECT_EQ(firstParameters, (std::vector<uint32_t>{1, 1, 1, 1}));
 }
 
 TEST_F(AlarmBatteryTest, AlarmReadsAndSettings) {
@@ -165,6 +172,15 @@ TEST_F(AlarmBatteryTest, BatteryFromTheStatusRecord) {
     EXPECT_EQ(one.voltage, 0xEEEE);
     EXPECT_EQ(one.temperature, 3031);
     EXPECT_EQ(OrvGetBatteryInfo(h, 3, &one), ORV_STS_BAD_PARAMETER);
+    // A remote adapter's battery is not read from here.
+    ORVAPI_CONTEXT& c = *HandleToContext(h);
+    c.kind = kContextRemote;
+    const uint64_t mark = uboemu::requestCount();
+    std::memset(&one, 0xEE, sizeof one);
+    EXPECT_EQ(OrvGetBatteryInfo(h, 2, &one), ORV_STS_NOT_IMPLEMENTED);
+    EXPECT_EQ(one.validity, 0xEEEEEEEEu);
+    EXPECT_EQ(sent(mark, 3, 0x30000), 0u);
+    c.kind = kContextLocal;
     // The battery's requests went out under their own SCSI method; the
     // adapter's is back.
     EXPECT_EQ(OrvGetScsiMethod(h), method);

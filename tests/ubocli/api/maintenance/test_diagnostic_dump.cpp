@@ -185,11 +185,12 @@ TEST_F(DiagnosticTest, KindsAndTheAccessTheyNeed) {
         if (word(r.record, 32) == 2 && word(r.record, 36) == 34)
             reconfigs.push_back(word(r.record, 40));
     EXPECT_EQ(reconfigs, (std::vector<uint32_t>{1, 2}));
-    // The structures go to a new file only.
+    // The structures go to a file, a second dump replacing the first.
     EXPECT_EQ(OrvDiagnostic(ro, kDiagnosticStructures, "/tmp/structures", nullptr, nullptr),
               ORV_STS_OK);
     EXPECT_TRUE(std::filesystem::exists(inSandbox("/tmp/structures")));
-    EXPECT_EQ(OrvDiagnostic(ro, kDiagnosticStructures, "/tmp/structures", nullptr, nullptr), 162u);
+    EXPECT_EQ(OrvDiagnostic(ro, kDiagnosticStructures, "/tmp/structures", nullptr, nullptr),
+              ORV_STS_OK);
     EXPECT_EQ(OrvDiagnosticByIndex(ro, 0, 4, nullptr, nullptr, nullptr), ORV_STS_BAD_OPERATION);
     EXPECT_EQ(OrvDiagnosticByIndex(ro, 1, 0, nullptr, nullptr, nullptr), ORV_STS_NOT_FOUND);
 }
