@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "emu/ubo/core.h"
 
@@ -121,7 +124,15 @@ bool Core::persist() {
 
 bool Core::saveChange() {
     if (inMemory_ || !dirty_ || persist()) return true;
+    // The device nodes are the kernel's, not the adapter's: they stay, even
+    // when a fresh sandbox has not written them yet.
+    std::map<std::string, Node> nodes = sc_->nodes();
     load(false);
+    std::vector<std::string> gone;
+    for (const auto& [path, node] : sc_->nodes())
+        if (!nodes.count(path)) gone.push_back(path);
+    for (const std::string& path : gone) sc_->removeNode(path);
+    for (const auto& [path, node] : nodes) sc_->setNode(path, node);
     return false;
 }
 

@@ -165,13 +165,18 @@ bool Emulator::persist() {
 bool Emulator::saveChange() {
     if (inMemory_ || !dirty_ || persist()) return true;
     // The driver's locks are the driver's, not the configuration's: a
-    // session that holds one keeps it.
+    // session that holds one keeps it. So does the kernel its device nodes
+    // and SCSI devices, which a fresh sandbox may not have written yet.
     std::vector<std::pair<int, DriverLock>> locks;
     for (const Controller& c : sc_->controllers)
         if (c.lock.held) locks.emplace_back(c.host, c.lock);
+    auto nodes = std::move(sc_->nodes);
+    auto scsiDevices = std::move(sc_->host.scsiDevices);
     load(false);
     for (const auto& [host, lock] : locks)
         if (Controller* c = sc_->controllerByHost(host)) sc_->setLock(*c, lock);
+    sc_->nodes = std::move(nodes);
+    sc_->host.scsiDevices = std::move(scsiDevices);
     return false;
 }
 
