@@ -15,6 +15,19 @@
 
 namespace ubotest {
 
+// ThreadSanitizer keeps a thread of its own running beside the program's.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSanitizerThreads = 1;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr int kSanitizerThreads = 1;
+#else
+constexpr int kSanitizerThreads = 0;
+#endif
+#else
+constexpr int kSanitizerThreads = 0;
+#endif
+
 // The threads of this process, as the kernel counts them now.
 inline int threadCount() {
     DIR* dir = ::opendir("/proc/self/task");
@@ -29,10 +42,11 @@ inline int threadCount() {
 // soon, however slowly the machine runs it; one that never ends is the
 // test's own fault, named on standard error while the wait goes on.
 inline pid_t forkAlone() {
-    for (long polls = 1; threadCount() > 1; ++polls) {
+    const int alone = 1 + kSanitizerThreads;
+    for (long polls = 1; threadCount() > alone; ++polls) {
         if (polls % 20000 == 0)
             std::fprintf(stderr, "forkAlone: still waiting for %d other threads to end\n",
-                         threadCount() - 1);
+                         threadCount() - alone);
         const timespec pause{0, 100000};
         ::nanosleep(&pause, nullptr);
     }

@@ -31,8 +31,9 @@ namespace {
 
 constexpr ORV_STATUS ORV_STS_BAD_COMPUTER_NAME = 227;
 constexpr ORV_STATUS ORV_STS_DOMAIN_TWICE = 234;
-// Rooms of the parts of a "\\machine\adapter" name.
-constexpr size_t kAdapterPartRoom = 261, kMachinePartRoom = 52, kDomainPartRoom = 52;
+// Characters of the parts of a "\\machine\adapter" name, besides the
+// terminator.
+constexpr size_t kAdapterPartChars = 261, kMachinePartChars = 52, kDomainPartChars = 52;
 // A serial number is genuine under this signature.
 constexpr uint32_t kGenuineSerialSignature = 0xFAFAF001;
 constexpr uint32_t kOemCodeChannels = 4;  // reports buses as channels
@@ -180,8 +181,8 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h) {
     if (info.cpuKind != kCpuKindNone) {
         cli.Print("          Controller CPU: %s\n", CpuWord(info.cpuKind));
         if (info.cpuSpeed != 0) cli.Print("    Controller CPU Speed: %u Mhz\n", info.cpuSpeed);
+        cli.Print("       Controller Memory: %u Mbytes\n", info.memorySize >> 20);
     }
-    cli.Print("       Controller Memory: %u Mbytes\n", info.memorySize >> 20);
 
     ORV_NVRAM_INFO nvram{};
     const ORV_STATUS nvramStatus = OrvNvram(h, kNvramReadState, &nvram);
@@ -238,15 +239,15 @@ int CmdControllerList(CTreskCmdCLI& cli, CParamList& params) {
     if (machine[0] == '\\' && machine[1] == '\\') {
         std::wstring wide;
         for (const char* p = machine; *p != '\0'; ++p) wide += static_cast<unsigned char>(*p);
-        wchar_t adapterPart[kAdapterPartRoom] = {}, machinePart[kMachinePartRoom] = {},
-                domainPart[kDomainPartRoom] = {};
+        wchar_t adapterPart[kAdapterPartChars + 1] = {}, machinePart[kMachinePartChars + 1] = {},
+                                                domainPart[kDomainPartChars + 1] = {};
         const ORV_STATUS status =
-            ParseAdapterName(wide.c_str(), adapterPart, kAdapterPartRoom, machinePart,
-                             kMachinePartRoom, domainPart, kDomainPartRoom);
+            ParseAdapterName(wide.c_str(), adapterPart, kAdapterPartChars, machinePart,
+                             kMachinePartChars, domainPart, kDomainPartChars);
         if (status != ORV_STS_OK) return ReportApiStatus(status, cli);
         if (machinePart[0] == 0) return ReportApiStatus(ORV_STS_BAD_COMPUTER_NAME, cli);
-        host = NarrowText(machinePart, kMachinePartRoom);
-        nameDomain = NarrowText(domainPart, kDomainPartRoom);
+        host = NarrowText(machinePart, kMachinePartChars + 1);
+        nameDomain = NarrowText(domainPart, kDomainPartChars + 1);
         machine = host.text;
     }
     const char* domain = nameDomain.text;

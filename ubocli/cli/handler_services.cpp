@@ -75,11 +75,12 @@ void TaskProgressCallback(int32_t code, const void* data, void* user) {
     if (details.function == kNoTaskFunction) return;
     const char* status = code == kProgressReport ? "OK!" : code == kProgressLast ? "LCB" : "UNK";
     char task[16], container[16], progress[32];
-    std::snprintf(task, sizeof task, "%4u", details.taskId);
+    std::snprintf(task, sizeof task, "%4d", static_cast<int32_t>(details.taskId));
     if (details.container.number == kNoContainer) {
         std::snprintf(container, sizeof container, "  ");
     } else {
-        std::snprintf(container, sizeof container, "%2u", details.container.number);
+        std::snprintf(container, sizeof container, "%2d",
+                      static_cast<int32_t>(details.container.number));
     }
     std::snprintf(progress, sizeof progress, "%5.1f", details.progress / 10.0);
     static_cast<CTreskCmdCLI*>(user)->PrintStatusLine(

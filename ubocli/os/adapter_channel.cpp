@@ -27,6 +27,13 @@ const char* waitMark(const CAifReceiveSlot* s) {
     return s->wait ? "w" : "";
 }
 
+// The mark for a trace line written outside the "aif" mutex: read under it,
+// as the reader changes it.
+const char* lockedWaitMark(CAdapterChannel* channel, const CAifReceiveSlot* s) {
+    CAutoMutex lock(channel->aifMutex);
+    return waitMark(s);
+}
+
 }  // namespace
 
 CAifReceiveSlot::CAifReceiveSlot() : id(g_nextSlotId), reader(kNoReader) {
@@ -87,7 +94,7 @@ CAifReceiveSlot* faos_OpenAIFReceiveChannel(CAdapterChannel* channel, uint32_t p
 
 int32_t faos_GetAIF(CAdapterChannel* channel, CAifReceiveSlot* slot, bool wait, void* buffer) {
     OrvUxDbgPrint(kDbgAif, 3, "-> faos_GetAIF: (AIF=%d%s), wait=%s\n",
-                  slot ? static_cast<int>(slot->id) : -1, slot ? waitMark(slot) : "",
+                  slot ? static_cast<int>(slot->id) : -1, slot ? lockedWaitMark(channel, slot) : "",
                   wait ? "TRUE" : "FALSE");
     {
         CAutoMutex lock(channel->aifMutex);
@@ -142,13 +149,14 @@ int32_t faos_GetAIF(CAdapterChannel* channel, CAifReceiveSlot* slot, bool wait, 
     }
     sys::os().sleepMs(kAifPollMs);
     OrvUxDbgPrint(kDbgAif, 2, "<- faos_GetAIF: (AIF=%d%s)\n", static_cast<int>(slot->id),
-                  waitMark(slot));
+                  lockedWaitMark(channel, slot));
     return result;
 }
 
 void faos_CloseAIFReceiveChannel(CAdapterChannel* channel, CAifReceiveSlot* slot) {
     OrvUxDbgPrint(kDbgAif, 2, "-> faos_CloseAIFReceiveChannel: (AIF=%d%s), AifInUse=%s\n",
-                  static_cast<int>(slot->id), waitMark(slot), slot->busy ? "YES" : "NO");
+                  static_cast<int>(slot->id), lockedWaitMark(channel, slot),
+                  slot->busy ? "YES" : "NO");
     bool busy;
     {
         CAutoMutex lock(channel->aifMutex);
@@ -180,7 +188,7 @@ void faos_CloseAIFReceiveChannel(CAdapterChannel* channel, CAifReceiveSlot* slot
                     "-- faos_CloseAIFReceiveChannel: throw ORV_STS_UX_IOCTL_FAILED\n", err);
     }
     OrvUxDbgPrint(kDbgAif, 3, "<- faos_CloseAIFReceiveChannel: (AIF=%d%s)\n",
-                  static_cast<int>(slot->id), waitMark(slot));
+                  static_cast<int>(slot->id), lockedWaitMark(channel, slot));
 }
 
 }  // namespace ubo

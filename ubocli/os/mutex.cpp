@@ -1,5 +1,7 @@
 #include "ubocli/os/mutex.h"
 
+#include <atomic>
+
 #include "ubocli/os/debug_log.h"
 #include "ubocli/os/os_seam.h"
 
@@ -21,6 +23,15 @@ uint32_t nextId() {
     return id;
 }
 
+// The holding depth changes only under the mutex, but the trace lines show
+// it to any thread on its way in: it is read and written as an atomic.
+int32_t loadDepth(int32_t& depth) {
+    return std::atomic_ref<int32_t>(depth).load(std::memory_order_relaxed);
+}
+void storeDepth(int32_t& depth, int32_t value) {
+    std::atomic_ref<int32_t>(depth).store(value, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 void MutexResetIdsForTest() {
@@ -38,8 +49,9 @@ CMutexHandle::~CMutexHandle() {
     OrvUxDbgPrint(kDbgMutex, 4, "<- ~CMutexHandle\n");
 }
 
-#define MUTEX_QUAD \
-    static_cast<int>(id_), static_cast<int>(owner_.load()), static_cast<int>(count_), name_.c_str()
+#define MUTEX_QUAD                                                                               \
+    static_cast<int>(id_), static_cast<int>(owner_.load()), static_cast<int>(loadDepth(count_)), \
+        name_.c_str()
 
 int32_t CMutexHandle::createMutex() {
     OrvUxDbgPrint(kDbgMutex, 4, "-> createMutex\n");
@@ -55,9 +67,9 @@ int32_t CMutexHandle::createMutex() {
 
 int32_t CMutexHandle::waitForAndGetMutex() {
     OrvUxDbgPrint(kDbgMutex, 5, "-> waitForAndGetMutex-(%d,%d,%d:%s) OKToLock=%s\n", MUTEX_QUAD,
-                  count_ == 0 ? "TRUE" : "FALSE");
+                  loadDepth(count_) == 0 ? "TRUE" : "FALSE");
     if (heldByCaller()) {
-        ++count_;
+        storeDepth(count_, loadDepth(count_) + 1);
         OrvUxDbgPrint(kDbgMutex, 2, "-- waitForAndGetMutex: current thread already locked mutex\n");
     } else {
         bool wasLocked = locked_.load() != 0;
@@ -79,7 +91,7 @@ int32_t CMutexHandle::waitForAndGetMutex() {
             throw ORV_STATUS{ORV_STS_UX_MUTEX_GET_LOCK};
         }
         locked_ = 1;
-        count_ = 1;
+        storeDepth(count_, 1);
         owner_ = pthread_self();
     }
     OrvUxDbgPrint(kDbgMutex, 5, "<- waitForAndGetMutex-(%d,%d,%d:%s)\n", MUTEX_QUAD);
@@ -88,7 +100,7 @@ int32_t CMutexHandle::waitForAndGetMutex() {
 
 int32_t CMutexHandle::releaseMutex() {
     OrvUxDbgPrint(kDbgMutex, 5, "-> releaseMutex-(%d,%d,%d:%s), OKToUnlock=%s\n", MUTEX_QUAD,
-                  count_ == 1 ? "TRUE" : "FALSE");
+                  loadDepth(count_) == 1 ? "TRUE" : "FALSE");
     if (!heldByCaller()) {
         OrvUxDbgPrint(kDbgMutex, 5,
                       locked_.load()
@@ -98,19 +110,23 @@ int32_t CMutexHandle::releaseMutex() {
                             "returning false\n");
         return 0;
     }
-    if (count_ == 1) {
+    if (loadDepth(count_) == 1) {
         // Cleared before the unlock, so the next holder's values are never overwritten.
         owner_ = kNoOwner;
-        count_ = 0;
+        storeDepth(count_, 0);
         locked_ = 0;
+        // The closing line is written while the mutex is still ours: once it
+        // is unlocked, the next holder may destroy it.
+        OrvUxDbgPrint(kDbgMutex, 5, "<- releaseMutex-(%d,%d,%d:%s)\n", MUTEX_QUAD);
         if (pthread_mutex_unlock(&mutex_) != 0) {
             OrvUxDbgPrint(kDbgThrow, 2,
                           "-- releaseMutex: current thread locked mutex but couldn't unlock, throw "
                           "ORV_STS_UX_MUTEX_RELEASE\n");
             throw ORV_STATUS{ORV_STS_UX_MUTEX_RELEASE};
         }
+        return 1;
     } else {
-        --count_;
+        storeDepth(count_, loadDepth(count_) - 1);
         OrvUxDbgPrint(kDbgMutex, 5, "- releaseMutex, decrementing lock count\n");
     }
     OrvUxDbgPrint(kDbgMutex, 5, "<- releaseMutex-(%d,%d,%d:%s)\n", MUTEX_QUAD);

@@ -138,3 +138,25 @@ the command asks for one and prints no headings:
     1    6       15      SATA       NoInfo   
   
   [1]
+
+The adapters of another machine: a machine name of 52 characters, the most
+the listing takes, is accepted (and the remote listing is not offered here);
+one more is refused:
+
+  $ m=$(printf 'M%.0s' {1..52})
+  $ cli "controller list \\\\$m"
+  
+  Executing: controller list "\\MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM" 
+  
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  
+  Command Error: <The requested function is not currently available on this operating system.>
+  
+  [1]
+  $ cli "controller list \\\\${m}X"
+  
+  Executing: controller list "\\MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMX" 
+  Command Error: <The specified controller name is invalid.>
+  
+  [1]

@@ -36,7 +36,6 @@ serial number of 0, with no slot or processor lines; its one channel is SATA:
   Controller Serial Number: Last Six Digits =      0
            Number of Buses: 1
            Devices per Bus: 15
-         Controller Memory: 0 Mbytes
              Battery State: Unknown
   
   Component Revisions

@@ -44,7 +44,6 @@ tasks move 250 blocks a second:
   Controller Serial Number: Last Six Digits =      0
            Number of Buses: 1
            Devices per Bus: 15
-         Controller Memory: 0 Mbytes
              Battery State: Unknown
   
   Component Revisions

@@ -77,6 +77,9 @@ TEST(HandlerServices, TaskProgressLines) {
          "Stat:LCB, Task:  12, Func:SCZ Ctr:  , State:DNE 100.0%\n"},
         {5, Details(3, 42, 1, 4, 0), "Stat:UNK, Task:   3, Func:??? Ctr: 1, State:???   0.0%\n"},
         {1, Details(3, 19, 1, 0, 0), ""},  // a record that stands for no task
+        // The id and the number print as signed words.
+        {1, Details(0xFFFFFFFE, 1, 0x80000000, 0, 0),
+         "Stat:OK!, Task:  -2, Func:SCV Ctr:-2147483648, State:RUN   0.0%\n"},
     };
     for (const Case& c : cases) {
         RecordingCli cli;

@@ -70,7 +70,7 @@ ORVAPI_CONTEXT* PassGate(ORV_HANDLE handle, Gate gate, ORV_STATUS& status) {
         status = row.refusal;
         return nullptr;
     }
-    if (row.pause == PauseTest::BeforeLock && context->paused != 0) {
+    if (row.pause == PauseTest::BeforeLock && context->pausedNow()) {
         status = ORV_STS_ADAPTER_PAUSED;
         return nullptr;
     }

@@ -93,7 +93,7 @@ ORV_STATUS ApiFrame(ORV_HANDLE handle, Gate gate, const char* traceName, Work wo
             CApiContextScope scope(context);
             CApiMutexGuard guard(context->adapterMutex, &context->callInProgress,
                                  FrameLocks(*context));
-            if (GateOf(gate).pause == PauseTest::AfterLock && context->paused != 0)
+            if (GateOf(gate).pause == PauseTest::AfterLock && context->pausedNow())
                 return ORV_STS_ADAPTER_PAUSED;
             return work(*context);
         } catch (ORV_STATUS thrown) {

@@ -221,9 +221,14 @@ struct ORVAPI_CONTEXT {
     // the order it did them. Our own pauses and releases whose events the
     // event thread has not yet seen, oldest first (true: a pause); while
     // any is still to come, our last command has settled `paused` and an
-    // earlier event changes nothing. Both fields change under pauseMutex.
+    // earlier event changes nothing. Both fields change under pauseMutex,
+    // and the event thread writes them: read `paused` through pausedNow().
     std::deque<bool> ownPauseEvents;
-    std::mutex pauseMutex;
+    mutable std::mutex pauseMutex;
+    bool pausedNow() const {
+        std::lock_guard<std::mutex> lock(pauseMutex);
+        return paused != 0;
+    }
     ORV_GENERAL_INFO generalInformation{};
     uint32_t busKinds[kBusKindCount] = {};        // 1 ordinary, 2 special
     CIdentifyDeviceList* identifyList = nullptr;  // owned

@@ -154,7 +154,7 @@ void judge(uint32_t op, ORV_DISK_DIAG_RESULT& r, uint32_t srb, const uint8_t* da
 ORV_STATUS OrvOnlineDiskDiagnostic(ORV_HANDLE handle, const ORV_DEVICE_ID* device,
                                    uint32_t operation, ORV_DISK_DIAG_RESULT* result) {
     return ApiFrame(handle, Gate::ReadWriteDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.paused != 0) return ORV_STS_ADAPTER_PAUSED;
+        if (c.pausedNow()) return ORV_STS_ADAPTER_PAUSED;
         if (device == nullptr || result == nullptr) return ORV_STS_BAD_PARAMETER;
         if (c.kind == kContextRemote) return RemoteStubNotImplemented();
         std::memset(result, 0, sizeof *result);

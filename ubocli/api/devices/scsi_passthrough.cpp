@@ -28,7 +28,7 @@ ORV_STATUS passThrough(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device, uint32_t 
     bool passesPause =
         (c.generalInformation.supplementFlags & kSupplementPassThroughWhilePaused) != 0 &&
         c.drovanAdapter == nullptr;
-    if (c.paused != 0 && !passesPause) return ORV_STS_ADAPTER_PAUSED;
+    if (c.pausedNow() && !passesPause) return ORV_STS_ADAPTER_PAUSED;
     if (device != nullptr) {
         ORV_DEVICE_ID translated{};
         ORV_HANDLE partner = GetPartnerDeviceHandle(c, *device, &translated);

@@ -77,7 +77,7 @@ bool sameFlag(uint32_t written, uint32_t read) {
 }
 
 ORV_STATUS setSmart(ORVAPI_CONTEXT& c, bool next, const ORV_DEVICE_ID* device, ORV_SMART_INFO* s) {
-    if (c.paused != 0) return ORV_STS_ADAPTER_PAUSED;
+    if (c.pausedNow()) return ORV_STS_ADAPTER_PAUSED;
     if (s == nullptr) return ORV_STS_BAD_PARAMETER;
     if (device != nullptr) {
         ORV_DEVICE_ID translated{};
@@ -152,7 +152,7 @@ ORV_STATUS OrvRequestSmartReport(ORV_HANDLE handle, const ORV_DEVICE_ID* device)
 ORV_STATUS OrvClearSmartErrors(ORV_HANDLE handle, const ORV_DEVICE_ID* device) {
     if (onDrovan(handle)) return ORV_STS_NOT_SUPPORTED;
     return ApiFrame(handle, Gate::ReadWriteDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-        if (c.paused != 0) return ORV_STS_ADAPTER_PAUSED;
+        if (c.pausedNow()) return ORV_STS_ADAPTER_PAUSED;
         if (device == nullptr) return ORV_STS_BAD_PARAMETER;
         ORV_SMART_INFO r{};
         ORV_STATUS st = smartRecord(c, device, r);

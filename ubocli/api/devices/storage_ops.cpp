@@ -77,7 +77,7 @@ bool initialized(ORVAPI_CONTEXT& c, int32_t slice) {
 ORV_STATUS operate(ORVAPI_CONTEXT& c, const ORV_DEVICE_ID* device, uint32_t op,
                    const ORV_STORAGE_DEVICE_PARAM* param, uint32_t* out) {
     bool switchOp = op >= kOpSwitchOn && op <= kOpDeviceCommand;
-    if (c.paused != 0 && !switchOp) return ORV_STS_ADAPTER_PAUSED;
+    if (c.pausedNow() && !switchOp) return ORV_STS_ADAPTER_PAUSED;
     if (device == nullptr) return ORV_STS_BAD_PARAMETER;
     ORV_DEVICE_ID translated{};
     ORV_HANDLE partner = GetPartnerDeviceHandle(c, *device, &translated);

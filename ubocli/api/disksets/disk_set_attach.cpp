@@ -114,12 +114,7 @@ ORV_STATUS DS_ResourceOnline(ORVAPI_CONTEXT& c, ORV_DISKSET_ID* id, DsUnconditio
 ORV_STATUS DS_LinkToHost(ORVAPI_CONTEXT& c, const ORV_DISKSET_ID* id, uint32_t osManaged) {
     uint32_t n = 0;
     ORV_CONTAINER_ID ids[kDiskSetContainersMax];
-    ORV_STATUS st;
-    try {
-        st = DS_GetContainersByDiskSet(c, id, &n, ids, 0);
-    } catch (ORV_STATUS thrown) {
-        st = thrown;
-    }
+    ORV_STATUS st = DS_GetContainersByDiskSet(c, id, &n, ids, 0);
     if (st == ORV_STS_OK && n > 0) OrvExposeContainers(c.handle);
     if (osManaged != 0) return st;
     if (st == ORV_STS_OK)
@@ -193,7 +188,7 @@ ORV_STATUS DS_StopMemberTasks(ORVAPI_CONTEXT& c, const ORV_DISKSET_ID* id) {
 }
 
 ORV_STATUS DS_PauseReleaseIo(ORVAPI_CONTEXT& c) {
-    if (c.paused == 0) PauseAdapterIo(c, 0, 0, 1);
+    if (!c.pausedNow()) PauseAdapterIo(c, 0, 0, 1);
     ReleaseAdapterIo(c);
     std::lock_guard<std::mutex> lock(c.pauseMutex);
     c.paused = 0;

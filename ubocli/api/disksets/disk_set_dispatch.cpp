@@ -31,14 +31,25 @@ void wr(uint8_t* p, size_t off, T v) {
     std::memcpy(p + off, &v, sizeof v);
 }
 
-void putRecord(uint8_t* p, const DsRecord& r, uint64_t owner, uint32_t sequence) {
+// The fields of the record a request carries besides the id, the sequence
+// and the owner; every other byte goes as 0.
+enum RecordFields : uint32_t { kLabelField = 1, kCreatedField = 2, kAttributesField = 4 };
+constexpr uint32_t kWholeRecord = kLabelField | kCreatedField | kAttributesField;
+
+uint32_t fieldsOf(uint32_t sub) {
+    // Ownership changes, attach, detach and delete name the set and its owner
+    // only.
+    return sub == DSC_UPDATE ? kLabelField | kAttributesField : 0;
+}
+
+void putRecord(uint8_t* p, const DsRecord& r, uint64_t owner, uint32_t sequence, uint32_t fields) {
     wr(p, kStamp, r.stamp);
     wr(p, kCreator, r.creator);
-    std::memcpy(p + kLabel, r.label, kLabelBytes);
+    if (fields & kLabelField) std::memcpy(p + kLabel, r.label, kLabelBytes);
     wr(p, kSequence, sequence);
     wr(p, kOwner, owner);
-    wr(p, kCreated, r.created);
-    wr(p, kAttributes, r.attributes);
+    if (fields & kCreatedField) wr(p, kCreated, r.created);
+    if (fields & kAttributesField) wr(p, kAttributes, r.attributes);
 }
 
 // Device slots past the count are cleared before an operation reads them.
@@ -99,13 +110,13 @@ ORV_STATUS DsReadRecord(ORVAPI_CONTEXT& c, const ORV_DISKSET_ID& id, DsRecord& r
 ORV_STATUS DsSendRecord(ORVAPI_CONTEXT& c, uint32_t sub, const DsRecord& r, uint64_t owner,
                         uint32_t sequence) {
     uint8_t p[kRecordBytes] = {};
-    putRecord(p, r, owner, sequence);
+    putRecord(p, r, owner, sequence, fieldsOf(sub));
     return DS_SendReceiveFIB(c, sub, p, sizeof p, nullptr, 0);
 }
 
 ORV_STATUS DsSendMember(ORVAPI_CONTEXT& c, uint32_t sub, const DsRecord& r, uint32_t cookie) {
     uint8_t p[kMemberRecordBytes] = {};
-    putRecord(p, r, r.owner, r.sequence);
+    putRecord(p, r, r.owner, r.sequence, kWholeRecord);
     wr(p, kMemberCookie, cookie);
     wr(p, kMemberCount, uint32_t{1});
     return DS_SendReceiveFIB(c, sub, p, sizeof p, nullptr, 0);

@@ -91,25 +91,32 @@ uint32_t visitAdapter(uint32_t notice, ORV_ADAPTER_RECORD* record, void* data) {
 ORV_STATUS DS_GetContainersByDiskSet(ORVAPI_CONTEXT& context, const ORV_DISKSET_ID* id,
                                      uint32_t* count, ORV_CONTAINER_ID* ids, uint32_t wide) {
     *count = 0;
-    CT_LoadPartitionCache(context);
-    CPartitionCacheLock lock(context);
-    uint32_t last = wide != 0 ? kWideContainers : kNarrowContainers;
-    for (uint32_t n = 0; n < last && *count < kDiskSetContainersMax; ++n) {
-        uint8_t record[kContainerInfoBytes];
-        uint32_t kind = 0;
-        if (CT_GetContainerInfo(context, n, record, &kind) == 0) continue;
-        ORV_DISKSET_INFO set;
-        CT_GetCachedContainerInfo(context, n, &set);
-        if (std::memcmp(&set, id, 16) != 0) continue;
-        if (wide != 0 && n >= kNarrowContainers) {
-            uint32_t word3;
-            std::memcpy(&word3, record + 12, 4);
-            if ((kind >= 5 && kind <= 8) || multilevelMember(lock.cache(), n) ||
-                (word3 & 0x80000000u) == 0)
-                continue;
+    // A status the container engine throws is the answer: the callers go on
+    // (an offline still reloads the configuration).
+    try {
+        CT_LoadPartitionCache(context);
+        CPartitionCacheLock lock(context);
+        uint32_t last = wide != 0 ? kWideContainers : kNarrowContainers;
+        for (uint32_t n = 0; n < last && *count < kDiskSetContainersMax; ++n) {
+            uint8_t record[kContainerInfoBytes];
+            uint32_t kind = 0;
+            if (CT_GetContainerInfo(context, n, record, &kind) == 0) continue;
+            ORV_DISKSET_INFO set;
+            CT_GetCachedContainerInfo(context, n, &set);
+            if (std::memcmp(&set, id, 16) != 0) continue;
+            if (wide != 0 && n >= kNarrowContainers) {
+                uint32_t word3;
+                std::memcpy(&word3, record + 12, 4);
+                if ((kind >= 5 && kind <= 8) || multilevelMember(lock.cache(), n) ||
+                    (word3 & 0x80000000u) == 0)
+                    continue;
+            }
+            ids[*count] = {n, CT_GetCachedContainerUid(context, n),
+                           CT_GetContainerOwnerId(context, n)};
+            ++*count;
         }
-        ids[*count] = {n, CT_GetCachedContainerUid(context, n), CT_GetContainerOwnerId(context, n)};
-        ++*count;
+    } catch (ORV_STATUS thrown) {
+        return thrown;
     }
     return ORV_STS_OK;
 }

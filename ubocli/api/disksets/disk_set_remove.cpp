@@ -98,7 +98,10 @@ void completeRemovals(ORVAPI_CONTEXT& c, std::vector<Prepared>& prepared, uint32
 ORV_STATUS takeContainersAway(ORVAPI_CONTEXT& c, ORV_DISKSET_ID* id, uint32_t unconditional) {
     uint32_t n = 0;
     ORV_CONTAINER_ID ids[kDiskSetContainersMax];
-    DS_GetContainersByDiskSet(c, id, &n, ids, 1);
+    // A set whose containers cannot be listed is not deleted: they would
+    // go with it unchecked.
+    ORV_STATUS listed = DS_GetContainersByDiskSet(c, id, &n, ids, 1);
+    if (listed != ORV_STS_OK) return listed;
     if (n > 0 && unconditional == 0) return ORV_STS_DS_HOLDS_CONTAINERS;
     std::vector<Prepared> prepared;
     for (uint32_t i = 0; i < n; ++i) {
@@ -205,7 +208,8 @@ ORV_STATUS DS_DeleteDiskSet(ORVAPI_CONTEXT& c, ORV_DISKSET_ID* id, DsDeleteOptio
         if (info.shared != kDsShared || info.attached == kDsAttached) {
             uint32_t n = 0;
             ORV_CONTAINER_ID ids[kDiskSetContainersMax];
-            DS_GetContainersByDiskSet(c, id, &n, ids, 1);
+            ORV_STATUS listed = DS_GetContainersByDiskSet(c, id, &n, ids, 1);
+            if (listed != ORV_STS_OK) return listed;
             for (uint32_t i = 0; i < n; ++i) {
                 ORV_STATUS st = DeleteContainerOnHandle(
                     c.handle, ids[i],

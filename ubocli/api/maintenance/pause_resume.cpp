@@ -49,7 +49,7 @@ ORV_STATUS pauseOrResume(ORVAPI_CONTEXT& c, int32_t seconds, uint32_t noRescan) 
     ReleaseAdapterIo(c);
     // The adapter ends the pause in its own time; waiting longer than two
     // minutes is not an error.
-    for (uint32_t remaining = kResumeWaitMs; c.paused != 0 && remaining != 0;
+    for (uint32_t remaining = kResumeWaitMs; c.pausedNow() && remaining != 0;
          remaining -= kResumePollMs) {
         sys::os().sleepMs(kResumePollMs);
         // The answer is stored under the lock the event thread takes, so a
@@ -135,7 +135,7 @@ ORV_STATUS OrvPauseResumeIoStatus(ORV_HANDLE handle, uint32_t* state) {
     CApiTrace trace("OrvPauseResumeIoStatus");
     ORVAPI_CONTEXT* c = HandleToContext(handle);
     if (c == nullptr) return ORV_STS_INVALID_HANDLE;
-    *state = c->paused != 0 ? ORV_STS_ADAPTER_PAUSED : ORV_STS_NOT_PAUSED;
+    *state = c->pausedNow() ? ORV_STS_ADAPTER_PAUSED : ORV_STS_NOT_PAUSED;
     return ORV_STS_OK;
 }
 

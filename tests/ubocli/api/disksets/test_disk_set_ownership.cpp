@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ubocli/api/disksets/disk_set_pair_fixture.h"
 #include "ubocli/api/core/orv_status.h"
 #include "ubocli/api/disksets/disk_set_ops.h"
+#include "ubocli/api/engine/ct_primitive.h"
 #include "ubocli/os/raw_scsi.h"
 
 namespace {
@@ -157,6 +160,54 @@ TEST_F(DiskSetPairTest, AttributeChangesKeepTheOtherAttributes) {
     EXPECT_EQ(adapterDoc(1)["disk_sets"][0]["label"], "Gamma");
 }
 
+// Each change request carries the set's id, sequence and owner, the update
+// also its label and attributes; every other byte is 0 (the set has a
+// creation stamp, a label and a spare-pool attribute that would show).
+TEST_F(DiskSetPairTest, ChangeRequestsCarryOnlyTheirFields) {
+    constexpr uint32_t kForce = 10;
+    loadPair({{"Alpha", "none", false, true}}, {0, 0, -1, -1});
+    ORV_DISKSET_ID id = idOf(0);
+    ORV_DISKSET_OPTIONS force = ownership(0), release = ownership(0), label{};
+    std::memcpy(label.label.label, "Gamma", 6);
+    uint64_t mark = uboemu::requestCount();
+    ASSERT_EQ(OrvDiskSet(hA, &id, kDsForceOwnership, &force), ORV_STS_OK);
+    ASSERT_EQ(OrvDiskSet(hA, &id, kDsChangeLabel, &label), ORV_STS_OK);
+    ASSERT_EQ(OrvDiskSet(hA, &id, kDsReleaseOwnership, &release), ORV_STS_OK);
+    ORV_DISKSET_OPTIONS take = ownership(0);
+    ASSERT_EQ(OrvDiskSet(hA, &id, kDsTakeOwnership, &take), ORV_STS_OK);
+    // Byte ranges [from, to) each request names besides the id (0-15), the
+    // sequence (48-51) and the owner (56-63).
+    struct Named {
+        uint32_t sub;
+        std::vector<std::pair<size_t, size_t>> extra;
+    };
+    const std::vector<Named> named = {
+        {kForce, {}}, {kUpdate, {{16, 48}, {72, 76}}}, {kRelease, {}}, {kTake, {}}};
+    std::vector<uint32_t> seen;
+    for (const uboemu::RecordedRequest& r : since(mark)) {
+        if ((word(r.record, 4) & 0xFFFF) != 550) continue;
+        uint32_t sub = word(r.record, 32);
+        auto n =
+            std::find_if(named.begin(), named.end(), [&](const Named& x) { return x.sub == sub; });
+        if (n == named.end()) continue;
+        seen.push_back(sub);
+        std::vector<std::pair<size_t, size_t>> keep = {{0, 16}, {48, 52}, {56, 64}};
+        keep.insert(keep.end(), n->extra.begin(), n->extra.end());
+        for (size_t b = 0; b < 120; ++b) {
+            bool kept = std::any_of(keep.begin(), keep.end(),
+                                    [&](auto k) { return b >= k.first && b < k.second; });
+            if (!kept) {
+                EXPECT_EQ(r.record[40 + b], 0) << "sub " << sub << " byte " << b;
+            }
+        }
+        if (sub == kUpdate) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r.record[40 + 16])), "Gamma");
+            EXPECT_EQ(word(r.record, 40 + 72), 1u);  // the spare pool kept
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{kForce, kUpdate, kRelease, kTake}));
+}
+
 TEST_F(DiskSetPairTest, DetachOfASetNotAttachedStopsNoTasks) {
     loadPair({{"Alpha"}}, {0, 0, -1, -1});
     ORV_DISKSET_ID id = idOf(0);
@@ -183,7 +234,7 @@ TEST_F(DiskSetPairTest, OnlineAttachesAndNamesTheSetToTheFirmware) {
     ORV_DISKSET_OPTIONS o{};
     ASSERT_EQ(OrvDiskSet(hA, &id, kDsOnline, &o), ORV_STS_OK);
     EXPECT_TRUE(adapterDoc(0)["disk_sets"][0]["attached"].get<bool>());
-    EXPECT_EQ(HandleToContext(hA)->paused, 0u);
+    EXPECT_FALSE(HandleToContext(hA)->pausedNow());
     // Already attached: nothing more to do.
     EXPECT_EQ(OrvDiskSet(hA, &id, kDsOnline, &o), ORV_STS_OK);
     // A set the host manages comes online only unconditionally.
@@ -195,6 +246,29 @@ TEST_F(DiskSetPairTest, OnlineAttachesAndNamesTheSetToTheFirmware) {
     EXPECT_FALSE(adapterDoc(0)["disk_sets"][0]["attached"].get<bool>());
     ORV_DISKSET_ID unknown = idOf(7);
     EXPECT_EQ(OrvDiskSet(hA, &unknown, kDsOnline, &o), ORV_STS_NO_DISK_SETS);
+}
+
+// A container engine failure while listing the set's containers is the
+// offline's answer, and the adapter's configuration is still reloaded.
+TEST_F(DiskSetPairTest, OfflineReconfiguresAfterAFailedContainerList) {
+    constexpr uint32_t kContainerInfo = 178, kReconfig = 34;
+    loadPair({{"Alpha", "A", true}}, {0, 0, -1, -1},
+             R"([{"type": "firmware_reply", "code": 178, "words": {"1": 0}, "count": 1}])");
+    ORV_DISKSET_ID id = idOf(0);
+    ORV_DISKSET_OPTIONS o{};
+    uint64_t mark = uboemu::requestCount();
+    EXPECT_EQ(OrvDiskSet(hA, &id, kDsOffline, &o), ORV_STS_CT_BAD_RESPONSE);
+    bool listed = false, reconfigured = false;
+    for (const uboemu::RecordedRequest& r : since(mark)) {
+        if ((word(r.record, 4) & 0xFFFF) != 500 || word(r.record, 32) != 2) continue;
+        if (word(r.record, 36) == kContainerInfo) listed = true;
+        if (listed && word(r.record, 36) == kReconfig && word(r.record, 40) == 1)
+            reconfigured = true;
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(reconfigured);
+    // Nothing was taken offline.
+    EXPECT_TRUE(adapterDoc(0)["disk_sets"][0]["attached"].get<bool>());
 }
 
 }  // namespace

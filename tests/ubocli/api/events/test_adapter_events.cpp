@@ -74,11 +74,11 @@ TEST_F(EventTest, PausedAndResumedEventsGateTheRoutinesButReportsFromOthersChang
     // The adapter pauses on its own (the scenario asks it to): the event
     // thread learns it.
     load(R"({"ubo": {"adapters": [{"events": [{"event": "paused"}]}]}})");
-    ASSERT_TRUE(eventually([&] { return context_->paused == 1u; }));
+    ASSERT_TRUE(eventually([&] { return context_->pausedNow(); }));
     uint32_t oem = 0;
     EXPECT_EQ(OrvGetAdapterOemId(h, &oem), ORV_STS_ADAPTER_PAUSED);
     post(0, aif(1, {10}));
-    ASSERT_TRUE(eventually([&] { return context_->paused == 0u; }));
+    ASSERT_TRUE(eventually([&] { return !context_->pausedNow(); }));
     EXPECT_EQ(OrvGetAdapterOemId(h, &oem), ORV_STS_OK);
 
     // Another client's report that the adapter paused: delivered, but the
@@ -88,7 +88,7 @@ TEST_F(EventTest, PausedAndResumedEventsGateTheRoutinesButReportsFromOthersChang
     size_t before = got.count(kEventPaused);
     ASSERT_EQ(OrvSendApiReport(h, kEventPaused, body), ORV_STS_OK);
     ASSERT_TRUE(eventually([&] { return got.count(kEventPaused) == before + 1; }));
-    EXPECT_EQ(context_->paused, 0u);
+    EXPECT_FALSE(context_->pausedNow());
     {
         std::lock_guard<std::mutex> l(got.mu);
         const auto& report = got.events.back();

@@ -181,7 +181,11 @@ TEST_F(TaskTest, ProgressCallbacksHearTheirResolutionAndTheEnd) {
     }));
     // The event thread takes the entry off once its last callback has
     // returned: only the entry for all tasks stays.
-    EXPECT_TRUE(eventually([&] { return HandleToContext(h)->taskList.count() == 1u; }));
+    EXPECT_TRUE(eventually([&] {
+        CTaskList& list = HandleToContext(h)->taskList;
+        CAutoMutex lock(list.mutex());
+        return list.count() == 1u;
+    }));
     closeNow(h);
     std::lock_guard<std::mutex> l(coarse.mu);
     ASSERT_GE(coarse.seen.size(), 2u);

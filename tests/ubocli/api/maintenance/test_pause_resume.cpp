@@ -35,7 +35,7 @@ TEST_F(PauseTest, APauseIsSentOnceAndHoldsTheAdapter) {
     uint64_t before = uboemu::requestCount();
     ASSERT_EQ(OrvPauseResumeIo(c.handle, -1), ORV_STS_OK);
     EXPECT_EQ(pauseSeconds(before), kPauseNoLimit);
-    EXPECT_EQ(c.paused, 1u);
+    EXPECT_TRUE(c.pausedNow());
     uint32_t state = 0;
     ASSERT_EQ(OrvPauseResumeIoStatus(c.handle, &state), ORV_STS_OK);
     EXPECT_EQ(state, uint32_t{ORV_STS_ADAPTER_PAUSED});
@@ -48,7 +48,7 @@ TEST_F(PauseTest, APauseIsSentOnceAndHoldsTheAdapter) {
     ASSERT_EQ(OrvPauseResumeIo(c.handle, 0), ORV_STS_OK);
     EXPECT_EQ(countOf(codesSince(before), 65), 0u);
     EXPECT_EQ(countOf(codesSince(before), 66), 1u);
-    EXPECT_EQ(c.paused, 0u);
+    EXPECT_FALSE(c.pausedNow());
     ASSERT_EQ(OrvPauseResumeIoStatus(c.handle, &state), ORV_STS_OK);
     EXPECT_EQ(state, uint32_t{ORV_STS_NOT_PAUSED});
     EXPECT_EQ(OrvPauseResumeIoStatus(0x7777, &state), ORV_STS_INVALID_HANDLE);
@@ -77,14 +77,14 @@ TEST_F(PauseTest, AResumeOfAnUnpausedAdapterPausesItFirstAndWaitsAtMostTwoMinute
     EXPECT_EQ(pauseSeconds(before), 150u);
     EXPECT_EQ(pausePolls(before), 1u + 48);  // the first question, then 48 polls
     EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 120000u);
-    EXPECT_EQ(c.paused, 1u);
+    EXPECT_TRUE(c.pausedNow());
 }
 
 TEST_F(PauseTest, ARefusedPauseLeavesTheAdapterUsable) {
     ORVAPI_CONTEXT& c =
         openWith(R"("faults": [{"type": "reply", "code": 65, "reply": 5}])", ORV_ACC_READ_WRITE);
     EXPECT_EQ(OrvPauseResumeIo(c.handle, 10), ORV_STS_PAUSE_IO_FAILED);
-    EXPECT_EQ(c.paused, 0u);
+    EXPECT_FALSE(c.pausedNow());
     EXPECT_EQ(OrvResetScsiBus(c.handle, 0), ORV_STS_OK);  // not refused with 129
 }
 
@@ -98,10 +98,10 @@ TEST_F(PauseTest, OnAClusterThePauseStopsAtTheFirstRefusal) {
     for (ORVAPI_CONTEXT* c : {&second, &refusing, &last})
         own.adapterList[own.adapterListCount++].handle = c->handle;
     EXPECT_EQ(OrvPauseResumeIo(own.handle, 60), ORV_STS_PAUSE_IO_FAILED);
-    EXPECT_EQ(own.paused, 1u);
-    EXPECT_EQ(second.paused, 1u);
-    EXPECT_EQ(refusing.paused, 0u);
-    EXPECT_EQ(last.paused, 0u);  // never asked
+    EXPECT_TRUE(own.pausedNow());
+    EXPECT_TRUE(second.pausedNow());
+    EXPECT_FALSE(refusing.pausedNow());
+    EXPECT_FALSE(last.pausedNow());  // never asked
 }
 
 TEST_F(PauseTest, ABusIsResetOnlyWhenTheAdapterHasIt) {
