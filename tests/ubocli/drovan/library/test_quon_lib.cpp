@@ -22,14 +22,15 @@ TEST(QuonLibNames, IsSupported) {
 
 TEST_F(LibraryTest, EveryRebuildMakesANewTree) {
     load(adapterScenario(kChannels, kMirror));
-    System* before = lib_->getSystem();
-    EXPECT_EQ(before->getChildCount(), 0);  // nothing is discovered before the first read
+    EXPECT_EQ(lib_->getSystem()->getChildCount(),
+              0);  // nothing is discovered before the first read
+    // A freed tree's address may come back for the next one, so the trees are
+    // told apart by what they hold: a rebuild that added to the old tree would
+    // list the controller twice.
     rebuild();
-    System* first = lib_->getSystem();
-    EXPECT_NE(first, before);
-    EXPECT_EQ(first->getChildCount(), 1);
+    EXPECT_EQ(lib_->getSystem()->getChildCount(), 1);
     rebuild();
-    EXPECT_NE(lib_->getSystem(), first);
+    EXPECT_EQ(lib_->getSystem()->getChildCount(), 1);
     int32_t count = -1;
     EXPECT_EQ(lib_->getControllerCount(&count).GetReturnCode(), 0);
     EXPECT_EQ(count, 1);
