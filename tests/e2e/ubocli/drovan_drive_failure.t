@@ -105,7 +105,8 @@ A fresh mirror without a spare; the session reads the events (the first
 `clitest event` finds none and starts collecting them), then drive 1 is
 told to fail at its next request, the way the emulator changes a running
 machine. The event thread finds the failure in the adapter's log and posts it for
-the mirror; `clitest event` is asked until it comes:
+the mirror; `clitest event` is asked until it comes (the two minutes only
+guard against a hang, as wait_for_text's do):
 
   $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
@@ -122,9 +123,9 @@ the mirror; `clitest event` is asked until it comes:
   $ echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
   $ echo 'clitest event' >&3; wait_for_text out 'No Events'
   $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
-  $ for i in $(seq 100); do
-  >   echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
-  >   grep -q 'DRIVE_FAILURE' out && break
+  $ start=$SECONDS i=0
+  $ until grep -q 'DRIVE_FAILURE' out || [ $((SECONDS - start)) -ge 120 ]; do
+  >   i=$((i + 1)); echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
   > done
   $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
   $ grep -A2 'DRIVE_FAILURE' out
