@@ -20,11 +20,6 @@ std::string about(const char* what, int number) {
     return std::string(what) + "=" + std::to_string(number);
 }
 
-int64_t numberOf(const Json& unit) {
-    int64_t n = -1;
-    return unit.contains("unit") && fields::toInt(unit["unit"], n) ? n : -1;
-}
-
 }  // namespace
 
 void checkDriveFailure(const Json& drive, const std::string& where) {
@@ -80,7 +75,7 @@ bool failCorvaneDrive(CorvaneCall& call, int port) {
     int held = edit.unitHolding(port);
     if (held >= 0) {
         Json& unit = edit.units()[static_cast<size_t>(held)];
-        int number = static_cast<int>(numberOf(unit));
+        int number = static_cast<int>(unitNumber(unit));
         loseMember(unit, port);
         bool stopped = false;
         for (Json* s : unitStates(unit)) stopped = stopped || describedStatus(*s, 0xFF) == 0x00;

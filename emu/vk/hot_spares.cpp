@@ -20,16 +20,6 @@ constexpr uint8_t kStatusDegraded = 0xEF;
 constexpr uint8_t kStatusDeviceError = 0xF1;
 constexpr uint8_t kFlagOtherConfiguration = 0x01;  // drive id 12 bit 0
 
-bool isType(const Json& unit, const char* name) {
-    auto it = unit.find("type");
-    return it != unit.end() && it->is_string() && it->get_ref<const std::string&>() == name;
-}
-
-int64_t numberOf(const Json& unit) {
-    int64_t n = -1;
-    return unit.contains("unit") && fields::toInt(unit["unit"], n) ? n : -1;
-}
-
 const Drive* driveOn(const Controller& c, int port) {
     if (port < 0 || port >= 128 || c.driveAt[static_cast<size_t>(port)] < 0) return nullptr;
     return &c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(port)])];
@@ -77,7 +67,7 @@ Candidate findCandidate(const Json& ctl, const Controller& c, uint8_t policy, ui
         for (const Json& u : listOf(ctl, "units")) {
             std::vector<int> ports = unitPorts(u);
             if (isType(u, type) && ports.size() == 1 && fits(ports[0]))
-                return {ports[0], static_cast<int>(numberOf(u))};
+                return {ports[0], static_cast<int>(unitNumber(u))};
         }
         return {};
     };
@@ -118,7 +108,7 @@ bool takeOne(UnitEdit& edit, uint8_t policy, int64_t now) {
             startTask(*state, "rebuilding", memberInState(unit, slot), true, taskRate(edit.ctl),
                       now);
             queueFirmwareEvent(edit.ctl, kAenRebuildStarted, "info",
-                               "unit=" + std::to_string(numberOf(unit)), now);
+                               "unit=" + std::to_string(unitNumber(unit)), now);
             if (Json* d = edit.drive(cand.port); d && d->contains("flags")) {
                 int64_t flags = 0;
                 if (fields::toInt((*d)["flags"], flags))
@@ -141,8 +131,7 @@ bool awaitsReplacement(const Controller& c) {
 }
 
 bool driveHealthy(const Controller& c, int port) {
-    const Drive* d = driveOn(c, port);
-    return d && (d->status & 0x80) && d->status != kStatusDeviceError;
+    return driveUsable(c, port) && driveOn(c, port)->status != kStatusDeviceError;
 }
 
 bool rebuildOntoSpares(CorvaneCall& call) {

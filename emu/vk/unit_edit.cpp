@@ -36,11 +36,6 @@ const char* typeName(uint8_t code) {
     return nullptr;
 }
 
-bool isType(const Json& unit, const char* name) {
-    auto it = unit.find("type");
-    return it != unit.end() && it->is_string() && it->get_ref<const std::string&>() == name;
-}
-
 int64_t stripeKb(uint8_t code) {
     return code >= 1 && code <= 21 ? int64_t{1} << (code - 1) : -1;
 }
@@ -146,6 +141,16 @@ std::vector<int> unitPorts(const Json& unit) {
         out.push_back(p.is_null() || !fields::toInt(p, n) ? -1 : static_cast<int>(n));
     }
     return out;
+}
+
+bool isType(const Json& unit, const char* name) {
+    auto it = unit.find("type");
+    return it != unit.end() && it->is_string() && it->get_ref<const std::string&>() == name;
+}
+
+int64_t unitNumber(const Json& unit) {
+    int64_t n = -1;
+    return unit.contains("unit") && fields::toInt(unit["unit"], n) ? n : -1;
 }
 
 bool driveUsable(const Controller& c, int port) {

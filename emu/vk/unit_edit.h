@@ -30,6 +30,10 @@ struct UnitEdit {
     bool commit();
 };
 
+// Whether a unit description has the type `name` ("spare", "raid5", ...).
+bool isType(const Json& unit, const char* name);
+// The number of a unit description, -1 when it has none.
+int64_t unitNumber(const Json& unit);
 // Ports of a unit description (-1 for a member slot whose drive is gone).
 std::vector<int> unitPorts(const Json& unit);
 // Whether the port has a drive the controller knows and that is usable.
