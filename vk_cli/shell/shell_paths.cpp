@@ -86,20 +86,22 @@ Object* Shell::resolvePath(ControllerMgr& mgr, const std::string& path) {
         Enclosure* enclosure = mgr.getEnclosure(top);
         return left == 0 ? enclosure : elementOf(*enclosure, words[at]);
     }
-    Controller* controller = mgr.getController(top);
-    if (left == 0) return controller;
+    if (left == 0) return mgr.getController(top);
+    // The words are checked before the controller is looked up: a path that
+    // cannot name anything is a syntax error whether or not its controller
+    // exists.
     const std::string& child = words[at];
-    if (child == "bbu") return controller->getBbu();
+    if (child == "bbu") return mgr.getController(top)->getBbu();
     if (child[0] == 'e') {
         if (left > 2) throw VK_Exception(kSyntaxError);
-        Enclosure* enclosure = controller->getEnclosure(child);
+        Enclosure* enclosure = mgr.getController(top)->getEnclosure(child);
         return left == 1 ? enclosure : elementOf(*enclosure, words[at + 1]);
     }
-    if (left > 1) throw VK_Exception(kSyntaxError);
+    if (left > 1 || (child[0] != 'u' && child[0] != 'p')) throw VK_Exception(kSyntaxError);
+    Controller* controller = mgr.getController(top);
     if (child[0] == 'u') return controller->getUnit(child);
     if (startsWith(child, "phy")) return controller->getPhy(child);
-    if (child[0] == 'p') return controller->getPort(child);
-    throw VK_Exception(kSyntaxError);
+    return controller->getPort(child);
 }
 
 void Shell::applyFocus(std::string& line) const {

@@ -88,6 +88,29 @@ The interactive shell prints its errors and goes on; words are lower-cased
   Error: (CLI:041) Invalid shell command.
   
 
+A path is read word by word before its controller is looked up: one that
+can name nothing is a syntax error even for a controller that is not there,
+one that could name something asks for the controller:
+
+  $ for p in /c9/x1 /c9/u0/extra /c9/p0/extra /c9/phy0/extra /c9/e0/slot0/x \
+  >          /c9 /c9/u0 /c9/p0 /c9/phy0 /c9/bbu /c9/bbu/anything /c9/e0 /c9/e0/slot0 /c9/e0/x; do
+  >   printf '%-17s ' $p; vk_cli-emu $p show 2>&1 | head -n 1
+  > done
+  /c9/x1            Error: (CLI:002) Syntax Error.
+  /c9/u0/extra      Error: (CLI:002) Syntax Error.
+  /c9/p0/extra      Error: (CLI:002) Syntax Error.
+  /c9/phy0/extra    Error: (CLI:002) Syntax Error.
+  /c9/e0/slot0/x    Error: (CLI:002) Syntax Error.
+  /c9               Error: (CLI:003) Specified controller does not exist.
+  /c9/u0            Error: (CLI:003) Specified controller does not exist.
+  /c9/p0            Error: (CLI:003) Specified controller does not exist.
+  /c9/phy0          Error: (CLI:003) Specified controller does not exist.
+  /c9/bbu           Error: (CLI:003) Specified controller does not exist.
+  /c9/bbu/anything  Error: (CLI:003) Specified controller does not exist.
+  /c9/e0            Error: (CLI:003) Specified controller does not exist.
+  /c9/e0/slot0      Error: (CLI:003) Specified controller does not exist.
+  /c9/e0/x          Error: (CLI:003) Specified controller does not exist.
+
 With the old input style the focus is refused:
 
   $ VK_CLI_INPUT_STYLE=OLD vk_cli-emu focus /
