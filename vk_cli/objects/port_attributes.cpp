@@ -31,6 +31,13 @@ std::string errorMessage() {
     return lastApiError().getMessage();
 }
 
+// A value that could not be read: the failure is shown in place, then the
+// value line, which has no value to show. The command goes on.
+void showReadFailure() {
+    std::cout << "...Error! " << std::endl << errorMessage() << std::endl;
+    std::cout << "N/A" << std::endl;
+}
+
 bool isSas(uint8_t interfaceCode) {
     return interfaceCode == 3 || interfaceCode == 7;
 }
@@ -188,8 +195,7 @@ void Port::showCount(const char* label, int32_t (*call)(vk::ApiHandle, uint32_t*
     std::cout << path << label << std::flush;
     uint32_t value = 0;
     if (call(handle, &value) != 0) {
-        // The failure is shown in place; the command goes on.
-        std::cout << "...Error! " << std::endl << errorMessage() << std::endl;
+        showReadFailure();
         return;
     }
     std::cout << static_cast<int32_t>(value) << unit << std::endl;
@@ -215,7 +221,7 @@ void Port::showTemperature() {
     std::cout << path << " Temperature = " << std::flush;
     int32_t celsius = 0;
     if (vk::api_get_drive_temperature(handle, &celsius) != 0) {
-        std::cout << "...Error! " << std::endl << errorMessage() << std::endl;
+        showReadFailure();
         return;
     }
     if (celsius == -1)

@@ -110,6 +110,27 @@ show all, one attribute after another, and the SMART data.
   /c0/p0 Status = OK
   /c0/p0 Model = VKD-1000
   
+A value the drive cannot tell is reported where it stands, with its value
+line after the message, and the attributes after it are still shown:
+
+  $ mkdir -p unread
+  $ cat > unread/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 1}],
+  >   "faults": [{"type": "param", "table": "0x201", "id": 22},
+  >              {"type": "param", "table": "0x201", "id": 33}]}]}
+  > JSON
+  $ VK_EMU_ROOT="$PWD/unread" vk_cli-emu /c0/p1 show temperature spindlespd rasect
+  /c0/p1 Temperature = ...Error! 
+   Parameter index does not exist
+  
+  N/A
+  /c0/p1 Spindle Speed = ...Error! 
+   Parameter index does not exist
+  
+  N/A
+  /c0/p1 Reallocated Sectors = 0
+  
+
   $ vk_cli-emu /c0/p0 show smart
   
   /c0/p0 Drive SMART Data:

@@ -106,6 +106,36 @@ TEST_F(Attributes, DriveLinesByFamily) {
     }
 }
 
+// A value the drive cannot tell is reported in place, followed by its value
+// line, and the words after it are still shown.
+TEST_F(Attributes, FailedValueReadsEndWithAValueLineAndTheCommandGoesOn) {
+    struct Case {
+        const char* word;
+        int param;
+        const char* label;
+    } cases[] = {
+        {"ports", 25, " Drive Ports = "},          {"connections", 26, " Drive Connections = "},
+        {"rasect", 19, " Reallocated Sectors = "}, {"temperature", 22, " Temperature = "},
+        {"spindlespd", 33, " Spindle Speed = "},
+    };
+    for (const Case& c : cases) {
+        std::string scenario = machine(8);
+        scenario.insert(scenario.find("\"ports\": 6,"),
+                        R"("faults": [ { "type": "param", "table": "0x205", "id": )" +
+                            std::to_string(c.param) + " } ], ");
+        load(scenario);
+        mgr = registry();
+        Port* port = mgr->getController("c0")->getPort("p5");
+        std::string err;
+        std::string out = show(port, {c.word, "unit"}, &err);
+        EXPECT_EQ(err, "") << c.word;
+        EXPECT_EQ(out, std::string("/c0/p5") + c.label +
+                           "...Error! \n Parameter index does not exist\n\n"
+                           "N/A\n"
+                           "/c0/p5 Belongs to Unit = N/A\n");
+    }
+}
+
 TEST_F(Attributes, SmartDumpOfASataDriveIsLogged) {
     // Family 4 tells no drive interface; its drives are SATA drives.
     for (int family : {4, 8}) {
