@@ -93,8 +93,9 @@ class Controller : public Object {
     // Reports.
     virtual void showListRow();
     virtual void showSummary();
-    // The summary with the drive table in pages of `rowsPerPage` ports, each
-    // page after the first asked for on standard input (controller_paged.cpp).
+    // The summary with the drive table in pages of `rowsPerPage` rows; every
+    // full page ends with a prompt answered on standard input
+    // (controller_paged.cpp).
     virtual void showSummaryPaged(int rowsPerPage);
     // The old-style info of the controller, of one unit, port or attribute.
     virtual void info(std::istream& args);

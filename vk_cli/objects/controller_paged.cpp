@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vk_cli/access/api/controller_info.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/port.h"
@@ -47,9 +48,9 @@ void Controller::showSummaryPaged(int rowsPerPage) {
 }
 
 void Controller::showDriveTablePaged(int rowsPerPage) {
-    // The rows choose their form as the drive table does; the header follows
-    // them so that the columns stand under their names.
-    if (usesVirtualPorts())
+    // Here the virtual-port header is the newest family's alone; the rows
+    // choose their form as in the drive table.
+    if (family > vk::kFamilyErraltSXBus)
         std::cout << "\n" << kVirtualPortHeader << std::string(kVirtualPortRule, '-') << std::endl;
     else
         std::cout << "\n" << kPortHeader << std::string(kPortRule, '-') << std::endl;
@@ -61,9 +62,8 @@ void Controller::showDriveTablePaged(int rowsPerPage) {
         auto it = ports.find("p" + std::to_string(i));
         if (it == ports.end() || !it->second->showRow(false)) continue;
         ++rows;
-        // The next page is asked for only when ports are left for it.
-        bool pageFull = rowsPerPage > 0 && rows % rowsPerPage == 0;
-        if (!pageFull || i + 1 == count) continue;
+        // Every full page ends with the prompt, the last one too.
+        if (rowsPerPage <= 0 || rows % rowsPerPage != 0) continue;
         std::cout << kNextPagePrompt << std::endl;
         if (stopAnswer(readAnswer())) return;
     }

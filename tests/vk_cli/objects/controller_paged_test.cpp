@@ -45,7 +45,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-TEST_F(PagedSummary, PagesEndOnQuitWordsAndNeverAskAfterTheLastRow) {
+TEST_F(PagedSummary, PagesEndOnQuitWordsAndEveryFullPageEndsWithThePrompt) {
     struct Case {
         int rowsPerPage;
         std::string input;
@@ -58,7 +58,11 @@ TEST_F(PagedSummary, PagesEndOnQuitWordsAndNeverAskAfterTheLastRow) {
         {2, "go\nquit\n", 4, 2},
         {2, "", 5, 2},                               // no more input: the pages go on
         {2, std::string(300, 'q') + "\nq\n", 4, 2},  // a long line is not "q"
-        {5, "", 5, 0},
+        {5, "", 5, 1},                               // the last page is full: it asks too
+        {5, "q\n", 5, 1},
+        {1, "\n\n\nq\n", 4, 4},
+        {1, "", 5, 5},
+        {3, "", 5, 1},
         {0, "", 5, 0},
     };
     for (const Case& c : cases) {
@@ -106,4 +110,34 @@ TEST_F(PagedSummary, PagesCountTheRowsShown) {
     EXPECT_LT(out.find("\np4 "), prompt);
     EXPECT_GT(out.find("\np5 "), prompt);
     EXPECT_EQ(out.find("\np0 "), std::string::npos);
+}
+
+// The header of the paged table is the virtual-port one on the newest family
+// only; a family-7 controller that verifies in the basic way gets the port
+// header.
+TEST_F(PagedSummary, VirtualPortHeaderOnlyAboveFamilySeven) {
+    const std::string portHeader =
+        "\nPort   Status           Unit   Size        Blocks        Serial\n" +
+        std::string(63, '-') + "\n";
+    const std::string virtualHeader =
+        "\nPort Status         Unit Size      Type  Phy  Encl-Slot    Model\n" +
+        std::string(78, '-') + "\n";
+    struct Case {
+        int family;
+        int srl;
+        const std::string& header;
+    } cases[] = {
+        {4, 30, portHeader}, {7, 35, portHeader}, {7, 36, portHeader}, {8, 37, virtualHeader}};
+    for (const Case& c : cases) {
+        load(R"json({"controllers": [{"host": 0, "family": )json" + std::to_string(c.family) +
+             R"json(, "srl": )json" + std::to_string(c.srl) +
+             R"json(, "ports": 2, "drives": [{"port": 0}]}]})json");
+        auto mgr = registry();
+        Controller* ctl = mgr->getController("c0");
+        if (c.family == 7) {
+            EXPECT_EQ(ctl->getBasicVerifySupported(), c.srl > 35 ? 1 : 0);
+        }
+        std::string out = withInput("", [&] { ctl->showDriveTablePaged(5); });
+        EXPECT_EQ(out.substr(0, c.header.size()), c.header) << c.family << " srl " << c.srl;
+    }
 }
