@@ -206,6 +206,12 @@ void MessageCatalog::failAllocationAfter(int n) {
     gFailAfter = n;
 }
 
+MessageCatalog* MessageCatalog::releaseInstance() {
+    MessageCatalog* built = gInstance;
+    gInstance = nullptr;
+    return built;
+}
+
 MessageCatalog* MessageCatalog::getInstance() {
     if (gInstance == nullptr) {
         // The pointer is stored only once construction has succeeded, so a
@@ -238,7 +244,9 @@ MessageCatalog::MessageCatalog() {
     }
 }
 
-MessageCatalog::~MessageCatalog() {}
+MessageCatalog::~MessageCatalog() {
+    for (auto& kv : messages) delete kv.second;
+}
 
 std::string MessageCatalog::getMessage(int code) {
     auto it = messages.find(code);

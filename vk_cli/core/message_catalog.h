@@ -12,6 +12,9 @@ class MessageCatalog {
 
     MessageCatalog();
     virtual ~MessageCatalog();
+    // The catalog owns its entries.
+    MessageCatalog(const MessageCatalog&) = delete;
+    MessageCatalog& operator=(const MessageCatalog&) = delete;
 
     // "Error: (CLI:%.3d) <text>", or "Error: (CLI:???)" for an unknown code.
     std::string getMessage(int code);
@@ -29,6 +32,9 @@ class MessageCatalog {
     // Test hook: make the next construction run out of memory after n entries
     // (negative disables).
     static void failAllocationAfter(int n);
+    // Test hook: hand the built catalog (or null) to the caller, who then
+    // owns it; the next getInstance builds a new one.
+    static MessageCatalog* releaseInstance();
 
   private:
     std::map<int, Message*> messages;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "vk_cli/core/message_catalog.h"
 #include "vk_cli/core/vk_exception.h"
 
-// Runs in its own process (ctest runs each test case alone), so the singleton
-// is not yet built when construction is made to fail.
+// The catalog is built once per process; the tests before this one may have
+// built it already, so it is set aside and construction starts afresh.
 TEST(MessageCatalogConstruction, OutOfMemoryGivesCode21AndALaterCallRetries) {
+    std::unique_ptr<MessageCatalog> earlier(MessageCatalog::releaseInstance());
     MessageCatalog::failAllocationAfter(50);
     try {
         MessageCatalog::getInstance();
@@ -15,5 +18,7 @@ TEST(MessageCatalogConstruction, OutOfMemoryGivesCode21AndALaterCallRetries) {
     }
     MessageCatalog* cat = MessageCatalog::getInstance();
     ASSERT_NE(nullptr, cat);
+    EXPECT_NE(earlier.get(), cat);
     EXPECT_EQ(168u, cat->size());
+    EXPECT_EQ(cat, MessageCatalog::getInstance());
 }
