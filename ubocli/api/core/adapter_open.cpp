@@ -61,6 +61,7 @@ constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kOwnTransferLimit = 10485760, kPartnerTransferLimit = 524288;
 constexpr uint32_t kPartitionTableEntries = 30;
 constexpr uint32_t kAlarmUnknown = 2;
+constexpr int16_t kNoPhysicalSlot = -1;
 
 uint32_t word(const uint8_t* p, size_t off) {
     uint32_t v;
@@ -160,11 +161,12 @@ ORV_STATUS startLocalAdapter(ORVAPI_CONTEXT& c) {
     g.partnerPresent = word(ai, info::kClusterFlag2);
     g.adapterWord19 = word(ai, info::kWord76);
     g.featureFlags = features;
+    g.physicalSlot = kNoPhysicalSlot;  // only the supplement reports a slot
     if (supplement) {
         g.supplementWord = word(sp, supp::kWord);
         uint32_t rev2 = word(sp, supp::kRevision);
         if (rev2 > 1) g.supplementFlags = word(sp, supp::kFlags);
-        g.physicalSlot = rev2 > 2 && sp[supp::kByte] != 255 ? sp[supp::kByte] : -1;
+        if (rev2 > 2 && sp[supp::kByte] != 255) g.physicalSlot = sp[supp::kByte];
     }
 
     if (c.partnerKind != kPartnerOwnChannel) {
