@@ -36,6 +36,7 @@ uint32_t g_noServiceRegistration = 0;
 
 constexpr size_t kAdapterPartChars = 132, kMachinePartChars = 259, kDomainPartChars = 51;
 constexpr size_t kHostCompareChars = 51;
+constexpr size_t kMutexNameBytes = 256;
 
 // RequestAdapterInfo reply offsets.
 namespace info {
@@ -382,9 +383,11 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
     }
     c->partnerKind = kPartnerOwnChannel;
     c->accessType = access;
-    char mutexName[64] = "UboWrapperMutex";
-    NarrowFromWide(mutexName + std::strlen(mutexName), adapter,
-                   sizeof mutexName - std::strlen(mutexName));
+    // The whole name is cut to the buffer and always terminated.
+    char mutexName[kMutexNameBytes] = "UboWrapperMutex";
+    size_t used = std::strlen(mutexName);
+    NarrowFromWide(mutexName + used, adapter, sizeof mutexName - used - 1);
+    mutexName[sizeof mutexName - 1] = '\0';
     c->adapterMutex = faos_CreateMutex(mutexName);
 
     st = startUp(*c, build);

@@ -169,6 +169,23 @@ TEST_F(OpenTest, TheSecondProcessIsRefusedWhileTheFirstHoldsTheAdapterReadWrite)
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
+// The adapter mutex carries the whole adapter part of the name, however
+// long the part the parser lets through; only the first characters name
+// the device.
+TEST_F(OpenTest, TheAdapterMutexIsNamedByTheWholeAdapterPart) {
+    load(R"({"ubo": {"adapters": [{}]}})");
+    for (size_t length : {60u, 132u}) {
+        std::wstring part = L"ubo0" + std::wstring(length - 4, L'z');
+        ORV_HANDLE h = 0;
+        ASSERT_EQ(open(part.c_str(), ORV_ACC_READ_ONLY, &h), ORV_STS_OK) << length;
+        ORVAPI_CONTEXT* c = HandleToContext(h);
+        ASSERT_NE(c, nullptr);
+        std::string upper = "UBO0" + std::string(length - 4, 'Z');
+        EXPECT_EQ(c->adapterMutex->name(), "UboWrapperMutex" + upper) << length;
+        closeNow(h);
+    }
+}
+
 struct Seen {
     std::vector<uint32_t> notices;
     std::vector<std::string> devices;
