@@ -220,14 +220,24 @@ TEST_F(OpenTest, TheSlotAfterThePrefixDecidesWhichAdapterANameReaches) {
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{".ubo0lock", ".ubo1lock"}));
+}
 
-    // Slots count from the driver's first host: no sum of the two overflows.
+// Slots count from the driver's first host: a long run of digits neither
+// wraps round to a slot nor overflows the sum with the first host.
+TEST_F(OpenTest, ASlotOfManyDigitsReachesNoAdapterFromAnyFirstHost) {
     load(R"({"ubo": {"adapters": [{"host": 2}, {"host": 3}]}})");
-    for (const Row& r :
-         {Row{L"ubo2147483647", ORV_STS_NOT_FOUND, nullptr},
-          Row{L"ubo4294967295", ORV_STS_NOT_FOUND, nullptr}, Row{L"ubo1", ORV_STS_OK, nullptr}}) {
+    struct Row {
+        const wchar_t* name;
+        ORV_STATUS status;
+    } rows[] = {
+        {L"ubo1", ORV_STS_OK},
+        {L"ubo2147483647", ORV_STS_NOT_FOUND},
+        {L"ubo4294967295", ORV_STS_NOT_FOUND},
+        {L"ubo4294967297", ORV_STS_NOT_FOUND},
+    };
+    for (const Row& r : rows) {
         ORV_HANDLE h = 0;
-        ASSERT_EQ(open(r.name, ORV_ACC_READ_ONLY, &h), r.status) << NarrowText(r.name);
+        EXPECT_EQ(open(r.name, ORV_ACC_READ_ONLY, &h), r.status) << NarrowText(r.name);
         if (r.status == ORV_STS_OK) closeNow(h);
     }
 }
