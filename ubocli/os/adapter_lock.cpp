@@ -175,13 +175,15 @@ int32_t fcntlLock(CLock& lock, int cmd, int type) {
         fl.l_len = 1;
         fl.l_pid = 0;
         DbgDumpFlock(kDbgLock, 4, "fcntlLock", cmd, fl);
-        if (sys::os().fcntlLock(lock.fd, cmd, &fl) == 0) {
+        int rc = sys::os().fcntlLock(lock.fd, cmd, &fl);
+        int err = errno;
+        // What the call left in the description, refused or not.
+        DbgDumpFlock(kDbgLock, 4, "fcntlLock", cmd, fl);
+        if (rc == 0) {
             avl = fl.l_type == F_UNLCK ? ORV_AVL_READ_WRITE : ORV_AVL_READ_ONLY;
-            DbgDumpFlock(kDbgLock, 4, "fcntlLock", cmd, fl);
             OrvUxDbgPrint(kDbgLock, 4, "-- fcntlLock (%d:%s), (FD=%d), (AVL=%s)\n",
                           static_cast<int>(lock.id), lock.path, lock.fd, AvailabilityText(avl));
         } else {
-            int err = errno;
             if (err != EAGAIN && err != EACCES)
                 throwWithDetail(kMsgLockFcntlFormat, kMsgLockFcntlTemplate, err,
                                 "-- fcntlLock: throw ORV_STS_UX_LOCK_FCNTL_FAILED\n",

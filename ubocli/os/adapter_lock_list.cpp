@@ -1,4 +1,5 @@
 // The process's list of held adapter locks and the adapter-level operations.
+#include <cstdint>
 #include <cstring>
 
 #include "ubocli/os/adapter_lock.h"
@@ -26,42 +27,82 @@ CAdapterLockHandler& AdapterLockList() {
     return list;
 }
 
+namespace {
+
+// Addresses as the list's trace lines print them.
+unsigned shortAddress(const void* p) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+unsigned long longAddress(const void* p) {
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
+}
+const char* foundText(const CLock* found) {
+    return found ? "TRUE" : "FALSE";
+}
+
+}  // namespace
+
 CLock* findAdapterInList(CAdapterLockHandler& list, const CLock& lock, CLock** predecessor) {
+    OrvUxDbgPrint(kDbgLock, 4, "-> findAdapterInList (%d:%s), (FD=%d), (T=0x%x), (N=0x%x)\n",
+                  static_cast<int>(lock.id), lock.path, lock.fd, shortAddress(&lock),
+                  shortAddress(lock.next));
     CLock* prev = nullptr;
     CLock* found = nullptr;
     for (CLock* l = list.head; l != nullptr; prev = l, l = l->next) {
-        if (std::strcmp(l->path, lock.path) == 0) {
+        int nMatch = std::strcmp(l->path, lock.path);
+        OrvUxDbgPrint(kDbgLock, 4, "-- findAdapterInList, nMatch = %d ('%s', '%s')\n", nMatch,
+                      l->path, lock.path);
+        if (nMatch == 0) {
             found = l;
             break;
         }
     }
     if (predecessor) *predecessor = found ? prev : nullptr;
+    OrvUxDbgPrint(kDbgLock, 4, "<- findAdapterInList, (P=0x%lx), (T=0x%lx),  found = %s\n",
+                  longAddress(found ? prev : nullptr), longAddress(found), foundText(found));
     return found;
 }
 
 CLock* getLastAdapter(CAdapterLockHandler& list) {
+    OrvUxDbgPrint(kDbgLock, 4, "-> getLastAdapter, (TOP=0x%lx)\n", longAddress(list.head));
     CLock* l = list.head;
     while (l != nullptr && l->next != nullptr) l = l->next;
+    OrvUxDbgPrint(kDbgLock, 4, "<- getLastAdapter (%d:%s), (FD=%d), (T=0x%x), (N=0x%x)\n",
+                  l ? static_cast<int>(l->id) : -1, l ? l->path : "", l ? l->fd : -1,
+                  shortAddress(l), shortAddress(l ? l->next : nullptr));
     return l;
 }
 
 CLock* addAdapter(CAdapterLockHandler& list, CLock* lock) {
+    OrvUxDbgPrint(kDbgLock, 4, "-> addAdapter (%d:%s), (FD=%d)\n", static_cast<int>(lock->id),
+                  lock->path, lock->fd);
+    CLock* entry = lock;
+    CLock* existing = nullptr;
     if (list.head == nullptr) {
         list.head = lock;
-        return lock;
+    } else if ((existing = findAdapterInList(list, *lock, nullptr)) != nullptr) {
+        entry = existing;
+    } else {
+        getLastAdapter(list)->next = lock;
     }
-    if (CLock* existing = findAdapterInList(list, *lock, nullptr)) return existing;
-    getLastAdapter(list)->next = lock;
-    return lock;
+    OrvUxDbgPrint(kDbgLock, 4, "<- addAdapter (%d:%s), (FD=%d), (T=0x%lx), (N=0x%x), found = %s\n",
+                  static_cast<int>(entry->id), entry->path, entry->fd, longAddress(entry),
+                  shortAddress(entry->next), foundText(existing));
+    return entry;
 }
 
 CLock* delAdapter(CAdapterLockHandler& list, const CLock& lock) {
+    OrvUxDbgPrint(kDbgLock, 4, "-> delAdapter (%d:%s), (FD=%d)\n", static_cast<int>(lock.id),
+                  lock.path, lock.fd);
     CLock* prev = nullptr;
     CLock* found = findAdapterInList(list, lock, &prev);
     if (found) {
         (prev ? prev->next : list.head) = found->next;
         found->next = nullptr;
     }
+    OrvUxDbgPrint(kDbgLock, 4, "<- delAdapter (%d:%s), (FD=%d), (T=0x%lx), (N=0x%x), found = %s\n",
+                  static_cast<int>(lock.id), lock.path, lock.fd, longAddress(found),
+                  shortAddress(found ? found->next : nullptr), foundText(found));
     return found;
 }
 

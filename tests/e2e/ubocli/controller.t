@@ -84,6 +84,10 @@ digits are shown (blank-padded):
   Controller Software: 4.1-0 (Build #7420)
   
   [1]
+
+The second adapter answers no supplementary information, so it never
+reports a physical slot, and no slot line is printed:
+
   $ cli 'open ubo1 : controller details'
   
   Executing: open "ubo1" 
@@ -99,7 +103,6 @@ digits are shown (blank-padded):
   Controller Serial Number: Last Six Digits =  12345
            Number of Buses: 1
            Devices per Bus: 15
-  Controller Physical Slot: 0
             Controller CPU: i960 H series
          Controller Memory: 0 Mbytes
              Battery State: Ok

@@ -56,7 +56,6 @@ the capacity request for the drive at 0:01:0 with a bad status:
   Controller Serial Number: Engineering Prototype
            Number of Buses: 1
            Devices per Bus: 15
-  Controller Physical Slot: 0
             Controller CPU: i960 H series
       Controller CPU Speed: 400 Mhz
          Controller Memory: 128 Mbytes

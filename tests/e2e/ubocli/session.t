@@ -53,7 +53,8 @@ close needs an open adapter:
   
 
 While one process holds ubo0 open for read-write access, another cannot
-open it; once the first closes it, the second can:
+open it, by that name or by any other name of the same adapter (the slot
+after the prefix names it); once the first closes it, the second can:
 
   $ mkfifo in
   $ ubocli-emu -s < in > first &
@@ -65,12 +66,48 @@ open it; once the first closes it, the second can:
   Command Error: <Another application has opened this controller for read-write access.>
   
   [1]
+  $ cli 'open ubo00'
+  
+  Executing: open "ubo00" 
+  Command Error: <Another application has opened this controller for read-write access.>
+  
+  [1]
+  $ cli 'open ubo0x'
+  
+  Executing: open "ubo0x" 
+  Command Error: <Another application has opened this controller for read-write access.>
+  
+  [1]
   $ echo 'close' >&3; wait_for_text first 'CLI > ' 2
   $ cli 'open ubo0' | grep -v Stat
   
   Executing: open "ubo0" 
   
   $ exec 3>&-; wait
+
+A name reaches the adapter of the slot after the prefix: "ubo0." opens
+ubo0 read-write as "ubo0" would. A name with no slot after the prefix, or a
+slot past the last one, reaches no adapter:
+
+  $ cli 'open "ubo0." : close' | grep -v Stat
+  
+  Executing: open "ubo0." 
+  
+  
+  Executing: close 
+  
+  $ cli 'open "ubo 0"'
+  
+  Executing: open "ubo 0" 
+  Command Error: <The requested controller does not exist.>
+  
+  [1]
+  $ cli 'open ubo4294967296'
+  
+  Executing: open "ubo4294967296" 
+  Command Error: <The requested controller does not exist.>
+  
+  [1]
 
 Open then exit: the adapter is closed and the program ends with status 0:
 

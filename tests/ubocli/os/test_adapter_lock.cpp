@@ -10,6 +10,7 @@
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/support/fork_alone.h"
+#include "tests/ubocli/os/debug_log_fixture.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/adapter_lock.h"
@@ -153,6 +154,93 @@ TEST_F(AdapterLockTest, AnAdapterNameThatIsNotAPlainWordMakesNoPath) {
 TEST_F(AdapterLockTest, AMissingLockDirectoryCannotBeCreatedInto) {
     fs::remove_all(inSandbox("/var/lock"));
     EXPECT_EQ(takeStatus("ubo0"), ORV_STS_UX_LOCK_CREATE_FAILED);
+}
+
+// The lock layer's debug lines, read back from the log (this thread's lines only).
+class AdapterLockLogTest : public ubotest::DebugLogTest {
+  protected:
+    void TearDown() override {
+        for (const char* a : {"ubo0", "ubo1"}) ReleaseAdapter(AdapterLockList(), a);
+        DebugLogTest::TearDown();
+    }
+    std::vector<std::string> lockLines() const {
+        std::vector<std::string> out;
+        std::string text = logText(), p = prefix("LOCK");
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t j = text.find('\n', i);
+            if (j == std::string::npos) j = text.size();
+            if (text.compare(i, p.size(), p) == 0)
+                out.push_back(text.substr(i + p.size(), j - i - p.size()));
+            i = j + 1;
+        }
+        return out;
+    }
+    static size_t countStarting(const std::vector<std::string>& lines, const std::string& start) {
+        size_t n = 0;
+        for (const std::string& l : lines) n += l.compare(0, start.size(), start) == 0;
+        return n;
+    }
+};
+
+// Two adapters taken, one of them again, both released: the list's walks,
+// additions and removals each leave their lines.
+TEST_F(AdapterLockLogTest, TheListOperationsTraceTheirWork) {
+    enable("-L4", "-MALL");
+    ASSERT_EQ(TakeAdapter(AdapterLockList(), "ubo0", ORV_ACC_READ_WRITE), 1);
+    ASSERT_EQ(TakeAdapter(AdapterLockList(), "ubo1", ORV_ACC_READ_WRITE), 1);
+    ASSERT_EQ(TakeAdapter(AdapterLockList(), "ubo0", ORV_ACC_READ_WRITE), 1);
+    ReleaseAdapter(AdapterLockList(), "ubo1");
+    ReleaseAdapter(AdapterLockList(), "ubo0");
+    std::vector<std::string> lines = lockLines();
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    struct Row {
+        const char* start;
+        size_t count;
+    } rows[] = {
+        // Before each take and in each add and removal but the first add.
+        {"-> findAdapterInList (", 6},
+        {"-- findAdapterInList, nMatch = 0 ('/var/lock/.ubo0lock', '/var/lock/.ubo0lock')", 2},
+        {"-- findAdapterInList, nMatch = 0 ('/var/lock/.ubo1lock', '/var/lock/.ubo1lock')", 1},
+        {"<- findAdapterInList, (P=0x", 6},
+        {"-> addAdapter (", 2},
+        {"<- addAdapter (", 2},
+        {"-> getLastAdapter, (TOP=0x", 1},
+        {"<- getLastAdapter (", 1},
+        {"-> delAdapter (", 2},
+        {"<- delAdapter (", 2},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(countStarting(lines, r.start), r.count) << r.start << "\n" << all;
+    // ubo1 follows ubo0 in the list; the second take of ubo0 finds it first.
+    EXPECT_EQ(countStarting(lines, "<- findAdapterInList, (P=0x0), (T=0x0),  found = FALSE"), 3u)
+        << all;
+    for (const std::string& l : lines) {
+        if (l.compare(0, 19, "<- getLastAdapter (") == 0) {
+            EXPECT_NE(l.find(":/var/lock/.ubo0lock), (FD="), std::string::npos) << l;
+        }
+    }
+}
+
+// A lock request another process refuses shows the description before and
+// after the call.
+TEST_F(AdapterLockLogTest, ARefusedLockRequestDumpsItsDescriptionAfterTheCall) {
+    Holder holder("ubo0");
+    ASSERT_EQ(holder.answer(), '1');
+    CLock lock("ubo0");
+    OpenLock(lock, "ubo0");
+    enable("-L4", "-MALL");
+    EXPECT_EQ(fcntlLock(lock, F_SETLK, F_WRLCK), ORV_AVL_READ_ONLY);
+    std::vector<std::string> lines = lockLines();
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    std::string dump = "-- fcntlLock: psd=" + std::to_string(::getpid()) +
+                       ", cmd=F_SETLK, l_type=F_WRLCK, l_whence=SEEK_SET, l_start=0, l_len=1, ";
+    EXPECT_EQ(countStarting(lines, dump), 2u) << all;
+    ASSERT_GE(lines.size(), 4u) << all;
+    EXPECT_EQ(lines[2].compare(0, dump.size(), dump), 0) << all;
+    EXPECT_EQ(lines[3].compare(0, 24, "-- fcntlLock: fcntlLock "), 0) << all;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ uint32_t g_noServiceRegistration = 0;
 
 constexpr size_t kAdapterPartChars = 132, kMachinePartChars = 259, kDomainPartChars = 51;
 constexpr size_t kHostCompareChars = 51;
+constexpr size_t kMutexNameBytes = 256;
 
 // RequestAdapterInfo reply offsets.
 namespace info {
@@ -61,6 +62,7 @@ constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kOwnTransferLimit = 10485760, kPartnerTransferLimit = 524288;
 constexpr uint32_t kPartitionTableEntries = 30;
 constexpr uint32_t kAlarmUnknown = 2;
+constexpr int16_t kNoPhysicalSlot = -1;
 
 uint32_t word(const uint8_t* p, size_t off) {
     uint32_t v;
@@ -160,11 +162,12 @@ ORV_STATUS startLocalAdapter(ORVAPI_CONTEXT& c) {
     g.partnerPresent = word(ai, info::kClusterFlag2);
     g.adapterWord19 = word(ai, info::kWord76);
     g.featureFlags = features;
+    g.physicalSlot = kNoPhysicalSlot;  // only the supplement reports a slot
     if (supplement) {
         g.supplementWord = word(sp, supp::kWord);
         uint32_t rev2 = word(sp, supp::kRevision);
         if (rev2 > 1) g.supplementFlags = word(sp, supp::kFlags);
-        g.physicalSlot = rev2 > 2 && sp[supp::kByte] != 255 ? sp[supp::kByte] : -1;
+        if (rev2 > 2 && sp[supp::kByte] != 255) g.physicalSlot = sp[supp::kByte];
     }
 
     if (c.partnerKind != kPartnerOwnChannel) {
@@ -380,9 +383,11 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
     }
     c->partnerKind = kPartnerOwnChannel;
     c->accessType = access;
-    char mutexName[64] = "UboWrapperMutex";
-    NarrowFromWide(mutexName + std::strlen(mutexName), adapter,
-                   sizeof mutexName - std::strlen(mutexName));
+    // The whole name is cut to the buffer and always terminated.
+    char mutexName[kMutexNameBytes] = "UboWrapperMutex";
+    size_t used = std::strlen(mutexName);
+    NarrowFromWide(mutexName + used, adapter, sizeof mutexName - used - 1);
+    mutexName[sizeof mutexName - 1] = '\0';
     c->adapterMutex = faos_CreateMutex(mutexName);
 
     st = startUp(*c, build);

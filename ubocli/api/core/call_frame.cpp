@@ -60,9 +60,17 @@ ORVAPI_CONTEXT* PassGate(ORV_HANDLE handle, Gate gate, ORV_STATUS& status) {
         status = ORV_STS_INVALID_HANDLE;
         return nullptr;
     }
-    if (!row.drovanCapable && context->drovanAdapter != nullptr) {
-        status = ORV_STS_NOT_SUPPORTED;
-        return nullptr;
+    if (!row.drovanCapable) {
+        if (context->drovanAdapter != nullptr) {
+            status = ORV_STS_NOT_SUPPORTED;
+            return nullptr;
+        }
+        // These classes look the handle up again before the access gate.
+        context = HandleToContext(handle);
+        if (context == nullptr) {
+            status = ORV_STS_INVALID_HANDLE;
+            return nullptr;
+        }
     }
     // Access types beyond the table's are admitted by no class.
     bool admitted = context->accessType < 32 && (row.admitted >> context->accessType & 1u) != 0;

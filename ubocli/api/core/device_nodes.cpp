@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +73,20 @@ bool removeCharNode(const char* path) {
     return sys::os().unlink(path) == 0;
 }
 
+// The slot of an adapter name: the decimal digits after the three prefix
+// characters, read no further than it takes to see that they make 16 or
+// more (kMaxAdapterSlots stands for any such number). -1 when no digit
+// follows the prefix.
+int32_t slotOf(const char* name) {
+    if (std::strlen(name) <= kPrefixLength) return -1;
+    const char* digits = name + kPrefixLength;
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return -1;
+    uint32_t slot = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*digits)) && slot < kMaxAdapterSlots; ++digits)
+        slot = slot * 10 + static_cast<uint32_t>(*digits - '0');
+    return static_cast<int32_t>(std::min(slot, kMaxAdapterSlots));
+}
+
 }  // namespace
 
 uint32_t faos_GetOEMWithNoContext() {
@@ -127,24 +142,39 @@ void faux_GetDevicePath(const char* name, char* buffer, size_t size) {
         *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
 }
 
+bool faux_AdapterLockName(const char* name, char* buffer, size_t size) {
+    if (size == 0) return false;
+    buffer[0] = '\0';
+    int32_t slot = name != nullptr ? slotOf(name) : -1;
+    if (slot < 0 || slot >= static_cast<int32_t>(kMaxAdapterSlots)) return false;
+    int n = std::snprintf(buffer, size, "%s%d", buildPrefix(), static_cast<int>(slot));
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
 void faux_MakeDeviceNode(const char* path) {
     // The slot is the number after "/dev/" and the prefix.
-    if (std::strncmp(path, "/dev/", 5) != 0 || std::strlen(path) <= 5 + kPrefixLength) return;
-    const char* digits = path + 5 + kPrefixLength;
-    if (!std::isdigit(static_cast<unsigned char>(*digits))) return;
-    int minor = std::atoi(digits);
+    if (std::strncmp(path, "/dev/", 5) != 0) return;
+    int32_t slot = slotOf(path + 5);
+    if (slot < 0) return;
     if (!exists(kDriverProcDir)) return;
-    int first = 0;
-    while (first < static_cast<int>(kMaxAdapterSlots) &&
+    uint32_t first = 0;
+    while (first < kMaxAdapterSlots &&
            !exists(std::string(kDriverProcDir) + "/" + std::to_string(first)))
         ++first;
-    if (!exists(std::string(kDriverProcDir) + "/" + std::to_string(first + minor))) {
+    // A slot of 16 or more names no adapter, whatever hosts the driver lists.
+    uint32_t minor = static_cast<uint32_t>(slot);
+    if (minor >= kMaxAdapterSlots ||
+        !exists(std::string(kDriverProcDir) + "/" + std::to_string(first + minor))) {
         removeCharNode(path);  // no adapter at that position
         return;
     }
     int want = driverMajor();
     if (want < 0) return;
-    dev_t dev = makedev(static_cast<unsigned>(want), static_cast<unsigned>(minor));
+    dev_t dev = makedev(static_cast<unsigned>(want), minor);
     struct ::stat st {};
     if (sys::os().lstat(path, &st) != 0) {
         if (errno == ENOENT) sys::os().mknod(path, kNodeMode, dev);

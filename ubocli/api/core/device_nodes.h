@@ -37,6 +37,11 @@ bool faux_IsAdapterNameValid(const char* name);
 void faux_mbAdapterNameFromWide(const wchar_t* wide, char* buffer, size_t size);
 // "/dev/<name>" lower-cased; a size below 23 gives "".
 void faux_GetDevicePath(const char* name, char* buffer, size_t size);
+// The name under which the adapter that `name` reaches is locked: the
+// build's prefix and the slot the node maker reads from the name, so that
+// ubo3, ubo03 and ubo3x share one lock. False (and "") when the name
+// reaches no adapter: no digit after the prefix, or a slot of 16 or more.
+bool faux_AdapterLockName(const char* name, char* buffer, size_t size);
 // Makes the node when it is missing, remakes a character node whose major
 // is not the driver's, and removes a character node with no adapter behind
 // it. Anything else at the path (a directory, a link, a file) is left alone.

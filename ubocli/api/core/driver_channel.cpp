@@ -74,7 +74,10 @@ int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_
             identityFib(fd, kFibRequestSupplementAdapterInfo,
                         "faux_FillAdapterInfoStruct Supplement", supplement, sizeof supplement);
     BuildAdapterRecord(record, info, haveSupplement ? supplement : nullptr);
-    record.availability = static_cast<uint32_t>(QuerryAdapter(AdapterLockList(), adapterName));
+    char lockName[kAdapterNameMax + 1];
+    record.availability = faux_AdapterLockName(adapterName, lockName, sizeof lockName)
+                              ? static_cast<uint32_t>(QuerryAdapter(AdapterLockList(), lockName))
+                              : static_cast<uint32_t>(ORV_AVL_UNKNOWN);
     uint32_t capacity = kHostNameChars;
     faos_GetHostName(record.hostName, capacity);
     OrvUxDbgPrint(kDbgDriver, 4, "<- faux_FillAdapterInfoStruct\n");
@@ -136,10 +139,20 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
                       "-- faos_OpenChannelToAdapter: throw ORV_STS_UX_INVALID_ADAPTER_TYPE\n");
         throw ORV_STATUS{ORV_STS_UX_INVALID_ADAPTER_TYPE};
     }
+    // Every name of one adapter (ubo3, ubo03, ubo3x) takes that adapter's
+    // lock; a name that reaches no adapter opens nothing.
+    char lockName[kAdapterNameMax + 1];
+    if (!faux_AdapterLockName(name, lockName, sizeof lockName)) {
+        OrvUxDbgPrint(kDbgDriver, 2, "-- faos_OpenChannelToAdapter, no adapter slot in %s\n", name);
+        OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter %s with [FD=%d] %spassed\n",
+                      name, -1, "not ");
+        OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter\n");
+        return false;
+    }
     char path[64];
     faux_GetDevicePath(name, path, sizeof path);
     std::snprintf(channel->name, sizeof channel->name, "%s", name);
-    if (TakeAdapter(AdapterLockList(), name, static_cast<int32_t>(context.accessType)) == 0) {
+    if (TakeAdapter(AdapterLockList(), lockName, static_cast<int32_t>(context.accessType)) == 0) {
         OrvUxDbgPrint(kDbgDriver, 2, "-- faos_OpenChannelToAdapter, failed to lock adapter %s\n",
                       name);
         OrvUxDbgPrint(kDbgThrow, 2,
@@ -191,7 +204,9 @@ void faos_CloseChannelToAdapter(ORVAPI_CONTEXT& context) {
     CAdapterChannel* channel = context.channel;
     if (channel == nullptr) return;
     OrvUxDbgPrint(kDbgDriver, 3, "-> faos_CloseChannelToAdapter with [FD=%d]\n", channel->fd);
-    ReleaseAdapter(AdapterLockList(), channel->name);
+    char lockName[kAdapterNameMax + 1];
+    if (faux_AdapterLockName(channel->name, lockName, sizeof lockName))
+        ReleaseAdapter(AdapterLockList(), lockName);
     sys::os().close(channel->fd);
     OrvUxDbgPrint(kDbgDriver, 3, "<- faos_CloseChannelToAdapter with [FD=%d]\n", channel->fd);
     delete channel;

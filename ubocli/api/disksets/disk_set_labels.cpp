@@ -129,12 +129,12 @@ ORV_STATUS DS_CheckLabelUnique(ORVAPI_CONTEXT& context, const char* label32) {
 }
 
 ORV_STATUS OrvCheckDiskSetLabel(ORV_HANDLE handle, const char* label32) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvCheckDiskSetLabel",
+    return ApiFrame(handle, Gate::ReadOnly, nullptr,
                     [&](ORVAPI_CONTEXT& c) { return DS_CheckLabelUnique(c, label32); });
 }
 
 ORV_STATUS OrvGetDefaultDiskSetLabel(ORV_HANDLE handle, uint32_t* size, char* buffer) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvGetDefaultDiskSetLabel", [&](ORVAPI_CONTEXT& c) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
         if (size == nullptr || buffer == nullptr) return ORV_STS_BAD_PARAMETER;
         char prefix[kLabelPrefixRoom + 1] = {};
         uint32_t room = sizeof prefix;

@@ -87,7 +87,7 @@ ORV_STATUS DS_GetDiskSetInfoById(ORVAPI_CONTEXT& context, const ORV_DISKSET_ID* 
 
 ORV_STATUS OrvGetDiskSetInfoById(ORV_HANDLE handle, const ORV_DISKSET_ID* id,
                                  ORV_DISKSET_INFO* info) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvGetDiskSetInfoById",
+    return ApiFrame(handle, Gate::ReadOnly, nullptr,
                     [&](ORVAPI_CONTEXT& c) { return DS_GetDiskSetInfoById(c, id, info); });
 }
 
@@ -118,7 +118,7 @@ ORV_STATUS DS_GetDiskSetInfo(ORVAPI_CONTEXT& context, uint32_t cookie, ORV_DISKS
 
 ORV_STATUS OrvGetDiskSetInfo(ORV_HANDLE handle, uint32_t cookie, ORV_DISKSET_INFO* info,
                              uint32_t* sharedIndicator) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvGetDiskSetInfo", [&](ORVAPI_CONTEXT& c) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
         return DS_GetDiskSetInfo(c, cookie, info, sharedIndicator);
     });
 }
@@ -177,13 +177,13 @@ ORV_STATUS DS_DiskSetExists(ORVAPI_CONTEXT& context, const ORV_DISKSET_ID* id) {
 }
 
 ORV_STATUS OrvDiskSetExists(ORV_HANDLE handle, const ORV_DISKSET_ID* id) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvDiskSetExists",
+    return ApiFrame(handle, Gate::ReadOnly, nullptr,
                     [&](ORVAPI_CONTEXT& c) { return DS_DiskSetExists(c, id); });
 }
 
 ORV_STATUS OrvEnumDiskSets(ORV_HANDLE handle, const ORV_DISKSET_ID* filter,
                            OrvDiskSetCallback callback, void* data) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvEnumDiskSets", [&](ORVAPI_CONTEXT& c) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
         if (c.kind == kContextRemote) return ORV_STS_NOT_IMPLEMENTED;
         if (callback == nullptr) return ORV_STS_BAD_PARAMETER;
         ORV_DISKSET_ID list[kDiskSetListMax] = {};
@@ -214,7 +214,7 @@ ORV_STATUS OrvEnumDiskSets(ORV_HANDLE handle, const ORV_DISKSET_ID* filter,
 
 ORV_STATUS OrvEnumDiskSetMembers(ORV_HANDLE handle, const ORV_DISKSET_ID* id,
                                  OrvMemberCallback callback, void* data) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvEnumDiskSetMembers", [&](ORVAPI_CONTEXT& c) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
         if (id == nullptr || callback == nullptr) return ORV_STS_BAD_PARAMETER;
         if (c.kind == kContextRemote) return ORV_STS_NOT_IMPLEMENTED;
         uint8_t rec[kMembersBytes] = {};

@@ -49,31 +49,28 @@ ORV_STATUS OrvRemoveFileSystem(ORV_HANDLE handle, const ORV_CONTAINER_ID* contai
 
 ORV_STATUS OrvFileSystemCommand(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,
                                 uint32_t /*argument*/) {
-    return ApiFrame(handle, Gate::ReadWrite, "OrvFileSystemCommand",
-                    [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-                        if (container == nullptr) return ORV_STS_BAD_PARAMETER;
-                        if (c.kind == kContextRemote) return RemoteStub();
-                        if (c.kind != kContextLocal) return ORV_STS_INVALID_PARTNER_KIND;
-                        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
-                            return OrvFileSystemCommand(partner, container, 0);
-                        checkContainer(c, container->number);
-                        if (c.generalInformation.maintenanceMode != 0)
-                            return ORV_STS_IN_MAINTENANCE_MODE;
-                        if (c.isPartner) return ORV_STS_OK;
-                        return ORV_STS_NOT_ON_THIS_OS;
-                    });
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (container == nullptr) return ORV_STS_BAD_PARAMETER;
+        if (c.kind == kContextRemote) return RemoteStub();
+        if (c.kind != kContextLocal) return ORV_STS_INVALID_PARTNER_KIND;
+        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+            return OrvFileSystemCommand(partner, container, 0);
+        checkContainer(c, container->number);
+        if (c.generalInformation.maintenanceMode != 0) return ORV_STS_IN_MAINTENANCE_MODE;
+        if (c.isPartner) return ORV_STS_OK;
+        return ORV_STS_NOT_ON_THIS_OS;
+    });
 }
 
 ORV_STATUS OrvGetFileSystemInfo(ORV_HANDLE handle, const ORV_CONTAINER_ID* container, void* first,
                                 void* second) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvGetFileSystemInfo",
-                    [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-                        if (container == nullptr) return ORV_STS_BAD_PARAMETER;
-                        if (c.kind == kContextRemote) return RemoteStub();
-                        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
-                            return OrvGetFileSystemInfo(partner, container, first, second);
-                        return ORV_STS_NOT_ON_THIS_OS;
-                    });
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (container == nullptr) return ORV_STS_BAD_PARAMETER;
+        if (c.kind == kContextRemote) return RemoteStub();
+        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+            return OrvGetFileSystemInfo(partner, container, first, second);
+        return ORV_STS_NOT_ON_THIS_OS;
+    });
 }
 
 }  // namespace ubo

@@ -105,6 +105,10 @@ void AIF_TranslateJobReport(ORVAPI_CONTEXT& context, ORVAPI_CONTEXT* owner, cons
 
 CTaskList::CTaskList() {
     mutex_ = faos_CreateMutex(nullptr);
+    {
+        CAutoMutex lock(mutex_);
+        entries_.clear();
+    }
     semaphore_ = faos_CreateSemaphore();
 }
 

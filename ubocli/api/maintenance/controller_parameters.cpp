@@ -112,7 +112,7 @@ ORV_STATUS ClearBootParameters(ORVAPI_CONTEXT& c) {
 
 ORV_STATUS OrvBootParameter(ORV_HANDLE handle, uint32_t operation, const char* name,
                             uint32_t* value) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvBootParameter", [&](ORVAPI_CONTEXT& c) {
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
         switch (operation) {
             case kBootParameterSet:
                 if (!readWrite(c)) return ORV_STS_NOT_OPEN_READ_WRITE;
@@ -137,7 +137,7 @@ ORV_STATUS OrvBootParameter(ORV_HANDLE handle, uint32_t operation, const char* n
 
 ORV_STATUS OrvSerialNumber(ORV_HANDLE handle, uint32_t operation, uint32_t* word0,
                            uint32_t* word1) {
-    return ApiFrame(handle, Gate::ReadWrite, "OrvSerialNumber", [&](ORVAPI_CONTEXT& c) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) {
         uint8_t serial[8];
         std::memcpy(serial, word0, 4);
         std::memcpy(serial + 4, word1, 4);
@@ -155,7 +155,7 @@ ORV_STATUS OrvSerialNumber(ORV_HANDLE handle, uint32_t operation, uint32_t* word
 }
 
 ORV_STATUS OrvTakeABreakPoint(ORV_HANDLE handle, uint32_t operation) {
-    return ApiFrame(handle, Gate::ReadWrite, "OrvTakeABreakPoint", [&](ORVAPI_CONTEXT& c) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) {
         // A context that stands for a partner's view leaves its controller be.
         if (c.isPartner == 1) return ORV_STS_OK;
         if (operation == kBreakNow) return SendTakeABreakPt(c);
@@ -170,7 +170,7 @@ uint32_t OrvGetHostOsId() {
 }
 
 ORV_STATUS OrvExposeExtendedContainer(ORV_HANDLE handle, uint32_t container) {
-    return ApiFrame(handle, Gate::ReadWrite, "OrvExposeExtendedContainer", [&](ORVAPI_CONTEXT&) {
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT&) {
         (void)container;
         faos_ExposeExtendedContainer();
         return ORV_STS_OK;
@@ -183,13 +183,12 @@ ORV_STATUS OrvStoreAdapterWords(ORV_HANDLE handle, const uint32_t words[3]) {
     static thread_local bool passing = false;
     OrvAdapterListEntry others[kAdapterListMax];
     uint32_t count = 0;
-    ORV_STATUS st =
-        ApiFrame(handle, Gate::ReadOnly, "OrvStoreAdapterWords", [&](ORVAPI_CONTEXT& c) {
-            std::copy(words, words + 3, c.settings);
-            count = std::min<uint32_t>(c.adapterListCount, kAdapterListMax);
-            std::copy(c.adapterList, c.adapterList + count, others);
-            return ORV_STS_OK;
-        });
+    ORV_STATUS st = ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) {
+        std::copy(words, words + 3, c.settings);
+        count = std::min<uint32_t>(c.adapterListCount, kAdapterListMax);
+        std::copy(c.adapterList, c.adapterList + count, others);
+        return ORV_STS_OK;
+    });
     if (st != ORV_STS_OK || passing) return st;
     passing = true;
     for (uint32_t i = 1; i < count && st == ORV_STS_OK; ++i)

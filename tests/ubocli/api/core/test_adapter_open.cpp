@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/fork_alone.h"
@@ -138,6 +140,12 @@ TEST_F(OpenTest, WithoutEventThreadsTheOpenStartsNone) {
 // Two processes contend for one adapter as on real hardware: while the
 // first holds it read-write the second is refused, and free again once the
 // first has closed it.
+std::string NarrowText(const wchar_t* wide) {
+    char narrow[64] = {};
+    NarrowFromWide(narrow, wide, sizeof narrow - 1);
+    return narrow;
+}
+
 TEST_F(OpenTest, TheSecondProcessIsRefusedWhileTheFirstHoldsTheAdapterReadWrite) {
     load(R"({"ubo": {"adapters": [{}]}})");
     int ready[2], done[2];
@@ -160,13 +168,95 @@ TEST_F(OpenTest, TheSecondProcessIsRefusedWhileTheFirstHoldsTheAdapterReadWrite)
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
     ORV_HANDLE h = 0;
-    EXPECT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &h), ORV_STS_OPENED_READ_WRITE);
+    // Every name that reaches adapter 0 meets the holder's lock.
+    for (const wchar_t* name : {L"ubo0", L"ubo00", L"ubo0x", L"UBO0.", L"ubo000000000000"})
+        EXPECT_EQ(open(name, ORV_ACC_READ_WRITE, &h), ORV_STS_OPENED_READ_WRITE)
+            << NarrowText(name);
     EXPECT_EQ(write(done[1], "x", 1), 1);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &h), ORV_STS_OK);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// A name reaches the adapter of the slot that follows the prefix; a name
+// with no slot, or a slot past the last one, reaches none and opens nothing,
+// whatever the access.
+TEST_F(OpenTest, TheSlotAfterThePrefixDecidesWhichAdapterANameReaches) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "info": {"model": "FIRST"}},
+                                  {"host": 1, "info": {"model": "SECOND"}}]}})");
+    struct Row {
+        const wchar_t* name;
+        ORV_STATUS status;
+        const char* model;
+    } rows[] = {
+        {L"ubo0.", ORV_STS_OK, "FIRST"},
+        {L"ubo01", ORV_STS_OK, "SECOND"},
+        {L"ubo1x", ORV_STS_OK, "SECOND"},
+        {L"ubo 0", ORV_STS_NOT_FOUND, nullptr},
+        {L"ubox", ORV_STS_NOT_FOUND, nullptr},
+        {L"ubo16", ORV_STS_NOT_FOUND, nullptr},
+        {L"ubo4294967296", ORV_STS_NOT_FOUND, nullptr},
+        {L"ubo4294967297", ORV_STS_NOT_FOUND, nullptr},
+        {L"ubo9999999999999", ORV_STS_NOT_FOUND, nullptr},
+    };
+    for (uint32_t access : {ORV_ACC_READ_ONLY, ORV_ACC_READ_WRITE}) {
+        for (const Row& r : rows) {
+            ORV_HANDLE h = 0;
+            ASSERT_EQ(open(r.name, access, &h), r.status) << NarrowText(r.name) << " " << access;
+            if (r.model == nullptr) continue;
+            ORV_GENERAL_INFO g{};
+            OrvGetGeneralInformation(h, &g);
+            char model[32];
+            NarrowFromWide(model, g.modelName, sizeof model);
+            EXPECT_STREQ(model, r.model) << NarrowText(r.name);
+            closeNow(h);
+        }
+    }
+    // Only the adapters' own lock files: a name is locked by its slot.
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(inSandbox("/var/lock")))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{".ubo0lock", ".ubo1lock"}));
+}
+
+// Slots count from the driver's first host: a long run of digits neither
+// wraps round to a slot nor overflows the sum with the first host.
+TEST_F(OpenTest, ASlotOfManyDigitsReachesNoAdapterFromAnyFirstHost) {
+    load(R"({"ubo": {"adapters": [{"host": 2}, {"host": 3}]}})");
+    struct Row {
+        const wchar_t* name;
+        ORV_STATUS status;
+    } rows[] = {
+        {L"ubo1", ORV_STS_OK},
+        {L"ubo2147483647", ORV_STS_NOT_FOUND},
+        {L"ubo4294967295", ORV_STS_NOT_FOUND},
+        {L"ubo4294967297", ORV_STS_NOT_FOUND},
+    };
+    for (const Row& r : rows) {
+        ORV_HANDLE h = 0;
+        EXPECT_EQ(open(r.name, ORV_ACC_READ_ONLY, &h), r.status) << NarrowText(r.name);
+        if (r.status == ORV_STS_OK) closeNow(h);
+    }
+}
+
+// The adapter mutex carries the whole adapter part of the name, however
+// long the part the parser lets through; only the first characters name
+// the device.
+TEST_F(OpenTest, TheAdapterMutexIsNamedByTheWholeAdapterPart) {
+    load(R"({"ubo": {"adapters": [{}]}})");
+    for (size_t length : {60u, 132u}) {
+        std::wstring part = L"ubo0" + std::wstring(length - 4, L'z');
+        ORV_HANDLE h = 0;
+        ASSERT_EQ(open(part.c_str(), ORV_ACC_READ_ONLY, &h), ORV_STS_OK) << length;
+        ORVAPI_CONTEXT* c = HandleToContext(h);
+        ASSERT_NE(c, nullptr);
+        std::string upper = "UBO0" + std::string(length - 4, 'Z');
+        EXPECT_EQ(c->adapterMutex->name(), "UboWrapperMutex" + upper) << length;
+        closeNow(h);
+    }
 }
 
 struct Seen {

@@ -11,6 +11,11 @@
 #include "ubocli/api/core/api_trace.h"
 #include "ubocli/api/core/orv_status.h"
 #include "ubocli/api/core/status_texts.h"
+#include "ubocli/api/disksets/disk_sets.h"
+#include "ubocli/api/engine/file_system.h"
+#include "ubocli/api/events/aif_translate.h"
+#include "ubocli/api/maintenance/controller_parameters.h"
+#include "ubocli/api/maintenance/flash_update.h"
 
 namespace {
 
@@ -72,6 +77,88 @@ TEST_F(ApiTraceTest, ALongNameIsCutTo255Characters) {
     { CApiTrace t(name.c_str()); }
     std::string first = trace().substr(0, trace().find('\n'));
     EXPECT_EQ(first.substr(13), std::string(255, 'n') + " In");
+}
+
+// Which public routines trace: the ones below run their frame without a
+// trace, the last ones with one. A handle that is not open is enough, since
+// the trace comes before the handle is looked up.
+TEST_F(ApiTraceTest, OnlyTheTracedRoutinesWriteLines) {
+    { std::ofstream touch(traceFile()); }
+    constexpr ORV_HANDLE kNotOpen = 0x999;
+    uint32_t word = 0;
+    uint16_t half = 0;
+    struct Row {
+        const char* name;
+        ORV_STATUS (*call)(ORV_HANDLE, uint32_t*, uint16_t*);
+        bool traced;
+    } rows[] = {
+        {"OrvEnumDiskSets",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) {
+             return OrvEnumDiskSets(h, nullptr, nullptr, nullptr);
+         },
+         false},
+        {"OrvEnumDiskSetMembers",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) {
+             return OrvEnumDiskSetMembers(h, nullptr, nullptr, nullptr);
+         },
+         false},
+        {"OrvGetDiskSetInfo",
+         [](ORV_HANDLE h, uint32_t* w, uint16_t*) { return OrvGetDiskSetInfo(h, 0, nullptr, w); },
+         false},
+        {"OrvGetDiskSetInfoById",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) {
+             return OrvGetDiskSetInfoById(h, nullptr, nullptr);
+         },
+         false},
+        {"OrvDiskSetExists",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) { return OrvDiskSetExists(h, nullptr); }, false},
+        {"OrvCheckDiskSetLabel",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) { return OrvCheckDiskSetLabel(h, "label"); },
+         false},
+        {"OrvGetDefaultDiskSetLabel",
+         [](ORV_HANDLE h, uint32_t* w, uint16_t*) {
+             return OrvGetDefaultDiskSetLabel(h, w, nullptr);
+         },
+         false},
+        {"OrvBootParameter",
+         [](ORV_HANDLE h, uint32_t* w, uint16_t*) { return OrvBootParameter(h, 0, "x", w); },
+         false},
+        {"OrvSerialNumber",
+         [](ORV_HANDLE h, uint32_t* w, uint16_t*) { return OrvSerialNumber(h, 1, w, w); }, false},
+        {"OrvTakeABreakPoint",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) { return OrvTakeABreakPoint(h, 0); }, false},
+        {"OrvExposeExtendedContainer",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) { return OrvExposeExtendedContainer(h, 0); },
+         false},
+        {"OrvStoreAdapterWords",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) {
+             const uint32_t words[3] = {};
+             return OrvStoreAdapterWords(h, words);
+         },
+         false},
+        {"OrvFileSystemCommand",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) { return OrvFileSystemCommand(h, nullptr, 0); },
+         false},
+        {"OrvGetFileSystemInfo",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) {
+             return OrvGetFileSystemInfo(h, nullptr, nullptr, nullptr);
+         },
+         false},
+        {"OrvPollForEvent",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) { return OrvPollForEvent(h, 0, nullptr); }, true},
+        {"OrvGetPCIIds",
+         [](ORV_HANDLE h, uint32_t*, uint16_t* v) { return OrvGetPCIIds(h, v, v, v, v); }, true},
+    };
+    for (const Row& r : rows) {
+        fs::resize_file(traceFile(), 0);
+        EXPECT_EQ(r.call(kNotOpen, &word, &half), ORV_STS_INVALID_HANDLE) << r.name;
+        std::string want =
+            r.traced ? std::string(r.name) + " In\n" + r.name + " Out\n" : std::string();
+        std::string got, line;
+        std::istringstream in(trace());
+        while (std::getline(in, line)) got += line.substr(std::min<size_t>(13, line.size())) + "\n";
+        EXPECT_EQ(got, want) << r.name;
+    }
 }
 
 }  // namespace

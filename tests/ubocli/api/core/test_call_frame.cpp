@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "tests/ubocli/api/core/context_fixture.h"
+#include "tests/ubocli/os/debug_log_fixture.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/api/core/call_frame.h"
 
@@ -168,6 +170,68 @@ TEST_F(CallFrameTest, AThrownStatusIsTheResultAndTheScratchBufferIsFreed) {
     EXPECT_FALSE(c.scratch.holding());
     EXPECT_EQ(c.adapterMutex->depth(), 0);
     EXPECT_EQ(c.callInProgress, 0u);
+}
+
+// How often the frame looks the handle up, counted by the handle table's
+// mutex in the debug log: the classes that refuse Drovan adapters look it up
+// once more before the access gate.
+class FrameLookupTest : public ubotest::DebugLogTest {
+  protected:
+    void SetUp() override {
+        DebugLogTest::SetUp();
+        FreeHandleTable();
+        context.accessType = ORV_ACC_READ_WRITE;
+        context.adapterMutex = faos_CreateMutex("UboWrapperMutexUBO0");
+        context.handle = NewAdapterHandle(&context);
+        context.adapterList[0] = {context.handle, 7, 0};
+        context.adapterListCount = 1;
+    }
+    void TearDown() override {
+        RemoveAdapterHandle(context.handle);
+        faos_DestroyMutex(context.adapterMutex);
+        context.adapterMutex = nullptr;
+        FreeHandleTable();
+        DebugLogTest::TearDown();
+    }
+    // The "-> waitForAndGetMutex" lines written since `from` for the mutex
+    // whose trace quad starts with `quad`.
+    size_t waitsSince(size_t from, const std::string& quad) const {
+        std::string text = logText().substr(from);
+        std::string needle = "-> waitForAndGetMutex-(" + quad;
+        size_t n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+            ++n;
+        return n;
+    }
+    ORVAPI_CONTEXT context;
+};
+
+TEST_F(FrameLookupTest, ClassesWithoutDrovanSupportLookTheHandleUpTwice) {
+    enable("-L5", "-MALL");
+    // The table's mutex: the one a bare lookup takes.
+    ASSERT_EQ(HandleToContext(context.handle), &context);
+    std::string text = logText();
+    size_t at = text.find("-> waitForAndGetMutex-(");
+    ASSERT_NE(at, std::string::npos) << text;
+    at += std::strlen("-> waitForAndGetMutex-(");
+    std::string quad = text.substr(at, text.find(',', at) + 1 - at);
+    struct Row {
+        Gate gate;
+        size_t lookups;
+    } rows[] = {
+        {Gate::ReadOnlyDvnCap, 1},  {Gate::ReadOnlyPauseOkDvnCap, 1}, {Gate::ReadWriteDvnCap, 1},
+        {Gate::RwPauseOkDvnCap, 1}, {Gate::ClusterAccessDvnCap, 1},   {Gate::RawFib, 1},
+        {Gate::ReadOnly, 2},        {Gate::ReadOnlyPauseOk, 2},       {Gate::ReadWrite, 2},
+        {Gate::ClusterAccess, 2},
+    };
+    for (const Row& r : rows) {
+        size_t from = logText().size();
+        EXPECT_EQ(
+            ApiFrame(context.handle, r.gate, nullptr, [](ORVAPI_CONTEXT&) { return ORV_STS_OK; }),
+            ORV_STS_OK)
+            << GateOf(r.gate).name;
+        EXPECT_EQ(waitsSince(from, quad), r.lookups) << GateOf(r.gate).name;
+    }
 }
 
 }  // namespace

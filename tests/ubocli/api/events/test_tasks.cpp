@@ -6,6 +6,7 @@
 
 #include "tests/ubocli/api/core/open_fixture.h"
 #include "tests/ubocli/api/events/event_helpers.h"
+#include "tests/ubocli/os/debug_log_fixture.h"
 #include "ubocli/api/core/handle_table.h"
 #include "ubocli/api/events/task_list.h"
 #include "ubocli/os/raw_scsi.h"
@@ -233,6 +234,25 @@ TEST(CaseChanges, ExactlyTheLettersChange) {
     EXPECT_STREQ(StringToUpper(upper), "`AZ@AZ{[Z0\x80");
     char lower[] = "`az@AZ{[Z0\x80";
     EXPECT_STREQ(StringToLower(lower), "`az@az{[z0\x80");
+}
+
+using TaskListLogTest = ubotest::DebugLogTest;
+
+// A new list is emptied under its own mutex: the mutex it creates is taken
+// and given back before the list is handed out.
+TEST_F(TaskListLogTest, TheConstructorClearsTheListUnderItsMutex) {
+    enable("-L5", "-MALL");
+    CTaskList list;
+    std::string text = logText();
+    const std::string created = "<- createMutex-(";
+    size_t at = text.find(created);
+    ASSERT_NE(at, std::string::npos) << text;
+    at += created.size();
+    std::string id = text.substr(at, text.find(',', at) + 1 - at);
+    size_t wait = text.find("-> waitForAndGetMutex-(" + id, at);
+    ASSERT_NE(wait, std::string::npos) << text;
+    EXPECT_NE(text.find("<- releaseMutex-(" + id, wait), std::string::npos) << text;
+    EXPECT_EQ(list.count(), 0u);
 }
 
 }  // namespace
