@@ -45,7 +45,7 @@ uint32_t word(const uint8_t* p, uint32_t off) {
 }
 
 bool isRemote(const ORVAPI_CONTEXT& c) {
-    return c.remoteConnection != nullptr;
+    return c.kind == kContextRemote;
 }
 
 bool mayChange(const ORVAPI_CONTEXT& c) {
