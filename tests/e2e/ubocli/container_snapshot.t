@@ -137,6 +137,23 @@ no way to take one, and the backing container stays what it was:
   
   [1]
 
+A chunk or stripe size given as 0 is a size like any other, and the
+adapter's to refuse; only a line that gives none gets the default:
+
+  $ cli clusterforall 'open ubo0 : container create snapshot /chunk_size=0 1 2 : container create snapshot /stripe_size=0 1 2'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container create snapshot /chunk_size=0  1 2 
+  Command Error: <The specified chunk or stripe size is invalid.>
+  
+  
+  Executing: container create snapshot /stripe_size=0  1 2 
+  Command Error: <The specified chunk or stripe size is invalid.>
+  
+  [1]
+
 The host has the backing container's own number open: the removal is
 refused and changes nothing; the unconditional removal asks the host again,
 unconditionally, and the backing container comes back at its own number:
