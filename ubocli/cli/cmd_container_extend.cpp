@@ -2,6 +2,7 @@
 // containers, and taking a snapshot of a container.
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "ubocli/api/engine/container_growth.h"
 #include "ubocli/api/engine/container_info.h"
@@ -35,10 +36,15 @@ ORV_STATUS ReadHead(CTreskCmdCLI& cli, const ORV_CONTAINER_ID& id, ORV_CONTAINER
     return st == ORV_STS_BUFFER_TOO_SMALL ? ORV_STS_OK : st;
 }
 
-// The chunk switches: /stripe_size wins over /chunk_size; 0 when neither.
-uint32_t ChunkSwitches(CParamList& params) {
-    return static_cast<uint32_t>(
-        IntSwitch(params, "/stripe_size", IntSwitch(params, "/chunk_size", 0)));
+// The chunk switches: /stripe_size wins over /chunk_size; none when the
+// line gave neither. A size given as 0 is a size, and the adapter's to refuse.
+std::optional<uint32_t> ChunkSwitches(CParamList& params) {
+    for (const char* name : {"/stripe_size", "/chunk_size"}) {
+        CParamValue* value = GivenSwitch(params, name);
+        if (value != nullptr && value->Kind() == kParamInt)
+            return static_cast<uint32_t>(value->GetInt().GetValue());
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -113,7 +119,7 @@ int CmdContainerCreateSnapshot(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* compactSwitch = GivenSwitch(params, "/compact");
     const bool safe = SwitchIsTrue(params, "/safe_mode");
-    uint32_t chunk = ChunkSwitches(params);
+    const std::optional<uint32_t> given = ChunkSwitches(params);
     CParamContainer* source = ResolvedContainerParam(cli, params, 0);
     if (source == nullptr) return 0;
     CParamContainer* backing = ResolvedContainerParam(cli, params, 1);
@@ -121,7 +127,8 @@ int CmdContainerCreateSnapshot(CTreskCmdCLI& cli, CParamList& params) {
 
     auto buffer = std::make_unique<uint8_t[]>(kContainerInfoMinBytes);
     auto* info = reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.get());
-    if (chunk == 0) {
+    uint32_t chunk = given.value_or(0);
+    if (!given) {
         if (ReportApiStatus(ReadHead(cli, source->GetValue(), info), cli) == 0) return 0;
         chunk =
             (info->size >> 32) > kSnapshotLargeSizeHigh ? kSnapshotChunkLarge : kSnapshotChunkSmall;

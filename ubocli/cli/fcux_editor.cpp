@@ -174,6 +174,9 @@ int GetUserInput(FcuxTerminal& term, char* buffer, int n) {
             if (term.NeedToResetCurses != 0) ResetCurses(term);
             continue;
         }
+        // Enter in every form it arrives in: a terminal that does not turn
+        // the carriage return into a line feed sends '\r', and the keypad's
+        // Enter key comes as KEY_ENTER. Taking all three is deliberate.
         if (key == '\n' || key == '\r' || key == KEY_ENTER) break;
         if (key == kKeyEnd) {
             // The input has ended: a line typed so far still runs, as the

@@ -28,6 +28,9 @@ int StatusRoom(int cols, const char* logName) {
     return logName != nullptr ? cols - 7 - (static_cast<int>(std::strlen(logName)) + 6) : cols - 9;
 }
 
+// The page prompt's Enter: a line feed, or the carriage return of a terminal
+// that does not translate it. Deliberately both, so that Enter moves one
+// line on from any terminal.
 bool IsEnter(int key) {
     return key == '\n' || key == '\r';
 }

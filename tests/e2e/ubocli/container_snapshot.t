@@ -136,3 +136,75 @@ no way to take one, and the backing container stays what it was:
   Command Error: <This operation cannot be performed because the container is not a snapshot container.>
   
   [1]
+
+A chunk or stripe size given as 0 is a size like any other, and the
+adapter's to refuse; only a line that gives none gets the default:
+
+  $ cli clusterforall 'open ubo0 : container create snapshot /chunk_size=0 1 2 : container create snapshot /stripe_size=0 1 2'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container create snapshot /chunk_size=0  1 2 
+  Command Error: <The specified chunk or stripe size is invalid.>
+  
+  
+  Executing: container create snapshot /stripe_size=0  1 2 
+  Command Error: <The specified chunk or stripe size is invalid.>
+  
+  [1]
+
+The host has the backing container's own number open: the removal is
+refused and changes nothing; the unconditional removal asks the host again,
+unconditionally, and the backing container comes back at its own number:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{
+  >   "disks": [{"bus": 0, "target": 0, "capacity": 2097280},
+  >             {"bus": 0, "target": 1, "capacity": 2097280}],
+  >   "containers": [
+  >     {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 40000}]},
+  >     {"number": 40, "type": "volume", "members": [{"disk": 1, "size": 30000}]},
+  >     {"number": 6, "type": "snapshot", "snapshot": {"source": 1, "backing": 40,
+  >      "remove": 6, "own": 3, "info": [0, 1, 1, 2000, 500, 0, 10, 20, 30, 40, 50, 60]}},
+  >     {"number": 3, "disk": "sdc", "open": true}]}]}}
+  > JSON
+  $ cli clusterforall 'open ubo0 : container remove snapshot 6 : container list'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container remove snapshot 6 
+  Command Error: <The system could not complete the delete request because the specified container is either mounted or opened.>
+  
+  
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   1    Volume 19.5MB            UnMap'd 0:00:0 64.0KB:19.5MB 
+  
+   6+40 Volume 14.6MB  6         UnMap'd 0:01:0 64.0KB:14.6MB 
+  
+  40    Volume 14.6MB            UnMap'd 0:01:0 64.0KB:14.6MB 
+  
+  
+  [1]
+  $ cli clusterforall 'open ubo0 : container remove snapshot /unconditional=TRUE 6 : container list'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container remove snapshot /unconditional=TRUE 6 
+  
+  
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   1    Volume 19.5MB            UnMap'd 0:00:0 64.0KB:19.5MB 
+  
+   3    Volume 14.6MB            Deleted 0:01:0 64.0KB:14.6MB 
+  
+  
+  [1]

@@ -243,7 +243,7 @@ ORV_STATUS OrvContainerGetCacheParams(ORV_HANDLE handle, const ORV_CONTAINER_ID*
     return ApiFrame(
         handle, Gate::ReadOnlyDvnCap, "OrvContainerGetCacheParams",
         [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-            if (c.remoteConnection != nullptr) return ORV_STS_NOT_IMPLEMENTED;
+            if (c.kind == kContextRemote) return ORV_STS_NOT_IMPLEMENTED;
             if (container != nullptr)
                 if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
                     return OrvContainerGetCacheParams(partner, container, params);

@@ -1,6 +1,8 @@
 // Reconfiguration sizes and the growth of volume sets.
 #include "ubocli/api/engine/container_growth.h"
 
+#include <memory>
+
 #include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/core/call_frame.h"
 #include "ubocli/api/core/ctr_exposure.h"
@@ -88,10 +90,12 @@ ORV_STATUS growSecondary(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& set,
                                false);
     uint32_t number = appended.number;
     bool moved = false, prepared = false;
-    CtrRemovalToken* token = nullptr;
+    std::unique_ptr<CtrRemovalToken> token;
     try {
         hiddenNumber(c, !shared);
-        ORV_STATUS st = internalPrepareCtrForRemoval(c, appended.number, 1, 0, &token);
+        CtrRemovalToken* raw = nullptr;
+        ORV_STATUS st = internalPrepareCtrForRemoval(c, appended.number, 1, 0, &raw);
+        token.reset(raw);
         if (st != ORV_STS_OK) throw st;
         prepared = true;
         // Searched again: only the first search is held to the hidden numbers.
@@ -101,21 +105,25 @@ ORV_STATUS growSecondary(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& set,
             number = m;
             moved = true;
         }
-        st = internalCtrRemovalComplete(c, appended.number, 0, token);
+        st = internalCtrRemovalComplete(c, appended.number, 0, token.get());
         prepared = false;
-        delete token;
-        token = nullptr;
+        token.reset();
         if (st != ORV_STS_OK) throw st;
     } catch (ORV_STATUS failed) {
-        // Undo what was done; the undo's own failures change nothing.
+        // Undo what was done; the undo's own failures change nothing, and
+        // the failed step's status is the answer.
         if (moved) {
             try {
                 CT_MoveContainer(c, number, appended.number);
             } catch (ORV_STATUS) {
             }
         }
-        if (prepared) internalCtrRemovalComplete(c, appended.number, 1, token);
-        delete token;
+        if (prepared) {
+            try {
+                internalCtrRemovalComplete(c, appended.number, 1, token.get());
+            } catch (ORV_STATUS) {
+            }
+        }
         return failed;
     }
     CT_VolumeAdd2(c, set.number, number);

@@ -4,6 +4,7 @@
 #include "ubocli/api/engine/container_snapshots.h"
 
 #include <cstring>
+#include <memory>
 
 #include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/core/call_frame.h"
@@ -44,7 +45,7 @@ uint32_t word(const uint8_t* p, uint32_t off) {
 }
 
 bool isRemote(const ORVAPI_CONTEXT& c) {
-    return c.remoteConnection != nullptr;
+    return c.kind == kContextRemote;
 }
 
 bool mayChange(const ORVAPI_CONTEXT& c) {
@@ -101,6 +102,22 @@ ORV_STATUS state(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& snapshot, void* out)
     return ORV_STS_OK;
 }
 
+// The host's removal of a container prepared; the token is the caller's
+// whatever comes after. The host refuses a container it has open by
+// throwing, and that refusal comes back here as the answer.
+ORV_STATUS prepareRemoval(ORVAPI_CONTEXT& c, uint32_t container, uint32_t permanent,
+                          uint32_t unconditional, std::unique_ptr<CtrRemovalToken>& token) {
+    CtrRemovalToken* raw = nullptr;
+    ORV_STATUS st = ORV_STS_OK;
+    try {
+        st = internalPrepareCtrForRemoval(c, container, permanent, unconditional, &raw);
+    } catch (ORV_STATUS refused) {
+        st = refused;
+    }
+    token.reset(raw);
+    return st;
+}
+
 uint32_t highestFreeNumber(ORVAPI_CONTEXT& c, bool shared) {
     const uint32_t m = CT_AllocateContainerNumber(c, true, !shared);
     if (m < c.generalInformation.containerCountWord) throw ORV_STATUS{ORV_STS_NO_HIDDEN_NUMBER};
@@ -134,8 +151,8 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     if (backingSectors < (compact ? kCompactBackingSectors : SnapshotRequiredSectors(s, k)))
         return ORV_STS_BACKING_TOO_SMALL;
     highestFreeNumber(c, shared);
-    CtrRemovalToken* token = nullptr;
-    ORV_STATUS st = internalPrepareCtrForRemoval(c, backing.number, 0, 0, &token);
+    std::unique_ptr<CtrRemovalToken> token;
+    ORV_STATUS st = prepareRemoval(c, backing.number, 0, 0, token);
     if (st != ORV_STS_OK) throw st;
     // Searched again: only the first search is held to the hidden numbers.
     const uint32_t hidden = CT_AllocateContainerNumber(c, true, !shared);
@@ -150,9 +167,8 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
             CT_MakeSnapshot(c, source.number, backing.number, hidden, compact ? 1u : 0u, k, 0);
         } else {
             if (IsHostOsId10(c)) {
-                ORV_STATUS done = internalCtrRemovalComplete(c, backing.number, 0, token);
-                delete token;
-                token = nullptr;
+                ORV_STATUS done = internalCtrRemovalComplete(c, backing.number, 0, token.get());
+                token.reset();
                 if (done != ORV_STS_OK) throw done;
             }
             const uint32_t request[4] = {compact ? 1u : 0u, k, hidden, safe ? 1u : 0u};
@@ -161,7 +177,7 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     } catch (ORV_STATUS failed) {
         // The backing container goes back where it was; the host's removal
         // of it stays unfinished and its token is dropped.
-        delete token;
+        token.reset();
         try {
             CT_MoveContainer(c, hidden, backing.number);
         } catch (ORV_STATUS) {
@@ -169,8 +185,8 @@ ORV_STATUS create(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
         return failed;
     }
     if (token != nullptr) {
-        st = internalCtrRemovalComplete(c, backing.number, 1, token);
-        delete token;
+        st = internalCtrRemovalComplete(c, backing.number, 1, token.get());
+        token.reset();
         if (st != ORV_STS_OK) throw st;
     }
     if (out != nullptr) {
@@ -192,13 +208,11 @@ ORV_STATUS remove(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     const uint32_t backingNow = word(info, kInfoBackingNow), own = word(info, kInfoBackingOwn);
     PCK_ValidateContainerState(c, word(info, kInfoSource), pck::kNotLocked, false);
     PCK_ValidateContainerState(c, backingNow, pck::kNotLocked, false);
-    CtrRemovalToken* token = nullptr;
+    std::unique_ptr<CtrRemovalToken> token;
     bool withoutHost = false;
-    ORV_STATUS st = internalPrepareCtrForRemoval(c, own, 1, 0, &token);
+    ORV_STATUS st = prepareRemoval(c, own, 1, 0, token);
     if (st != ORV_STS_OK && operation == kSnapshotRemoveUnconditionally) {
-        delete token;
-        token = nullptr;
-        st = internalPrepareCtrForRemoval(c, own, 0, 1, &token);
+        st = prepareRemoval(c, own, 0, 1, token);
         // The adapter allows this snapshot to go although the host holds on
         // to its backing container.
         if (st != ORV_STS_OK && info[kInfoForceable] != 0) withoutHost = true;
@@ -207,12 +221,8 @@ ORV_STATUS remove(ORVAPI_CONTEXT& c, uint32_t operation, const ORV_CONTAINER_ID&
     CT_RemoveSnapshot(c, word(info, kInfoSnapshot));
     CT_MoveContainer(c, backingNow, own);
     CT_ZeroContainerSpace(c, own, true);
-    if (withoutHost) {
-        delete token;
-        return ORV_STS_OK;
-    }
-    st = internalCtrRemovalComplete(c, own, 1, token);
-    delete token;
+    if (withoutHost) return ORV_STS_OK;  // a token, if any, goes unused
+    st = internalCtrRemovalComplete(c, own, 1, token.get());
     if (st != ORV_STS_OK) throw st;
     return ORV_STS_OK;
 }

@@ -17,7 +17,7 @@ namespace ubo {
 namespace {
 
 bool isRemote(const ORVAPI_CONTEXT& c) {
-    return c.remoteConnection != nullptr;
+    return c.kind == kContextRemote;
 }
 
 // The routines whose only local answer is the host's refusal.

@@ -4,13 +4,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/ubocli/api/engine/hidden_numbers_seam.h"
 #include "tests/ubocli/api/engine/lifecycle_fixture.h"
+#include "tests/ubocli/api/engine/refused_move_seam.h"
 #include "ubocli/api/engine/container_growth.h"
+#include "ubocli/api/engine/ct_operations.h"
 #include "ubocli/api/engine/operation_checks.h"
 #include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/os/debug_log.h"
@@ -139,6 +142,37 @@ TEST_F(GrowthTest, TheSecondSearchForAHiddenNumberIsNotChecked) {
     // Moved to the highest number that still read free.
     EXPECT_TRUE(containerDoc(1).is_null());
     EXPECT_EQ(containerDoc(g.containerCountWord - 1)["parent"], 3);
+}
+
+// A step that fails before the volume add takes the undo with it: a moved
+// container goes back, the prepared removal is completed as failed, and
+// what the undo itself meets is passed over: the failed step's status is the
+// answer and the container stays where it was.
+TEST_F(GrowthTest, AFailedStepIsAnsweredWhateverTheUndoMeets) {
+    const std::string containers = ubotest::disks(4, 200000) + R"(, "containers": [
+        {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+        {"number": 3, "type": "volume"},
+        {"number": 40, "type": "mirror", "parent": 3,
+         "members": [{"disk": 1, "size": 3000}, {"disk": 2, "size": 3000}]}])";
+    // The host's removal of a disk refused, whenever it comes.
+    const std::string refused = R"(, "faults": [{"type": "errno", "code": 355, "errno": "EIO"}])";
+    struct Case {
+        const char* what;
+        bool moveRefused;
+        ORV_STATUS expected;
+    } cases[] = {
+        {"move refused, removal's end refused in the undo", true, ORV_STS_INVALID_CONTAINER},
+        {"removal's end refused, and again in the undo", false, ORV_STS_UX_IOCTL_FAILED},
+    };
+    for (const Case& k : cases) {
+        ORVAPI_CONTEXT& c = openRw(containers + refused);
+        std::optional<ubotest::MovesRefused> seam;
+        if (k.moveRefused) seam.emplace(3);  // onto the volume set's number
+        ORV_CONTAINER_ID set{3, 0, 0}, appended{1, 0, 0};
+        EXPECT_EQ(OrvGrowSecondaryVolume(c.handle, &set, &appended, 0), k.expected) << k.what;
+        EXPECT_EQ(containerDoc(1)["type"], "volume") << k.what;
+        EXPECT_FALSE(containerDoc(1).contains("parent")) << k.what;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "tests/ubocli/api/engine/hidden_numbers_seam.h"
 #include "tests/ubocli/api/engine/lifecycle_fixture.h"
+#include "tests/ubocli/api/engine/refused_move_seam.h"
 #include "ubocli/api/engine/container_checks.h"
 #include "ubocli/api/engine/container_snapshots.h"
 #include "ubocli/api/engine/ct_limits.h"
@@ -29,7 +30,9 @@ class SnapshotTest : public ubotest::LifecycleTest {
 
 // A source (1) and a backing container (2) on one disk, a snapshot (5) of
 // a source whose backing container sits at 40, out of the host's sight.
-std::string adapter(const std::string& extra = "", const char* secondDiskSet = "0") {
+// `hostDisks` adds entries of the host's disks to the containers.
+std::string adapter(const std::string& extra = "", const char* secondDiskSet = "0",
+                    const std::string& hostDisks = "") {
     return R"("disk_sets": [{"label": "a"}, {"label": "b"}], "disks": [
         {"bus": 0, "target": 0, "capacity": 300000, "disk_set": 0},
         {"bus": 0, "target": 1, "capacity": 300000, "disk_set": )" +
@@ -41,8 +44,8 @@ std::string adapter(const std::string& extra = "", const char* secondDiskSet = "
         {"number": 5, "type": "snapshot", "snapshot": {"source": 1, "backing": 40, "remove": 5,
           "own": 3, "info": [0, 1, 1, 2000, 500, 0, 1, 2, 3, 4, 5, 6, 12, 13, 14, 15, 16]}},
         {"number": 6, "type": "snapshot", "snapshot": {"source": 1, "backing": 40, "info": [0, 1, 0, 0, 500]}},
-        {"number": 7, "type": "snapshot", "snapshot": {"source": 1, "backing": 40, "info": [0, 0]}}])" +
-           extra;
+        {"number": 7, "type": "snapshot", "snapshot": {"source": 1, "backing": 40, "info": [0, 0]}})" +
+           hostDisks + "]" + extra;
 }
 
 TEST(SnapshotSizes, MinimumChunkAndRequiredBacking) {
@@ -189,6 +192,45 @@ TEST_F(SnapshotTest, Removal) {
     EXPECT_TRUE(containerDoc(5).is_null());
     EXPECT_TRUE(containerDoc(40).is_null());
     EXPECT_FALSE(containerDoc(3).is_null());  // the backing container back at its own number
+}
+
+// The host has the backing container's own number open: the removal is
+// refused, and the unconditional one asks the host again, unconditionally,
+// and goes on.
+TEST_F(SnapshotTest, TheUnconditionalRemovalOverridesTheHostsUse) {
+    ORV_CONTAINER_ID snap{5, 0, 0};
+    ORVAPI_CONTEXT& c =
+        openSnap(adapter("", "0", R"(, {"number": 3, "disk": "sdc", "open": true})"));
+    const std::string before = configuration();
+    EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotRemove, &snap, nullptr, nullptr, 0),
+              ORV_STS_UX_DISK_OPEN);
+    EXPECT_EQ(configuration(), before);
+    EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotRemoveUnconditionally, &snap, nullptr, nullptr, 0),
+              ORV_STS_OK);
+    EXPECT_TRUE(containerDoc(5).is_null());
+    EXPECT_TRUE(containerDoc(40).is_null());
+    EXPECT_EQ(containerDoc(3)["members"][0]["size"], 30000);
+}
+
+// A refusal after the host's removal was prepared: the status comes back
+// and the removal's token goes with the call (the sanitizers' leak check
+// holds the last part).
+TEST_F(SnapshotTest, RefusalsAfterTheHostsRemovalWasPrepared) {
+    ORV_CONTAINER_ID source{1, 0, 0}, backing{2, 0, 0}, snap{5, 0, 0};
+    {
+        // The creation's move of the backing container out of sight.
+        ORVAPI_CONTEXT& c = openSnap(adapter());
+        const std::string before = configuration();
+        ubotest::MovesRefused seam(1);
+        EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotCreate, &source, &backing, nullptr, 16),
+                  ORV_STS_INVALID_CONTAINER);
+        EXPECT_EQ(configuration(), before);
+    }
+    // The removal's last step: the host's removal of the backing container.
+    ORVAPI_CONTEXT& c =
+        openSnap(adapter(R"(, "faults": [{"type": "errno", "code": 355, "errno": "EIO"}])"));
+    EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotRemove, &snap, nullptr, nullptr, 0),
+              ORV_STS_UX_IOCTL_FAILED);
 }
 
 TEST_F(SnapshotTest, UnconfiguredSnapshotsOfEveryAdapter) {

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "tests/ubocli/api/core/config_fixture.h"
+#include "ubocli/api/engine/container_cache_params.h"
 #include "ubocli/api/engine/content_stubs.h"
+#include "ubocli/api/maintenance/benchmark.h"
 
 namespace {
 
@@ -40,6 +42,35 @@ TEST_F(ContentTest, LocalAnswers) {
     uint32_t w[4] = {9, 9, 9, 9};
     EXPECT_EQ(OrvGetContainerDynamicDiskInfo(h, &id, &w[0], &w[1], &w[2], &w[3]), ORV_STS_OK);
     EXPECT_EQ(w[0] | w[1] | w[2] | w[3], 0u);
+}
+
+// An adapter of another host: each routine's remote answer, where the local
+// answer would differ, and nothing asked of the adapter.
+TEST_F(ContentTest, RemoteAnswers) {
+    ORVAPI_CONTEXT& c = openWith("", ORV_ACC_READ_WRITE);
+    const ORV_HANDLE h = c.handle;
+    ORV_CONTAINER_ID id{1, 0, 0};
+    uint32_t state = 7, w[4] = {};
+    ORV_CACHE_PARAMS cache{};
+    struct Case {
+        const char* what;
+        std::function<ORV_STATUS()> call;
+        ORV_STATUS expected;
+    } cases[] = {
+        {"set benchmark", [&] { return OrvSetBenchmark(h, 1); }, 92},
+        {"get benchmark", [&] { return OrvGetBenchmark(h, &state); }, 92},
+        {"dynamic disk",
+         [&] { return OrvGetContainerDynamicDiskInfo(h, &id, &w[0], &w[1], &w[2], &w[3]); }, 66},
+        {"cache parameters", [&] { return OrvContainerGetCacheParams(h, &id, &cache); }, 66},
+    };
+    c.kind = kContextRemote;
+    const uint64_t from = uboemu::requestCount();
+    for (const Case& k : cases) EXPECT_EQ(k.call(), k.expected) << k.what;
+    EXPECT_EQ(uboemu::requestCount(), from);
+    c.kind = kContextLocal;
+    EXPECT_EQ(state, 7u);  // only the local answer writes the state
+    EXPECT_EQ(OrvGetBenchmark(h, &state), 514);
+    EXPECT_EQ(state, 0u);
 }
 
 TEST_F(ContentTest, RefusalsComeFirst) {
