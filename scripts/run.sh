@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Set-up command 1: installs what is missing, builds the two programs and
-# their emulated builds (no test), shows the emulated hardware with vk_cli-emu,
-# and ubocli-emu opening the first adapter and listing the adapters; then
-# tells where the programs are.
+# Set-up command 1: installs what is missing, builds the two programs, their
+# emulated builds and wait_for_text, the tool with which the examples of
+# emu/ubo/README.md wait for a session's output (no test), shows the
+# emulated hardware with vk_cli-emu, and ubocli-emu opening the first adapter
+# and listing the adapters; then tells where the programs are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-programs=(vk_cli vk_cli-emu ubocli ubocli-emu)
+programs=(vk_cli vk_cli-emu ubocli ubocli-emu wait_for_text)
 scripts/build.sh default "${programs[@]}"
 status=0
 build/default/vk_cli/vk_cli-emu show || status=$?
