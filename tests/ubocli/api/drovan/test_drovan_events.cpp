@@ -156,6 +156,56 @@ TEST_F(DrovanEvents, TheStoreReachesOtherHandlesOnlyWithEventsPostedAfterTheyOpe
         EXPECT_NE(get32(event, 0), 1u << 12) << "an event from before the open";
 }
 
+// An extended event from the store names its container by the posting
+// process's number; the reader's number for the UID replaces it where the
+// group and subtype carry a container (11 is the mirror, container 0 here;
+// 99 is no container of this adapter).
+TEST_F(DrovanEvents, StoredExtendedEventsNameTheirContainerByThisHandlesNumber) {
+    constexpr uint32_t kTheirs = 5, kNone = 0xFFFFFFFF;
+    struct Row {
+        const char* what;
+        uint32_t group, subtype, word36, uid;
+        uint32_t at12, at24;  // the numbers read back
+    };
+    const Row rows[] = {
+        {"container generic", 3, 1, 0, 11, 0, kTheirs},
+        {"container medium error", 3, 2, 0, 11, 0, kTheirs},
+        {"medium error with a block", 3, 6, 0, 11, 0, kTheirs},
+        {"dedicated spare replaced a member", 3, 4, 1, 11, kTheirs, 0},
+        {"global spare replaced a member", 3, 4, 0, 11, kTheirs, kTheirs},
+        {"PPI update", 3, 3, 0, 11, kTheirs, kTheirs},
+        {"cluster generic", 4, 1, 0, 11, 0, kTheirs},
+        {"cluster, another subtype", 4, 2, 0, 11, kTheirs, kTheirs},
+        {"SCSI group", 2, 1, 0, 11, kTheirs, kTheirs},
+        {"a UID this adapter does not hold", 3, 1, 0, 99, kNone, kTheirs},
+    };
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);  // polling on from here
+    for (const Row& r : rows) {
+        uint8_t body[320] = {};
+        put32(body, 4, r.group);
+        put32(body, 8, r.subtype);
+        put32(body, 12, kTheirs);
+        put32(body, 16, r.uid);
+        put32(body, 24, kTheirs);
+        put32(body, 28, r.uid);
+        put32(body, 36, r.word36);
+        DrovanPostEvent(*d, PostTarget::Store, kEvExtended, body, sizeof body);
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(pollFor(d, 1u << 28, event));
+        EXPECT_EQ(get32(event, 8 + 4), r.group);
+        EXPECT_EQ(get32(event, 8 + 8), r.subtype);
+        EXPECT_EQ(get32(event, 8 + 12), r.at12);
+        EXPECT_EQ(get32(event, 8 + 16), r.uid);
+        EXPECT_EQ(get32(event, 8 + 24), r.at24);
+        EXPECT_EQ(get32(event, 8 + 28), r.uid);
+    }
+}
+
 TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
     ORV_HANDLE h = openDvn();
     DROVAN_HANDLE* d = backend(h);
