@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -227,6 +230,57 @@ TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
     EXPECT_EQ(OrvTask(h, 100, 1), 31u);  // resume
     EXPECT_EQ(OrvTask(h, 100, 2), ORV_STS_OK);
     EXPECT_EQ(OrvTask(h, 100, 2), 100u);  // nothing runs any more
+}
+
+// The failover of the open rebuilds the degraded mirror (UID 11) onto its
+// dedicated spare; the controller reports the rebuild's start for the member
+// it rebuilds (the mirror's path and the member's byte). The start names the
+// mirror, and its progress is reported as the mirror's task.
+TEST_F(DrovanEvents, ARebuildStartedForAMemberIsItsArraysTask) {
+    load(drovanScenario("[" + sataChannel(4) + "]", R"([
+        {"raid": "raid1", "unique_id": 11, "status": 2, "members": [
+            {"channel": 0, "id": 0, "blocks": 50000},
+            {"channel": 0, "id": 1, "blocks": 50000, "state": "failed"}]},
+        {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}])"));
+    struct Seen {
+        std::mutex m;
+        std::vector<std::vector<uint8_t>> events;  // class, then the body
+    } seen;
+    auto onEvent = [](ORV_HANDLE, uint32_t cls, void* body, void* data) -> int32_t {
+        auto* s = static_cast<Seen*>(data);
+        std::vector<uint8_t> e(4 + 320);
+        put32(e.data(), 0, cls);
+        if (body != nullptr) std::memcpy(e.data() + 4, body, 320);
+        std::lock_guard<std::mutex> hold(s->m);
+        s->events.push_back(e);
+        return 1;
+    };
+    ORV_HANDLE h = openDvn();
+    Closer closer{*this, h};
+    ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, onEvent, &seen), ORV_STS_OK);
+    auto first = [&](uint32_t cls, uint32_t word12) -> std::optional<std::vector<uint8_t>> {
+        std::lock_guard<std::mutex> hold(seen.m);
+        for (const std::vector<uint8_t>& e : seen.events)
+            if (get32(e.data(), 0) == cls && (cls != 1u << 8 || get32(e.data() + 4, 12) == word12))
+                return e;
+        return std::nullopt;
+    };
+    std::optional<std::vector<uint8_t>> started, progress;
+    for (int i = 0; i < 4000 && !(started && progress); ++i) {
+        faos_Sleep(5);
+        started = first(1u << 8, 4);
+        progress = first(1u << 15, 0);
+    }
+    ASSERT_TRUE(started) << "no failover start";
+    EXPECT_EQ(get32(started->data() + 4, 0), 0u);
+    EXPECT_EQ(get32(started->data() + 4, 4), 11u);
+    ASSERT_TRUE(progress) << "the rebuild was not reported";
+    const uint8_t* task = progress->data() + 4;
+    EXPECT_EQ(get32(task, 0), 100u);  // container 0 + 100
+    EXPECT_EQ(get32(task, 4), 17u);   // mirror rebuild
+    EXPECT_EQ(get32(task, 20), 0u);
+    EXPECT_EQ(get32(task, 24), 11u);
+    EXPECT_EQ(get32(task, 36), 0u);  // running
 }
 
 // The event thread's start, body and stop are traced like the public
