@@ -29,6 +29,8 @@ constexpr uint8_t kInvalidOpcode = 0x20, kInvalidField = 0x24, kLunNotSupported 
 constexpr int kVerifyAborted = 1, kRecreateAborted = 14, kZeroAborted = 15, kRecreateStarted = 16,
               kVerifyStarted = 19, kZeroStarted = 25, kRescanCompleted = 40;
 constexpr size_t kMetaSize = 228, kEventRecord = 88, kEventsMax = 16;
+// A member's state in the metadata image.
+constexpr uint16_t kRecordFailed = 1;
 
 struct Ctx {
     Json& a;
@@ -433,9 +435,11 @@ int readDeviceMeta(Ctx& c) {
 }
 
 int writeMeta(Ctx& c) {
-    Json* d = deviceOf(c);
+    int ch = 0, id = 0;
+    Json* d = deviceOf(c, &ch, &id);
     if (!d || c.room() < kMetaSize) return c.refuse(kLunNotSupported);
     (*d)["metadata"] = toHex(c.data(), kMetaSize);
+    keepArrayImage(c.a, ch, id, c.data());
     c.changed = true;
     return 0;
 }
@@ -464,7 +468,7 @@ int failDrive(Ctx& c) {
         Json& arr = arrays(c.a)[*i];
         arr["members"][member]["state"] = "failed";
         arr["status"] = 2;
-        arr.erase("metadata");
+        recordMemberState(c.a, arr, static_cast<size_t>(member), kRecordFailed);
     } else if (Json* d = findDevice(c.a, ch, id)) {
         (*d)["failed"] = true;
     }

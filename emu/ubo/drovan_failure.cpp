@@ -21,6 +21,8 @@ constexpr int kGenerated = 0x80, kFatalDiskFail = 3, kDeviceEvent = 3, kDeviceFa
 // Array statuses: a mirror runs on degraded; an array without redundancy
 // goes offline until it is reactivated.
 constexpr int kArrayOffline = 1, kArrayDegraded = 2;
+// A member's state in the metadata image.
+constexpr uint16_t kRecordFailed = 1;
 
 bool count(const Json& device, int64_t& left) {
     if (!device.is_object() || !device.contains("fail_after")) return false;
@@ -38,7 +40,7 @@ void fail(Json& adapter, int channel, int id) {
         arr["members"][member]["state"] = "failed";
         const Raid r = raidOf(arr);
         arr["status"] = r == Raid::Raid1 || r == Raid::Raid10 ? kArrayDegraded : kArrayOffline;
-        arr.erase("metadata");
+        recordMemberState(adapter, arr, static_cast<size_t>(member), kRecordFailed);
         Bytes path = logicalPath(slotOf(adapter, *i));
         path.push_back(static_cast<uint8_t>(member));
         adapter["events"].push_back({{"path", path},
