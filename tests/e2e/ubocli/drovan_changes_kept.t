@@ -1,6 +1,6 @@
 What a command changes on a Drovan adapter is there for the next program
 that opens it: each row makes one change in one process and reads it back
-in the same process and in a second one. Both reads are shown; the second
+in the same process and in a second one. The first read is shown, the second
 is printed only where it differs from the first. (A task's priority, which
 no command prints, is read back by a new library in the back end's unit
 tests.)

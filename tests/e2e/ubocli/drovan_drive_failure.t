@@ -117,16 +117,19 @@ guard against a hang, as wait_for_text's do):
   >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
   >                 {"channel": 0, "id": 1, "blocks": 5000}]}]}]}}
   > JSON
-  $ rm -f in out && mkfifo in
-  $ ubocli-emu -s kgrz < in > out &
-  $ exec 3> in
-  $ echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
-  $ echo 'clitest event' >&3; wait_for_text out 'No Events'
-  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
-  $ start=$SECONDS i=0
-  $ until grep -q 'DRIVE_FAILURE' out || [ $((SECONDS - start)) -ge 120 ]; do
-  >   i=$((i + 1)); echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
-  > done
+  $ fail_in_session() {
+  >   rm -f in out && mkfifo in
+  >   ubocli-emu -s kgrz < in > out &
+  >   exec 3> in
+  >   echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
+  >   echo 'clitest event' >&3; wait_for_text out 'No Events'
+  >   "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
+  >   start=$SECONDS i=0
+  >   until grep -q 'DRIVE_FAILURE' out || [ $((SECONDS - start)) -ge 120 ]; do
+  >     i=$((i + 1)); echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
+  >   done
+  > }
+  $ fail_in_session
   $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
   $ grep -A2 'DRIVE_FAILURE' out
   Received a container event ORV_CE_M_DRIVE_FAILURE (9).
@@ -161,16 +164,7 @@ failover event names the mirror:
   >                 {"channel": 0, "id": 1, "blocks": 5000}]},
   >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
   > JSON
-  $ rm -f in out && mkfifo in
-  $ ubocli-emu -s kgrz < in > out &
-  $ exec 3> in
-  $ echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
-  $ echo 'clitest event' >&3; wait_for_text out 'No Events'
-  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
-  $ start=$SECONDS i=0
-  $ until grep -q 'DRIVE_FAILURE' out || [ $((SECONDS - start)) -ge 120 ]; do
-  >   i=$((i + 1)); echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
-  > done
+  $ fail_in_session
   $ clock 15; wait_for_text out 'State:RUN'
   $ clock 4; wait_for_text out 'State:RUN  20.0%'
   $ clock 16; wait_for_text out 'State:DNE'
