@@ -498,6 +498,9 @@ Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
         Bytes m = fromHex(array["metadata"].get<std::string>());
         m.resize(kMetaSize, 0);
         put16(m.data() + 60, static_cast<uint32_t>(memberIndex));
+        // The controller marks an array that has its spare, whoever wrote
+        // the image.
+        if (sparesServing(adapter, array) > 0) m[18] = 1;
         return m;
     }
     Bytes m(kMetaSize, 0);
