@@ -29,8 +29,6 @@ constexpr uint8_t kInvalidOpcode = 0x20, kInvalidField = 0x24, kLunNotSupported 
 constexpr int kVerifyAborted = 1, kRecreateAborted = 14, kZeroAborted = 15, kRecreateStarted = 16,
               kVerifyStarted = 19, kZeroStarted = 25, kRescanCompleted = 40;
 constexpr size_t kMetaSize = 228, kEventRecord = 88, kEventsMax = 16;
-// A member's state in the metadata image.
-constexpr uint16_t kRecordFailed = 1;
 
 struct Ctx {
     Json& a;

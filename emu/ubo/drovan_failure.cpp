@@ -21,8 +21,6 @@ constexpr int kGenerated = 0x80, kFatalDiskFail = 3, kDeviceEvent = 3, kDeviceFa
 // Array statuses: a mirror runs on degraded; an array without redundancy
 // goes offline until it is reactivated.
 constexpr int kArrayOffline = 1, kArrayDegraded = 2;
-// A member's state in the metadata image.
-constexpr uint16_t kRecordFailed = 1;
 
 bool count(const Json& device, int64_t& left) {
     if (!device.is_object() || !device.contains("fail_after")) return false;

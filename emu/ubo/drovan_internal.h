@@ -98,7 +98,8 @@ uint32_t arrayBlocksOf(const Json& adapter, const Json& array);
 // written. False when the image is not the array's.
 bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image);
 // The controller records a member's state in the image the array holds and
-// in the images on its members' drives (record state: 0 good, 1 failed).
+// in the images on its members' drives.
+constexpr uint16_t kRecordGood = 0, kRecordFailed = 1;
 void recordMemberState(Json& adapter, Json& array, size_t index, uint16_t state);
 
 // Queues a management-update event (status 0x80, qualifier 7, key 1) of

@@ -11,7 +11,6 @@ namespace {
 
 // Management-update completion codes.
 constexpr int kRecreateCompleted = 17, kVerifyCompleted = 20, kZeroCompleted = 26;
-constexpr uint16_t kRecordGood = 0;
 constexpr uint32_t kArrayHealthy = 0;
 
 // The rebuilt members become whole, in the array's own image and in the
