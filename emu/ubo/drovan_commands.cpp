@@ -433,9 +433,11 @@ int readDeviceMeta(Ctx& c) {
 }
 
 int writeMeta(Ctx& c) {
-    Json* d = deviceOf(c);
+    int ch = 0, id = 0;
+    Json* d = deviceOf(c, &ch, &id);
     if (!d || c.room() < kMetaSize) return c.refuse(kLunNotSupported);
     (*d)["metadata"] = toHex(c.data(), kMetaSize);
+    keepArrayImage(c.a, ch, id, c.data());
     c.changed = true;
     return 0;
 }
@@ -464,7 +466,7 @@ int failDrive(Ctx& c) {
         Json& arr = arrays(c.a)[*i];
         arr["members"][member]["state"] = "failed";
         arr["status"] = 2;
-        arr.erase("metadata");
+        recordMemberState(c.a, arr, static_cast<size_t>(member), kRecordFailed);
     } else if (Json* d = findDevice(c.a, ch, id)) {
         (*d)["failed"] = true;
     }

@@ -38,7 +38,7 @@ void fail(Json& adapter, int channel, int id) {
         arr["members"][member]["state"] = "failed";
         const Raid r = raidOf(arr);
         arr["status"] = r == Raid::Raid1 || r == Raid::Raid10 ? kArrayDegraded : kArrayOffline;
-        arr.erase("metadata");
+        recordMemberState(adapter, arr, static_cast<size_t>(member), kRecordFailed);
         Bytes path = logicalPath(slotOf(adapter, *i));
         path.push_back(static_cast<uint8_t>(member));
         adapter["events"].push_back({{"path", path},

@@ -90,6 +90,18 @@ Json* arrayAtSlot(Json& adapter, int slot);
 std::optional<size_t> arrayOfDevice(const Json& adapter, int channel, int id, int* member);
 uint32_t arrayBlocksOf(const Json& adapter, const Json& array);
 
+// An array's metadata image lives on its members: the library writes it to
+// each member's drive, and the controller answers the array's own page with
+// it. An image written to a member of an array (a whole image of that array:
+// its id, at least one member) becomes the array's image, so that every
+// later read of the array, in this process or the next, sees what was
+// written. False when the image is not the array's.
+bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image);
+// The controller records a member's state in the image the array holds and
+// in the images on its members' drives.
+constexpr uint16_t kRecordGood = 0, kRecordFailed = 1;
+void recordMemberState(Json& adapter, Json& array, size_t index, uint16_t state);
+
 // Queues a management-update event (status 0x80, qualifier 7, key 1) of
 // `code` for the object at `path` (relative to the adapter).
 void postManagementEvent(Json& adapter, const Bytes& path, int code);

@@ -498,6 +498,9 @@ Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
         Bytes m = fromHex(array["metadata"].get<std::string>());
         m.resize(kMetaSize, 0);
         put16(m.data() + 60, static_cast<uint32_t>(memberIndex));
+        // The controller marks an array that has its spare, whoever wrote
+        // the image.
+        if (sparesServing(adapter, array) > 0) m[18] = 1;
         return m;
     }
     Bytes m(kMetaSize, 0);
@@ -536,6 +539,48 @@ Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
     }
     if (spare && ms.size() < 4) describeSpare(adapter, *spare, m.data() + 92 + 20 * ms.size());
     return m;
+}
+
+namespace {
+
+constexpr size_t kImageArrayId = 36, kImageMemberCount = 62, kImageMembers = 92,
+                 kImageMemberBytes = 20, kImageMemberRecords = 4;
+
+// Sets the state of record `index` in the image `holder` keeps, when it
+// keeps one that has that record.
+void setRecordState(Json& holder, size_t index, uint16_t state) {
+    auto it = holder.find("metadata");
+    if (it == holder.end() || !it->is_string()) return;
+    Bytes m = fromHex(it->get<std::string>());
+    if (m.size() < kMetaSize || index >= kImageMemberRecords ||
+        index >= le16(m.data() + kImageMemberCount))
+        return;
+    put16(m.data() + kImageMembers + kImageMemberBytes * index, state);
+    *it = toHex(m.data(), m.size());
+}
+
+}  // namespace
+
+bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image) {
+    int member = 0;
+    const std::optional<size_t> i = arrayOfDevice(adapter, channel, id, &member);
+    if (!i) return false;
+    Json& array = adapter["arrays"][*i];
+    const Raid r = raidOf(array);
+    if (r != Raid::Raid0 && r != Raid::Raid1 && r != Raid::Raid10) return false;
+    if (le32(image + kImageArrayId) != static_cast<uint32_t>(num(array, "unique_id", 0)) ||
+        le16(image + kImageMemberCount) == 0)
+        return false;
+    array["metadata"] = toHex(image, kMetaSize);
+    return true;
+}
+
+void recordMemberState(Json& adapter, Json& array, size_t index, uint16_t state) {
+    setRecordState(array, index, state);
+    for (const Json& m : members(array))
+        if (Json* d = findDevice(adapter, static_cast<int>(num(m, "channel", 0)),
+                                 static_cast<int>(num(m, "id", -1))))
+            setRecordState(*d, index, state);
 }
 
 Bytes deviceMetadata(const Json& adapter, int channel, int id) {

@@ -11,21 +11,7 @@ namespace {
 
 // Management-update completion codes.
 constexpr int kRecreateCompleted = 17, kVerifyCompleted = 20, kZeroCompleted = 26;
-// Metadata image: member count, then 20-byte member records from 92 whose
-// first word is the member's state (0 good).
-constexpr size_t kMetaSize = 228, kMemberCount = 62, kMembers = 92, kMemberBytes = 20;
-constexpr size_t kMemberRecords = 4;
 constexpr uint32_t kArrayHealthy = 0;
-
-// Marks member `index` good in a metadata image the library wrote.
-void markGood(Json& holder, size_t index) {
-    if (!holder.contains("metadata") || !holder["metadata"].is_string()) return;
-    Bytes m = fromHex(holder["metadata"].get<std::string>());
-    if (m.size() < kMetaSize || index >= kMemberRecords || index >= le16(m.data() + kMemberCount))
-        return;
-    put16(m.data() + kMembers + kMemberBytes * index, 0);
-    holder["metadata"] = toHex(m.data(), m.size());
-}
 
 // The rebuilt members become whole, in the array's own image and in the
 // images on its drives.
@@ -34,11 +20,7 @@ void endRebuild(Json& adapter, Json& array) {
     for (size_t i = 0; i < members.size(); ++i) {
         if (str(members[i], "state") != "rebuilding") continue;
         members[i].erase("state");
-        markGood(array, i);
-        for (const Json& m : members)
-            if (Json* d = findDevice(adapter, static_cast<int>(num(m, "channel", 0)),
-                                     static_cast<int>(num(m, "id", -1))))
-                markGood(*d, i);
+        recordMemberState(adapter, array, i, kRecordGood);
     }
     array["status"] = kArrayHealthy;
 }

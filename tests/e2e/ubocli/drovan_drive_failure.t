@@ -117,16 +117,19 @@ guard against a hang, as wait_for_text's do):
   >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
   >                 {"channel": 0, "id": 1, "blocks": 5000}]}]}]}}
   > JSON
-  $ rm -f in out && mkfifo in
-  $ ubocli-emu -s kgrz < in > out &
-  $ exec 3> in
-  $ echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
-  $ echo 'clitest event' >&3; wait_for_text out 'No Events'
-  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
-  $ start=$SECONDS i=0
-  $ until grep -q 'DRIVE_FAILURE' out || [ $((SECONDS - start)) -ge 120 ]; do
-  >   i=$((i + 1)); echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
-  > done
+  $ fail_in_session() {
+  >   rm -f in out && mkfifo in
+  >   ubocli-emu -s kgrz < in > out &
+  >   exec 3> in
+  >   echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
+  >   echo 'clitest event' >&3; wait_for_text out 'No Events'
+  >   "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
+  >   start=$SECONDS i=0
+  >   until grep -q 'DRIVE_FAILURE' out || [ $((SECONDS - start)) -ge 120 ]; do
+  >     i=$((i + 1)); echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
+  >   done
+  > }
+  $ fail_in_session
   $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
   $ grep -A2 'DRIVE_FAILURE' out
   Received a container event ORV_CE_M_DRIVE_FAILURE (9).
@@ -139,4 +142,47 @@ guard against a hang, as wait_for_text's do):
   ----- ------ ------ --- ------ ------- ------ -------------
    0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB 
    mirror                                0:01:0 64.0KB!2.44MB 
+  
+
+A member that fails inside a session whose mirror has a dedicated spare.
+The clock is held again: the failure comes first (asked for until it
+comes, as above), and only then is the clock moved past the next periodic
+check (15 seconds), whose failover starts the rebuild onto the spare. The
+controller reports the rebuild's start for the member it rebuilds; the
+session takes it as its mirror's task and follows it to its end, and the
+failover event names the mirror:
+
+  $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"host": {"time": 1000000000, "clock": "held"},
+  >  "drovan": {"adapters": [{"driver": "moskev", "host": 3, "task_step": 250,
+  >   "channels": [{"type": "sata", "ports": 8, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >     {"id": 2, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
+  >                 {"channel": 0, "id": 1, "blocks": 5000}]},
+  >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
+  > JSON
+  $ fail_in_session
+  $ clock 15; wait_for_text out 'State:RUN'
+  $ clock 4; wait_for_text out 'State:RUN  20.0%'
+  $ clock 16; wait_for_text out 'State:DNE'
+  $ i=$((i + 1)); echo 'clitest event' >&3; wait_for_text out 'DVN0> ' $((i + 2))
+  $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
+  $ grep -o 'Stat:.*' out
+  Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:RUN   0.0%
+  Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:RUN  20.0%
+  Stat:OK!, Task: 100, Func:MRB Ctr: 0, State:DNE 100.0%
+  $ grep -A2 'FAILOVER_STARTED' out
+  Received a container event ORV_CE_M_FAILOVER_STARTED (4).
+   Container : 0
+   Device: 0:0:0, card: 0x00000000
+  $ sed -n '/Executing: container list/,/^$/p' out
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB 
+   mirror                                0:02:0 64.0KB:2.44MB 
   

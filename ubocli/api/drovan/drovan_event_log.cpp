@@ -309,7 +309,14 @@ void processRecord(DROVAN_HANDLE& h, QuonAdapter* adapter, const uint8_t* record
         }
     } else if (qualifier == kQualInformation) {
         if (key == kKeyManagement) {
-            managementUpdate(h, absolute, object, code, changed);
+            // The controller addresses a rebuild's records to the member it
+            // rebuilds: the task is its array's, and so is the report.
+            if (object == nullptr || !object->isA("QuonBasicLogicalDrive"))
+                if (RaidObject* ld = arrayOfMember(adapter, absolute)) object = ld;
+            DevicePath taskPath = absolute;
+            if (object != nullptr && object->isA("QuonBasicLogicalDrive"))
+                taskPath = static_cast<QuonBasicLogicalDrive*>(object)->getPath();
+            managementUpdate(h, taskPath, object, code, changed);
         } else if (key == kKeyDevice) {
             if (code == kCodeAdded) {
                 postQueue(h, kEvConfigChanged);

@@ -72,6 +72,29 @@ int32_t numberFromUid(DROVAN_HANDLE& h, uint8_t* body, size_t numberAt) {
     return n;
 }
 
+// Extended events name a container in the container group and, for their
+// generic subtype, in the cluster group: the number and UID at 12/16, or,
+// for a spare that replaced a member of the container it is dedicated to,
+// at 24/28. The other groups and subtypes name none.
+constexpr uint32_t kGroupContainer = 3, kGroupCluster = 4;
+constexpr uint32_t kSubGeneric = 1, kSubMediumError = 2, kSubReplacedSpare = 4,
+                   kSubMediumErrorBlock = 6;
+
+void translateExtended(DROVAN_HANDLE& h, uint8_t* body) {
+    const uint32_t group = get32(body, 4), subtype = get32(body, 8);
+    size_t at = 0;
+    if ((group == kGroupContainer || group == kGroupCluster) && subtype == kSubGeneric)
+        at = 12;
+    else if (group == kGroupContainer &&
+             (subtype == kSubMediumError || subtype == kSubMediumErrorBlock))
+        at = 12;
+    else if (group == kGroupContainer && subtype == kSubReplacedSpare && get32(body, 36) != 0)
+        at = 24;
+    else
+        return;
+    put32(body, at, static_cast<uint32_t>(numberFromUid(h, body, at)));
+}
+
 // An event of another process names containers by that process's numbers:
 // they are translated through the UID into this handle's.
 void translateStored(DROVAN_HANDLE& h, uint8_t* event) {
@@ -97,6 +120,8 @@ void translateStored(DROVAN_HANDLE& h, uint8_t* event) {
         put32(body, 0, static_cast<uint32_t>(n));
     } else if (cls == eventClass(kEvContainerState) || cls == eventClass(kEvClass26)) {
         put32(body, 0, static_cast<uint32_t>(numberFromUid(h, body, 0)));
+    } else if (cls == eventClass(kEvExtended)) {
+        translateExtended(h, body);
     } else if (cls == eventClass(kEvSpareChanged)) {
         // The body is the spare's device id; it names no container, so only
         // the map follows the change.

@@ -60,7 +60,7 @@ constexpr uint32_t eventClass(uint32_t bit) {
 constexpr uint32_t kEvConfigChanged = 2, kEvDevice = 3, kEvContainer = 5, kEvContainerState = 8,
                    kEvRescanDone = 11, kEvSpareChanged = 12, kEvTaskProgress = 15,
                    kEvContainerCreated = 17, kEvContainerDeleted = 18, kEvFailurePredicted = 20,
-                   kEvClass26 = 26, kEvClass28 = 28;
+                   kEvClass26 = 26, kEvExtended = 28;
 // Where a posted event goes: the event store every process reads, or only
 // this handle's queue.
 enum class PostTarget { Store = 1, Queue = 2 };

@@ -112,6 +112,30 @@ TEST_F(DrovanContainers, ARunningTaskIsReportedWhereTheRecordKeepsIt) {
     }
 }
 
+// A task's priority set in one library is what the next one reads (the
+// CLI prints it nowhere): the library is made again from the adapter.
+TEST_F(DrovanContainers, ATaskPriorityIsReadBackByTheNextLibrary) {
+    openWith(drovanScenario(
+        "[" + sataChannel(4) + "]",
+        "[" + array("raid1", 11, {0, 1}, R"(, "task": {"kind": "verify", "total": 1000})") + "]"));
+    ORV_CONTAINER_ID id{0, 11, 0};
+    std::vector<uint8_t> buffer(sizeof(ORV_CONTAINER_INFO) + 28 * 4);
+    auto ioDelay = [&] {
+        auto* r = reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.data());
+        EXPECT_EQ(OrvGetContainerInfo(handle_, 0, &id, r, static_cast<uint32_t>(buffer.size())),
+                  ORV_STS_OK);
+        return r->ioDelay;
+    };
+    EXPECT_EQ(ioDelay(), 0u);   // priority 2
+    const uint32_t delay = 60;  // priority 1, read back as 50 per cent
+    ASSERT_EQ(Drovan_Container(h(), &id, 4, &delay), ORV_STS_OK);
+    closeNow(handle_);
+    ubo::DrovanResetForTest();
+    ubo::drovan::QuonAdapter::clearLogicalDriveIDs();
+    handle_ = openDvn();
+    EXPECT_EQ(ioDelay(), 50u);
+}
+
 TEST_F(DrovanContainers, BuffersListsAndTheWalkByNumber) {
     openWith(drovanScenario("[" + sataChannel(6) + "]", "[" + array("raid1", 11, {0, 1}) + ", " +
                                                             array("raid1", 22, {2, 3}) + ", " +

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -156,6 +159,56 @@ TEST_F(DrovanEvents, TheStoreReachesOtherHandlesOnlyWithEventsPostedAfterTheyOpe
         EXPECT_NE(get32(event, 0), 1u << 12) << "an event from before the open";
 }
 
+// An extended event from the store names its container by the posting
+// process's number; the reader's number for the UID replaces it where the
+// group and subtype carry a container (11 is the mirror, container 0 here;
+// 99 is no container of this adapter).
+TEST_F(DrovanEvents, StoredExtendedEventsNameTheirContainerByThisHandlesNumber) {
+    constexpr uint32_t kTheirs = 5, kNone = 0xFFFFFFFF;
+    struct Row {
+        const char* what;
+        uint32_t group, subtype, word36, uid;
+        uint32_t at12, at24;  // the numbers read back
+    };
+    const Row rows[] = {
+        {"container generic", 3, 1, 0, 11, 0, kTheirs},
+        {"container medium error", 3, 2, 0, 11, 0, kTheirs},
+        {"medium error with a block", 3, 6, 0, 11, 0, kTheirs},
+        {"dedicated spare replaced a member", 3, 4, 1, 11, kTheirs, 0},
+        {"global spare replaced a member", 3, 4, 0, 11, kTheirs, kTheirs},
+        {"PPI update", 3, 3, 0, 11, kTheirs, kTheirs},
+        {"cluster generic", 4, 1, 0, 11, 0, kTheirs},
+        {"cluster, another subtype", 4, 2, 0, 11, kTheirs, kTheirs},
+        {"SCSI group", 2, 1, 0, 11, kTheirs, kTheirs},
+        {"a UID this adapter does not hold", 3, 1, 0, 99, kNone, kTheirs},
+    };
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);  // polling on from here
+    for (const Row& r : rows) {
+        uint8_t body[320] = {};
+        put32(body, 4, r.group);
+        put32(body, 8, r.subtype);
+        put32(body, 12, kTheirs);
+        put32(body, 16, r.uid);
+        put32(body, 24, kTheirs);
+        put32(body, 28, r.uid);
+        put32(body, 36, r.word36);
+        DrovanPostEvent(*d, PostTarget::Store, kEvExtended, body, sizeof body);
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(pollFor(d, 1u << 28, event));
+        EXPECT_EQ(get32(event, 8 + 4), r.group);
+        EXPECT_EQ(get32(event, 8 + 8), r.subtype);
+        EXPECT_EQ(get32(event, 8 + 12), r.at12);
+        EXPECT_EQ(get32(event, 8 + 16), r.uid);
+        EXPECT_EQ(get32(event, 8 + 24), r.at24);
+        EXPECT_EQ(get32(event, 8 + 28), r.uid);
+    }
+}
+
 TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
     ORV_HANDLE h = openDvn();
     DROVAN_HANDLE* d = backend(h);
@@ -177,6 +230,57 @@ TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
     EXPECT_EQ(OrvTask(h, 100, 1), 31u);  // resume
     EXPECT_EQ(OrvTask(h, 100, 2), ORV_STS_OK);
     EXPECT_EQ(OrvTask(h, 100, 2), 100u);  // nothing runs any more
+}
+
+// The failover of the open rebuilds the degraded mirror (UID 11) onto its
+// dedicated spare; the controller reports the rebuild's start for the member
+// it rebuilds (the mirror's path and the member's byte). The start names the
+// mirror, and its progress is reported as the mirror's task.
+TEST_F(DrovanEvents, ARebuildStartedForAMemberIsItsArraysTask) {
+    load(drovanScenario("[" + sataChannel(4) + "]", R"([
+        {"raid": "raid1", "unique_id": 11, "status": 2, "members": [
+            {"channel": 0, "id": 0, "blocks": 50000},
+            {"channel": 0, "id": 1, "blocks": 50000, "state": "failed"}]},
+        {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}])"));
+    struct Seen {
+        std::mutex m;
+        std::vector<std::vector<uint8_t>> events;  // class, then the body
+    } seen;
+    auto onEvent = [](ORV_HANDLE, uint32_t cls, void* body, void* data) -> int32_t {
+        auto* s = static_cast<Seen*>(data);
+        std::vector<uint8_t> e(4 + 320);
+        put32(e.data(), 0, cls);
+        if (body != nullptr) std::memcpy(e.data() + 4, body, 320);
+        std::lock_guard<std::mutex> hold(s->m);
+        s->events.push_back(e);
+        return 1;
+    };
+    ORV_HANDLE h = openDvn();
+    Closer closer{*this, h};
+    ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, onEvent, &seen), ORV_STS_OK);
+    auto first = [&](uint32_t cls, uint32_t word12) -> std::optional<std::vector<uint8_t>> {
+        std::lock_guard<std::mutex> hold(seen.m);
+        for (const std::vector<uint8_t>& e : seen.events)
+            if (get32(e.data(), 0) == cls && (cls != 1u << 8 || get32(e.data() + 4, 12) == word12))
+                return e;
+        return std::nullopt;
+    };
+    std::optional<std::vector<uint8_t>> started, progress;
+    for (int i = 0; i < 4000 && !(started && progress); ++i) {
+        faos_Sleep(5);
+        started = first(1u << 8, 4);
+        progress = first(1u << 15, 0);
+    }
+    ASSERT_TRUE(started) << "no failover start";
+    EXPECT_EQ(get32(started->data() + 4, 0), 0u);
+    EXPECT_EQ(get32(started->data() + 4, 4), 11u);
+    ASSERT_TRUE(progress) << "the rebuild was not reported";
+    const uint8_t* task = progress->data() + 4;
+    EXPECT_EQ(get32(task, 0), 100u);  // container 0 + 100
+    EXPECT_EQ(get32(task, 4), 17u);   // mirror rebuild
+    EXPECT_EQ(get32(task, 20), 0u);
+    EXPECT_EQ(get32(task, 24), 11u);
+    EXPECT_EQ(get32(task, 36), 0u);  // running
 }
 
 // The event thread's start, body and stop are traced like the public
