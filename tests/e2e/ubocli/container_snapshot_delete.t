@@ -81,3 +81,21 @@ unconditionally, and both the snapshot and its backing container go:
   
   
   [1]
+
+The backing container shares its UID with the snapshot that lives on it;
+deleting the backing container by that UID destroys the backing container,
+and the adapter still holds the source and the snapshot:
+
+  $ scenario
+  $ cli clusterforall 'open ubo0 : container delete 40'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container delete 40 
+  
+  [1]
+  $ grep -c '"type": "volume"' "$UBO_EMU_ROOT/scenario.json"
+  1
+  $ grep -c '"type": "snapshot"' "$UBO_EMU_ROOT/scenario.json"
+  1
