@@ -208,6 +208,21 @@ void readCreated(const Json& c, const std::string& w, Container& k) {
     k.createdGiven = true;
 }
 
+// A snapshot lives on its backing container's storage and answers that
+// container's UID: once the snapshot is removed and the backing container
+// is back at the snapshot's number, destroying by that UID finds it.
+void snapshotUids(const Json& cs, const std::string& where, ConfigModel& m) {
+    for (Container& k : m.containers) {
+        const Json& c = cs[k.docIndex];
+        if (std::string(k.kind->name) != "snapshot" || member(c, "uid") || !member(c, "snapshot") ||
+            !c["snapshot"].is_object() || !member(c["snapshot"], "backing"))
+            continue;
+        const std::string w = at(at(at(where, "containers"), k.docIndex), "snapshot");
+        if (const Container* backing = m.container(u32(c["snapshot"], "backing", w, 0)))
+            k.uid = backing->uid;
+    }
+}
+
 void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
     const Json& cs = arrayOrEmpty(a, "containers", where);
     std::vector<uint32_t> next(m.slices.size() + 1, kFirstUsableSector);
@@ -248,6 +263,7 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
                 fail(where + ".containers", "a parent must be a container without disks");
             it->children.push_back(k.number);
         }
+    snapshotUids(cs, where, m);
     // A member's parent chain ends: no container is a member of itself.
     for (const Container& k : m.containers) {
         int up = k.parent;

@@ -7,6 +7,7 @@
 // description, from which every partition entry derives.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "emu/ubo/container_edit.h"
 #include "emu/ubo/fib.h"
@@ -55,14 +56,18 @@ void eraseEntries(Json& list, std::vector<size_t> indices) {
 }
 
 // DESTROY_CONTAINER: p1 the number (or the UID when p3 is 2), p2 forced.
-// A multilevel container goes with its members.
+// A multilevel container goes with its members. A snapshot shares its
+// backing container's UID: by UID, the container that holds the storage is
+// the one destroyed.
 void destroy(CtCommand& c) {
     constexpr uint32_t kReplyDestroyed = 59;
     const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     const Container* k = nullptr;
     for (const Container& x : m.containers)
-        if (c.p3 == kByUid ? x.uid == c.p1 : x.number == c.p1) k = &x;
+        if ((c.p3 == kByUid ? x.uid == c.p1 : x.number == c.p1) &&
+            (k == nullptr || std::string(k->kind->name) == "snapshot"))
+            k = &x;
     if (k == nullptr || k->parent >= 0) return;
     if (c.p2 == 0 && refusedLocked(c, *k)) return;
     Json& d = editDoc(c);

@@ -19,7 +19,10 @@
 // `new_backing` (620, 624); `info` lists the 17 words of its snapshot
 // state, `copy_chunks` the source's chunks a normal snapshot copies. The
 // adapter's `unconfigured_snapshots` counts the snapshots the
-// controller holds without a configuration.
+// controller holds without a configuration. A snapshot answers its backing
+// container's UID (unless it is given a `uid` of its own): it lives on that
+// container's storage, and REMOVE_SNAPSHOT leaves the host's disk at its
+// number to the backing container that comes back there.
 #include <algorithm>
 #include <string>
 
@@ -100,6 +103,9 @@ void removeSnapshot(CtCommand& c) {
     for (size_t i = 0; i < containers.size(); ++i)
         if (containers[i].value("type", std::string()) == "snapshot" &&
             containers[i].value("number", -1) == static_cast<int64_t>(c.p1)) {
+            // The host keeps its disk at that number: the backing
+            // container comes back to it.
+            leaveHostDisk(containers, i);
             containers.erase(i);
             moveJobs(editDoc(c), c.p1, UINT32_MAX);  // its copy ends with it
             bumpConfigAge(c, *currentModel(c));

@@ -124,7 +124,12 @@ uint32_t hideSource(ORVAPI_CONTEXT& c, PnpWindow& pnp, uint32_t number, bool pre
         }
         pnp.awaitRemoval(c, number);
     } catch (ORV_STATUS) {
-        internalCtrRemovalComplete(c, number, 1, token.get());
+        // The prepared removal is completed as failed; what that meets
+        // changes nothing, and the failed step's status is the answer.
+        try {
+            internalCtrRemovalComplete(c, number, 1, token.get());
+        } catch (ORV_STATUS) {
+        }
         throw;
     }
     st = internalCtrRemovalComplete(c, number, 0, token.get());

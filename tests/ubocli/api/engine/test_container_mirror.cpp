@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/ubocli/api/engine/lifecycle_fixture.h"
+#include "tests/ubocli/api/engine/refused_move_seam.h"
 #include "ubocli/api/core/device_services.h"
 #include "ubocli/api/engine/container_mirror.h"
 #include "ubocli/api/engine/ct_create.h"
@@ -167,6 +169,30 @@ TEST_F(ContainerMirrorTest, ASourceTheHostHasOpenIsNeitherMovedNorUsed) {
     EXPECT_EQ(secondary(c, kSecondaryVolumeSet, {0, 2}), ORV_STS_SOURCE_OPEN);
     EXPECT_EQ(countOf(codesSince(from), CT_MOVE_CONTAINER), 0u);
     EXPECT_EQ(configuration(), before);
+}
+
+// A source whose hiding fails has its prepared removal completed as failed;
+// what that completion meets is passed over and the failed step's status
+// is the answer. The source stays where it was.
+TEST_F(ContainerMirrorTest, AFailedHidingIsAnsweredWhateverItsCompletionMeets) {
+    // The host's removal of a disk refused, whenever it comes.
+    const std::string refused = R"(], "faults": [{"type": "errno", "code": 355, "errno": "EIO"}])";
+    struct Case {
+        const char* what;
+        bool moveRefused;
+        ORV_STATUS expected;
+    } cases[] = {
+        {"move refused, its completion refused too", true, ORV_STS_INVALID_CONTAINER},
+        {"completion refused", false, ORV_STS_UX_IOCTL_FAILED},
+    };
+    for (const Case& k : cases) {
+        ORVAPI_CONTEXT& c = adapter(refused);
+        std::optional<ubotest::MovesRefused> seam;
+        if (k.moveRefused) seam.emplace(1);  // onto a number in use
+        EXPECT_EQ(secondary(c, kSecondaryVolumeSet, {0, 2}), k.expected) << k.what;
+        EXPECT_EQ(containerDoc(2)["type"], "volume") << k.what;
+        EXPECT_FALSE(containerDoc(2).contains("parent")) << k.what;
+    }
 }
 
 TEST_F(ContainerMirrorTest, ASetTakesTheLowestNumberAndItsMembersAHiddenOne) {
