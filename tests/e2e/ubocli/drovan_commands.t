@@ -205,3 +205,39 @@ the global spare:
   --------- ----------------------------------
     0       --- No Devices Assigned ---
   Executing: close 
+
+A spare dedicated to the mirror ("for": 0) serves the library's own
+failover only: the failover list names every spare of the adapter on its
+GLOBAL line, the dedicated one too, and no container has spares of its own:
+
+  $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 8, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >     {"id": 2, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
+  >                 {"channel": 0, "id": 1, "blocks": 5000}]},
+  >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
+  > JSON
+  $ cp "$UBO_EMU_ROOT/scenario.json" given.json
+  $ cli 'open /readonly DVN0 : container show failover : close' | grep -v '^$'
+  Executing: open /readonly=TRUE "DVN0" 
+  Executing: container show failover 
+  Container Scsi B:ID:L                       
+  --------- ----------------------------------
+   GLOBAL   0:02:0 
+   MISSING 
+    0       --- No Devices Assigned ---
+  Executing: close 
+
+A spare that names a drive the adapter does not have makes the scenario
+unusable: the emulator says so in one line and leaves the file as it was:
+
+  $ sed 's/"id": 2}], "for"/"id": 5}], "for"/' given.json > "$UBO_EMU_ROOT/scenario.json"
+  $ cp "$UBO_EMU_ROOT/scenario.json" given.json
+  $ ubocli-emu 'open DVN0'; echo "status $?"
+  ubo-emu: */ubo/scenario.json: drovan.adapters[0].arrays[1].members[0]: no device 5 on channel 0 (glob)
+  status 1
+  $ cmp given.json "$UBO_EMU_ROOT/scenario.json"
