@@ -75,9 +75,9 @@ void postEvent(Ctx& c, const Bytes& path, int code) {
     c.changed = true;
 }
 
-// Keeps every remaining array at its logical-device path, and every spare
-// with the array it serves, when an entry goes: both follow from the entry's
-// position until they are written down.
+// Keeps every remaining array at its logical-device path and with its id,
+// and every spare with the array it serves, when an entry goes: all three
+// follow from the entry's position until they are written down.
 void pinSlots(Json& a) {
     Json& list = arrays(a);
     for (size_t i = 0; i < list.size(); ++i)
@@ -85,10 +85,12 @@ void pinSlots(Json& a) {
     for (Json& e : list) {
         if (raidOf(e) != Raid::Spare || !e.contains("for") || e.contains("unique_id")) continue;
         const size_t f = static_cast<size_t>(num(e, "for", 0));
-        if (f < list.size())
-            e["unique_id"] = num(list[f], "unique_id", 0x100 + static_cast<int64_t>(f));
+        if (f < list.size()) e["unique_id"] = arrayUniqueId(a, list[f]);
         e.erase("for");
     }
+    for (Json& e : list)
+        if (isArrayKind(raidOf(e)) && !e.contains("unique_id"))
+            e["unique_id"] = arrayUniqueId(a, e);
 }
 
 int freeSlot(Json& a) {
@@ -733,10 +735,8 @@ void checkSpares(const Json& a) {
                                      " on channel " + std::to_string(channel));
         if (e.contains("for")) {
             const int64_t f = num(e, "for", 0);
-            const Raid r = f >= 0 && static_cast<uint64_t>(f) < list.size()
-                               ? raidOf(list[static_cast<size_t>(f)])
-                               : Raid::Other;
-            if (r != Raid::Raid0 && r != Raid::Raid1 && r != Raid::Raid10)
+            if (f < 0 || static_cast<uint64_t>(f) >= list.size() ||
+                !isArrayKind(raidOf(list[static_cast<size_t>(f)])))
                 throw std::runtime_error(where + ".for: entry " + std::to_string(f) +
                                          " is no array (raid0, raid1 or raid10)");
         }
