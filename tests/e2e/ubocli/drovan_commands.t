@@ -259,7 +259,8 @@ dedicated spare leaves as any other:
 
 And it keeps that id when an entry before it leaves: a stripe before the
 mirror is deleted in one run; in the next the mirror's drive 1 fails and
-the failover puts the mirror's dedicated spare in its place:
+the failover (which the open's event thread runs, before the close ends
+it) puts the mirror's dedicated spare in its place, as a third run shows:
 
   $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
@@ -277,6 +278,8 @@ the failover puts the mirror's dedicated spare in its place:
   $ cli 'open DVN0 : container delete /always 0 : close' | grep 'Error'
   [1]
   $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
+  $ cli 'open /readonly DVN0 : close' > /dev/null
+  [1]
   $ cli 'open /readonly DVN0 : container list : close' | grep -A1 'Mirror'
    0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB 
    mirror                                0:02:0 64.0KB:2.44MB 
