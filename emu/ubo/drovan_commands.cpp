@@ -3,6 +3,7 @@
 // the request header and the data area by offset and change the adapter's
 // description.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -74,9 +75,9 @@ void postEvent(Ctx& c, const Bytes& path, int code) {
     c.changed = true;
 }
 
-// Keeps every remaining array at its logical-device path, and every spare
-// with the array it serves, when an entry goes: both follow from the entry's
-// position until they are written down.
+// Keeps every remaining array at its logical-device path and with its id,
+// and every spare with the array it serves, when an entry goes: all three
+// follow from the entry's position until they are written down.
 void pinSlots(Json& a) {
     Json& list = arrays(a);
     for (size_t i = 0; i < list.size(); ++i)
@@ -84,10 +85,12 @@ void pinSlots(Json& a) {
     for (Json& e : list) {
         if (raidOf(e) != Raid::Spare || !e.contains("for") || e.contains("unique_id")) continue;
         const size_t f = static_cast<size_t>(num(e, "for", 0));
-        if (f < list.size())
-            e["unique_id"] = num(list[f], "unique_id", 0x100 + static_cast<int64_t>(f));
+        if (f < list.size()) e["unique_id"] = arrayUniqueId(a, list[f]);
         e.erase("for");
     }
+    for (Json& e : list)
+        if (isArrayKind(raidOf(e)) && !e.contains("unique_id"))
+            e["unique_id"] = arrayUniqueId(a, e);
 }
 
 int freeSlot(Json& a) {
@@ -712,6 +715,36 @@ std::string procHostText(const Json& adapter) {
            "\nMajor:" + std::to_string(num(adapter, "major", 240)) + "\n";
 }
 
+namespace {
+
+// A spare names one drive of its adapter and, when it is dedicated by "for",
+// an array of it: the controller keeps no spare without its drive.
+void checkSpares(const Json& a) {
+    const Json& list = a.value("arrays", Json::array());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& e = list[i];
+        if (raidOf(e) != Raid::Spare) continue;
+        const std::string where = "arrays[" + std::to_string(i) + "]";
+        const Json& ms = e.value("members", Json::array());
+        if (!ms.is_array() || ms.size() != 1)
+            throw std::runtime_error(where + ".members: a spare names one drive");
+        const int64_t channel = num(ms[0], "channel", 0), id = num(ms[0], "id", -1);
+        if (channel < 0 || channel > INT32_MAX || id < 0 || id > INT32_MAX ||
+            !findDevice(a, static_cast<int>(channel), static_cast<int>(id)))
+            throw std::runtime_error(where + ".members[0]: no device " + std::to_string(id) +
+                                     " on channel " + std::to_string(channel));
+        if (e.contains("for")) {
+            const int64_t f = num(e, "for", 0);
+            if (f < 0 || static_cast<uint64_t>(f) >= list.size() ||
+                !isArrayKind(raidOf(list[static_cast<size_t>(f)])))
+                throw std::runtime_error(where + ".for: entry " + std::to_string(f) +
+                                         " is no array (raid0, raid1 or raid10)");
+        }
+    }
+}
+
+}  // namespace
+
 void checkAdapter(const Json& a, const std::string& where) {
     try {
         const std::string driver = str(a, "driver", "moskev");
@@ -744,6 +777,7 @@ void checkAdapter(const Json& a, const std::string& where) {
             }
             arrayMetadata(a, arr, 0);
         }
+        checkSpares(a);
     } catch (const std::exception& e) {
         throw std::runtime_error(where + "." + e.what());
     }

@@ -82,6 +82,13 @@ int peripheralType(const Json& device);
 // False for an enclosure described with "safte": false.
 bool speaksSafte(const Json& device);
 uint8_t deviceKind(Raid r);  // 2, 3, 4, 1, 7
+bool isArrayKind(Raid r);    // raid0, raid1 or raid10
+// The id of an array entry: its "unique_id", or the one the adapter gives an
+// array described without it, from its place in the list (kFirstArrayId
+// for the first entry). Entries that leave the list pin the ids of the
+// others first (see pinSlots).
+constexpr int64_t kFirstArrayId = 0x100;
+int64_t arrayUniqueId(const Json& adapter, const Json& array);
 Json* findDevice(Json& adapter, int channel, int id);
 const Json* findDevice(const Json& adapter, int channel, int id);
 int slotOf(const Json& adapter, size_t index);

@@ -208,6 +208,20 @@ const Json* findDevice(const Json& adapter, int channel, int id) {
     return nullptr;
 }
 
+bool isArrayKind(Raid r) {
+    return r == Raid::Raid0 || r == Raid::Raid1 || r == Raid::Raid10;
+}
+
+int64_t arrayUniqueId(const Json& adapter, const Json& array) {
+    if (array.contains("unique_id")) return num(array, "unique_id", 0);
+    if (adapter.contains("arrays")) {
+        const Json& list = adapter["arrays"];
+        for (size_t i = 0; i < list.size(); ++i)
+            if (&list[i] == &array) return kFirstArrayId + static_cast<int64_t>(i);
+    }
+    return 0;
+}
+
 Json* findDevice(Json& adapter, int channel, int id) {
     return const_cast<Json*>(findDevice(static_cast<const Json&>(adapter), channel, id));
 }
@@ -328,13 +342,14 @@ Bytes controllerList(const Json& adapter, bool atRoot) {
             e = entry(list, n++);
             put16(e, 1);
             writePath(e + 4, isArray ? logicalPath(slotOf(adapter, i)) : standalonePath(a, ch, id));
-            uint32_t uid = static_cast<uint32_t>(num(a, "unique_id", isArray ? 0x100 + i : 0));
+            uint32_t uid =
+                static_cast<uint32_t>(isArray ? arrayUniqueId(adapter, a) : num(a, "unique_id", 0));
             if (r == Raid::Spare && !a.contains("unique_id")) {
                 uid = kGlobalSpareId;
                 if (a.contains("for")) {
                     const size_t f = static_cast<size_t>(num(a, "for", 0));
                     if (f < arrays.size())
-                        uid = static_cast<uint32_t>(num(arrays[f], "unique_id", 0x100 + f));
+                        uid = static_cast<uint32_t>(arrayUniqueId(adapter, arrays[f]));
                 }
             }
             put32(e + 56, uid);
@@ -437,8 +452,8 @@ const Json* servedArray(const Json& adapter, const Json& spare) {
     }
     if (!spare.contains("unique_id")) return nullptr;
     for (const Json& a : list)
-        if (raidOf(a) != Raid::Spare && a.contains("unique_id") &&
-            num(a, "unique_id", 0) == num(spare, "unique_id", 0))
+        if (raidOf(a) != Raid::Spare && (a.contains("unique_id") || isArrayKind(raidOf(a))) &&
+            arrayUniqueId(adapter, a) == num(spare, "unique_id", 0))
             return &a;
     return nullptr;
 }
@@ -511,7 +526,7 @@ Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
     m[18] = r == Raid::Spare ? 1 : 0;
     const std::string name = str(array, "name");
     std::memcpy(m.data() + 20, name.data(), std::min<size_t>(16, name.size()));
-    put32(m.data() + 36, static_cast<uint32_t>(num(array, "unique_id", 0)));
+    put32(m.data() + 36, static_cast<uint32_t>(arrayUniqueId(adapter, array)));
     put32(m.data() + 44, arrayBlocksOf(adapter, array));
     put16(m.data() + 60, static_cast<uint32_t>(memberIndex));
     const Json& ms = members(array);
@@ -568,7 +583,7 @@ bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image) {
     Json& array = adapter["arrays"][*i];
     const Raid r = raidOf(array);
     if (r != Raid::Raid0 && r != Raid::Raid1 && r != Raid::Raid10) return false;
-    if (le32(image + kImageArrayId) != static_cast<uint32_t>(num(array, "unique_id", 0)) ||
+    if (le32(image + kImageArrayId) != static_cast<uint32_t>(arrayUniqueId(adapter, array)) ||
         le16(image + kImageMemberCount) == 0)
         return false;
     array["metadata"] = toHex(image, kMetaSize);

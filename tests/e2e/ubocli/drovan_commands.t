@@ -205,3 +205,81 @@ the global spare:
   --------- ----------------------------------
     0       --- No Devices Assigned ---
   Executing: close 
+
+A spare dedicated to the mirror ("for": 0) serves the library's own
+failover only: the failover list names every spare of the adapter on its
+GLOBAL line, the dedicated one too, and no container has spares of its own:
+
+  $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 8, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >     {"id": 2, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
+  >                 {"channel": 0, "id": 1, "blocks": 5000}]},
+  >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
+  > JSON
+  $ cp "$UBO_EMU_ROOT/scenario.json" given.json
+  $ cli 'open /readonly DVN0 : container show failover : close' | grep -v '^$'
+  Executing: open /readonly=TRUE "DVN0" 
+  Executing: container show failover 
+  Container Scsi B:ID:L                       
+  --------- ----------------------------------
+   GLOBAL   0:02:0 
+   MISSING 
+    0       --- No Devices Assigned ---
+  Executing: close 
+
+A spare that names a drive the adapter does not have makes the scenario
+unusable: the emulator says so in one line and leaves the file as it was:
+
+  $ sed 's/"id": 2}], "for"/"id": 5}], "for"/' given.json > "$UBO_EMU_ROOT/scenario.json"
+  $ cp "$UBO_EMU_ROOT/scenario.json" given.json
+  $ ubocli-emu 'open DVN0'; echo "status $?"
+  ubo-emu: */ubo/scenario.json: drovan.adapters[0].arrays[1].members[0]: no device 5 on channel 0 (glob)
+  status 1
+  $ cmp given.json "$UBO_EMU_ROOT/scenario.json"
+
+An array described without a "unique_id" has the id the adapter gives it
+(256 and up, by its place in the list) in its images as well: its
+dedicated spare leaves as any other:
+
+  $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
+  $ sed 's/"id": 5}], "for"/"id": 2}], "for"/; s/"unique_id": 77, //' given.json > "$UBO_EMU_ROOT/scenario.json"
+  $ cli 'open DVN0 : container remove global_failover (0,2) : container show failover : close' | grep -v '^$'
+  Executing: open "DVN0" 
+  Executing: container remove global_failover (BUS=0,ID=2) 
+  Executing: container show failover 
+  Container Scsi B:ID:L                       
+  --------- ----------------------------------
+    0       --- No Devices Assigned ---
+  Executing: close 
+
+And it keeps that id when an entry before it leaves: a stripe before the
+mirror is deleted in one run; in the next the mirror's drive 1 fails and
+the failover (which the open's event thread runs, before the close ends
+it) puts the mirror's dedicated spare in its place, as a third run shows:
+
+  $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 8, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >     {"id": 2, "capacity": 1000000}, {"id": 3, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "raid0", "name": "stripe",
+  >     "members": [{"channel": 0, "id": 3, "blocks": 5000}]},
+  >     {"raid": "raid1", "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 5000},
+  >                 {"channel": 0, "id": 1, "blocks": 5000}]},
+  >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 1}]}]}}
+  > JSON
+  $ cli 'open DVN0 : container delete /always 0 : close' | grep 'Error'
+  [1]
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
+  $ cli 'open /readonly DVN0 : close' > /dev/null
+  [1]
+  $ cli 'open /readonly DVN0 : container list : close' | grep -A1 'Mirror'
+   0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB 
+   mirror                                0:02:0 64.0KB:2.44MB 

@@ -23,12 +23,15 @@ with no redundancy the stripe goes offline, its failed member marked "!".
   >     {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
   > JSON
 
-A read-only look: the library answers the adapter's events on every open,
-so its failover finds the mirror degraded and starts the rebuild onto the
-spare, which already stands in the failed drive's place (an adapter of
-this kind reports no task in the container list); the stripe's failed
+A read-only open: the library answers the adapter's events on every open,
+so its failover, which the open's event thread runs before the close ends
+it, finds the mirror degraded and starts the rebuild onto the spare. The
+next look shows the spare in the failed drive's place (an adapter of this
+kind reports no task in the container list); the stripe's failed
 partition carries the "!" of a failed partition:
 
+  $ ubocli-emu 'open /readonly DVN0 : close' > /dev/null
+  [1]
   $ ubocli-emu 'open /readonly DVN0 : container list /full : close' > out
   [1]
   $ sed -n '/Executing: container list/,/Executing: close/p' out | grep -v '^Stat:'
