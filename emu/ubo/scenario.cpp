@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "emu/common/default_machines.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/drovan.h"
 
@@ -81,6 +82,10 @@ Json nodeJson(const Node& n) {
 }
 
 }  // namespace
+
+std::string Scenario::defaultText() {
+    return emucommon::uboDefaultMachine();
+}
 
 Scenario Scenario::compile(Json doc) {
     if (!doc.is_object()) fail("scenario", "expected a JSON object");
