@@ -42,6 +42,17 @@ Node nodeFrom(const Json& nj, const std::string& w) {
     return n;
 }
 
+// The counts of the devices due to fail, read as every number field is.
+void checkDrovanFailures(const Json& adapter, const std::string& where) {
+    const Json& chans = arrayOrEmpty(adapter, "channels", where);
+    for (size_t c = 0; c < chans.size(); ++c) {
+        const std::string wc = at(at(where, "channels"), c);
+        const Json& devices = arrayOrEmpty(chans[c], "devices", wc);
+        for (size_t d = 0; d < devices.size(); ++d)
+            integer(devices[d], "fail_after", at(at(wc, "devices"), d), 0, 0, INT32_MAX);
+    }
+}
+
 // The Drovan adapters: each checked whole (emu/ubo/drovan.h); hosts unique.
 std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adapter>& others) {
     std::vector<DrovanAdapter> out;
@@ -56,6 +67,7 @@ std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adap
         } catch (const std::exception& e) {
             throw ScenarioError(e.what());
         }
+        checkDrovanFailures(as[i], w);
         DrovanAdapter a;
         a.index = i;
         a.driver = emucommon::text(as[i], "driver", w, "moskev");
