@@ -43,8 +43,9 @@ TEST_F(Scenarios, FreshSandboxIsSeededWithTheDefaultMachine) {
     json seeded = json::parse(fileText(root.path() + "/scenario.json"));
     // This family's default machine, host and all, and family B's beside it
     // for ubocli-emu in the same sandbox.
-    for (const auto& [key, part] : json::parse(vkemu::defaultScenarioText()).items())
-        EXPECT_EQ(seeded[key], part) << key;
+    const json own = json::parse(vkemu::defaultScenarioText());
+    for (auto part = own.begin(); part != own.end(); ++part)
+        EXPECT_EQ(seeded[part.key()], *part) << part.key();
     EXPECT_EQ(seeded["ubo"], json::parse(emucommon::uboDefaultMachine())["ubo"]);
     EXPECT_EQ(seeded["drovan"], json::parse(emucommon::uboDefaultMachine())["drovan"]);
     vkemu::Scenario sc = vkemu::Scenario::compile(seeded);

@@ -45,3 +45,17 @@ written.
   d 1.5: left as written
   ubo-emu: */d/scenario.json: drovan.adapters[0].channels[0].devices[0].fail_after: expected an integer (glob)
   d "soon": left as written
+
+The counts of a Drovan fault read so too: "1" fires once (the open fails,
+the next one opens), "soon" is refused.
+
+  $ for count in '"1"' '"soon"'; do
+  >   sed "s/@V@/1/; s/}]}]}]}}/}]}], \"faults\": [{\"type\": \"ioctl\", \"count\": $count}]}]}}/" d.json > d/scenario.json
+  >   for run in 1 2; do
+  >     UBO_EMU_ROOT="$PWD/d" ubocli-emu 'open DVN0' 2>&1 | grep -E 'Error|ubo-emu' || echo opened
+  >   done
+  > done
+  Command Error: <The requested controller does not exist.>
+  opened
+  ubo-emu: */d/scenario.json: drovan.adapters[0].faults[0].count: expected an integer (glob)
+  ubo-emu: */d/scenario.json: drovan.adapters[0].faults[0].count: expected an integer (glob)
