@@ -51,19 +51,19 @@ const Json& arrayOrEmpty(const Json& obj, const char* key, const std::string& wh
     return *v;
 }
 
+bool wholeNumberText(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(s.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0') return false;
+    out = n;
+    return true;
+}
+
 int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi) {
     int64_t n = 0;
-    if (v.is_number_integer()) {
-        n = v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
-    } else if (v.is_string() && !v.get_ref<const std::string&>().empty()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        errno = 0;
-        char* end = nullptr;
-        n = std::strtoll(s.c_str(), &end, 0);
-        if (errno != 0 || *end != '\0') fail(where, "expected an integer");
-    } else {
-        fail(where, "expected an integer");
-    }
+    if (!wholeNumber(v, n)) fail(where, "expected an integer");
     if (n < lo || n > hi)
         fail(where, "value " + std::to_string(n) + " outside " + std::to_string(lo) + ".." +
                         std::to_string(hi));

@@ -33,6 +33,21 @@ const Json* member(const Json& obj, const char* key);
 const Json& objectOrEmpty(const Json& obj, const char* key, const std::string& where);
 const Json& arrayOrEmpty(const Json& obj, const char* key, const std::string& where);
 
+// A whole number written as a JSON number or as a text ("0x1F", "31", "017"
+// octal): the one reading of a number field in every family's scenario.
+// False for anything else: a fraction, a word ("soon"), true, an empty text.
+bool wholeNumberText(const std::string& s, int64_t& out);
+template <class J>
+bool wholeNumber(const J& v, int64_t& out) {
+    if (v.is_number_integer()) {
+        out = v.is_number_unsigned() ? static_cast<int64_t>(v.template get<uint64_t>())
+                                     : v.template get<int64_t>();
+        return true;
+    }
+    return v.is_string() && wholeNumberText(v.template get_ref<const std::string&>(), out);
+}
+
+// A whole number (as wholeNumber reads it) within lo..hi.
 int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi);
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,
                 int64_t hi);

@@ -58,6 +58,7 @@ void checkDisks(const Json& adapter, const std::string& where) {
             if (const Json* b = member(disks[i], "block_size"); b && !b->is_number_unsigned())
                 fail(at(w, "block_size"), "expected a JSON number");
             number(disks[i], "block_size", w, 1, UINT32_MAX);
+            number(disks[i], "fail_after", w, 0, INT32_MAX);
             if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
                 bytes(*t, "page", at(w, "self_test"));
         }

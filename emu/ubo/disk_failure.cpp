@@ -19,9 +19,7 @@ namespace {
 constexpr int64_t kDefaultJobStep = 10;
 
 bool wholeNumber(const Json& obj, const char* key, int64_t& out) {
-    if (!obj.is_object() || !obj.contains(key) || !obj[key].is_number_integer()) return false;
-    out = obj[key].get<int64_t>();
-    return true;
+    return obj.is_object() && obj.contains(key) && emucommon::wholeNumber(obj[key], out);
 }
 
 Json& listOf(Json& adapter, const char* key) {

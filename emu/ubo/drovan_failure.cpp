@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "emu/common/json_fields.h"
 #include "emu/ubo/drovan_internal.h"
 
 namespace drovanemu {
@@ -24,10 +25,9 @@ constexpr int kArrayOffline = 1, kArrayDegraded = 2;
 
 bool count(const Json& device, int64_t& left) {
     if (!device.is_object() || !device.contains("fail_after")) return false;
-    const Json& v = device["fail_after"];
-    if (!v.is_number_integer()) return false;  // a count that is no count never fires
-    left = v.get<int64_t>();
-    return true;
+    // A count that is no count never fires (a scenario that holds one is
+    // refused when it is loaded).
+    return emucommon::wholeNumber(device["fail_after"], left);
 }
 
 void fail(Json& adapter, int channel, int id) {

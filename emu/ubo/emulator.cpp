@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/common/default_machines.h"
 #include "emu/ubo/core.h"
 
 namespace uboemu {
@@ -81,7 +82,7 @@ void Core::load(bool throwOnError) {
     std::string text, error;
     if (!file_.read(text)) {
         if (errno == ENOENT) {
-            text = Scenario::defaultText();
+            text = emucommon::seedMachine(emucommon::Family::Ubo);
             if (!file_.write(text))
                 warn("cannot write " + file_.path() + ": " + std::strerror(errno));
         } else {

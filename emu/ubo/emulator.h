@@ -113,6 +113,7 @@ void resetForTest(const std::string& root);
 // Throws emucommon::ScenarioError (the previous scenario stays) when unusable.
 void loadScenarioText(const std::string& json);
 std::string scenarioText();
+// This family's default machine (a new sandbox holds family A's beside it).
 std::string defaultScenarioText();
 
 // The machine kept in this process's memory from now on, for fuzzing, where

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "emu/common/default_machines.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/drovan.h"
 
@@ -41,6 +42,26 @@ Node nodeFrom(const Json& nj, const std::string& w) {
     return n;
 }
 
+// The counts a Drovan adapter wears down (devices due to fail, faults that
+// fire so often or after so many), read as every number field is: a count
+// that is no whole number would never be spent.
+void checkDrovanCounts(const Json& adapter, const std::string& where) {
+    const Json& chans = arrayOrEmpty(adapter, "channels", where);
+    for (size_t c = 0; c < chans.size(); ++c) {
+        const std::string wc = at(at(where, "channels"), c);
+        const Json& devices = arrayOrEmpty(chans[c], "devices", wc);
+        for (size_t d = 0; d < devices.size(); ++d)
+            integer(devices[d], "fail_after", at(at(wc, "devices"), d), 0, 0, INT32_MAX);
+    }
+    const Json& faults = arrayOrEmpty(adapter, "faults", where);
+    for (size_t i = 0; i < faults.size(); ++i) {
+        const std::string w = at(at(where, "faults"), i);
+        integer(faults[i], "opcode", w, 0, 0, 255);
+        integer(faults[i], "count", w, 0, 0, INT64_MAX);
+        integer(faults[i], "skip", w, 0, 0, INT64_MAX);
+    }
+}
+
 // The Drovan adapters: each checked whole (emu/ubo/drovan.h); hosts unique.
 std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adapter>& others) {
     std::vector<DrovanAdapter> out;
@@ -55,6 +76,7 @@ std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adap
         } catch (const std::exception& e) {
             throw ScenarioError(e.what());
         }
+        checkDrovanCounts(as[i], w);
         DrovanAdapter a;
         a.index = i;
         a.driver = emucommon::text(as[i], "driver", w, "moskev");
@@ -81,6 +103,10 @@ Json nodeJson(const Node& n) {
 }
 
 }  // namespace
+
+std::string Scenario::defaultText() {
+    return emucommon::uboDefaultMachine();
+}
 
 Scenario Scenario::compile(Json doc) {
     if (!doc.is_object()) fail("scenario", "expected a JSON object");

@@ -79,6 +79,8 @@ class Scenario {
   public:
     // Throws ScenarioError when the document cannot be used.
     static Scenario compile(Json doc);
+    // This family's default machine (a new sandbox is seeded with it and
+    // family A's: emu/common/default_machines.h).
     static std::string defaultText();
 
     const Host& host() const { return host_; }

@@ -87,7 +87,7 @@ void resetForTest(const std::string& root);
 void loadScenarioText(const std::string& json);
 // The scenario as it stands, pretty-printed JSON.
 std::string scenarioText();
-// The built-in default scenario.
+// This family's default machine (a new sandbox holds family B's beside it).
 std::string defaultScenarioText();
 
 // The machine kept in this process's memory from now on, for fuzzing, where

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "emu/common/json_fields.h"
 #include "emu/vk/scenario.h"
 
 namespace vkemu::fields {
@@ -32,23 +33,9 @@ inline const Json* member(const Json& obj, const char* key) {
 }
 
 // An integer written as a JSON number or as a text ("0x300", "768"); false
-// for anything else.
+// for anything else. Every family reads its numbers so.
 inline bool toInt(const Json& v, int64_t& out) {
-    if (v.is_number_integer()) {
-        out = v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
-        return true;
-    }
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        if (s.empty()) return false;
-        errno = 0;
-        char* end = nullptr;
-        long long n = std::strtoll(s.c_str(), &end, 0);
-        if (errno != 0 || *end != '\0') return false;
-        out = n;
-        return true;
-    }
-    return false;
+    return emucommon::wholeNumber(v, out);
 }
 
 // An integer (as toInt reads it) within lo..hi.

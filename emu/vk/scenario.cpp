@@ -6,11 +6,16 @@
 #include <cstring>
 #include <set>
 
+#include "emu/common/default_machines.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/param_tables.h"
 #include "emu/vk/scenario_sections.h"
 
 namespace vkemu {
+
+const char* Scenario::defaultText() {
+    return emucommon::vkDefaultMachine();
+}
 
 using namespace fields;
 

@@ -202,7 +202,8 @@ class Scenario {
   public:
     // Builds the model from a document; throws ScenarioError naming the field.
     static Scenario compile(Json doc);
-    // The built-in default scenario.
+    // This family's default machine (a new sandbox is seeded with it and
+    // family B's: emu/common/default_machines.h).
     static const char* defaultText();
 
     const Json& doc() const { return doc_; }

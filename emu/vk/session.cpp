@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/common/default_machines.h"
 #include "emu/common/sandbox.h"
 #include "emu/vk/machine.h"
 
@@ -104,7 +105,7 @@ void Emulator::load(bool throwOnError) {
     std::string error;
     if (!emucommon::readWholeFile(file_, text)) {
         if (errno == ENOENT) {
-            text = Scenario::defaultText();
+            text = emucommon::seedMachine(emucommon::Family::Vk);
             if (!emucommon::injectedSaveError("VK_EMU_SAVE_ERROR") &&
                 emucommon::writeAtomically(file_, text))
                 bumpGeneration();

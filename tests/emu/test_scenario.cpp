@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "emu/common/default_machines.h"
 #include "emu_test_util.h"
 
 using namespace emutest;
@@ -40,7 +41,13 @@ TEST_F(Scenarios, WriteBackThatCannotBeWrittenLeavesTheLastGoodFile) {
 
 TEST_F(Scenarios, FreshSandboxIsSeededWithTheDefaultMachine) {
     json seeded = json::parse(fileText(root.path() + "/scenario.json"));
-    EXPECT_EQ(seeded, json::parse(vkemu::defaultScenarioText()));
+    // This family's default machine, host and all, and family B's beside it
+    // for ubocli-emu in the same sandbox.
+    const json own = json::parse(vkemu::defaultScenarioText());
+    for (auto part = own.begin(); part != own.end(); ++part)
+        EXPECT_EQ(seeded[part.key()], *part) << part.key();
+    EXPECT_EQ(seeded["ubo"], json::parse(emucommon::uboDefaultMachine())["ubo"]);
+    EXPECT_EQ(seeded["drovan"], json::parse(emucommon::uboDefaultMachine())["drovan"]);
     vkemu::Scenario sc = vkemu::Scenario::compile(seeded);
     EXPECT_EQ(sc.host.machine, "i686");
     ASSERT_EQ(sc.controllers.size(), 3u);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "emu/common/default_machines.h"
 #include "emu/common/json_fields.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "ubocli/os/os_seam.h"
@@ -20,7 +21,19 @@ using ubotest::TempDir;
 namespace fs = std::filesystem;
 
 TEST_F(SandboxTest, FreshSandboxIsSeededWithTheDefaultMachine) {
-    EXPECT_EQ(readHostFile(inSandbox("/scenario.json")), uboemu::defaultScenarioText());
+    // This family's default machine, and family A's beside it for vk_cli-emu
+    // in the same sandbox; the host is this family's, with what family A's
+    // adds.
+    const emucommon::Json seeded =
+        emucommon::Json::parse(readHostFile(inSandbox("/scenario.json")));
+    const emucommon::Json own = emucommon::Json::parse(uboemu::defaultScenarioText());
+    const emucommon::Json vk = emucommon::Json::parse(emucommon::vkDefaultMachine());
+    EXPECT_EQ(seeded["ubo"], own["ubo"]);
+    EXPECT_EQ(seeded["drovan"], own["drovan"]);
+    EXPECT_EQ(seeded["host"]["hostname"], own["host"]["hostname"]);
+    EXPECT_EQ(seeded["host"]["kernel"], vk["host"]["kernel"]);
+    EXPECT_EQ(seeded["controllers"], vk["controllers"]);
+    EXPECT_EQ(seeded["drivers"], vk["drivers"]);
     for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
         EXPECT_TRUE(fs::is_directory(inSandbox(dir))) << dir;
     std::string devices;

@@ -1,9 +1,9 @@
-// The machine a sandbox starts with when it has no scenario yet.
-#include "emu/ubo/scenario.h"
+// Family B's machine in a new sandbox: its adapters and the Drovan one.
+#include "emu/common/default_machines.h"
 
-namespace uboemu {
+namespace emucommon {
 
-std::string Scenario::defaultText() {
+const char* uboDefaultMachine() {
     return R"({
   "host": { "hostname": "ubohost" },
   "ubo": {
@@ -45,4 +45,4 @@ std::string Scenario::defaultText() {
 )";
 }
 
-}  // namespace uboemu
+}  // namespace emucommon

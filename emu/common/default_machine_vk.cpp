@@ -1,9 +1,9 @@
-// The machine a fresh sandbox starts with.
-#include "emu/vk/scenario.h"
+// Family A's machine in a new sandbox: the family 4, 7 and 3 controllers.
+#include "emu/common/default_machines.h"
 
-namespace vkemu {
+namespace emucommon {
 
-const char* Scenario::defaultText() {
+const char* vkDefaultMachine() {
     return R"json({
   "host": {
     "kernel": "2.6.32-431.el6.i686",
@@ -165,4 +165,4 @@ const char* Scenario::defaultText() {
 )json";
 }
 
-}  // namespace vkemu
+}  // namespace emucommon
