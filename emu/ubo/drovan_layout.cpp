@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "emu/common/json_fields.h"
 #include "emu/ubo/drovan_internal.h"
 
 namespace drovanemu {
@@ -63,9 +64,9 @@ int64_t num(const Json& obj, const char* key, int64_t def) {
     if (!obj.is_object() || !obj.contains(key) || obj[key].is_null()) return def;
     const Json& v = obj[key];
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-    if (v.is_number()) return v.get<int64_t>();
-    if (v.is_string()) return std::stoll(v.get<std::string>(), nullptr, 0);
-    throw std::runtime_error(std::string(key) + ": not a number");
+    int64_t n = 0;
+    if (emucommon::wholeNumber(v, n)) return n;
+    throw std::runtime_error(std::string(key) + ": not a whole number");
 }
 
 std::string str(const Json& obj, const char* key, const std::string& def) {

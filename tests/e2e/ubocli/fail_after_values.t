@@ -59,3 +59,15 @@ the next one opens), "soon" is refused.
   opened
   ubo-emu: */d/scenario.json: drovan.adapters[0].faults[0].count: expected an integer (glob)
   ubo-emu: */d/scenario.json: drovan.adapters[0].faults[0].count: expected an integer (glob)
+
+Every other number field of a Drovan adapter reads so too, checked at load:
+a drive's capacity written as text counts, a fraction or a word is refused
+(before, "12abc" read as 12 and 1.5 as 1).
+
+  $ for cap in '"4096"' '"12abc"' 1.5; do
+  >   sed "s/@V@/9/; s/\"capacity\": 1000000/\"capacity\": $cap/" d.json > d/scenario.json
+  >   UBO_EMU_ROOT="$PWD/d" ubocli-emu -s 'open DVN0 : disk list' 2>&1 | grep -E '^0:00|ubo-emu'
+  > done
+  0:00:0   Disk            4096      512         Initialized      NO     150 
+  ubo-emu: */d/scenario.json: drovan.adapters[0].channels[0].devices[0].capacity: expected an integer (glob)
+  ubo-emu: */d/scenario.json: drovan.adapters[0].channels[0].devices[0].capacity: expected an integer (glob)
