@@ -25,6 +25,7 @@ tests.)
   > }
   $ row() {
   >   rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT" && cp "${MACHINE:-machine.json}" "$UBO_EMU_ROOT/scenario.json"
+  >   ${PREPARE:-true}
   >   ubocli-emu "open DVN0 : $1 : $2 : close" | section "$2" > first
   >   ubocli-emu "open DVN0 : $2 : close" | section "$2" > second
   >   cat first; diff first second && echo "(the same in the next process)"
@@ -91,7 +92,10 @@ Drive 5 a global spare, and a global spare set and removed again:
 
 The failover's assignment: drive 1 fails at the first request and the
 open's failover puts the mirror's dedicated spare, drive 4, in its place
-(the rebuild stands still: the adapter's tasks take no blocks):
+(the rebuild stands still: the adapter's tasks take no blocks). The open's
+event thread runs the failover before the close ends it, and the commands
+of that same run may come before it, so a read-only open and close runs
+it first; the row's two processes then read what it assigned:
 
   $ "${PYTHON:-python3}" - machine.json <<'PY'
   > import json, sys
@@ -101,7 +105,8 @@ open's failover puts the mirror's dedicated spare, drive 4, in its place
   > a["arrays"].append({"raid": "spare", "members": [{"channel": 0, "id": 4}], "for": 0})
   > json.dump(d, open("failing.json", "w"))
   > PY
-  $ MACHINE=failing.json row 'container show failover' 'container list /full'
+  $ failover() { ubocli-emu 'open /readonly DVN0 : close' > /dev/null; }
+  $ MACHINE=failing.json PREPARE=failover row 'container show failover' 'container list /full'
   Executing: container list /full=TRUE 
   Num          Total  Oth Chunk          Scsi   Partition                                      Creation       
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size   State   RO Lk Task    Done%  Ent Date   Time    

@@ -107,8 +107,11 @@ A member that fails inside a session: its failure event reaches its array.
 A fresh mirror without a spare; the session reads the events (the first
 `clitest event` finds none and starts collecting them), then drive 1 is
 told to fail at its next request, the way the emulator changes a running
-machine. The event thread finds the failure in the adapter's log and posts it for
-the mirror; `clitest event` is asked until it comes (the two minutes only
+machine. The event thread's first read of the adapter's events only takes
+note of what is there, and it may come after the open has returned: the
+drive fails only once the emulator's request trace shows the thread's
+second read (opcode 0x4D). The event thread finds the failure in the
+adapter's log and posts it for the mirror; `clitest event` is asked until it comes (the two minutes only
 guard against a hang, as wait_for_text's do):
 
   $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
@@ -122,9 +125,10 @@ guard against a hang, as wait_for_text's do):
   > JSON
   $ fail_in_session() {
   >   rm -f in out && mkfifo in
-  >   ubocli-emu -s kgrz < in > out &
+  >   UBO_EMU_TRACE=1 ubocli-emu -s kgrz < in > out 2> requests &
   >   exec 3> in
   >   echo 'open DVN0' >&3; wait_for_text out 'DVN0> '
+  >   wait_for_text requests 'opcode 0x4D' 2
   >   echo 'clitest event' >&3; wait_for_text out 'No Events'
   >   "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$UBO_EMU_ROOT" 1
   >   start=$SECONDS i=0

@@ -85,10 +85,14 @@ tasks move 250 blocks a second:
   CLI > 
 
 The second mirror drive fails. At its next look the adapter finds the
-mirror degraded and rebuilds it onto the global spare; a rescan shows the
-rebuild running:
+mirror degraded and rebuilds it onto the global spare: the open's event
+thread does that, before the close ends it (commands of that same run may
+come before it), so the rebuild is looked at in the run after; a rescan
+shows it running:
 
   $ "${PYTHON:-python3}" -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); m=d["drovan"]["adapters"][0]["arrays"][0]; m["members"][1]["state"]="failed"; m["status"]=2; json.dump(d, open(p, "w"))' "$UBO_EMU_ROOT/scenario.json"
+  $ ubocli-emu 'open /readonly DVN0 : close' > /dev/null
+  [1]
   $ cli 'open DVN0 : controller rescan : task list : container list : close'
   
   Executing: open "DVN0" 

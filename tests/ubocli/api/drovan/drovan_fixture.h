@@ -11,6 +11,7 @@
 #include "tests/ubocli/api/core/open_fixture.h"
 #include "ubocli/api/core/fib_transport.h"
 #include "ubocli/api/drovan/drovan_backend.h"
+#include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/api/events/aif_thread.h"
 #include "ubocli/drovan/library/quon_adapter.h"
 #include "ubocli/drovan/transport/node_table.h"
@@ -74,6 +75,19 @@ class DrovanApiTest : public OpenTest {
     static ubo::DROVAN_HANDLE* backend(ubo::ORV_HANDLE h) {
         ubo::ORVAPI_CONTEXT* c = ubo::HandleToContext(h);
         return c ? c->drovanAdapter : nullptr;
+    }
+    // Waits (in emulated time) until the handle's event thread has started
+    // its second pass: its first pass only takes note of the adapter log's
+    // records, so what a test makes the adapter log must come after it.
+    static bool awaitFirstPass(ubo::DROVAN_HANDLE* d) {
+        for (int i = 0; i < 4000; ++i) {
+            {
+                ubo::DrovanLock lock;
+                if (!d->progressTable->firstPass) return true;
+            }
+            ubo::faos_Sleep(5);
+        }
+        return false;
     }
     // Records the classes the general callback receives.
     void listen(ubo::ORV_HANDLE h) {

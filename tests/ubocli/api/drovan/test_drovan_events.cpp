@@ -61,6 +61,7 @@ TEST_F(DrovanEvents, APollTooSmallConsumesTheEventAndOnlyEventsAfterTheFirstPoll
 TEST_F(DrovanEvents, ARescanIsWaitedForUntilTheEventThreadCountsItsCompletion) {
     ORV_HANDLE h = openDvn();
     listen(h);
+    ASSERT_TRUE(awaitFirstPass(backend(h)));
     ORVAPI_CONTEXT* c = HandleToContext(h);
     EXPECT_EQ(DrovanPauseResumeIo(*c, 5), 31u);
     EXPECT_EQ(DrovanPauseResumeIo(*c, 1), ORV_STS_OK);
@@ -214,6 +215,7 @@ TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
     DROVAN_HANDLE* d = backend(h);
     uint8_t event[328];
     Drovan_PollForEvent(d, 328, event);
+    ASSERT_TRUE(awaitFirstPass(d));
     ORV_CONTAINER_ID id{0, 11, 0};
     ASSERT_EQ(Drovan_Container(d, &id, 21, nullptr), ORV_STS_OK);
     ASSERT_TRUE(pollFor(d, 1u << 15, event));

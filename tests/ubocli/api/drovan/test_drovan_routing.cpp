@@ -192,6 +192,7 @@ TEST_F(DrovanRouting, PciIdsAreTheAdapters) {
 }
 
 TEST_F(DrovanRouting, AResumeRescansTheAdapterAndWaitsForItsCompletion) {
+    ASSERT_TRUE(awaitFirstPass(h()));
     EXPECT_EQ(OrvPauseResumeIo(handle_, 5), 31u);
     EXPECT_EQ(OrvPauseResumeIo(handle_, 1), ORV_STS_OK);
     EXPECT_EQ(Drovan_GetEventCount(h()), 0u);
