@@ -5,10 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <stdexcept>
 
-#include "emu/common/json_fields.h"
 #include "emu/ubo/drovan_internal.h"
 
 namespace drovanemu {
@@ -745,59 +743,6 @@ void checkSpares(const Json& a) {
     }
 }
 
-// The number fields of each part of a Drovan adapter, read as every family
-// reads a number (a whole number, or one written as text; true and false as
-// flags), are checked when the scenario loads: a value that is no number is
-// reported there rather than taken as nothing by the request that reads it.
-void checkNumbers(const Json& o, const std::string& at, std::initializer_list<const char*> keys) {
-    if (!o.is_object()) return;
-    for (const char* k : keys) {
-        const auto it = o.find(k);
-        if (it == o.end() || it->is_null() || it->is_boolean()) continue;
-        int64_t n = 0;
-        if (!emucommon::wholeNumber(*it, n))
-            throw std::runtime_error(at + k + ": expected an integer");
-    }
-}
-
-void checkAdapterNumbers(const Json& a) {
-    checkNumbers(a, "", {"unique_id", "reserved_start", "reserved_end", "reserved_end_short"});
-    checkNumbers(valueOf(a, "pci", Json::object()), "pci.",
-                 {"bus", "device", "function", "slot", "vendor", "sub_vendor", "sub_device"});
-    checkNumbers(valueOf(a, "limits", Json::object()), "limits.",
-                 {"channels", "devices_per_array", "global_spares", "logical_drives", "spanned",
-                  "spares_per_array"});
-    const Json& chans = a.value("channels", Json::array());
-    for (size_t c = 0; c < chans.size(); ++c) {
-        const std::string ch = "channels[" + std::to_string(c) + "].";
-        checkNumbers(chans[c], ch, {"ports", "speed"});
-        const Json& devs = chans[c].value("devices", Json::array());
-        for (size_t d = 0; d < devs.size(); ++d) {
-            const std::string dv = ch + "devices[" + std::to_string(d) + "].";
-            checkNumbers(devs[d], dv, {"id", "lun", "capacity", "rate", "max_rate", "width"});
-            checkNumbers(valueOf(devs[d], "safte", Json::object()), dv + "safte.",
-                         {"fans", "power_supplies", "slots", "sensors", "door_lock", "speaker"});
-        }
-    }
-    const Json& arrays = a.value("arrays", Json::array());
-    for (size_t i = 0; i < arrays.size(); ++i) {
-        const std::string ar = "arrays[" + std::to_string(i) + "].";
-        checkNumbers(
-            arrays[i], ar,
-            {"unique_id", "stripe", "slot", "for", "priority_code", "status", "sub_status"});
-        const Json& ms = arrays[i].value("members", Json::array());
-        for (size_t m = 0; m < ms.size(); ++m)
-            checkNumbers(ms[m], ar + "members[" + std::to_string(m) + "].",
-                         {"channel", "id", "blocks", "start"});
-        checkNumbers(valueOf(arrays[i], "task", Json::object()), ar + "task.",
-                     {"done", "interval_ms", "priority", "step"});
-    }
-    const Json& events = a.value("events", Json::array());
-    for (size_t i = 0; i < events.size(); ++i)
-        checkNumbers(events[i], "events[" + std::to_string(i) + "].",
-                     {"code", "lba", "qualifier", "status", "key", "ascq", "path_length", "for"});
-}
-
 }  // namespace
 
 void checkAdapter(const Json& a, const std::string& where) {
@@ -809,7 +754,6 @@ void checkAdapter(const Json& a, const std::string& where) {
         if (!a.contains("host")) throw std::runtime_error("host: required");
         num(a, "host", 0);
         num(a, "major", 240);
-        checkAdapterNumbers(a);
         for (const Json& ch : a.value("channels", Json::array())) {
             const std::string type = str(ch, "type", "sata");
             if (type != "sata" && type != "scsi")

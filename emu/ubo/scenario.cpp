@@ -1,7 +1,9 @@
 #include "emu/ubo/scenario.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
 
 #include "emu/common/default_machines.h"
@@ -42,23 +44,74 @@ Node nodeFrom(const Json& nj, const std::string& w) {
     return n;
 }
 
-// The counts a Drovan adapter wears down (devices due to fail, faults that
-// fire so often or after so many), read as every number field is: a count
-// that is no whole number would never be spent.
-void checkDrovanCounts(const Json& adapter, const std::string& where) {
+// Every number field of a Drovan adapter, read as every family reads a
+// number (a whole number, or one written as text; true and false stand for
+// flags): a value that is no number is reported here, when the scenario is
+// loaded, rather than taken as nothing by the request that reads it.
+void checkNumbers(const Json& obj, const std::string& where,
+                  std::initializer_list<const char*> keys) {
+    if (!obj.is_object()) return;
+    for (const char* k : keys) {
+        const Json* v = member(obj, k);
+        if (v != nullptr && !v->is_boolean()) integer(*v, at(where, k), INT64_MIN, INT64_MAX);
+    }
+}
+
+// A part of an adapter's description whose numbers are checked; another
+// kind of value there (the "safte" flag of a device, say) holds none.
+const Json& partOf(const Json& obj, const char* key) {
+    static const Json none = Json::object();
+    const Json* v = member(obj, key);
+    return v != nullptr ? *v : none;
+}
+
+// The counts an adapter wears down (devices due to fail, faults that fire so
+// often or after so many) are held to their ranges as well.
+void checkDrovanNumbers(const Json& adapter, const std::string& where) {
+    checkNumbers(adapter, where,
+                 {"unique_id", "reserved_start", "reserved_end", "reserved_end_short"});
+    checkNumbers(partOf(adapter, "pci"), at(where, "pci"),
+                 {"bus", "device", "function", "slot", "vendor", "sub_vendor", "sub_device"});
+    checkNumbers(partOf(adapter, "limits"), at(where, "limits"),
+                 {"channels", "devices_per_array", "global_spares", "logical_drives", "spanned",
+                  "spares_per_array"});
     const Json& chans = arrayOrEmpty(adapter, "channels", where);
     for (size_t c = 0; c < chans.size(); ++c) {
         const std::string wc = at(at(where, "channels"), c);
+        checkNumbers(chans[c], wc, {"ports", "speed"});
         const Json& devices = arrayOrEmpty(chans[c], "devices", wc);
-        for (size_t d = 0; d < devices.size(); ++d)
-            integer(devices[d], "fail_after", at(at(wc, "devices"), d), 0, 0, INT32_MAX);
+        for (size_t d = 0; d < devices.size(); ++d) {
+            const std::string wd = at(at(wc, "devices"), d);
+            checkNumbers(devices[d], wd, {"id", "lun", "capacity", "rate", "max_rate", "width"});
+            checkNumbers(partOf(devices[d], "safte"), at(wd, "safte"),
+                         {"fans", "power_supplies", "slots", "sensors", "door_lock", "speaker"});
+            integer(devices[d], "fail_after", wd, 0, 0, INT32_MAX);
+        }
     }
+    const Json& arrays = arrayOrEmpty(adapter, "arrays", where);
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        const std::string wa = at(at(where, "arrays"), i);
+        checkNumbers(
+            arrays[i], wa,
+            {"unique_id", "stripe", "slot", "for", "priority_code", "status", "sub_status"});
+        const Json& members = arrayOrEmpty(arrays[i], "members", wa);
+        for (size_t m = 0; m < members.size(); ++m)
+            checkNumbers(members[m], at(at(wa, "members"), m),
+                         {"channel", "id", "blocks", "start"});
+        checkNumbers(partOf(arrays[i], "task"), at(wa, "task"),
+                     {"done", "interval_ms", "priority", "step"});
+    }
+    const Json& events = arrayOrEmpty(adapter, "events", where);
+    for (size_t i = 0; i < events.size(); ++i)
+        checkNumbers(events[i], at(at(where, "events"), i),
+                     {"code", "lba", "qualifier", "status", "key", "ascq", "path_length", "for"});
     const Json& faults = arrayOrEmpty(adapter, "faults", where);
     for (size_t i = 0; i < faults.size(); ++i) {
         const std::string w = at(at(where, "faults"), i);
         integer(faults[i], "opcode", w, 0, 0, 255);
         integer(faults[i], "count", w, 0, 0, INT64_MAX);
         integer(faults[i], "skip", w, 0, 0, INT64_MAX);
+        checkNumbers(faults[i], w, {"status", "key", "asc", "ascq"});
     }
 }
 
@@ -71,12 +124,12 @@ std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adap
     for (size_t i = 0; i < as.size(); ++i) {
         const std::string w = at(std::string("drovan.adapters"), i);
         if (!as[i].is_object()) fail(w, "expected an object");
+        checkDrovanNumbers(as[i], w);
         try {
             drovanemu::checkAdapter(as[i], w);
         } catch (const std::exception& e) {
             throw ScenarioError(e.what());
         }
-        checkDrovanCounts(as[i], w);
         DrovanAdapter a;
         a.index = i;
         a.driver = emucommon::text(as[i], "driver", w, "moskev");
