@@ -98,8 +98,7 @@ int freeSlot(Json& a) {
         bool taken = false;
         for (size_t i = 0; i < arrays(a).size(); ++i) {
             const Raid r = raidOf(arrays(a)[i]);
-            if (r == Raid::Raid0 || r == Raid::Raid1 || r == Raid::Raid10)
-                taken |= slotOf(a, i) == s;
+            if (isArrayKind(r)) taken |= slotOf(a, i) == s;
         }
         if (!taken) return s;
     }

@@ -236,9 +236,7 @@ Json* arrayAtSlot(Json& adapter, int slot) {
     Json& arrays = adapter["arrays"];
     for (size_t i = 0; i < arrays.size(); ++i) {
         const Raid r = raidOf(arrays[i]);
-        if ((r == Raid::Raid0 || r == Raid::Raid1 || r == Raid::Raid10) &&
-            slotOf(adapter, i) == slot)
-            return &arrays[i];
+        if (isArrayKind(r) && slotOf(adapter, i) == slot) return &arrays[i];
     }
     return nullptr;
 }
@@ -335,7 +333,7 @@ Bytes controllerList(const Json& adapter, bool atRoot) {
         for (size_t i = 0; i < arrays.size() && n < kMaxEntries; ++i) {
             const Json& a = arrays[i];
             const Raid r = raidOf(a);
-            const bool isArray = r == Raid::Raid0 || r == Raid::Raid1 || r == Raid::Raid10;
+            const bool isArray = isArrayKind(r);
             if (r == Raid::Other || isArray != (pass == 0) || members(a).empty()) continue;
             const Json& m0 = members(a)[0];
             const int ch = static_cast<int>(num(m0, "channel", 0));
@@ -582,8 +580,7 @@ bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image) {
     const std::optional<size_t> i = arrayOfDevice(adapter, channel, id, &member);
     if (!i) return false;
     Json& array = adapter["arrays"][*i];
-    const Raid r = raidOf(array);
-    if (r != Raid::Raid0 && r != Raid::Raid1 && r != Raid::Raid10) return false;
+    if (!isArrayKind(raidOf(array))) return false;
     if (le32(image + kImageArrayId) != static_cast<uint32_t>(arrayUniqueId(adapter, array)) ||
         le16(image + kImageMemberCount) == 0)
         return false;
