@@ -543,7 +543,8 @@ array (187): a wipe that fails does not stop the delete, but the command
 reports it; a failure after the block gives the array its I/O back, and
 metadata already wiped stays wiped. A label goes to each member between a
 block and an unblock, which follows a failed write too; a clear blocks,
-initialises (191) and sets the priority (164); a scrub (187), the stop of
+initialises (191) and sets the priority (164), as the io delay of a running
+task does; a scrub (187), the stop of
 a task (23) and a rescan (162) are one request each:
 
   $ cat > drovan-request-faults <<'EOF'
@@ -565,6 +566,7 @@ a task (23) and a rescan (162) are one request each:
   > {"opcode":187} open DVN0 : container scrub 0
   > {"opcode":191} open DVN0 : container clear 0
   > {"opcode":164} open DVN0 : container clear 0
+  > {"opcode":164} open DVN0 : container set io_delay 1 60
   > {"opcode":23}  open DVN0 : task stop 101
   > {"opcode":162} open DVN0 : controller rescan
   > EOF
@@ -583,6 +585,7 @@ a task (23) and a rescan (162) are one request each:
   eio       open DVN0 : container scrub 0      1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : container clear 0      1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
   eio       open DVN0 : container clear 0      1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
+  eio       open DVN0 : container set io_delay 1 60 1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : task stop 101          1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : controller rescan      1 Command Error: <The driver cannot execute the requested IOCTL.>
   check     open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
@@ -599,6 +602,7 @@ a task (23) and a rescan (162) are one request each:
   check     open DVN0 : container scrub 0      1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : container clear 0      1 Command Error: <General failure: The requested function failed.> CHANGED
   check     open DVN0 : container clear 0      1 Command Error: <General failure: The requested function failed.> CHANGED
+  check     open DVN0 : container set io_delay 1 60 1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : task stop 101          1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : controller rescan      1 Command Error: <General failure: The requested function failed.>
 

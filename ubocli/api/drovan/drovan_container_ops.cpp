@@ -188,9 +188,9 @@ ORV_STATUS ioDelay(QuonBasicLogicalDrive* ld, const void* parameter) {
     const ORV_STATUS read = DrovanReadProgress(ld, p);
     if (read != ORV_STS_OK) return read;
     if (p.getType() == 0) return kDvnNoTask;
-    const ReturnStructure r = ld->setPriority(0, DrovanPriorityOfDelay(delay));
-    // The operation reports its outcome in the API code alone.
-    return DrovanTranslateReturn(ReturnStructure(r.GetAPIReturnCode()));
+    // The whole answer counts: a node that cannot be opened or a failed
+    // ioctl leaves the driver's status word at 0, and status 12 is good.
+    return DrovanTranslateReturn(ld->setPriority(0, DrovanPriorityOfDelay(delay)));
 }
 
 ORV_STATUS rebuild(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld) {

@@ -54,7 +54,7 @@ TEST_F(DrovanFailedReads, ARefusedRequestEndsTheEntryWithItsStatusAndChangesNoth
     const auto op = [&](uint32_t code, const void* parameter = nullptr) {
         return Call([=, this] { return Drovan_Container(h(), &busy, code, parameter); });
     };
-    // Refusals of the progress read (MODE SENSE, 90).
+    // Refusals of the progress read (MODE SENSE, 90) and of SET PRIORITY (164).
     const std::string check90 =
         R"({"type": "status", "status": 2, "key": 5, "asc": 36, "opcode": 90, "count": 1})";
     const std::string eio90 = R"({"type": "ioctl", "errno": "EIO", "opcode": 90, "count": 1})";
@@ -74,6 +74,17 @@ TEST_F(DrovanFailedReads, ARefusedRequestEndsTheEntryWithItsStatusAndChangesNoth
         {"delete unconditionally", check90, op(12), 6},
         {"clear", check90, op(5), 6},
         {"scrub", check90, op(21), 6},
+        // The priority's own answer, whole: the driver's error, the node that
+        // cannot be opened (after the progress read's two opens), a refusal,
+        // and the status the driver counts as good.
+        {"io delay, driver error",
+         R"({"type": "ioctl", "errno": "EIO", "opcode": 164, "count": 1})", op(4, &delay), 58},
+        {"io delay, no node", R"({"type": "open", "skip": 2, "count": 1})", op(4, &delay), 91},
+        {"io delay, refused",
+         R"({"type": "status", "status": 2, "key": 5, "asc": 36, "opcode": 164, "count": 1})",
+         op(4, &delay), 6},
+        {"io delay, status 12", R"({"type": "status", "status": 12, "opcode": 164, "count": 1})",
+         op(4, &delay), ORV_STS_OK},
     };
     for (const Row& r : rows) {
         load(machine(r.fault));
