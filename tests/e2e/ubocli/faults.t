@@ -627,13 +627,17 @@ done all the same:
   quiet     open DVN0 : task stop 101          1 CHANGED
 
 The library's lock held by another process for a second: every command
-waits for it and then does its work. And a drive missing under a member of
-the first mirror, with a drive that is not ready under the second:
+waits for it and then does its work. A directory where the library's lock
+file belongs: no command goes on without the lock, the open fails with the
+reason. And a drive missing under a member of the first mirror, with a
+drive that is not ready under the second:
 
   $ cat > drovan-state-faults <<'EOF'
   > held      {"held": "flock", "file": ".StorLock-512", "release_ms": 1000}
+  > planted   {"planted": ".StorLock-512"}
   > EOF
   $ cat > drovan-state-commands <<'EOF'
+  > {} controller list
   > {} open DVN0 : container list
   > {} open DVN0 : disk list
   > {} open DVN0 : task list
@@ -643,6 +647,7 @@ the first mirror, with a drive that is not ready under the second:
   > {} open DVN0 : container clear 0
   > EOF
   $ dtable drovan.json drovan-state-faults drovan-state-commands
+  held      controller list                    1 | Adapter Name       Adapter Type         
   held      open DVN0 : container list         1 | Num          Total  Oth Chunk          S
   held      open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
   held      open DVN0 : task list              1 | Controller Tasks
@@ -650,6 +655,14 @@ the first mirror, with a drive that is not ready under the second:
   held      open DVN0 : container set label 0 Foo 1 CHANGED
   held      open DVN0 : container scrub 0      1 CHANGED
   held      open DVN0 : container clear 0      1 CHANGED
+  planted   controller list                    1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container list         1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : disk list              1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : task list              1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container delete 0     1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container set label 0 Foo 1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container scrub 0      1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container clear 0      1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
   $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > d = json.load(open("drovan.json"))
@@ -663,6 +676,7 @@ the first mirror, with a drive that is not ready under the second:
   > missing   {}
   > EOF
   $ dtable drovan-missing.json drovan-missing-faults drovan-state-commands
+  missing   controller list                    1 | Adapter Name       Adapter Type         
   missing   open DVN0 : container list         1 | Num          Total  Oth Chunk          S
   missing   open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
   missing   open DVN0 : task list              1 | Controller Tasks
