@@ -166,6 +166,20 @@ start closes the first file and truncates the new one (without /append):
   644
   600
 
+A log file that cannot take the output (here a size limit of 1 KiB, with
+the signal it raises ignored) ends at the first write that fails, which is
+said once on standard error; the terminal still gets every line, and
+logfile end says that the log is incomplete:
+
+  $ (trap '' XFSZ; ulimit -f 1; ubocli-emu 'logfile start big.txt : help : logfile end' 2> err | tail -n 3)
+  Executing: logfile end 
+  Command Error: <Log file big.txt is incomplete: writing to it failed (File too large).>
+  
+  $ cat err
+  Could not write to log file big.txt: File too large. The log ends here.
+  $ wc -c < big.txt
+  1024
+
 The log is never written through a symbolic link, nor into anything but a
 regular file:
 
