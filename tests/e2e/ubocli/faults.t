@@ -101,8 +101,10 @@ pieces too, cannot be read:
 
 The driver: every request to the adapter fails with an errno, or the
 adapter's node cannot be opened; the pass-through of SCSI commands to a
-drive fails; the adapter's event channel fails, which ends the thread that
-waits for the adapter's events while the program goes on without it:
+drive fails; the driver refuses every read of the adapter's event queue
+(EIO, ENODEV): the thread that waits for the adapter's events polls on
+while the program goes on without them, and clitest event reports the
+refusal, where an empty queue (EAGAIN) has no events:
 
   $ cat > driver-faults <<'EOF'
   > eio       {"type": "errno", "errno": "EIO", "code": 270344}
