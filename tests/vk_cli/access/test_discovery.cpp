@@ -193,15 +193,18 @@ TEST_F(Discovery, VmDriverNodesAreCheckedAfterOpening) {
 
 TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    constexpr uint32_t kUnread = 0xFFFFFFFF;  // the bus word read is refused
     struct Case {
         uint32_t arch;
         uint32_t bus;
         int32_t family;
-    } cases[] = {{4, 0, 4}, {5, 0, 4},  {6, 0, 6}, {7, 0x100, 7}, {6, 0x200, 7},
-                 {8, 0, 8}, {10, 0, 8}, {9, 0, 9}, {11, 0, -1},   {3, 0, -1}};
+    } cases[] = {{4, 0, 4},     {5, 0, 4},  {6, 0, 6},        {7, 0x100, 7},
+                 {6, 0x200, 7}, {8, 0, 8},  {10, 0, 8},       {9, 0, 9},
+                 {11, 0, -1},   {3, 0, -1}, {6, kUnread, -1}, {7, kUnread, -1}};
     for (const Case& c : cases) {
         fw.set32(0x402, 14, c.arch);
         fw.set32(0x403, 26, c.bus);
+        if (c.bus == kUnread) fw.params.erase({0x403, 26});
         os_mgr_reinit();
         int32_t family = 0;
         int32_t rc = api_get_controller_family(ctl(0), &family);
@@ -247,6 +250,7 @@ TEST_F(Discovery, DispatcherRule) {
 TEST_F(Discovery, FeaturePredicatesCompareTheSrlUnsigned) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
     fw.set32(0x402, 14, 6);
+    fw.set32(0x403, 26, 0);
     os_mgr_reinit();
     using Pred = int32_t (*)(ApiHandle, int32_t*);
     Pred p35[] = {api_is_tavrel_supported, api_is_dpo_policy_supported,
