@@ -144,6 +144,41 @@ TEST_F(Discovery, WrongNodesAreRecreatedButNeverADirectory) {
     EXPECT_EQ(0, os_mgr().node_count);
 }
 
+// Two processes discovering at once on a host whose nodes do not exist yet:
+// the other one makes the node between this one's look and its mknod.
+TEST_F(Discovery, ANodeAnotherProcessMadeMeanwhileIsLookedAtAgain) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        unsigned minor;
+        std::vector<std::string> calls;
+        int found;
+    } cases[] = {
+        {"the same node", S_IFCHR | 0600, 15, {"mknod /dev/vka15"}, 1},
+        {"a wrong node",
+         S_IFCHR | 0600,
+         3,
+         {"mknod /dev/vka15", "unlink /dev/vka15", "mknod /dev/vka15"},
+         1},
+        {"a directory", S_IFDIR | 0755, 0, {"mknod /dev/vka15"}, 0},
+    };
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    for (const Case& c : cases) {
+        seam.addNodes("vka", 254);
+        seam.nodes.erase("/dev/vka15");
+        FakeSeam::Node made;
+        made.mode = c.mode;
+        made.major = 254;
+        made.minor = c.minor;
+        seam.racers["/dev/vka15"] = made;
+        seam.log.clear();
+        os_mgr_reinit();
+        EXPECT_EQ(c.calls, seam.log) << c.what;
+        EXPECT_EQ(c.found, os_mgr().node_count) << c.what;
+        EXPECT_STREQ(c.found ? "/dev/vka15" : "", os_mgr().nodes[0]) << c.what;
+    }
+}
+
 TEST_F(Discovery, SymlinkedNodeIsNotOpened) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
     seam.nodes["/dev/vka15"].mode = S_IFLNK | 0777;
