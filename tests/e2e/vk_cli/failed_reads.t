@@ -33,3 +33,25 @@ is refused with that read's error rather than let through:
   none      /c0/p3 remove quiet  0 DONE CHANGED
   param     /c0/p2 remove quiet  1  Parameter index does not exist
   param     /c0/p3 remove quiet  1  Parameter index does not exist
+
+An import (a rescan that finds a foreign configuration on new drives) and a
+split make new units. When the type of a new unit cannot be read, the units
+the controller made stay (CHANGED), and the command fails with that read's
+error instead of ending "Done." without the unit:
+
+  $ cat > imports.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 8,
+  >   "drives": [{"port": 0}, {"port": 1},
+  >              {"port": 2, "detected": false, "foreign": {"type": "raid1", "ports": [2, 3]}},
+  >              {"port": 3, "detected": false}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ cat > new-units <<'EOF'
+  > {"table":"0x301","id":9} /c0 rescan noscan
+  > {"table":"0x301","id":9} /c0/u0 migrate type=single
+  > EOF
+  $ table imports.json 0 refused new-units
+  none      /c0 rescan noscan    0 DONE CHANGED
+  none      /c0/u0 migrate type=single 0 DONE CHANGED
+  param     /c0 rescan noscan    1  Parameter index does not exist CHANGED
+  param     /c0/u0 migrate type=single 1  Parameter index does not exist CHANGED
