@@ -55,3 +55,61 @@ error instead of ending "Done." without the unit:
   none      /c0/u0 migrate type=single 0 DONE CHANGED
   param     /c0 rescan noscan    1  Parameter index does not exist CHANGED
   param     /c0/u0 migrate type=single 1  Parameter index does not exist CHANGED
+
+Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
+in the operating system, fail the enclosure list with their error: `show`
+fails with it after the controllers, and the enclosure answers it rather
+than "does not exist". An enclosure whose configuration page cannot be read
+is listed and answers that page's error. A position the controller answers
+with a refusal stays absent. The machine: an SES enclosure e0 on c0, and c1
+with none:
+
+  $ cat > enclosures.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >    "enclosures": [{"position": 0, "slots": [{"port": 0}, {"port": 1}], "fans": [{}]}]},
+  >   {"host": 1, "family": 8, "drives": [{"port": 0}]}]}
+  > JSON
+  $ cat > enclosure-faults <<'EOF'
+  > none      {"type": "param", "table": 8, "id": 4, "op": "set"}
+  > lunmode   {"type": "param", "table": 8, "id": 4, "op": "get"}
+  > inquiry   {"type": "errno", "errno": "EIO", "opcode": 16, "count": 1}
+  > page      {"type": "firmware_error", "opcode": 16, "error": "0x0101", "skip": 1, "count": 1}
+  > EOF
+  $ cat > enclosure-commands <<'EOF'
+  > {} show
+  > {} /e0 show
+  > {} /e0 show controllers
+  > EOF
+  $ table enclosures.json 0 enclosure-faults enclosure-commands
+  none      show                 0
+  none      /e0 show             0
+  none      /e0 show controllers 0
+  lunmode   show                 1  Parameter index does not exist
+  lunmode   /e0 show             1  Parameter index does not exist
+  lunmode   /e0 show controllers 1  Parameter index does not exist
+  inquiry   show                 1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show             1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show controllers 1 (0x09:0x0005): Input/output error
+  page      show                 1  Invalid command opcode
+  page      /e0 show             1  Invalid command opcode
+  page      /e0 show controllers 1  Invalid command opcode
+
+The same faults at c1: the first INQUIRY (position 0) fails in the OS, so
+nothing is known; with "page" the second one (position 1) is refused by the
+controller, which is its answer that nothing is there, and c1 keeps its
+empty list:
+
+  $ table enclosures.json 1 enclosure-faults enclosure-commands
+  none      show                 0
+  none      /e0 show             0
+  none      /e0 show controllers 0
+  lunmode   show                 1  Parameter index does not exist
+  lunmode   /e0 show             0
+  lunmode   /e0 show controllers 0
+  inquiry   show                 1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show             0
+  inquiry   /e0 show controllers 0
+  page      show                 0
+  page      /e0 show             0
+  page      /e0 show controllers 0

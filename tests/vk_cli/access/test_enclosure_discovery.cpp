@@ -209,8 +209,9 @@ TEST(EnclosureDiscovery, LyingPagesFailWithReturnDataError) {
         EXPECT_EQ(c.recordValid, encl_cache()[0].valid()) << c.what;
         ApiHandle fan;
         if (!c.recordValid) {
+            // The enclosure is listed; its elements answer the page's error.
             EXPECT_EQ(-1, api_make_fan_handle(e, 0, &fan)) << c.what;
-            EXPECT_EQ(130, EnclosureRig::apiCode()) << c.what;
+            EXPECT_EQ(126, EnclosureRig::apiCode()) << c.what;
             continue;
         }
         uint8_t status;
