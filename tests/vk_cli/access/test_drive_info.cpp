@@ -273,6 +273,7 @@ TEST_F(Drives, GettersOfNewerFamiliesRefuseFamilyFour) {
     EXPECT_EQ(-1, api_get_drive_link_speeds(driveOn(2), out));
     uint8_t wwn[8];
     rig.fw.set32(0x402, 14, 6);
+    rig.fw.set32(0x403, 26, 0);
     os_mgr_reinit();
     EXPECT_EQ(-1, api_get_drive_wwn(driveOn(2), wwn));
     EXPECT_EQ(2, err_get_api_code());
