@@ -8,10 +8,11 @@ once per request k and per fault kind, with that fault aimed at the k-th
 request (the fault's "skip" set to k, "count" to 1). Every run has a fresh
 copy of the machine's sandbox. A faulted run is
 
-  REPORTED   the program reported an error in its own form (--error-stream,
-             --error-line, --error-status) and every line it printed on
-             standard output is a line of the fault-free output, in order
-             (a row may be cut short where the error came);
+  REPORTED   the program reported an error in its own form (an --error-line
+             on the --error-stream or an --error-text inside standard output,
+             and the --error-status) and every line it printed on standard
+             output, errors taken out, is a line of the fault-free output, in
+             order (a row may be cut short where the error came);
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault lists aside);
   EXCEPTED   neither, but the faulted request's traced name is in the table
@@ -66,6 +67,8 @@ def parse_args(argv):
                    help="a fault kind; skip and count are set per run")
     p.add_argument("--error-stream", choices=["stdout", "stderr"], default="stderr")
     p.add_argument("--error-line", required=True, help="regex an error line matches")
+    p.add_argument("--error-text", default=None,
+                   help="regex of an error text the program prints inside standard output")
     p.add_argument("--error-status", choices=["nonzero", "any"], default="nonzero")
     p.add_argument("--prepare", default="", help="command run once per machine first")
     p.add_argument("--jobs", type=int, default=2)
@@ -137,6 +140,7 @@ class Sweep:
         self.work = work
         self.trace_re = re.compile(args.trace_line)
         self.error_re = re.compile(args.error_line)
+        self.text_re = re.compile(args.error_text) if args.error_text else None
         self.faults = []
         for item in args.fault:
             name, _, text = item.partition("=")
@@ -218,7 +222,24 @@ class Sweep:
         if self.a.error_status == "nonzero" and status == 0:
             return False
         lines = out.splitlines() if self.a.error_stream == "stdout" else err
-        return any(self.error_re.search(line) for line in lines)
+        if any(self.error_re.search(line) for line in lines):
+            return True
+        return bool(self.text_re and any(self.text_re.search(line) for line in out.splitlines()))
+
+    def printed(self, out):
+        """Standard output without the error lines and texts on it: a line
+        that holds an error text keeps what came before it, as a row cut
+        short."""
+        kept = []
+        for line in out.splitlines():
+            if self.a.error_stream == "stdout" and self.error_re.search(line):
+                continue
+            m = self.text_re.search(line) if self.text_re else None
+            if not m:
+                kept.append(line)
+            elif line[:m.start()].strip():
+                kept.append(line[:m.start()])
+        return kept
 
     def judge(self, kind, base, status, out, err, after, fired, hit):
         row = {"status": status, "out": out, "err": err, "hit": hit}
@@ -227,10 +248,7 @@ class Sweep:
             return row
         signalled = status == "timeout" or (isinstance(status, int) and status < 0)
         if not signalled and self.reported(status, out, err):
-            printed = out.splitlines()
-            if self.a.error_stream == "stdout":
-                printed = [line for line in printed if not self.error_re.search(line)]
-            if in_order(printed, base["out"].splitlines()):
+            if in_order(self.printed(out), base["out"].splitlines()):
                 row["verdict"] = "REPORTED"
                 return row
         same = out == base["out"] and (kind != "change" or after == base["after"])

@@ -96,8 +96,10 @@ Controller::Controller(const std::string& name, int number, vk::ApiHandle handle
         int32_t basic = 0;
         if (vk::api_is_basic_verify_supported(handle, &basic) == 0)
             basicVerifySupported = basic == 1 ? 1 : 0;
-        else
+        else {
             std::cout << "Basic Verify support inquiry error!\n";
+            noteFailedRead();
+        }
     } catch (...) {
         releaseChildren();
         throw;
@@ -196,6 +198,7 @@ std::string Controller::cachedText(std::string& cache, TextCall call, size_t siz
         cache = deviceText(buffer.data(), size);
     } else {
         std::cout << lastApiError().getMessage() << std::endl;
+        noteFailedRead();
     }
     return cache;
 }
@@ -248,6 +251,7 @@ int Controller::getPortCount() {
         portCount = count;
     } else {
         std::cout << lastApiError().getMessage() << std::endl;
+        noteFailedRead();
     }
     return portCount;
 }
@@ -300,6 +304,7 @@ std::string Controller::getMemorySizeText() {
         if (memorySize == 0) getMemorySize();
     } catch (VK_Exception& e) {
         std::cerr << e.getMessage() << std::endl;
+        noteFailedRead();
         return "";
     }
     unsigned mb = memorySize >> 10;
@@ -325,7 +330,9 @@ std::string Controller::getAutoCarve(const std::string& option) {
         autoCarveText = policy == 1 ? "on" : policy == 0 ? "off" : "";
         return autoCarveText;
     } catch (VK_Exception& e) {
-        if (option == "showmessage") std::cerr << e.getMessage() << std::endl;
+        if (option != "showmessage") return "";
+        std::cerr << e.getMessage() << std::endl;
+        noteFailedRead();
         return "";
     }
 }
