@@ -11,8 +11,9 @@ copy of the machine's sandbox. A faulted run is
   REPORTED   the program reported an error in its own form (an --error-line
              on the --error-stream or an --error-text inside standard output,
              and the --error-status) and every line it printed on standard
-             output, errors taken out, is a line of the fault-free output, in
-             order (a row may be cut short where the error came);
+             output, errors and empty lines taken out, is a line of the
+             fault-free output, in order (a row may be cut short where the
+             error came);
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault lists aside);
   EXCEPTED   neither, but the faulted request's traced name is in the table
@@ -232,6 +233,8 @@ class Sweep:
         short."""
         kept = []
         for line in out.splitlines():
+            if not line.strip():
+                continue  # spacing shows no value
             if self.a.error_stream == "stdout" and self.error_re.search(line):
                 continue
             m = self.text_re.search(line) if self.text_re else None

@@ -240,13 +240,33 @@ std::string Controller::getAchipVersion() {
     return cachedText(achipVersion, vk::api_get_controller_achip_version, kTextSize);
 }
 
+std::string Controller::getRowModel() {
+    if (model.empty()) {
+        std::string buffer(kModelSize, '\0');
+        requireRead(vk::api_get_controller_model(handle, buffer.data()));
+        model = deviceText(buffer.data(), kModelSize);
+    }
+    return model;
+}
+
+int32_t Controller::readPortCount(int32_t* count) {
+    // From family 8 on the count is of drive connections, not of ports.
+    return family >= vk::kFamilyHalvane ? vk::api_get_controller_connection_count(handle, count)
+                                        : vk::api_get_controller_port_count(handle, count);
+}
+
+int Controller::getRowPortCount() {
+    if (portCount != 0) return portCount;
+    int32_t count = 0;
+    requireRead(readPortCount(&count));
+    portCount = count;
+    return portCount;
+}
+
 int Controller::getPortCount() {
     if (portCount != 0) return portCount;
-    // From family 8 on the count is of drive connections, not of ports.
     int32_t count = 0;
-    int32_t rc = family >= vk::kFamilyHalvane
-                     ? vk::api_get_controller_connection_count(handle, &count)
-                     : vk::api_get_controller_port_count(handle, &count);
+    int32_t rc = readPortCount(&count);
     if (rc == 0) {
         portCount = count;
     } else {

@@ -359,7 +359,8 @@ int32_t api_get_drive_queuing_enabled(ApiHandle drive, uint8_t* enabled) {
 int32_t api_get_drive_link_speed_supported(ApiHandle drive, uint8_t* speeds) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint8_t v;
-        if (readDriveByte(drive, kDriveLinkSpeeds, &v) == 0) *speeds = v;
+        if (readDriveByte(drive, kDriveLinkSpeeds, &v) != 0) return -1;
+        *speeds = v;
         return 0;
     });
 }
@@ -367,7 +368,8 @@ int32_t api_get_drive_link_speed_supported(ApiHandle drive, uint8_t* speeds) {
 int32_t api_get_drive_link_speed(ApiHandle drive, uint8_t* speed) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint8_t v;
-        if (readDriveByte(drive, kDriveLinkSpeed, &v) == 0) *speed = v;
+        if (readDriveByte(drive, kDriveLinkSpeed, &v) != 0) return -1;
+        *speed = v;
         return 0;
     });
 }

@@ -115,8 +115,8 @@ int32_t api_get_controller_phy_count(ApiHandle c, int32_t* count) {
     });
 }
 
-// The count is read again for every index; an index whose read fails is
-// left out, and the list holds the phys that could be confirmed.
+// The count is read again for every index; a read that fails fails the list
+// (a phy is never left out for it).
 int32_t api_get_controller_phy_list(ApiHandle c, ApiHandleList128* list) {
     return rulePhy(c, [&](int32_t) {
         ApiHandleList128 out;
@@ -124,7 +124,7 @@ int32_t api_get_controller_phy_list(ApiHandle c, ApiHandleList128* list) {
         int32_t n = 0;
         for (uint32_t i = 0; i < 128; ++i) {
             uint8_t count;
-            if (readPhyCount(c, &count) != 0) continue;
+            if (readPhyCount(c, &count) != 0) return -1;
             uint32_t highest = count > 0 ? count - 1u : 0u;
             if (i > highest) continue;
             out.append(ApiHandle::of(kHandlePhy, c.controller(), uint8_t(i)), n);
