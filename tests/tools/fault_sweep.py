@@ -38,7 +38,9 @@ that list. --trace-line is a regular expression whose group "name" picks the
 request's name from a trace line of the target controller; trace lines are
 taken out of standard error before it is judged.
 
-Prints a summary per command and lists every FAULTY run; exits 1 when any.
+Prints a summary per command, the exceptions that were used with their
+reasons, and every FAULTY run; exits 1 when any, or when an exception was
+never used (a whole-table run).
 """
 import argparse
 import concurrent.futures
@@ -293,7 +295,7 @@ def main(argv):
     a = parse_args(argv)
     machines, exceptions = read_table(a.table)
     only = re.compile(a.only) if a.only else None
-    faulty, used = [], set()
+    faulty, used = [], {}
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
         sweep = Sweep(a, work)
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs))
@@ -316,7 +318,7 @@ def main(argv):
                     request = row["hit"] or base["names"][k]
                     if verdict == "FAULTY" and request in exceptions:
                         verdict = "EXCEPTED"
-                        used.add(request)
+                        used[request] = used.get(request, 0) + 1
                     if verdict == "MISSED":
                         verdict = "FAULTY"
                         why = "the fault never fired"
@@ -329,13 +331,17 @@ def main(argv):
                       f"{counts['UNCHANGED']:>9} {counts['EXCEPTED']:>8} {counts['FAULTY']:>6}")
             shutil.rmtree(template)
         pool.shutdown()
+    if used:
+        print("excepted runs, by request:")
+        for name in sorted(used):
+            print(f"  {name} ({used[name]}): {exceptions[name]}")
     if faulty:
         print("faulty runs:")
         for machine, text, k, fname, request, row, why in faulty:
             err = row["err"][0] if row["err"] else ""
             print(f"  {machine} {text} k={k} {fname} [{request}] status {row['status']}: "
                   f"{why}{'; ' + err if err else ''}")
-    unused = sorted(set(exceptions) - used)
+    unused = sorted(set(exceptions) - set(used))
     if unused and not only:
         print("exceptions never used:")
         for name in unused:
