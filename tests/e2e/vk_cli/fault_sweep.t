@@ -80,8 +80,10 @@ whose first controller (family 4) answers `/c0 show` with 47 requests.
   > read /c0 show
   > read /c0/e0 show all
   > read /c0/phy0 show
+  > read /c0 show phy
   > machine tarsis tarsis.json
   > read /c0 show
+  > read /c0/p0 show all
   > EOF
   $ sweep table
   machine default
@@ -107,6 +109,8 @@ whose first controller (family 4) answers `/c0 show` with 47 requests.
     /c0 show                           25       38        12        0      0
     /c0/e0 show all                    18       28         8        0      0
     /c0/phy0 show                      17       22        12        0      0
+    /c0 show phy                       26       40        12        0      0
   machine tarsis
     command                      requests reported unchanged excepted faulty
     /c0 show                           15       30         0        0      0
+    /c0/p0 show all                    11       22         0        0      0
