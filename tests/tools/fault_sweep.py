@@ -18,7 +18,8 @@ copy of the machine's sandbox. A faulted run is
              the machine afterwards (the fault lists aside);
   EXCEPTED   neither, but the faulted request's traced name is in the table
              of exceptions, which says why that failure is harmless;
-  FAULTY     anything else (a run a signal ended is always FAULTY).
+  FAULTY     anything else (a run a signal ended, or one with a sanitizer's
+             report on standard error, is always FAULTY).
 
 TABLE, one entry a line ('#' starts a comment):
 
@@ -252,6 +253,8 @@ class Sweep:
             row["verdict"] = "MISSED"
             return row
         signalled = status == "timeout" or (isinstance(status, int) and status < 0)
+        # A sanitizer's report is a crash, whatever status it left.
+        signalled = signalled or any(SANITIZER.search(line) for line in err)
         if not signalled and self.reported(status, out, err):
             if in_order(self.printed(out), base["out"].splitlines()):
                 row["verdict"] = "REPORTED"
@@ -268,6 +271,9 @@ def same_or_cut(line, full):
     """The line as the fault-free run printed it, or cut short where the error came."""
     cut = line.rstrip()
     return line == full or (cut != "" and full.startswith(cut))
+
+
+SANITIZER = re.compile(r"ERROR: \w+Sanitizer|runtime error: ")
 
 
 def in_order(lines, within):
