@@ -311,7 +311,8 @@ def main(argv):
                 continue
             template = sweep.prepare(machine)
             print(f"machine {machine['name']}")
-            print(f"  {'command':<28} {'requests':>8} {'reported':>8} {'unchanged':>9} "
+            width = max([28] + [len(c[1]) for c in commands])
+            print(f"  {'command':<{width}} {'requests':>8} {'reported':>8} {'unchanged':>9} "
                   f"{'excepted':>8} {'faulty':>6}")
             for kind, text, words in commands:
                 base = sweep.plan(template, kind, words)
@@ -333,7 +334,7 @@ def main(argv):
                     counts[verdict] += 1
                     if verdict == "FAULTY":
                         faulty.append((machine["name"], text, k, fname, request, row, why))
-                print(f"  {text:<28} {len(base['names']):>8} {counts['REPORTED']:>8} "
+                print(f"  {text:<{width}} {len(base['names']):>8} {counts['REPORTED']:>8} "
                       f"{counts['UNCHANGED']:>9} {counts['EXCEPTED']:>8} {counts['FAULTY']:>6}")
             shutil.rmtree(template)
         pool.shutdown()
