@@ -286,8 +286,9 @@ Names are exact; an enclosure has no doors.
 An enclosure whose configuration cannot be read (its SES page comes back
 under another code): the lists it cannot get are reported, the error of the
 page goes to standard error, and the other enclosures are still served
-under their own numbers. The enclosure itself answers with that error, not
-as one that does not exist.
+under their own numbers (the command ends with status 1 for the failures it
+reported). The enclosure itself answers with that error, not as one that
+does not exist.
 
   $ export VK_EMU_ROOT="$PWD/broken"
   $ mkdir -p broken
@@ -310,6 +311,7 @@ as one that does not exist.
   
   /e1 connects to controller /c1
   
+  [1]
   $ vk_cli-emu /e0 show
   Error: Cannot get fan ID list from API
   Error: Cannot get slot ID list from API

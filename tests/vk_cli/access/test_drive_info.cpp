@@ -162,10 +162,10 @@ TEST_F(Drives, PerDriveValues) {
         EXPECT_EQ(s.low, blocks[0]) << s.srl;
         EXPECT_EQ(s.high, blocks[1]) << s.srl;
     }
-    // A status read that fails still succeeds and leaves the byte alone.
+    // A status read that fails is a failure, not a status: the byte is left alone.
     rig.fw.params.erase({2, 3});
     uint8_t status = 0x42;
-    EXPECT_EQ(0, api_get_drive_status(driveOn(2), &status));
+    EXPECT_EQ(-1, api_get_drive_status(driveOn(2), &status));
     EXPECT_EQ(0x42, status);
 }
 
