@@ -56,6 +56,32 @@ error instead of ending "Done." without the unit:
   param     /c0 rescan noscan    1  Parameter index does not exist CHANGED
   param     /c0/u0 migrate type=single 1  Parameter index does not exist CHANGED
 
+An older controller (family 3) imports each drive a rescan finds on its own;
+ports 2 and 3 carry a mirror from another controller. When the unit of a
+drive cannot be read, or the controller refuses an import, the rescan goes
+on with the other drives and then fails with that error instead of ending
+"Done." with the drives shown as free:
+
+  $ cat > tarsis-imports.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 3,
+  >   "drives": [{"port": 0}, {"port": 1},
+  >     {"port": 2, "status": 0,
+  >      "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}},
+  >     {"port": 3, "status": 0,
+  >      "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ cat > tarsis-import-faults <<'EOF'
+  > none      {"type": "param", "table": "0x202", "id": 11, "op": "set"}
+  > param     {"type": "param", "table": "0x202", "id": 11, "op": "get", "count": 1}
+  > import    {"type": "firmware_error", "opcode": 7, "error": "0x00C4", "count": 1}
+  > EOF
+  $ echo '{} /c0 rescan' > tarsis-rescan
+  $ table tarsis-imports.json 0 tarsis-import-faults tarsis-rescan
+  none      /c0 rescan           0 DONE CHANGED
+  param     /c0 rescan           1 (0x0E:0x16C1): Parameter index does not exist CHANGED
+  import    /c0 rescan           1 (0x0E:0x00C4): Invalid port map CHANGED
+
 Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
 in the operating system, fail the enclosure list with their error: `show`
 fails with it after the controllers, and the enclosure answers it rather
