@@ -56,6 +56,32 @@ error instead of ending "Done." without the unit:
   param     /c0 rescan noscan    1  Parameter index does not exist CHANGED
   param     /c0/u0 migrate type=single 1  Parameter index does not exist CHANGED
 
+An older controller (family 3) imports each drive a rescan finds on its own;
+ports 2 and 3 carry a mirror from another controller. When the unit of a
+drive cannot be read, or the controller refuses an import, the rescan goes
+on with the other drives and then fails with that error instead of ending
+"Done." with the drives shown as free:
+
+  $ cat > tarsis-imports.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 3,
+  >   "drives": [{"port": 0}, {"port": 1},
+  >     {"port": 2, "status": 0,
+  >      "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}},
+  >     {"port": 3, "status": 0,
+  >      "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ cat > tarsis-import-faults <<'EOF'
+  > none      {"type": "param", "table": "0x202", "id": 11, "op": "set"}
+  > param     {"type": "param", "table": "0x202", "id": 11, "op": "get", "count": 1}
+  > import    {"type": "firmware_error", "opcode": 7, "error": "0x00C4", "count": 1}
+  > EOF
+  $ echo '{} /c0 rescan' > tarsis-rescan
+  $ table tarsis-imports.json 0 tarsis-import-faults tarsis-rescan
+  none      /c0 rescan           0 DONE CHANGED
+  param     /c0 rescan           1 (0x0E:0x16C1): Parameter index does not exist CHANGED
+  import    /c0 rescan           1 (0x0E:0x00C4): Invalid port map CHANGED
+
 Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
 in the operating system, fail the enclosure list with their error: `show`
 fails with it after the controllers, and the enclosure answers it rather
@@ -113,3 +139,46 @@ empty list:
   page      show                 0
   page      /e0 show             0
   page      /e0 show controllers 0
+
+An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
+data of each LUN, read after that LUN's configuration page. The fifth
+pass-through of a command is the one of LUN 0 (before it: the INQUIRYs of
+LUNs 0, 1 and 2, which answers that nothing is there, and the page of LUN
+0). When it fails in the operating system, the enclosure answers that error
+as it does for a page it cannot read; when the controller refuses it, the
+revision stays empty and nothing fails:
+
+  $ cat > ami.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "enclosures": [{"position": 0, "vendor": "AMI",
+  >     "subenclosures": [{"slots": [{"port": 0}], "fans": [{}], "inquiry_revision": "R2B7"},
+  >                       {"slots": [{"port": 1}]}]}]}]}
+  > JSON
+  $ cat > revision-faults <<'EOF'
+  > none      {"type": "param", "table": 8, "id": 4, "op": "set"}
+  > inquiry   {"type": "errno", "errno": "EIO", "opcode": 16, "skip": 4, "count": 1}
+  > refused   {"type": "firmware_error", "opcode": 16, "error": "0x02C2", "skip": 4, "count": 1}
+  > EOF
+  $ cat > revision-commands <<'EOF'
+  > {} show
+  > {} /e0 show
+  > {} /e0 show prodrev
+  > EOF
+  $ table ami.json 0 revision-faults revision-commands
+  none      show                 0
+  none      /e0 show             0
+  none      /e0 show prodrev     0
+  inquiry   show                 1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show             1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show prodrev     1 (0x09:0x0005): Input/output error
+  refused   show                 0
+  refused   /e0 show             0
+  refused   /e0 show prodrev     0
+  $ cp ami.json root/scenario.json
+  $ vk_cli-emu /e0 show prodrev
+  /c0/e0 Product Revision = R2B7
+  
+  $ sed 's/"host": 0,/"host": 0, "faults": [{"type": "firmware_error", "opcode": 16, "error": "0x02C2", "skip": 4, "count": 1}],/' ami.json > root/scenario.json
+  $ vk_cli-emu /e0 show prodrev
+  /c0/e0 Product Revision = 
+  

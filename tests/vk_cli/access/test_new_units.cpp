@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/vk_cli/support/emu_rig.h"
+#include "vk_cli/access/api/drive_config.h"
 #include "vk_cli/access/api/unit_create.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/api/unit_maintenance.h"
@@ -57,35 +58,89 @@ class DeafKernel : public sys::OsSeam {
     sys::OsSeam* previous = nullptr;
 };
 
+// An older controller whose drives 2 and 3 carry a mirror made on another one.
+constexpr const char* kTarsisKnown = R"({"controllers": [{"host": 0, "family": 3, "drives": [
+    {"port": 0}, {"port": 1},
+    {"port": 2, "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}},
+    {"port": 3, "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}}],
+    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]%s}]})";
+
+std::string tarsisKnown(const std::string& extra = "") {
+    std::string s = kTarsisKnown;
+    return s.replace(s.find("%s"), 2, extra);
+}
+
 }  // namespace
 
 TEST(NewUnits, AnAnnouncementTheKernelRefusesFailsTheCallAndTheUnitsStay) {
+    const char* corvane = R"({"controllers": [{"host": 0, "family": 8, "drives": [
+        {"port": 0}, {"port": 1},
+        {"port": 2, "foreign": {"type": "raid1", "ports": [2, 3]}}, {"port": 3}],
+        "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})";
+    // Ports 2 and 3 carry a mirror made on another controller; the rescan
+    // finds them first.
+    const char* tarsis = R"({"controllers": [{"host": 0, "family": 3, "drives": [
+        {"port": 0}, {"port": 1},
+        {"port": 2, "status": 0,
+         "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}},
+        {"port": 3, "status": 0,
+         "carries": {"unit": 3, "type": "raid1", "ports": [2, 3], "status": 255}}],
+        "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})";
     struct Case {
         const char* what;
+        std::string machine;
+        int newUnit;
         std::function<int32_t(ApiHandleList128*)> call;
     } cases[] = {
-        {"import",
+        {"import", corvane, 1,
          [](ApiHandleList128* out) {
              ApiHandleList128 pair = vktest::drives({2, 3});
              return api_import_unit(&pair, 1, out);
          }},
-        {"split",
+        {"split", corvane, 1,
          [](ApiHandleList128* out) { return api_split_mirror(vktest::unit(0, 0), 1, out); }},
+        {"older import", tarsisKnown(), 3,
+         [](ApiHandleList128* out) {
+             ApiHandleList128 pair = vktest::drives({2, 3});
+             return api_import_unit(&pair, 1, out);
+         }},
+        {"older rescan", tarsis, 3,
+         [](ApiHandleList128* out) {
+             ApiHandle ctl;
+             api_make_controller_handle(0, &ctl);
+             ApiHandleList128 free;
+             return api_rescan_controller(ctl, 1, out, &free);
+         }},
     };
     for (const Case& c : cases) {
         EmuRig rig;
-        rig.load(R"({"controllers": [{"host": 0, "family": 8, "drives": [
-            {"port": 0}, {"port": 1},
-            {"port": 2, "foreign": {"type": "raid1", "ports": [2, 3]}}, {"port": 3}],
-            "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})");
+        rig.load(c.machine);
         DeafKernel kernel;
         ApiHandleList128 out;
+        out.count = 0;
         EXPECT_EQ(-1, c.call(&out)) << c.what;
         EXPECT_EQ("(0x0B:0x0015): Failed to notify OS of unit change", vktest::errText()) << c.what;
         ASSERT_EQ(1, out.count) << c.what;
-        EXPECT_EQ(1, out.handles[0].unitNumber()) << c.what;
+        EXPECT_EQ(c.newUnit, out.handles[0].unitNumber()) << c.what;
         ApiHandleList128 units;
         ASSERT_EQ(0, api_get_unit_list(vktest::unit(0, 0), &units)) << c.what;
         EXPECT_EQ(2, units.count) << c.what;
     }
+}
+
+TEST(NewUnits, AnOlderControllersUnitWhoseFlagsCannotBeReadStaysAndFailsTheImport) {
+    EmuRig rig;
+    // Outside a command every unit getter reads the status bytes again: the
+    // unit lists before and after the import read them once per unit (16
+    // each), and the next read is the new unit's flags.
+    rig.load(tarsisKnown(R"(, "faults": [{"type": "param", "table": 3, "id": 3, "op": "get",
+                                           "skip": 32, "count": 1}])"));
+    ApiHandleList128 pair = vktest::drives({2, 3}), out;
+    out.count = 0;
+    EXPECT_EQ(-1, api_import_unit(&pair, 1, &out));
+    EXPECT_EQ("(0x0E:0x16C1): Parameter index does not exist", vktest::errText());
+    ASSERT_EQ(1, out.count);
+    EXPECT_EQ(3, out.handles[0].unitNumber());
+    // A unit whose flags are unknown is not announced.
+    EXPECT_FALSE(rig.doc()["host"].contains("scsi_devices"));
 }

@@ -55,8 +55,9 @@ int32_t sesAnswers(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* bu
     return (buf[0] & 0x1F) == kEnclosureServicesDevice ? 1 : 0;
 }
 
-// A configuration page that cannot be read leaves the record not valid; it
-// keeps the read's error for the operations that need the record.
+// A configuration page (or a revision INQUIRY) that cannot be read leaves
+// the record not valid; it keeps the read's error for the operations that
+// need the record.
 int32_t keepPageError(EnclosureRecord* r) {
     ApiErrorRecord error = err_record();
     std::memset(r, 0, sizeof *r);
@@ -171,9 +172,12 @@ int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t 
             s.lun = uint8_t(i);
             if (encl_parse_configuration(cache, h, &s) != 0) return keepPageError(r);
             if (std::memcmp(s.vendor, kAmiVendor, 8) == 0) {
+                // These enclosures give their revision in the INQUIRY data;
+                // a LUN the controller answers for as empty keeps none.
                 uint8_t buf[kInquiryBuffer];
-                if (encl_inquiry(cache, h, buf, kInquiryBuffer, uint8_t(i)) == 0)
-                    std::memcpy(s.inquiryRevision, buf + 37, 4);
+                int32_t answered = inquire(cache, h, uint8_t(i), buf);
+                if (answered < 0) return keepPageError(r);
+                if (answered > 0) std::memcpy(s.inquiryRevision, buf + 37, 4);
             }
         }
         subs = lun_count;

@@ -239,6 +239,12 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     }
     if (nKept == 0) return 0;
 
+    // Each drive is imported alone; a failed import does not stop the
+    // others, and the first one is the rescan's answer once they are done.
+    // A unit the controller made stays in the list also when its import
+    // failed afterwards.
+    ApiErrorRecord firstImport = {};
+    bool importFailed = false;
     units->clear();
     int32_t nUnits = 0;
     for (int32_t i = 0; i < nKept; ++i) {
@@ -247,8 +253,13 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
         one.handles[0] = kept.handles[i];
         one.count = 1;
         ApiHandleList128 found;
-        if (tarsis_import_unit(&one, make_os_aware, &found) == 0 && found.count > 0)
-            units->append(found.handles[0], nUnits);
+        found.clear();
+        found.count = 0;
+        if (tarsis_import_unit(&one, make_os_aware, &found) != 0 && !importFailed) {
+            firstImport = err_record();
+            importFailed = true;
+        }
+        if (found.count > 0) units->append(found.handles[0], nUnits);
     }
     units->count = nUnits;
 
@@ -267,7 +278,9 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     for (int32_t i = 0; i < nKept; ++i)
         if (!listed(inUnits, kept.handles[i].port())) drives->append(kept.handles[i], nFree);
     drives->count = nFree;
-    return 0;
+    if (!importFailed) return 0;
+    err_restore(firstImport);
+    return -1;
 }
 
 }  // namespace vk

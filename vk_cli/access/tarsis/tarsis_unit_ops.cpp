@@ -319,7 +319,16 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
         if (tarsis_import_drives(ctl, 1u << d.port()) != 0) return -1;
     }
     ApiHandleList128 after;
-    tarsis_get_unit_list(ctl, &after);
+    if (tarsis_get_unit_list(ctl, &after) != 0) return -1;
+    // The controller has made the units already: every one stays in the
+    // answer, and the first flags read or announcement that fails is the
+    // result once the others are done.
+    ApiErrorRecord first = {};
+    bool failed = false;
+    auto note = [&] {
+        if (!failed) first = err_record();
+        failed = true;
+    };
     ApiHandleList128 found;
     found.clear();
     int32_t nFound = 0;
@@ -329,14 +338,20 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
             old = old || before.handles[j].unitNumber() == after.handles[i].unitNumber();
         if (old) continue;
         found.append(after.handles[i], nFound);
+        if (!make_os_aware) continue;
         uint8_t flags;
-        if (make_os_aware && tarsis_get_unit_flags(after.handles[i], &flags) == 0 &&
-            (flags & kFlagOsVisible))
-            os_notify_unit_change(ctl, after.handles[i], 1);  // its result does not matter
+        if (tarsis_get_unit_flags(after.handles[i], &flags) != 0) {
+            note();
+            continue;
+        }
+        if ((flags & kFlagOsVisible) && os_notify_unit_change(ctl, after.handles[i], 1) != 0)
+            note();
     }
     found.count = nFound;
     *units = found;
-    return 0;
+    if (!failed) return 0;
+    err_restore(first);
+    return -1;
 }
 
 int32_t tarsis_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {

@@ -11,6 +11,9 @@ namespace vk {
 
 int32_t tarsis_create_unit(const ApiHandleList128* drives, int32_t type, int32_t stripe,
                            uint8_t make_os_aware, ApiHandle* unit);
+// The units the import made, in unit list order, each announced to the OS
+// when asked and its flags allow it. A failed flags read or announcement
+// leaves every unit in the list and gives -1 with the first failure's error.
 int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware,
                            ApiHandleList128* units);
 // Mode 128 deletes, 0 exports.
@@ -26,7 +29,9 @@ int32_t tarsis_disable_unit_write_cache(ApiHandle unit);
 int32_t tarsis_add_drive(ApiHandle port, ApiHandle* drive);
 int32_t tarsis_remove_drive(ApiHandle drive);
 // Scans the ports that hold no usable drive and imports what it finds; 0,
-// or -1 with the first refusal when the controller refused every scan.
+// or -1 with the first refusal when the controller refused every scan, or
+// with the first failed import once every drive was tried (the units found
+// stay in the list).
 int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
                                  ApiHandleList128* units, ApiHandleList128* drives);
 
