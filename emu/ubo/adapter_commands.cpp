@@ -121,8 +121,7 @@ int64_t adapterBusCount(const Json& a) {
     int64_t buses = 1;
     if (a.contains("disks") && a["disks"].is_array())
         for (const Json& d : a["disks"])
-            if (d.contains("bus") && d["bus"].is_number_integer())
-                buses = std::max<int64_t>(buses, d["bus"].get<int64_t>() + 1);
+            buses = std::max<int64_t>(buses, emucommon::numberOr(d, "bus", 0) + 1);
     return adapterField(a, "info", "buses", buses);
 }
 

@@ -198,8 +198,7 @@ void deliverQueued(Scenario& sc, const Adapter& a) {
         if (e.contains("params") && e["params"].is_array())
             for (size_t i = 0; i < e["params"].size() && 4 * (i + 2) <= sizeof event; ++i)
                 wr32(event + 4 * (i + 1),
-                     static_cast<uint32_t>(emucommon::integer(e["params"][i], "events[].params",
-                                                              INT64_MIN, INT64_MAX)));
+                     static_cast<uint32_t>(emucommon::word64(e["params"][i], "events[].params")));
         post(a.host, kAifEvent, event, sizeof event);
     }
     Core::get().markDirty();

@@ -28,7 +28,8 @@ constexpr uint32_t kSerialSignature = 0xFAFAF001;
 uint32_t busCount(const Json& adapter) {
     uint32_t n = 1;
     if (auto d = adapter.find("disks"); d != adapter.end() && d->is_array())
-        for (const Json& disk : *d) n = std::max(n, disk.value("bus", 0u) + 1);
+        for (const Json& disk : *d)
+            n = std::max(n, static_cast<uint32_t>(emucommon::numberOr(disk, "bus", 0)) + 1);
     return std::min(n, 16u);
 }
 

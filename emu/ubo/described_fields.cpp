@@ -29,10 +29,25 @@ void checkInfo(const Json& adapter, const std::string& where) {
     const Json* info = member(adapter, "info");
     if (info == nullptr || !info->is_object()) return;
     const std::string w = at(where, "info");
-    number(*info, "cpu_speed", w, 0, UINT32_MAX);
-    number(*info, "installed_memory", w, 0, UINT32_MAX);
+    // The words of the adapter's information replies.
+    for (const char* k : {"cpu_speed", "installed_memory", "type", "board_oem", "processor",
+                          "processor_variant", "features", "cluster_mode", "cluster_flag2",
+                          "word68", "word72", "word76", "software_version", "software_build",
+                          "supplement_word", "supplement_revision", "supplement_flags"})
+        number(*info, k, w, 0, UINT32_MAX);
+    number(*info, "supplement_byte", w, 0, 255);
     for (const char* r : {"firmware_revision", "hardware_revision", "bios_revision"})
         revision(*info, r, w);
+}
+
+// The adapter's place on the PCI bus and its identity there.
+void checkPci(const Json& adapter, const std::string& where) {
+    const Json& pci = objectOrEmpty(adapter, "pci", where);
+    const std::string w = at(where, "pci");
+    number(pci, "bus", w, 0, 255);
+    number(pci, "slot", w, 0, 31);
+    for (const char* k : {"vendor", "device", "sub_vendor", "sub_device"})
+        number(pci, k, w, 0, 0xFFFF);
 }
 
 void checkFlash(const Json& adapter, const std::string& where) {
@@ -110,6 +125,7 @@ void checkTasks(const Json& adapter, const std::string& where) {
 
 void checkDescribed(const Json& adapter, const std::string& where) {
     checkInfo(adapter, where);
+    checkPci(adapter, where);
     checkFlash(adapter, where);
     checkDisks(adapter, where);
     checkTasks(adapter, where);

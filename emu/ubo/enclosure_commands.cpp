@@ -54,8 +54,7 @@ size_t count(const Json& e, const char* key) {
     return it != e.end() && it->is_array() ? std::min(it->size(), kElementsMax) : 0;
 }
 uint32_t num(const Json& j, const char* key, uint32_t def) {
-    return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<uint32_t>()
-                                                                          : def;
+    return static_cast<uint32_t>(emucommon::numberOr(j, key, def));
 }
 void put32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
     wr32(b.data() + off, v);

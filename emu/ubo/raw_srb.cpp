@@ -39,7 +39,7 @@ const Json* findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_
         auto disks = adapter.find(list);
         if (disks == adapter.end() || !disks->is_array()) continue;
         for (const Json& d : *disks) {
-            auto n = [&](const char* k) { return d.value(k, 0); };
+            auto n = [&](const char* k) { return emucommon::numberOr(d, k, 0); };
             if (static_cast<uint32_t>(n("bus")) == bus &&
                 static_cast<uint32_t>(n("target")) == target &&
                 static_cast<uint32_t>(n("lun")) == lun)
@@ -145,7 +145,8 @@ int carryOut(Request& r, uint32_t count) {
             break;
         case kReadCapacity:
             if ((flags & srb::kDataIn) && r.data && length >= 8) {
-                uint32_t blocks = disk->value("capacity", 2097152u);
+                auto blocks =
+                    static_cast<uint32_t>(emucommon::numberOr(*disk, "capacity", 2097152));
                 putBe32(r.data, blocks - 1);
                 putBe32(r.data + 4, field(*disk, "block_size", 512));
                 moved = 8;
