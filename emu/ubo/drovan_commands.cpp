@@ -777,6 +777,7 @@ void checkAdapter(const Json& a, const std::string& where) {
             arrayMetadata(a, arr, 0);
         }
         checkSpares(a);
+        checkDriveUse(a);
     } catch (const std::exception& e) {
         throw std::runtime_error(where + "." + e.what());
     }
