@@ -148,11 +148,11 @@ bool busInformation(const Json& a, uint32_t sub, uint8_t* payload, size_t room) 
     for (size_t b = 0; b < 10 && b < static_cast<size_t>(buses); ++b) {
         const Json none = Json::object();
         const Json& ch = channels && b < channels->size() ? (*channels)[b] : none;
-        payload[kHostIds + b] = static_cast<uint8_t>(ch.value("host_id", 7));
-        payload[kInterfaces + b] = static_cast<uint8_t>(ch.value("interface", 0));
+        payload[kHostIds + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "host_id", 7));
+        payload[kInterfaces + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "interface", 0));
         if (sub == kLong) {
-            payload[kTransfers + b] = static_cast<uint8_t>(ch.value("transfer", 9));
-            payload[kWords + b] = static_cast<uint8_t>(ch.value("word", 0));
+            payload[kTransfers + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "transfer", 9));
+            payload[kWords + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "word", 0));
         }
     }
     return true;

@@ -49,7 +49,8 @@ void nodeInfo(FibRequest& f) {
     if (shared && shared->is_array()) buses = std::min<uint32_t>(16, shared->size());
     uint32_t mask = 0;
     for (uint32_t b = 0; b < buses; ++b) {
-        uint32_t id = shared ? (*shared)[b].get<uint32_t>() : kNoSharedChannel;
+        int64_t id = kNoSharedChannel;
+        if (shared) emucommon::wholeNumber((*shared)[b], id);
         wr32(p + kMap + 8 * b, id);
         if ((id & 0xFF) != kNoSharedChannel) mask |= 1u << b;
     }

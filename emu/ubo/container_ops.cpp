@@ -516,7 +516,7 @@ void restartMorph(CtCommand& c) {
         const Json& t = a["tasks"][i];
         const std::string state = t.value("state", std::string("running"));
         if (t.value("job", std::string()) != "morph" || t.contains("device") ||
-            t.value("container", int64_t{-1}) != int64_t{c.p1} || state == "running" ||
+            emucommon::numberOr(t, "container", -1) != int64_t{c.p1} || state == "running" ||
             state == "finished")
             continue;
         Json& task = editDoc(c)["tasks"][i];

@@ -70,8 +70,6 @@ void checkDisks(const Json& adapter, const std::string& where) {
     for (size_t i = 0; i < disks.size(); ++i)
         if (disks[i].is_object()) {
             const std::string w = at(at(where, "disks"), i);
-            if (const Json* b = member(disks[i], "block_size"); b && !b->is_number_unsigned())
-                fail(at(w, "block_size"), "expected a JSON number");
             number(disks[i], "block_size", w, 1, UINT32_MAX);
             number(disks[i], "fail_after", w, 0, INT32_MAX);
             if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
@@ -101,8 +99,6 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].is_object()) {
             const std::string w = at(at(where, "enclosures"), i);
-            if (const Json* d = member(all[i], "diagnostic"); d && !d->is_number_unsigned())
-                fail(at(w, "diagnostic"), "expected a JSON number");
             number(all[i], "diagnostic", w, 0, 255);
             flag(all[i], "temperature_abnormal", w, false);
         }
@@ -115,8 +111,6 @@ void checkTasks(const Json& adapter, const std::string& where) {
         if (!t.is_object()) continue;
         const std::string w = at(at(where, "tasks"), i);
         flag(t, "kept", w, false);
-        if (const Json* d = member(t, "description"); d && !d->is_number_unsigned())
-            fail(at(w, "description"), "expected a JSON number");
         number(t, "description", w, 0, UINT32_MAX);
     }
 }

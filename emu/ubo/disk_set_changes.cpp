@@ -50,7 +50,11 @@ std::vector<uint32_t> sharedIds(const Json& adapter) {
     std::vector<uint32_t> ids;
     if (auto i = adapter.find("info"); i != adapter.end() && i->is_object())
         if (auto s = i->find("shared_channels"); s != i->end() && s->is_array())
-            for (const Json& v : *s) ids.push_back(v.is_number_unsigned() ? v.get<uint32_t>() : 0);
+            for (const Json& v : *s) {
+                int64_t id = 0;
+                emucommon::wholeNumber(v, id);
+                ids.push_back(static_cast<uint32_t>(id));
+            }
     return ids;
 }
 

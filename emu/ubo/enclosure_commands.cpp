@@ -111,7 +111,9 @@ std::vector<uint8_t> status(const Json& e) {
     for (size_t i = 0; i < count(e, "doors"); ++i)
         b[kDoors + i] = num(e["doors"][i], "state", kDoorLocked);
     for (size_t i = 0; i < count(e, "temperatures"); ++i) {
-        int16_t t = static_cast<int16_t>(e["temperatures"][i].get<int>());
+        int64_t degrees = 0;
+        emucommon::wholeNumber(e["temperatures"][i], degrees);
+        auto t = static_cast<int16_t>(degrees);
         std::memcpy(b.data() + kTemperatures + 2 * i, &t, 2);
         abnormal = abnormal || t > static_cast<int>(threshold);
     }

@@ -65,9 +65,11 @@ void putText(uint8_t* p, const std::string& t, size_t n) {
     std::memcpy(p, t.data(), std::min(t.size(), n));
 }
 
-// A number of a description, or `def` when it is absent or no JSON number.
+// A number of a description, or `def` when it is absent or no 32-bit word.
 uint32_t field(const Json& v, uint32_t def) {
-    return v.is_number_unsigned() && v.get<uint64_t>() <= UINT32_MAX ? v.get<uint32_t>() : def;
+    int64_t n = 0;
+    return emucommon::wholeNumber(v, n) && n >= 0 && n <= UINT32_MAX ? static_cast<uint32_t>(n)
+                                                                     : def;
 }
 uint32_t field(const Json& d, const char* key, uint32_t def) {
     auto v = d.find(key);
@@ -118,7 +120,8 @@ int carryOut(Request& r, uint32_t count) {
         return 0;
     }
     // A drive the firmware cannot reach answers with the firmware's status.
-    if (uint32_t fw = disk->value("firmware_status", 0u); fw != 0) {
+    if (auto fw = static_cast<uint32_t>(emucommon::numberOr(*disk, "firmware_status", 0));
+        fw != 0) {
         wr32(rep + reply::kStatus, fw);
         return 0;
     }

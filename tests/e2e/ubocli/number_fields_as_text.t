@@ -8,7 +8,8 @@ field as a number and once as text, and compares what the program lists.
   > JSON
   $ cat > b.json <<'JSON'
   > {"ubo": {"adapters": [{"host": 0,
-  >   "disks": [{"bus": @bus@, "target": @target@, "lun": @lun@, "capacity": @capacity@}],
+  >   "disks": [{"bus": @bus@, "target": @target@, "lun": @lun@, "capacity": @capacity@,
+  >              "block_size": @block_size@}],
   >   "containers": [{"number": 1, "type": "volume", "members": [{"disk": 0, "size": 40000}]}]}]}}
   > JSON
   $ cat > d.json <<'JSON'
@@ -19,7 +20,7 @@ field as a number and once as text, and compares what the program lists.
   $ list() {  # family, field, value: what the program lists
   >   rm -rf "$1"; mkdir "$1"
   >   sed "s/@$2@/$3/; s/@port@/10/; s/@ports@/10/; s/@bus@/1/; s/@target@/1/; s/@lun@/2/;
-  >        s/@capacity@/2097280/; s/@id@/5/; s/@channel@/1/" "$1.json" > "$1/scenario.json"
+  >        s/@capacity@/2097280/; s/@block_size@/4096/; s/@id@/5/; s/@channel@/1/" "$1.json" > "$1/scenario.json"
   >   case $1 in
   >     a) VK_EMU_ROOT="$PWD/a" vk_cli-emu /c0 show ;;
   >     b) UBO_EMU_ROOT="$PWD/b" ubocli-emu -s 'open ubo0 : disk list : container list' ;;
@@ -33,7 +34,7 @@ field as a number and once as text, and compares what the program lists.
   > }
 
 What the rows list: family A's unit over p10 and p3, family B's disk at
-1:01:2 of 2097280 blocks with its volume, and the Drovan mirror whose drive
+1:01:2 of 2097280 blocks of 4096 bytes with its volume, and the Drovan mirror whose drive
 5 on channel 1 has failed.
 
   $ list a port 10 | grep -E '^(u0|p)'
@@ -41,7 +42,7 @@ What the rows list: family A's unit over p10 and p3, family B's disk at
   p3    OK             u0   931.51 GB SATA  3   -            VKD-1000
   p10   OK             u0   931.51 GB SATA  10  -            VKD-1000
   $ list b bus 1 | grep -E '^ *1(:| )'
-  1:01:2   Disk            2097280   512         Initialized      NO     160 
+  1:01:2   Disk            2097280   4096        Initialized      NO     160 
    1    Volume 19.5MB            UnMap'd 1:01:2 64.0KB:19.5MB 
   $ list d id 5 | grep -E ':0[56]:'
    0    Mirror  488MB            None    1:05:0 64.0KB! 488MB 
@@ -67,6 +68,8 @@ What the rows list: family A's unit over p10 and p3, family B's disk at
   b capacity "2097280": same
   $ try b capacity 2097280 '"0x200080"'
   b capacity "0x200080": same
+  $ try b block_size 4096 '"4096"'
+  b block_size "4096": same
   $ try d id 5 '"5"'
   d id "5": same
   $ try d channel 1 '"1"'
