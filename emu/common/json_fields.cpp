@@ -103,12 +103,15 @@ uint64_t word64(const Json& v, const std::string& where) {
     int64_t n = 0;
     if (wholeNumber(v, n)) return static_cast<uint64_t>(n);
     if (tooLarge(v)) {
+        // Above INT64_MAX: read as the shared reader reads, unsigned.
         const std::string& s = v.get_ref<const std::string&>();
+        size_t b = s.find_first_not_of(" \t\n\v\f\r");
+        const std::string t = s.substr(b, s.find_last_not_of(" \t\n\v\f\r") + 1 - b);
+        const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
         errno = 0;
         char* end = nullptr;
-        const unsigned long long u = std::strtoull(s.c_str(), &end, 0);
-        while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end))) ++end;
-        if (errno == 0 && *end == '\0' && s.find('-') == std::string::npos) return u;
+        const unsigned long long u = std::strtoull(t.c_str(), &end, hex ? 16 : 10);
+        if (errno == 0 && *end == '\0' && t[0] != '-') return u;
         fail(where, "value " + s + " outside " + std::to_string(INT64_MIN) + ".." +
                         std::to_string(UINT64_MAX));
     }

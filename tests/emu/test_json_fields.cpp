@@ -65,6 +65,35 @@ TEST(JsonFields, NumberFieldsReadOneWay) {
     }
 }
 
+// 64-bit words (host ids) take the whole unsigned range, as JSON number or
+// as text.
+TEST(JsonFields, WordsOf64Bits) {
+    struct Case {
+        const char* value;
+        uint64_t word;
+        const char* problem;  // empty: read as `word`
+    };
+    const Case cases[] = {
+        {"18085031140745290274", 18085031140745290274u, ""},
+        {"\"18085031140745290274\"", 18085031140745290274u, ""},
+        {"\" 0xFAFAF00100001111\"", 0xFAFAF00100001111u, ""},
+        {"\"018085031140745290274\"", 18085031140745290274u, ""},
+        {"-1", UINT64_MAX, ""},
+        {"\"99999999999999999999\"", 0,
+         "w: value 99999999999999999999 outside -9223372036854775808..18446744073709551615"},
+        {"\"soon\"", 0, "w: expected an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        try {
+            EXPECT_EQ(emucommon::word64(Json::parse(c.value), "w"), c.word);
+            EXPECT_STREQ(c.problem, "");
+        } catch (const emucommon::ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()), c.problem);
+        }
+    }
+}
+
 TEST(JsonFields, RuntimeReadsTakeTextAsTheLoadDoes) {
     const Json d = Json::parse(R"({"bus": "2", "target": "0x3", "lun": 4, "x": "soon"})");
     EXPECT_EQ(emucommon::numberOr(d, "bus", 0), 2);
