@@ -51,23 +51,71 @@ const Json& arrayOrEmpty(const Json& obj, const char* key, const std::string& wh
     return *v;
 }
 
-bool wholeNumberText(const std::string& s, int64_t& out) {
-    if (s.empty()) return false;
+namespace {
+
+enum class TextNumber { Whole, TooLarge, Other };
+
+TextNumber readText(const std::string& s, int64_t& out) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    const std::string t = s.substr(b, e - b);
+    size_t digits = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
+    int base = 10;
+    if (t.size() > digits + 1 && t[digits] == '0' &&
+        (t[digits + 1] == 'x' || t[digits + 1] == 'X')) {
+        base = 16;
+        digits += 2;
+    }
+    // strtoll would pass over white space or a second sign here.
+    if (digits >= t.size() || !std::isxdigit(static_cast<unsigned char>(t[digits])))
+        return TextNumber::Other;
     errno = 0;
     char* end = nullptr;
-    long long n = std::strtoll(s.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0') return false;
+    long long n = std::strtoll(t.c_str(), &end, base);
+    if (*end != '\0') return TextNumber::Other;
+    if (errno == ERANGE) return TextNumber::TooLarge;
+    if (errno != 0) return TextNumber::Other;
     out = n;
-    return true;
+    return TextNumber::Whole;
+}
+
+}  // namespace
+
+bool wholeNumberText(const std::string& s, int64_t& out) {
+    return readText(s, out) == TextNumber::Whole;
+}
+
+bool tooLargeText(const std::string& s) {
+    int64_t n = 0;
+    return readText(s, n) == TextNumber::TooLarge;
 }
 
 int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi) {
     int64_t n = 0;
-    if (!wholeNumber(v, n)) fail(where, "expected an integer");
-    if (n < lo || n > hi)
-        fail(where, "value " + std::to_string(n) + " outside " + std::to_string(lo) + ".." +
-                        std::to_string(hi));
+    const std::string problem = numberProblem(v, lo, hi, n);
+    if (!problem.empty()) fail(where, problem);
     return n;
+}
+
+uint64_t word64(const Json& v, const std::string& where) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>();
+    int64_t n = 0;
+    if (wholeNumber(v, n)) return static_cast<uint64_t>(n);
+    if (tooLarge(v)) {
+        // Above INT64_MAX: read as the shared reader reads, unsigned.
+        const std::string& s = v.get_ref<const std::string&>();
+        size_t b = s.find_first_not_of(" \t\n\v\f\r");
+        const std::string t = s.substr(b, s.find_last_not_of(" \t\n\v\f\r") + 1 - b);
+        const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+        errno = 0;
+        char* end = nullptr;
+        const unsigned long long u = std::strtoull(t.c_str(), &end, hex ? 16 : 10);
+        if (errno == 0 && *end == '\0' && t[0] != '-') return u;
+        fail(where, "value " + s + " outside " + std::to_string(INT64_MIN) + ".." +
+                        std::to_string(UINT64_MAX));
+    }
+    fail(where, "expected an integer");
 }
 
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,

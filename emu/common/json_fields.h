@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace emucommon {
 
@@ -33,24 +35,124 @@ const Json* member(const Json& obj, const char* key);
 const Json& objectOrEmpty(const Json& obj, const char* key, const std::string& where);
 const Json& arrayOrEmpty(const Json& obj, const char* key, const std::string& where);
 
-// A whole number written as a JSON number or as a text ("0x1F", "31", "017"
-// octal): the one reading of a number field in every family's scenario.
-// False for anything else: a fraction, a word ("soon"), true, an empty text.
+// A whole number written as a JSON number or as a text: decimal ("31",
+// "017" is 17) or hexadecimal after "0x" ("0x1F"), with an optional sign;
+// white space around the text is passed over. The one reading of a number
+// field in every family's scenario. False for anything else: a fraction, a
+// word ("soon"), true, an empty text, and a value beyond 64 bits (which
+// tooLarge tells apart).
 bool wholeNumberText(const std::string& s, int64_t& out);
+// A text that wholeNumberText would read but for its size.
+bool tooLargeText(const std::string& s);
 template <class J>
 bool wholeNumber(const J& v, int64_t& out) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.template get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
     if (v.is_number_integer()) {
-        out = v.is_number_unsigned() ? static_cast<int64_t>(v.template get<uint64_t>())
-                                     : v.template get<int64_t>();
+        out = v.template get<int64_t>();
         return true;
     }
     return v.is_string() && wholeNumberText(v.template get_ref<const std::string&>(), out);
+}
+// A whole number too large for 64 bits, as a JSON number or as a text.
+template <class J>
+bool tooLarge(const J& v) {
+    if (v.is_number_unsigned())
+        return v.template get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
+    return v.is_string() && tooLargeText(v.template get_ref<const std::string&>());
+}
+// What is wrong with a number field's value against lo..hi ("expected an
+// integer", "value 300 outside 0..255", the value quoted as written), or
+// nothing when it is a whole number within them (then in `out`).
+template <class J>
+std::string numberProblem(const J& v, int64_t lo, int64_t hi, int64_t& out) {
+    const std::string range = " outside " + std::to_string(lo) + ".." + std::to_string(hi);
+    if (tooLarge(v))
+        return "value " + (v.is_string() ? v.template get<std::string>() : v.dump()) + range;
+    if (!wholeNumber(v, out)) return "expected an integer";
+    if (out < lo || out > hi) return "value " + std::to_string(out) + range;
+    return {};
+}
+
+// The whole number at obj[key], or `def` when it is absent, null or no whole
+// number: how a request reads a field the load has checked already (with
+// integer), so that a number written as text means what it says there too.
+template <class J>
+int64_t numberOr(const J& obj, const char* key, int64_t def) {
+    if (!obj.is_object()) return def;
+    auto it = obj.find(key);
+    int64_t n = 0;
+    return it != obj.end() && wholeNumber(*it, n) ? n : def;
+}
+
+// Parses a scenario's text; a key given twice in one object is refused
+// (ScenarioError "<path>: given twice"), as the document is written back
+// with only one of them. A text that is no JSON throws as J::parse does.
+template <class J = Json>
+J parseScenario(const std::string& text) {
+    // The objects being read, outermost first: the keys each has had, the
+    // last one, and the place the next value takes in an array.
+    struct Frame {
+        bool object = false;
+        std::set<std::string> keys;
+        std::string key;
+        size_t next = 0;
+    };
+    std::vector<Frame> open;
+    auto path = [&open] {
+        std::string p;
+        for (size_t i = 0; i + 1 < open.size(); ++i) {
+            if (open[i].object)
+                p += (p.empty() ? "" : ".") + open[i].key;
+            else
+                p += "[" + std::to_string(open[i].next - 1) + "]";
+        }
+        return p;
+    };
+    auto take = [&open] {
+        if (!open.empty() && !open.back().object) ++open.back().next;
+    };
+    using Event = typename J::parse_event_t;
+    return J::parse(text, [&](int, Event event, J& parsed) {
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                take();
+                open.push_back(Frame{event == Event::object_start, {}, {}, 0});
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                if (!open.empty()) open.pop_back();
+                break;
+            case Event::key: {
+                Frame& f = open.back();
+                f.key = parsed.template get<std::string>();
+                if (!f.keys.insert(f.key).second) {
+                    const std::string p = path();
+                    fail((p.empty() ? "" : p + ".") + f.key, "given twice");
+                }
+                break;
+            }
+            case Event::value:
+                take();
+                break;
+        }
+        return true;
+    });
 }
 
 // A whole number (as wholeNumber reads it) within lo..hi.
 int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi);
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,
                 int64_t hi);
+// A 64-bit word (a host id, a serial number): a whole number from INT64_MIN
+// to UINT64_MAX, as JSON number or text; those above INT64_MAX are taken as
+// the word's bits, the negative ones as their two's complement.
+uint64_t word64(const Json& v, const std::string& where);
 std::string text(const Json& obj, const char* key, const std::string& where,
                  const std::string& def = {});
 bool flag(const Json& obj, const char* key, const std::string& where, bool def);

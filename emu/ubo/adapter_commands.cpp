@@ -121,8 +121,7 @@ int64_t adapterBusCount(const Json& a) {
     int64_t buses = 1;
     if (a.contains("disks") && a["disks"].is_array())
         for (const Json& d : a["disks"])
-            if (d.contains("bus") && d["bus"].is_number_integer())
-                buses = std::max<int64_t>(buses, d["bus"].get<int64_t>() + 1);
+            buses = std::max<int64_t>(buses, emucommon::numberOr(d, "bus", 0) + 1);
     return adapterField(a, "info", "buses", buses);
 }
 
@@ -149,11 +148,11 @@ bool busInformation(const Json& a, uint32_t sub, uint8_t* payload, size_t room) 
     for (size_t b = 0; b < 10 && b < static_cast<size_t>(buses); ++b) {
         const Json none = Json::object();
         const Json& ch = channels && b < channels->size() ? (*channels)[b] : none;
-        payload[kHostIds + b] = static_cast<uint8_t>(ch.value("host_id", 7));
-        payload[kInterfaces + b] = static_cast<uint8_t>(ch.value("interface", 0));
+        payload[kHostIds + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "host_id", 7));
+        payload[kInterfaces + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "interface", 0));
         if (sub == kLong) {
-            payload[kTransfers + b] = static_cast<uint8_t>(ch.value("transfer", 9));
-            payload[kWords + b] = static_cast<uint8_t>(ch.value("word", 0));
+            payload[kTransfers + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "transfer", 9));
+            payload[kWords + b] = static_cast<uint8_t>(emucommon::numberOr(ch, "word", 0));
         }
     }
     return true;

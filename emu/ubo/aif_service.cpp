@@ -46,10 +46,9 @@ constexpr size_t kReportBytes = 36, kListEntryBytes = 16, kReportCarried = 60;
 std::optional<JobKind> jobKind(const Json& t) {
     auto job = t.find("job");
     if (job == t.end()) {
-        auto code = t.find("description");
-        if (code == t.end() || !code->is_number_unsigned() || code->get<uint64_t>() > UINT32_MAX)
-            return std::nullopt;
-        return JobKind{"", code->get<uint32_t>(), t.contains("device")};
+        const int64_t code = emucommon::numberOr(t, "description", -1);
+        if (code < 0 || code > UINT32_MAX) return std::nullopt;
+        return JobKind{"", static_cast<uint32_t>(code), t.contains("device")};
     }
     std::string name = job->is_string() ? job->get<std::string>() : "";
     for (const JobKind& k : kJobs)
@@ -198,8 +197,7 @@ void deliverQueued(Scenario& sc, const Adapter& a) {
         if (e.contains("params") && e["params"].is_array())
             for (size_t i = 0; i < e["params"].size() && 4 * (i + 2) <= sizeof event; ++i)
                 wr32(event + 4 * (i + 1),
-                     static_cast<uint32_t>(emucommon::integer(e["params"][i], "events[].params",
-                                                              INT64_MIN, INT64_MAX)));
+                     static_cast<uint32_t>(emucommon::word64(e["params"][i], "events[].params")));
         post(a.host, kAifEvent, event, sizeof event);
     }
     Core::get().markDirty();
@@ -303,10 +301,9 @@ int aifRequest(FibRequest& f) {
             const Json& doc = f.req.sc.adapterDoc(f.req.adapter);
             const std::string key = std::to_string(code);
             uint32_t word = 0;
-            if (doc.contains("service_replies") && doc["service_replies"].is_object() &&
-                doc["service_replies"].contains(key) &&
-                doc["service_replies"][key].is_number_unsigned())
-                word = doc["service_replies"][key].get<uint32_t>();
+            if (doc.contains("service_replies"))
+                word = static_cast<uint32_t>(
+                    emucommon::numberOr(doc["service_replies"], key.c_str(), 0));
             reply(f, kDone, 4);
             f.setWord(2, word);
             return 0;

@@ -58,7 +58,7 @@ int64_t number(const Json& s, const char* key, int64_t def) {
     auto it = s.find(key);
     if (it == s.end()) return def;
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-    return emucommon::integer(*it, std::string("battery.") + key, INT64_MIN, INT64_MAX);
+    return static_cast<int64_t>(emucommon::word64(*it, std::string("battery.") + key));
 }
 
 bool has(const Json& s, const char* key) {

@@ -21,7 +21,9 @@ constexpr size_t kSettingsNumber = 0, kSettingsRead = 4, kSettingsWrite = 8;
 
 Json* containerOf(Json& adapter, uint32_t number) {
     for (Json& k : containersDoc(adapter))
-        if (k.contains("type") && k.value("number", -1) == static_cast<int64_t>(number)) return &k;
+        if (k.contains("type") &&
+            emucommon::numberOr(k, "number", -1) == static_cast<int64_t>(number))
+            return &k;
     return nullptr;
 }
 
@@ -68,10 +70,10 @@ void cacheStatisticsWords(const Json& adapter, std::vector<uint8_t>& result) {
     if (!adapter.contains("containers") || !adapter["containers"].is_array()) return;
     for (const Json& k : adapter["containers"]) {
         if (!k.contains("type")) continue;
-        const size_t at = kHeaderBytes + kEntryBytes * k.value("number", 0u);
+        const size_t at = kHeaderBytes + kEntryBytes * emucommon::numberOr(k, "number", 0);
         if (at + kEntryBytes > result.size()) continue;
-        wr32(result.data() + at + 16, k.value("read_cache", 0u));
-        wr32(result.data() + at + 20, k.value("write_cache", 0u));
+        wr32(result.data() + at + 16, emucommon::numberOr(k, "read_cache", 0));
+        wr32(result.data() + at + 20, emucommon::numberOr(k, "write_cache", 0));
     }
 }
 

@@ -28,7 +28,8 @@ constexpr uint32_t kSerialSignature = 0xFAFAF001;
 uint32_t busCount(const Json& adapter) {
     uint32_t n = 1;
     if (auto d = adapter.find("disks"); d != adapter.end() && d->is_array())
-        for (const Json& disk : *d) n = std::max(n, disk.value("bus", 0u) + 1);
+        for (const Json& disk : *d)
+            n = std::max(n, static_cast<uint32_t>(emucommon::numberOr(disk, "bus", 0)) + 1);
     return std::min(n, 16u);
 }
 
@@ -48,7 +49,8 @@ void nodeInfo(FibRequest& f) {
     if (shared && shared->is_array()) buses = std::min<uint32_t>(16, shared->size());
     uint32_t mask = 0;
     for (uint32_t b = 0; b < buses; ++b) {
-        uint32_t id = shared ? (*shared)[b].get<uint32_t>() : kNoSharedChannel;
+        int64_t id = kNoSharedChannel;
+        if (shared) emucommon::wholeNumber((*shared)[b], id);
         wr32(p + kMap + 8 * b, id);
         if ((id & 0xFF) != kNoSharedChannel) mask |= 1u << b;
     }

@@ -98,8 +98,8 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
         // A stamp as the firmware makes them: the tag, the year 2005, a time.
         d.stamp = static_cast<uint64_t>(
             integer(s, "stamp", w, 0x0000000105000AC0 + (i << 40) + i, 1, INT64_MAX));
-        d.creator = static_cast<uint64_t>(
-            integer(s, "creator", w, static_cast<int64_t>(m.hostId), INT64_MIN, INT64_MAX));
+        const Json* creator = member(s, "creator");
+        d.creator = creator != nullptr ? word64(*creator, at(w, "creator")) : m.hostId;
         d.label = text(s, "label", w);
         if (d.label.size() > 32) fail(at(w, "label"), "at most 32 characters");
         std::string owner = s.contains("owner") && s["owner"].is_string()
@@ -110,7 +110,7 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
         else if (owner == "none")
             d.owner = 0;
         else
-            d.owner = static_cast<uint64_t>(integer(s, "owner", w, 0, INT64_MIN, INT64_MAX));
+            d.owner = word64(s["owner"], at(w, "owner"));
         // A set over disks of shared and of private channels ("mixed")
         // carries neither the shared nor the private bit, but 0x10.
         uint32_t sharing = 0x04;
@@ -214,12 +214,12 @@ void readCreated(const Json& c, const std::string& w, Container& k) {
 void snapshotUids(const Json& cs, const std::string& where, ConfigModel& m) {
     for (Container& k : m.containers) {
         const Json& c = cs[k.docIndex];
-        if (std::string(k.kind->name) != "snapshot" || member(c, "uid") || !member(c, "snapshot") ||
+        if (std::string(k.kind->name) != "snapshot" || !member(c, "snapshot") ||
             !c["snapshot"].is_object() || !member(c["snapshot"], "backing"))
             continue;
         const std::string w = at(at(at(where, "containers"), k.docIndex), "snapshot");
         if (const Container* backing = m.container(u32(c["snapshot"], "backing", w, 0)))
-            k.uid = backing->uid;
+            if (!member(c, "uid")) k.uid = backing->uid;
     }
 }
 
@@ -457,6 +457,20 @@ const ContainerKind* containerKind(const std::string& name) {
     return nullptr;
 }
 
+bool backsLiveSnapshot(const Json& adapter, uint32_t number) {
+    const Json* cs = member(adapter, "containers");
+    if (cs == nullptr || !cs->is_array()) return false;
+    for (const Json& c : *cs) {
+        if (!c.is_object() || c.value("type", Json()) != "snapshot" ||
+            c.value("deleted", Json()) == true)
+            continue;
+        const Json* s = member(c, "snapshot");
+        if (s != nullptr && numberOr(*s, "backing", -1) == static_cast<int64_t>(number))
+            return true;
+    }
+    return false;
+}
+
 uint16_t cookieOf(uint32_t bus, uint32_t target, uint32_t lun) {
     return static_cast<uint16_t>(((bus & 63) << 7) | ((lun & 7) << 4) | (target & 15));
 }
@@ -571,7 +585,21 @@ uint64_t modelsDerived() {
 }
 
 void checkConfig(const Json& adapter, int host, const std::string& where) {
-    sharedModel(adapter, host, where);
+    const std::shared_ptr<const ConfigModel> m = sharedModel(adapter, host, where);
+    // A snapshot's data is on its backing container: a snapshot without one
+    // is no snapshot the adapter could hold.
+    const Json& cs = arrayOrEmpty(adapter, "containers", where);
+    for (const Container& k : m->containers) {
+        const Json* s = member(cs[k.docIndex], "snapshot");
+        if (std::string(k.kind->name) != "snapshot" || s == nullptr || !member(*s, "backing"))
+            continue;
+        const std::string w = at(at(at(where, "containers"), k.docIndex), "snapshot");
+        const uint32_t number = u32(*s, "backing", w, 0);
+        const Container* backing = m->container(number);
+        if (backing == nullptr)
+            fail(at(w, "backing"),
+                 "no container " + std::to_string(number) + " backs the snapshot");
+    }
     checkDescribed(adapter, where);
 }
 

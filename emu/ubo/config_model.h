@@ -141,4 +141,8 @@ void checkDescribed(const Json& adapter, const std::string& where);
 
 uint16_t cookieOf(uint32_t bus, uint32_t target, uint32_t lun);
 
+// True when a snapshot of the adapter lives on the container at `number`
+// (its backing container): the adapter holds it while the snapshot lives.
+bool backsLiveSnapshot(const Json& adapter, uint32_t number);
+
 }  // namespace uboemu

@@ -70,6 +70,8 @@ void destroy(CtCommand& c) {
             k = &x;
     if (k == nullptr || k->parent >= 0) return;
     if (c.p2 == 0 && refusedLocked(c, *k)) return;
+    // A snapshot lives on its backing container: that goes with the snapshot.
+    if (!isKind(*k, "snapshot") && backsLiveSnapshot(c.f.adapter(), k->number)) return;
     Json& d = editDoc(c);
     Json& list = containersDoc(d);
     std::vector<size_t> gone{k->docIndex};
@@ -91,6 +93,12 @@ void renumber(Json& d, const ConfigModel& m, const Container& k, uint32_t to) {
     list[k.docIndex]["uid"] = k.uid;  // the UID stays with the container
     for (uint32_t n : k.children)
         if (const Container* child = m.container(n)) list[child->docIndex]["parent"] = to;
+    // A snapshot on the container names where its backing container is now.
+    for (Json& s : list)
+        if (s.value("type", Json()) == "snapshot" && s.contains("snapshot") &&
+            s["snapshot"].is_object() &&
+            emucommon::numberOr(s["snapshot"], "backing", -1) == static_cast<int64_t>(k.number))
+            s["snapshot"]["backing"] = to;
     moveJobs(d, k.number, to);
 }
 
@@ -508,7 +516,7 @@ void restartMorph(CtCommand& c) {
         const Json& t = a["tasks"][i];
         const std::string state = t.value("state", std::string("running"));
         if (t.value("job", std::string()) != "morph" || t.contains("device") ||
-            t.value("container", int64_t{-1}) != int64_t{c.p1} || state == "running" ||
+            emucommon::numberOr(t, "container", -1) != int64_t{c.p1} || state == "running" ||
             state == "finished")
             continue;
         Json& task = editDoc(c)["tasks"][i];

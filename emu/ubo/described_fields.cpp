@@ -29,10 +29,25 @@ void checkInfo(const Json& adapter, const std::string& where) {
     const Json* info = member(adapter, "info");
     if (info == nullptr || !info->is_object()) return;
     const std::string w = at(where, "info");
-    number(*info, "cpu_speed", w, 0, UINT32_MAX);
-    number(*info, "installed_memory", w, 0, UINT32_MAX);
+    // The words of the adapter's information replies.
+    for (const char* k : {"cpu_speed", "installed_memory", "type", "board_oem", "processor",
+                          "processor_variant", "features", "cluster_mode", "cluster_flag2",
+                          "word68", "word72", "word76", "software_version", "software_build",
+                          "supplement_word", "supplement_revision", "supplement_flags"})
+        number(*info, k, w, 0, UINT32_MAX);
+    number(*info, "supplement_byte", w, 0, 255);
     for (const char* r : {"firmware_revision", "hardware_revision", "bios_revision"})
         revision(*info, r, w);
+}
+
+// The adapter's place on the PCI bus and its identity there.
+void checkPci(const Json& adapter, const std::string& where) {
+    const Json& pci = objectOrEmpty(adapter, "pci", where);
+    const std::string w = at(where, "pci");
+    number(pci, "bus", w, 0, 255);
+    number(pci, "slot", w, 0, 31);
+    for (const char* k : {"vendor", "device", "sub_vendor", "sub_device"})
+        number(pci, k, w, 0, 0xFFFF);
 }
 
 void checkFlash(const Json& adapter, const std::string& where) {
@@ -55,8 +70,6 @@ void checkDisks(const Json& adapter, const std::string& where) {
     for (size_t i = 0; i < disks.size(); ++i)
         if (disks[i].is_object()) {
             const std::string w = at(at(where, "disks"), i);
-            if (const Json* b = member(disks[i], "block_size"); b && !b->is_number_unsigned())
-                fail(at(w, "block_size"), "expected a JSON number");
             number(disks[i], "block_size", w, 1, UINT32_MAX);
             number(disks[i], "fail_after", w, 0, INT32_MAX);
             if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
@@ -86,8 +99,6 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].is_object()) {
             const std::string w = at(at(where, "enclosures"), i);
-            if (const Json* d = member(all[i], "diagnostic"); d && !d->is_number_unsigned())
-                fail(at(w, "diagnostic"), "expected a JSON number");
             number(all[i], "diagnostic", w, 0, 255);
             flag(all[i], "temperature_abnormal", w, false);
         }
@@ -100,8 +111,6 @@ void checkTasks(const Json& adapter, const std::string& where) {
         if (!t.is_object()) continue;
         const std::string w = at(at(where, "tasks"), i);
         flag(t, "kept", w, false);
-        if (const Json* d = member(t, "description"); d && !d->is_number_unsigned())
-            fail(at(w, "description"), "expected a JSON number");
         number(t, "description", w, 0, UINT32_MAX);
     }
 }
@@ -110,6 +119,7 @@ void checkTasks(const Json& adapter, const std::string& where) {
 
 void checkDescribed(const Json& adapter, const std::string& where) {
     checkInfo(adapter, where);
+    checkPci(adapter, where);
     checkFlash(adapter, where);
     checkDisks(adapter, where);
     checkTasks(adapter, where);

@@ -55,9 +55,7 @@ struct Device {
 };
 
 uint32_t num(const Json& d, const char* key, uint32_t def) {
-    auto v = d.find(key);
-    if (v == d.end() || !v->is_number()) return def;
-    return v->get<uint32_t>();
+    return static_cast<uint32_t>(emucommon::numberOr(d, key, def));
 }
 bool flag(const Json& d, const char* key, bool def) {
     auto v = d.find(key);

@@ -71,7 +71,7 @@ std::vector<uint8_t> progressSense(const Json& test) {
         s[2] = 2;
         s[12] = 0x04;
         s[13] = 0x09;
-        uint32_t p = test.value("progress", 0u);
+        uint32_t p = emucommon::numberOr(test, "progress", 0);
         s[15] = 0x80;
         s[16] = static_cast<uint8_t>(p >> 8);
         s[17] = static_cast<uint8_t>(p);
@@ -90,13 +90,13 @@ std::vector<uint8_t> resultsPage(const Json& test) {
     p[3] = 0xFC;
     p[5] = 1;
     p[7] = 0x10;
-    p[8] = static_cast<uint8_t>(test.value("result", 0) & 0x0F);
-    uint32_t stamp = test.value("timestamp", 1u);
+    p[8] = static_cast<uint8_t>(emucommon::numberOr(test, "result", 0) & 0x0F);
+    uint32_t stamp = emucommon::numberOr(test, "timestamp", 1);
     p[10] = static_cast<uint8_t>(stamp >> 8);
     p[11] = static_cast<uint8_t>(stamp);
-    p[20] = static_cast<uint8_t>(test.value("key", 0));
-    p[21] = static_cast<uint8_t>(test.value("asc", 0));
-    p[22] = static_cast<uint8_t>(test.value("ascq", 0));
+    p[20] = static_cast<uint8_t>(emucommon::numberOr(test, "key", 0));
+    p[21] = static_cast<uint8_t>(emucommon::numberOr(test, "asc", 0));
+    p[22] = static_cast<uint8_t>(emucommon::numberOr(test, "ascq", 0));
     return p;
 }
 

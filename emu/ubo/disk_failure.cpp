@@ -53,7 +53,8 @@ int64_t spareFor(const Json& adapter, int64_t number, int64_t size) {
                 d.value("failed", false))
                 continue;
             const Json& f = d["failover"];
-            bool fits = pass == 0 ? f.is_number_integer() && f.get<int64_t>() == number
+            int64_t target = -1;
+            bool fits = pass == 0 ? emucommon::wholeNumber(f, target) && target == number
                                   : f.is_string() && f.get<std::string>() == "global";
             int64_t capacity = 0;
             if (!fits || !wholeNumber(d, "capacity", capacity) || capacity < 128 ||
@@ -110,7 +111,7 @@ void fail(Json& adapter, int64_t disk) {
             any = true;
             int64_t spare = -1;
             if (redundant && k.contains("number") && wholeNumber(member, "size", size))
-                spare = spareFor(adapter, k["number"].get<int64_t>(), size);
+                spare = spareFor(adapter, emucommon::numberOr(k, "number", -1), size);
             if (spare >= 0) startRebuild(adapter, k, m, spare);
         }
     }

@@ -50,7 +50,11 @@ std::vector<uint32_t> sharedIds(const Json& adapter) {
     std::vector<uint32_t> ids;
     if (auto i = adapter.find("info"); i != adapter.end() && i->is_object())
         if (auto s = i->find("shared_channels"); s != i->end() && s->is_array())
-            for (const Json& v : *s) ids.push_back(v.is_number_unsigned() ? v.get<uint32_t>() : 0);
+            for (const Json& v : *s) {
+                int64_t id = 0;
+                emucommon::wholeNumber(v, id);
+                ids.push_back(static_cast<uint32_t>(id));
+            }
     return ids;
 }
 
@@ -81,8 +85,9 @@ int findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_t lun) {
     if (d == adapter.end() || !d->is_array()) return -1;
     for (size_t i = 0; i < d->size(); ++i) {
         const Json& x = (*d)[i];
-        if (x.value("bus", 0u) == bus && x.value("target", 0u) == target &&
-            x.value("lun", 0u) == lun)
+        if (emucommon::numberOr(x, "bus", 0) == bus &&
+            emucommon::numberOr(x, "target", 0) == target &&
+            emucommon::numberOr(x, "lun", 0) == lun)
             return static_cast<int>(i);
     }
     return -1;
@@ -94,7 +99,7 @@ void eraseSet(Json& adapter, int index) {
     if (!adapter.contains("disks")) return;
     for (Json& d : adapter["disks"]) {
         if (!d.contains("disk_set")) continue;
-        int s = d["disk_set"].get<int>();
+        auto s = static_cast<int>(emucommon::numberOr(d, "disk_set", -1));
         if (s == index)
             d.erase("disk_set");
         else if (s > index)
@@ -129,7 +134,7 @@ void mirrorTo(Json& own, int ownHost, const Json* set, uint64_t stamp, uint64_t 
         if (set->contains(k)) sets[static_cast<size_t>(p)][k] = (*set)[k];
     if (peer.contains("disks"))
         for (Json& d : peer["disks"])
-            if (d.value("disk_set", -1) == p) d.erase("disk_set");
+            if (emucommon::numberOr(d, "disk_set", -1) == p) d.erase("disk_set");
     ConfigModel om = buildModel(own, ownHost, "adapter");
     int o = findSet(om, stamp, creator);
     for (const Slice& s : om.slices) {
@@ -174,9 +179,9 @@ uint32_t create(FibRequest& f, Json& own, const ConfigModel& m, const uint8_t* p
     int disk = memberDisk(own, p);
     if (disk < 0) return kFwNotFound;
     Json& d = own["disks"][static_cast<size_t>(disk)];
-    if (d.value("disk_set", -1) >= 0) return kFwRefused;
+    if (emucommon::numberOr(d, "disk_set", -1) >= 0) return kFwRefused;
     std::vector<uint32_t> ids = sharedIds(own);
-    uint32_t bus = d.value("bus", 0u);
+    auto bus = static_cast<uint32_t>(emucommon::numberOr(d, "bus", 0));
     bool shared = ids.empty() || (bus < ids.size() && (ids[bus] & 0xFF) != kNotShared);
     Json set = {
         {"stamp", number(rd64(p + kStamp))},
@@ -215,7 +220,7 @@ uint32_t change(FibRequest& f, uint32_t sub, const uint8_t* p) {
             int disk = memberDisk(own, p);
             if (disk < 0) return kFwNotFound;
             Json& d = own["disks"][static_cast<size_t>(disk)];
-            int in = d.value("disk_set", -1);
+            auto in = static_cast<int>(emucommon::numberOr(d, "disk_set", -1));
             if (sub == kAddMember) {
                 if (in >= 0) return kFwRefused;
                 d["disk_set"] = s;

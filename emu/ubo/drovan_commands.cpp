@@ -359,7 +359,7 @@ int defineLogical(Ctx& c) {
                                   {"blocks", le32(rec + 12) - le32(rec + 8) + 1}});
     }
     pinSlots(c.a);
-    const int slot = arr["slot"].get<int>();
+    const int slot = static_cast<int>(num(arr, "slot", 0));
     arrays(c.a).push_back(arr);
     c.changed = true;
     std::memset(c.data(), 0, c.room());
@@ -777,6 +777,7 @@ void checkAdapter(const Json& a, const std::string& where) {
             arrayMetadata(a, arr, 0);
         }
         checkSpares(a);
+        checkDriveUse(a);
     } catch (const std::exception& e) {
         throw std::runtime_error(where + "." + e.what());
     }

@@ -91,9 +91,10 @@ void wearDevices(Json& adapter, bool& changed) {
                 continue;
             }
             d.erase("fail_after");
-            if (!d.contains("id") || !d["id"].is_number_integer()) continue;
+            int64_t id = 0;
+            if (!d.contains("id") || !emucommon::wholeNumber(d["id"], id)) continue;
             try {
-                fail(adapter, static_cast<int>(c), d["id"].get<int>());
+                fail(adapter, static_cast<int>(c), static_cast<int>(id));
             } catch (const std::exception&) {
                 // An array description the failure cannot be read into keeps it.
             }

@@ -109,6 +109,11 @@ bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image);
 constexpr uint16_t kRecordGood = 0, kRecordFailed = 1;
 void recordMemberState(Json& adapter, Json& array, size_t index, uint16_t state);
 
+// Refuses a drive that two entries of the adapter's "arrays" (or one entry
+// twice) would use at once: a spare or a single takes the whole drive, an
+// array's member its region.
+void checkDriveUse(const Json& adapter);
+
 // Queues a management-update event (status 0x80, qualifier 7, key 1) of
 // `code` for the object at `path` (relative to the adapter).
 void postManagementEvent(Json& adapter, const Bytes& path, int code);

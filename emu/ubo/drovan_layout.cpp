@@ -30,7 +30,7 @@ uint8_t* entry(Bytes& list, size_t i) {
 int peripheralType(const Json& device) {
     const Json* t = device.contains("type") ? &device["type"] : nullptr;
     if (!t || t->is_null()) return 0;
-    if (t->is_number()) return t->get<int>();
+    if (int64_t n = 0; emucommon::wholeNumber(*t, n)) return static_cast<int>(n);
     const std::string s = t->get<std::string>();
     if (s == "disk") return 0;
     if (s == "tape") return 1;
@@ -44,7 +44,7 @@ namespace {
 int memberState(const Json& member) {
     const Json* s = member.contains("state") ? &member["state"] : nullptr;
     if (!s || s->is_null()) return 0;
-    if (s->is_number()) return s->get<int>();
+    if (int64_t n = 0; emucommon::wholeNumber(*s, n)) return static_cast<int>(n);
     const std::string t = s->get<std::string>();
     if (t == "ok") return 0;
     if (t == "failed") return 1;
@@ -370,7 +370,8 @@ Bytes controllerFunctionPage(const Json& adapter) {
     Bytes p(kPageSize, 0);
     uint32_t levels = 0;
     for (const Json& l : adapter.value("raid_levels", Json::array({0, 1, 10}))) {
-        const int v = l.get<int>();
+        int64_t v = -1;
+        emucommon::wholeNumber(l, v);
         levels |= v == 0 ? 1u : v == 1 ? 2u : v == 10 ? 0x20u : 0u;
     }
     put32(p.data() + 4, levels);
@@ -424,8 +425,8 @@ Bytes deviceFunctionPage(const Json& array) {
     if (!array.contains("task") || array["task"].is_null()) return p;
     const Json& t = array["task"];
     int kind = 4;
-    if (t.contains("kind") && t["kind"].is_number()) {
-        kind = t["kind"].get<int>();
+    if (int64_t n = 0; t.contains("kind") && emucommon::wholeNumber(t["kind"], n)) {
+        kind = static_cast<int>(n);
     } else {
         const std::string k = str(t, "kind", "other");
         kind = k == "verify" ? 1 : k == "rebuild" ? 2 : k == "init" ? 3 : 4;
@@ -436,7 +437,8 @@ Bytes deviceFunctionPage(const Json& array) {
     put32(p.data() + 8, static_cast<uint32_t>(num(t, "done", 0)));
     const Json marks = t.value("rebuild", Json::array());
     for (size_t i = 0; i < marks.size() && i < 4; ++i)
-        put16(p.data() + 20 + 2 * i, marks[i].get<uint32_t>());
+        if (int64_t n = 0; emucommon::wholeNumber(marks[i], n))
+            put16(p.data() + 20 + 2 * i, static_cast<uint32_t>(n));
     return p;
 }
 

@@ -91,7 +91,8 @@ void Core::load(bool throwOnError) {
     }
     if (error.empty()) {
         try {
-            sc_ = std::make_unique<Scenario>(Scenario::compile(Json::parse(text)));
+            sc_ =
+                std::make_unique<Scenario>(Scenario::compile(emucommon::parseScenario<Json>(text)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
         } catch (const Json::exception& e) {
@@ -113,7 +114,7 @@ bool Core::persist() {
     std::string text = sc_->text();
     if (checkReloads_) {
         try {
-            Scenario::compile(Json::parse(text));
+            Scenario::compile(emucommon::parseScenario<Json>(text));
         } catch (const std::exception& e) {
             emucommon::unloadableWriteBack("ubo-emu", e.what());
         }
@@ -283,7 +284,7 @@ void loadScenarioText(const std::string& json) {
     Core::Session s(c);
     Json doc;
     try {
-        doc = Json::parse(json);
+        doc = emucommon::parseScenario<Json>(json);
     } catch (const Json::exception& e) {
         throw ScenarioError(std::string("scenario: ") + e.what());
     }

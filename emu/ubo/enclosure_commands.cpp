@@ -54,8 +54,7 @@ size_t count(const Json& e, const char* key) {
     return it != e.end() && it->is_array() ? std::min(it->size(), kElementsMax) : 0;
 }
 uint32_t num(const Json& j, const char* key, uint32_t def) {
-    return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<uint32_t>()
-                                                                          : def;
+    return static_cast<uint32_t>(emucommon::numberOr(j, key, def));
 }
 void put32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
     wr32(b.data() + off, v);
@@ -112,7 +111,9 @@ std::vector<uint8_t> status(const Json& e) {
     for (size_t i = 0; i < count(e, "doors"); ++i)
         b[kDoors + i] = num(e["doors"][i], "state", kDoorLocked);
     for (size_t i = 0; i < count(e, "temperatures"); ++i) {
-        int16_t t = static_cast<int16_t>(e["temperatures"][i].get<int>());
+        int64_t degrees = 0;
+        emucommon::wholeNumber(e["temperatures"][i], degrees);
+        auto t = static_cast<int16_t>(degrees);
         std::memcpy(b.data() + kTemperatures + 2 * i, &t, 2);
         abnormal = abnormal || t > static_cast<int>(threshold);
     }

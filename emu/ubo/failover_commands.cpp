@@ -112,7 +112,7 @@ void setOption(CtCommand& c) {
 
 void getOption(CtCommand& c) {
     const Json& a = c.f.adapter();
-    c.word3 = a.contains("settings") ? a["settings"].value("failover_option", 0u) : 0;
+    c.word3 = a.contains("settings") ? emucommon::numberOr(a["settings"], "failover_option", 0) : 0;
     c.reply = kReplyOk;
 }
 

@@ -141,8 +141,8 @@ int64_t adapterField(const Json& adapter, const char* section, const char* key, 
     auto v = s->find(key);
     if (v == s->end()) return def;
     if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
-    return emucommon::integer(*v, std::string("ubo.adapters[].") + section + "." + key, INT64_MIN,
-                              INT64_MAX);
+    return static_cast<int64_t>(
+        emucommon::word64(*v, std::string("ubo.adapters[].") + section + "." + key));
 }
 
 // The driver's request: a block that is not a 512-byte TFib is refused as

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "emu/ubo/config_model.h"
 #include "emu/ubo/core.h"
 #include "emu/ubo/fib.h"
 
@@ -38,7 +39,7 @@ int64_t field(const Json& c, const char* key, int64_t def) {
     auto it = c.find(key);
     if (it == c.end()) return def;
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-    return emucommon::integer(*it, std::string("containers[].") + key, INT64_MIN, INT64_MAX);
+    return static_cast<int64_t>(emucommon::word64(*it, std::string("containers[].") + key));
 }
 
 }  // namespace
@@ -58,7 +59,9 @@ int queryDisk(Request& r) {
     wr32(q + kTarget, static_cast<uint32_t>(field(*c, "target", number)));
     wr32(q + kLun, static_cast<uint32_t>(field(*c, "lun", 0)));
     wr32(q + kValid, 1);
-    wr32(q + kLocked, field(*c, "open", 0) ? 1 : 0);
+    // The adapter holds a snapshot's backing container as the host holds an
+    // open disk.
+    wr32(q + kLocked, field(*c, "open", 0) || backsLiveSnapshot(a, number) ? 1 : 0);
     wr32(q + kDeleted, field(*c, "deleted", 0) || field(*c, "host_deleted", 0) ? 1 : 0);
     std::string name =
         c->contains("disk") && (*c)["disk"].is_string() ? (*c)["disk"].get<std::string>() : "";

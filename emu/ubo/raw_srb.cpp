@@ -39,7 +39,7 @@ const Json* findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_
         auto disks = adapter.find(list);
         if (disks == adapter.end() || !disks->is_array()) continue;
         for (const Json& d : *disks) {
-            auto n = [&](const char* k) { return d.value(k, 0); };
+            auto n = [&](const char* k) { return emucommon::numberOr(d, k, 0); };
             if (static_cast<uint32_t>(n("bus")) == bus &&
                 static_cast<uint32_t>(n("target")) == target &&
                 static_cast<uint32_t>(n("lun")) == lun)
@@ -65,9 +65,11 @@ void putText(uint8_t* p, const std::string& t, size_t n) {
     std::memcpy(p, t.data(), std::min(t.size(), n));
 }
 
-// A number of a description, or `def` when it is absent or no JSON number.
+// A number of a description, or `def` when it is absent or no 32-bit word.
 uint32_t field(const Json& v, uint32_t def) {
-    return v.is_number_unsigned() && v.get<uint64_t>() <= UINT32_MAX ? v.get<uint32_t>() : def;
+    int64_t n = 0;
+    return emucommon::wholeNumber(v, n) && n >= 0 && n <= UINT32_MAX ? static_cast<uint32_t>(n)
+                                                                     : def;
 }
 uint32_t field(const Json& d, const char* key, uint32_t def) {
     auto v = d.find(key);
@@ -118,7 +120,8 @@ int carryOut(Request& r, uint32_t count) {
         return 0;
     }
     // A drive the firmware cannot reach answers with the firmware's status.
-    if (uint32_t fw = disk->value("firmware_status", 0u); fw != 0) {
+    if (auto fw = static_cast<uint32_t>(emucommon::numberOr(*disk, "firmware_status", 0));
+        fw != 0) {
         wr32(rep + reply::kStatus, fw);
         return 0;
     }
@@ -145,7 +148,8 @@ int carryOut(Request& r, uint32_t count) {
             break;
         case kReadCapacity:
             if ((flags & srb::kDataIn) && r.data && length >= 8) {
-                uint32_t blocks = disk->value("capacity", 2097152u);
+                auto blocks =
+                    static_cast<uint32_t>(emucommon::numberOr(*disk, "capacity", 2097152));
                 putBe32(r.data, blocks - 1);
                 putBe32(r.data + 4, field(*disk, "block_size", 512));
                 moved = 8;

@@ -44,17 +44,23 @@ Node nodeFrom(const Json& nj, const std::string& w) {
     return n;
 }
 
+// A number field of a Drovan adapter and the values it holds: what the
+// adapter's pages and records have room for.
+struct NumberField {
+    const char* key;
+    int64_t lo, hi;
+};
+constexpr int64_t kByte = 0xFF, kWord16 = 0xFFFF, kWord32 = UINT32_MAX;
+
 // Every number field of a Drovan adapter, read as every family reads a
-// number (a whole number, or one written as text; true and false stand for
-// flags): a value that is no number is reported here, when the scenario is
-// loaded, rather than taken as nothing by the request that reads it.
+// number (a whole number, or one written as text): a value that is no
+// number (true included), or one beyond what the field holds, is reported
+// here, when the scenario is loaded, rather than wrapped or taken as nothing
+// by the request that reads it.
 void checkNumbers(const Json& obj, const std::string& where,
-                  std::initializer_list<const char*> keys) {
+                  std::initializer_list<NumberField> fields) {
     if (!obj.is_object()) return;
-    for (const char* k : keys) {
-        const Json* v = member(obj, k);
-        if (v != nullptr && !v->is_boolean()) integer(*v, at(where, k), INT64_MIN, INT64_MAX);
-    }
+    for (const NumberField& f : fields) integer(obj, f.key, where, 0, f.lo, f.hi);
 }
 
 // A part of an adapter's description whose numbers are checked; another
@@ -65,53 +71,105 @@ const Json& partOf(const Json& obj, const char* key) {
     return v != nullptr ? *v : none;
 }
 
+void checkDevice(const Json& device, const std::string& wd) {
+    checkNumbers(device, wd,
+                 {{"id", 0, kWord16},
+                  {"lun", 0, kWord16},
+                  {"capacity", 0, kWord32},
+                  {"rate", 0, kWord32},
+                  {"max_rate", 0, kWord32},
+                  {"width", 0, kByte}});
+    const Json& safte = partOf(device, "safte");
+    checkNumbers(safte, at(wd, "safte"),
+                 {{"fans", 0, kByte},
+                  {"power_supplies", 0, kByte},
+                  {"slots", 0, kByte},
+                  {"sensors", 0, kByte}});
+    // The lock and the speaker are switches: true and false stand for them.
+    for (const char* k : {"door_lock", "speaker"})
+        if (const Json* v = member(safte, k); v != nullptr && !v->is_boolean())
+            integer(*v, at(at(wd, "safte"), k), 0, kByte);
+    integer(device, "fail_after", wd, 0, 0, INT32_MAX);
+}
+
+void checkArray(const Json& array, const std::string& wa) {
+    checkNumbers(array, wa,
+                 {{"unique_id", 0, kWord32},
+                  {"stripe", 0, INT32_MAX},
+                  {"slot", 0, 0xDF},  // its path byte is 0x20 + slot
+                  {"for", 0, INT32_MAX},
+                  {"priority_code", 0, kByte},
+                  {"status", 0, kWord16},
+                  {"sub_status", 0, kWord16}});
+    const Json& members = arrayOrEmpty(array, "members", wa);
+    for (size_t m = 0; m < members.size(); ++m)
+        checkNumbers(members[m], at(at(wa, "members"), m),
+                     {{"channel", 0, kWord16},
+                      {"id", 0, kWord16},
+                      {"blocks", 0, kWord32},
+                      {"start", 0, kWord32}});
+    checkNumbers(partOf(array, "task"), at(wa, "task"),
+                 {{"done", 0, kWord32},
+                  {"interval_ms", 0, INT32_MAX},
+                  {"priority", 0, kByte},
+                  {"step", 0, kWord32}});
+}
+
 // The counts an adapter wears down (devices due to fail, faults that fire so
 // often or after so many) are held to their ranges as well.
 void checkDrovanNumbers(const Json& adapter, const std::string& where) {
     checkNumbers(adapter, where,
-                 {"unique_id", "reserved_start", "reserved_end", "reserved_end_short"});
+                 {{"unique_id", 0, kWord32},
+                  {"reserved_start", 0, kByte},
+                  {"reserved_end", 0, kWord32},
+                  {"reserved_end_short", 0, kByte}});
     checkNumbers(partOf(adapter, "pci"), at(where, "pci"),
-                 {"bus", "device", "function", "slot", "vendor", "sub_vendor", "sub_device"});
+                 {{"bus", 0, kByte},
+                  {"device", 0, kWord16},
+                  {"function", 0, 7},
+                  {"slot", 0, 31},
+                  {"vendor", 0, kWord16},
+                  {"sub_vendor", 0, kWord16},
+                  {"sub_device", 0, kWord16}});
     checkNumbers(partOf(adapter, "limits"), at(where, "limits"),
-                 {"channels", "devices_per_array", "global_spares", "logical_drives", "spanned",
-                  "spares_per_array"});
+                 {{"channels", 0, kByte},
+                  {"devices_per_array", 0, kByte},
+                  {"global_spares", 0, kByte},
+                  {"logical_drives", 0, kByte},
+                  {"spanned", 0, kByte},
+                  {"spares_per_array", 0, kByte}});
     const Json& chans = arrayOrEmpty(adapter, "channels", where);
     for (size_t c = 0; c < chans.size(); ++c) {
         const std::string wc = at(at(where, "channels"), c);
-        checkNumbers(chans[c], wc, {"ports", "speed"});
+        checkNumbers(chans[c], wc, {{"ports", 0, kByte}, {"speed", 0, kWord32}});
         const Json& devices = arrayOrEmpty(chans[c], "devices", wc);
-        for (size_t d = 0; d < devices.size(); ++d) {
-            const std::string wd = at(at(wc, "devices"), d);
-            checkNumbers(devices[d], wd, {"id", "lun", "capacity", "rate", "max_rate", "width"});
-            checkNumbers(partOf(devices[d], "safte"), at(wd, "safte"),
-                         {"fans", "power_supplies", "slots", "sensors", "door_lock", "speaker"});
-            integer(devices[d], "fail_after", wd, 0, 0, INT32_MAX);
-        }
+        for (size_t d = 0; d < devices.size(); ++d)
+            checkDevice(devices[d], at(at(wc, "devices"), d));
     }
     const Json& arrays = arrayOrEmpty(adapter, "arrays", where);
-    for (size_t i = 0; i < arrays.size(); ++i) {
-        const std::string wa = at(at(where, "arrays"), i);
-        checkNumbers(
-            arrays[i], wa,
-            {"unique_id", "stripe", "slot", "for", "priority_code", "status", "sub_status"});
-        const Json& members = arrayOrEmpty(arrays[i], "members", wa);
-        for (size_t m = 0; m < members.size(); ++m)
-            checkNumbers(members[m], at(at(wa, "members"), m),
-                         {"channel", "id", "blocks", "start"});
-        checkNumbers(partOf(arrays[i], "task"), at(wa, "task"),
-                     {"done", "interval_ms", "priority", "step"});
-    }
+    for (size_t i = 0; i < arrays.size(); ++i) checkArray(arrays[i], at(at(where, "arrays"), i));
     const Json& events = arrayOrEmpty(adapter, "events", where);
     for (size_t i = 0; i < events.size(); ++i)
         checkNumbers(events[i], at(at(where, "events"), i),
-                     {"code", "lba", "qualifier", "status", "key", "ascq", "path_length", "for"});
+                     {{"code", 0, kByte},
+                      {"lba", 0, kWord32},
+                      {"qualifier", 0, kByte},
+                      {"status", 0, kByte},
+                      {"key", 0, kByte},
+                      {"ascq", 0, kByte},
+                      {"path_length", 0, kWord16},
+                      {"for", 0, INT32_MAX}});
     const Json& faults = arrayOrEmpty(adapter, "faults", where);
     for (size_t i = 0; i < faults.size(); ++i) {
         const std::string w = at(at(where, "faults"), i);
-        integer(faults[i], "opcode", w, 0, 0, 255);
-        integer(faults[i], "count", w, 0, 0, INT64_MAX);
-        integer(faults[i], "skip", w, 0, 0, INT64_MAX);
-        checkNumbers(faults[i], w, {"status", "key", "asc", "ascq"});
+        checkNumbers(faults[i], w,
+                     {{"opcode", 0, kByte},
+                      {"count", 0, INT64_MAX},
+                      {"skip", 0, INT64_MAX},
+                      {"status", 0, kWord16},
+                      {"key", 0, kByte},
+                      {"asc", 0, kByte},
+                      {"ascq", 0, kByte}});
     }
 }
 

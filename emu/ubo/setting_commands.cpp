@@ -87,7 +87,7 @@ const Json* bootParameter(CtCommand& c, uint32_t index) {
 }
 
 uint32_t field(const Json& j, const char* key) {
-    return j.contains(key) && j[key].is_number_unsigned() ? j[key].get<uint32_t>() : 0;
+    return static_cast<uint32_t>(emucommon::numberOr(j, key, 0));
 }
 
 void getValue(CtCommand& c) {
@@ -105,10 +105,9 @@ void getValue(CtCommand& c) {
 
 uint32_t slotCount(CtCommand& c) {
     const Json& a = c.f.adapter();
-    if (a.contains("boot_parameters") && a["boot_parameters"].is_object() &&
-        a["boot_parameters"].contains("slots") &&
-        a["boot_parameters"]["slots"].is_number_unsigned())
-        return a["boot_parameters"]["slots"].get<uint32_t>();
+    if (a.contains("boot_parameters"))
+        return static_cast<uint32_t>(
+            emucommon::numberOr(a["boot_parameters"], "slots", kDefaultSlots));
     return kDefaultSlots;
 }
 
@@ -150,9 +149,8 @@ void getNvParam(CtCommand& c) {
     if (a.contains("settings") && a["settings"].contains(key) && a["settings"][key].is_array() &&
         a["settings"][key].size() == kNvSlot)
         for (size_t i = 0; i < kNvSlot; ++i)
-            c.result[i] = a["settings"][key][i].is_number_unsigned()
-                              ? a["settings"][key][i].get<uint8_t>()
-                              : 0;
+            if (int64_t v = 0; emucommon::wholeNumber(a["settings"][key][i], v))
+                c.result[i] = static_cast<uint8_t>(v);
 }
 
 // The NVRAM history: "nvlog": {"current": [texts], "last": [texts]}.

@@ -43,7 +43,9 @@ constexpr const char* kCopyJob = "snapshot_update";
 const Json* containerDoc(const Json& adapter, uint32_t number) {
     if (!adapter.contains("containers") || !adapter["containers"].is_array()) return nullptr;
     for (const Json& k : adapter["containers"])
-        if (k.contains("type") && k.value("number", -1) == static_cast<int64_t>(number)) return &k;
+        if (k.contains("type") &&
+            emucommon::numberOr(k, "number", -1) == static_cast<int64_t>(number))
+            return &k;
     return nullptr;
 }
 
@@ -102,7 +104,7 @@ void removeSnapshot(CtCommand& c) {
     Json& containers = containersDoc(editDoc(c));
     for (size_t i = 0; i < containers.size(); ++i)
         if (containers[i].value("type", std::string()) == "snapshot" &&
-            containers[i].value("number", -1) == static_cast<int64_t>(c.p1)) {
+            emucommon::numberOr(containers[i], "number", -1) == static_cast<int64_t>(c.p1)) {
             // The host keeps its disk at that number: the backing
             // container comes back to it.
             leaveHostDisk(containers, i);
@@ -136,7 +138,8 @@ void makeSnapshot(CtCommand& c) {
     Json& d = editDoc(c);
     Json& containers = containersDoc(d);
     for (Json& k : containers)
-        if (k.contains("type") && k.value("number", -1) == static_cast<int64_t>(source))
+        if (k.contains("type") &&
+            emucommon::numberOr(k, "number", -1) == static_cast<int64_t>(source))
             k["snapshot"] = {{"new_snapshot", snapshot}, {"new_backing", hidden}};
     // Words 0 to 4 of its state: alive, its mode, the backing container's
     // chunks and none of them used yet.

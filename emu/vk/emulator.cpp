@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "emu/common/json_fields.h"
 #include "emu/vk/machine.h"
 
 namespace vkemu {
@@ -59,9 +60,11 @@ void loadScenarioText(const std::string& json) {
     Session s(emu());
     Json doc;
     try {
-        doc = Json::parse(json);
+        doc = emucommon::parseScenario<Json>(json);
     } catch (const Json::exception& e) {
         throw ScenarioError(std::string("scenario: ") + e.what());
+    } catch (const emucommon::ScenarioError& e) {
+        throw ScenarioError(e.what());
     }
     emu().replace(std::move(doc));
 }

@@ -41,10 +41,8 @@ inline bool toInt(const Json& v, int64_t& out) {
 // An integer (as toInt reads it) within lo..hi.
 inline int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi) {
     int64_t n = 0;
-    if (!toInt(v, n)) fail(where, "expected an integer");
-    if (n < lo || n > hi)
-        fail(where, "value " + std::to_string(n) + " outside " + std::to_string(lo) + ".." +
-                        std::to_string(hi));
+    const std::string problem = emucommon::numberProblem(v, lo, hi, n);
+    if (!problem.empty()) fail(where, problem);
     return n;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "emu/common/default_machines.h"
+#include "emu/common/json_fields.h"
 #include "emu/common/sandbox.h"
 #include "emu/vk/machine.h"
 
@@ -115,13 +116,15 @@ void Emulator::load(bool throwOnError) {
     }
     if (error.empty()) {
         try {
-            Scenario s = Scenario::compile(Json::parse(text));
+            Scenario s = Scenario::compile(emucommon::parseScenario<Json>(text));
             sc_ = std::make_unique<Scenario>(std::move(s));
             if (inMemory_) keepAsLoaded();
             broken_ = false;
         } catch (const Json::exception& e) {
             error = file_ + ": " + e.what();
         } catch (const ScenarioError& e) {
+            error = file_ + ": " + e.what();
+        } catch (const emucommon::ScenarioError& e) {
             error = file_ + ": " + e.what();
         }
     }
@@ -148,7 +151,7 @@ bool Emulator::persist() {
     }
     if (checkReloads_) {
         try {
-            Scenario::compile(Json::parse(text));
+            Scenario::compile(emucommon::parseScenario<Json>(text));
         } catch (const std::exception& e) {
             emucommon::unloadableWriteBack("vk-emu", e.what());
         }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/common/json_fields.h"
 #include "emu/vk/drives.h"
 #include "emu/vk/handlers.h"
 #include "emu/vk/param_tables.h"
@@ -88,11 +89,8 @@ void readEvent(TarsisCall& call) {
     if (it == cj.end()) return putU16(call.data(), word);
     Json& q = *it;
     if (q.is_array() && !q.empty()) {
-        const Json& w = q[0];
-        if (w.is_number_integer()) word = static_cast<uint16_t>(w.get<int64_t>());
-        if (w.is_string())
-            word = static_cast<uint16_t>(
-                std::strtol(w.get_ref<const std::string&>().c_str(), nullptr, 0));
+        int64_t w = 0;
+        if (emucommon::wholeNumber(q[0], w)) word = static_cast<uint16_t>(w);
         q.erase(0);
         call.changed = true;
     }

@@ -65,10 +65,7 @@ Json* docEntry(Scenario& sc, const Controller& c, int number) {
     for (Json& e : *it) {
         const Json* n = member(e, "unit");
         int64_t v = -1;
-        if (n && n->is_number_integer()) v = n->get<int64_t>();
-        if (n && n->is_string())
-            v = std::strtoll(n->get_ref<const std::string&>().c_str(), nullptr, 0);
-        if (v == number) return &e;
+        if (n && emucommon::wholeNumber(*n, v) && v == number) return &e;
     }
     return nullptr;
 }

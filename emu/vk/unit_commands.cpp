@@ -292,8 +292,7 @@ void startRebuild(CorvaneCall& call) {
         if (describedStatus(*s, 0xFF) != 0xDF ||
             (s->contains("running") && (*s)["running"] == true))
             continue;
-        int member =
-            s->contains("member") && (*s)["member"].is_number() ? (*s)["member"].get<int>() : -1;
+        const int member = static_cast<int>(emucommon::numberOr(*s, "member", -1));
         startTask(*s, "rebuilding", member, true, taskRate(edit.ctl), hostSeconds(call));
         started = true;
     }

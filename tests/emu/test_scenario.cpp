@@ -138,6 +138,11 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"devices": {"/etc/passwd": {"type": "char"}}})", "devices./etc/passwd"},
         {R"({"devices": {"/dev/x": {"type": "symlink"}}})", "devices./dev/x"},
         {R"({"drivers": [{"prefix": "vka"}, {"prefix": "vka"}]})", "drivers[1]"},
+        // A key given twice would lose one value at the next write-back.
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 1, "port": 2}]}]})",
+         "controllers[0].drives[0].port: given twice"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 18446744073709551615}]}]})",
+         "drives[0].port: value 18446744073709551615 outside"},
     };
     std::string before = vkemu::scenarioText();
     for (const Case& c : cases) {

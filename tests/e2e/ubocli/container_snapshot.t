@@ -186,7 +186,7 @@ unconditionally, and the backing container comes back at its own number:
   
    6+40 Volume 14.6MB  6         UnMap'd 0:01:0 64.0KB:14.6MB 
   
-  40    Volume 14.6MB            UnMap'd 0:01:0 64.0KB:14.6MB 
+  40    Volume 14.6MB            Open    0:01:0 64.0KB:14.6MB 
   
   
   [1]

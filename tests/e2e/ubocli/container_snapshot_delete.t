@@ -61,7 +61,7 @@ unconditionally, and both the snapshot and its backing container go:
   
    3+40 Volume 14.6MB  3         Open    0:01:0 64.0KB:14.6MB 
   
-  40    Volume 14.6MB            UnMap'd 0:01:0 64.0KB:14.6MB 
+  40    Volume 14.6MB            Open    0:01:0 64.0KB:14.6MB 
   
   
   [1]
@@ -82,20 +82,48 @@ unconditionally, and both the snapshot and its backing container go:
   
   [1]
 
-The backing container shares its UID with the snapshot that lives on it;
-deleting the backing container by that UID destroys the backing container,
-and the adapter still holds the source and the snapshot:
+A snapshot lives on its backing container: the adapter holds that container
+while the snapshot lives. Deleting it is refused as the delete of a container
+in use, the unconditional delete is refused by the adapter, and the source,
+the snapshot and its backing container all stay listed:
 
   $ scenario
-  $ cli clusterforall 'open ubo0 : container delete 40'
+  $ cli clusterforall 'open ubo0 : container delete 40 : container delete /unconditional=TRUE 40 : container list'
   
   Executing: open "ubo0" 
   
   
   Executing: container delete 40 
+  Command Error: <The system could not complete the requested operation because the specified container has important data on it.>
+  
+  
+  Executing: container delete /unconditional=TRUE 40 
+  Command Error: <The controller was not successful in destroying the container.>
+  
+  
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   1    Volume 19.5MB            UnMap'd 0:00:0 64.0KB:19.5MB 
+  
+   3+40 Volume 14.6MB  3         UnMap'd 0:01:0 64.0KB:14.6MB 
+  
+  40    Volume 14.6MB            Open    0:01:0 64.0KB:14.6MB 
+  
   
   [1]
   $ grep -c '"type": "volume"' "$UBO_EMU_ROOT/scenario.json"
-  1
+  2
   $ grep -c '"type": "snapshot"' "$UBO_EMU_ROOT/scenario.json"
   1
+
+A scenario whose snapshot names a backing container the adapter does not
+hold is refused when it is loaded, in one line, and left as written:
+
+  $ sed -i 's/"number": 40,/"number": 41,/' "$UBO_EMU_ROOT/scenario.json"
+  $ cp "$UBO_EMU_ROOT/scenario.json" written
+  $ ubocli-emu -s 'open ubo0 : container list'
+  ubo-emu: */ubo/scenario.json: ubo.adapters[0].containers[2].snapshot.backing: no container 40 backs the snapshot (glob)
+  [1]
+  $ cmp written "$UBO_EMU_ROOT/scenario.json"

@@ -88,7 +88,8 @@ TEST_F(RecordTest, ASnapshotTellsItsRunningTask) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.tasks);
         ORVAPI_CONTEXT& c = openRw(setDisks(2) + R"(, "tasks": )" + k.tasks + R"(,
-            "containers": [{"number": 9, "type": "snapshot", "snapshot": {"backing": 1}}])");
+            "containers": [{"number": 1, "type": "volume", "members": [{"disk": 0, "size": 1000}]},
+                           {"number": 9, "type": "snapshot", "snapshot": {"backing": 1}}])");
         Record r;
         ASSERT_EQ(get(c, 9, r), ORV_STS_OK);
         EXPECT_EQ(r->type, 6u);

@@ -167,7 +167,8 @@ TEST_F(LibraryTest, PersistentLogicalDriveIds) {
 TEST_F(LibraryTest, RescanProgressAndIdentify) {
     load(adapterScenario(
         R"([{"type": "sata", "devices": [{"id": 0, "capacity": 1000}, {"id": 1, "capacity": 1000}]}])",
-        R"([{"raid": "raid0", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}]},
+        R"([{"raid": "raid0", "members": [{"channel": 0, "id": 0, "blocks": 500},
+                                          {"channel": 0, "id": 1, "blocks": 500}]},
             {"raid": "raid0", "members": [{"channel": 0, "id": 0, "start": 500},
                                           {"channel": 0, "id": 1, "start": 500}],
              "task": {"kind": "verify", "total": 1000, "done": 250}}])"));
