@@ -101,6 +101,7 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
             const std::string w = at(at(where, "enclosures"), i);
             number(all[i], "diagnostic", w, 0, 255);
             flag(all[i], "temperature_abnormal", w, false);
+            if (const Json* id = member(all[i], "id")) word64(*id, at(w, "id"));
         }
 }
 

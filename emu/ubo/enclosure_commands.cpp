@@ -91,7 +91,9 @@ std::vector<uint8_t> information(const Json& e) {
     putText(b, kVendor, e, "vendor", 8);
     putText(b, kProduct, e, "product", 16);
     putText(b, kFirmware, e, "firmware", 4);
-    uint64_t id = e.value("id", uint64_t{0x5000C50000000000});
+    const Json* idField = emucommon::member(e, "id");
+    const uint64_t id =
+        idField != nullptr ? emucommon::word64(*idField, "enclosures[].id") : 0x5000C50000000000;
     std::memcpy(b.data() + kEnclosureId, &id, 8);
     return b;
 }

@@ -183,6 +183,8 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
         {R"({"ubo": {"adapters": [{"flash": {"images": 3}}]}})", "flash.images: value 3"},
         {R"({"ubo": {"adapters": [{"enclosures": [{"temperature_abnormal": 1}]}]}})",
          "enclosures[0].temperature_abnormal: expected true or false"},
+        {R"({"ubo": {"adapters": [{"enclosures": [{"id": "soon"}]}]}})",
+         "enclosures[0].id: expected an integer"},
         {R"({"ubo": {"adapters": [{"faults": [{"type": "firmware_reply", "vm": "disk"}]}]}})",
          "faults[0].vm: expected container, ioctl, enclosure or a number"},
         {R"({"ubo": {"adapters": [{"faults": [{"type": "firmware_reply", "words": {"120": 1}}]}]}})",

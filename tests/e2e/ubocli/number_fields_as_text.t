@@ -10,6 +10,7 @@ field as a number and once as text, and compares what the program lists.
   > {"ubo": {"adapters": [{"host": 0,
   >   "disks": [{"bus": @bus@, "target": @target@, "lun": @lun@, "capacity": @capacity@,
   >              "block_size": @block_size@}],
+  >   "enclosures": [{"id": @enclosure_id@}],
   >   "containers": [{"number": 1, "type": "volume", "members": [{"disk": 0, "size": 40000}]}]}]}}
   > JSON
   $ cat > d.json <<'JSON'
@@ -20,10 +21,10 @@ field as a number and once as text, and compares what the program lists.
   $ list() {  # family, field, value: what the program lists
   >   rm -rf "$1"; mkdir "$1"
   >   sed "s/@$2@/$3/; s/@port@/10/; s/@ports@/10/; s/@bus@/1/; s/@target@/1/; s/@lun@/2/;
-  >        s/@capacity@/2097280/; s/@block_size@/4096/; s/@id@/5/; s/@channel@/1/" "$1.json" > "$1/scenario.json"
+  >        s/@capacity@/2097280/; s/@block_size@/4096/; s/@enclosure_id@/4660/; s/@id@/5/; s/@channel@/1/" "$1.json" > "$1/scenario.json"
   >   case $1 in
   >     a) VK_EMU_ROOT="$PWD/a" vk_cli-emu /c0 show ;;
-  >     b) UBO_EMU_ROOT="$PWD/b" ubocli-emu -s 'open ubo0 : disk list : container list' ;;
+  >     b) UBO_EMU_ROOT="$PWD/b" ubocli-emu -s 'open ubo0 : disk list : container list : enclosure show status' ;;
   >     d) UBO_EMU_ROOT="$PWD/d" ubocli-emu -s 'open DVN0 : container list' ;;
   >   esac 2>&1
   > }
@@ -70,6 +71,8 @@ What the rows list: family A's unit over p10 and p3, family B's disk at
   b capacity "0x200080": same
   $ try b block_size 4096 '"4096"'
   b block_size "4096": same
+  $ try b enclosure_id 4660 '"0x1234"'
+  b enclosure_id "0x1234": same
   $ try d id 5 '"5"'
   d id "5": same
   $ try d channel 1 '"1"'
