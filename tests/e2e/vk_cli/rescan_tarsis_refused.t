@@ -26,10 +26,16 @@ controller's answer to the first scan; the management log says so.
   $ grep -c "Rescan Controller(controller=0, make os aware=yes): Failed" root/var/log/vk_mgmt.log
   1
 
-Only the first scan refused: the rescan goes on with what the other found.
+Only the first scan refused: the rescan goes on with the other port, then
+fails with the refusal, since a drive may sit behind the port it could not
+scan (here it does). The drive the other scan found stays known:
 
   $ vk_cli-emu /c1 rescan
-  Rescanning controller /c1 for units and drives ...Done.
-  Found the following unit(s): [none].
-  Found the following drive(s): [/c1/p2].
+  Rescanning controller /c1 for units and drives ...Failed.
+  (0x0E:0x00C4): Invalid port map
   
+  
+  [1]
+  $ vk_cli-emu /c1 show 2>&1 | grep '^p[12] '
+  p1     NOT-PRESENT      -      -           -             -
+  p2     OK               -      931.51 GB   1953525168    D1002

@@ -198,3 +198,25 @@ TEST(DriveConfig, OlderControllersAddAndRemoveDrivesButHaveNoReservedFlag) {
     EXPECT_EQ(-1, api_get_reserved_flag(drive(0, 0), 0, 0, &flag));
     EXPECT_EQ(2, apiCode());
 }
+
+TEST(Rescan, AFoundUnitWhoseDrivesCannotBeReadStaysAndNoDriveIsShownFree) {
+    EmuRig rig;
+    // Outside a command nothing is kept between reads: the import reads the
+    // new unit's descriptor list for its type, and the rescan then reads it
+    // again for the unit's drives, which fails.
+    rig.load(R"({"controllers": [{"host": 0, "family": 8,
+        "drives": [{"port": 0}, {"port": 1},
+                   {"port": 5, "detected": false, "foreign": {"type": "single"}},
+                   {"port": 6, "detected": false, "flags": 1}],
+        "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+        "faults": [{"type": "param", "table": "0x301", "id": 11, "op": "get",
+                    "skip": 1, "count": 1}]}]})");
+    ApiHandleList128 units, free_drives;
+    EXPECT_EQ(-1, api_rescan_controller(vktest::unit(0, 0), 0, &units, &free_drives));
+    EXPECT_EQ(" Parameter index does not exist", vktest::errText());
+    ASSERT_EQ(1, units.count);
+    EXPECT_EQ(1, units.handles[0].unitNumber());
+    EXPECT_EQ(0, free_drives.count);
+    nlohmann::json after = rig.doc();
+    EXPECT_EQ(2u, rig.unitsOf(after).size());  // the controller made it
+}

@@ -11,6 +11,7 @@
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/errors/first_failure.h"
 #include "vk_cli/access/errors/scan_tally.h"
 #include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
@@ -86,8 +87,11 @@ int32_t portList(ApiHandle controller, bool with_drive_only, ApiHandleList128* l
 }
 
 // A free drive the controller knows, or an unknown port that a scan makes
-// known: 1, else 0; -1 when a read the answer rests on failed.
-int32_t candidate(ApiHandle controller, const ApiHandle& port, ScanTally& scans) {
+// known: 1, else 0; -1 when a read the answer rests on failed. A scan that
+// fails leaves the port out and goes into `failed`: the drive behind it may
+// be there all the same.
+int32_t candidate(ApiHandle controller, const ApiHandle& port, ScanTally& scans,
+                  FirstFailure& failed) {
     uint8_t status = 0;
     if (corvane_read_drive_status(controller, port.port(), &status) != 0) return -1;
     if (status & kDriveKnown) {
@@ -107,9 +111,49 @@ int32_t candidate(ApiHandle controller, const ApiHandle& port, ScanTally& scans)
     ApiHandle drive;
     int32_t rc = corvane_add_drive(port, &drive);
     scans.note(rc);
-    if (rc != 0) return 0;
+    if (rc != 0) {
+        // A port that shows something other than a known drive is left alone.
+        if (err_get_api_code() != kApiPortInUse) failed.note();
+        return 0;
+    }
     if (corvane_read_drive_status(controller, port.port(), &status) != 0) return -1;
     return (status & kDriveKnown) ? 1 : 0;
+}
+
+// Drops a unit the controller marks as gone and takes its drives out, so
+// that the port scan finds them again. A drive that is no longer there needs
+// nothing.
+void dropUnit(ApiHandle unit, const ApiHandleList128& members, FirstFailure& failed) {
+    if (corvane_remove_unit(unit, 0, kRemoveDrop) != 0) {
+        failed.note();
+        return;
+    }
+    for (int32_t k = 0; k < members.count; ++k) {
+        if (members.handles[k].port() == 0xFF) continue;
+        if (corvane_remove_drive(members.handles[k]) != 0 &&
+            err_get_api_code() != kApiRemovePortEmpty)
+            failed.note();
+    }
+}
+
+// The drives of the units found; false when a unit's drive list cannot be
+// read (that failure goes into `failed`).
+bool drivesOf(const ApiHandleList128& units, ApiHandleList128* used, FirstFailure& failed) {
+    used->clear();
+    int32_t u = 0;
+    bool all = true;
+    for (int32_t i = 0; i < units.count; ++i) {
+        ApiHandleList128 members;
+        if (api_get_unit_drive_list(units.handles[i], &members) != 0) {
+            failed.note();
+            all = false;
+            continue;
+        }
+        for (int32_t k = 0; k < members.count; ++k)
+            if (members.handles[k].port() != 0xFF) used->append(members.handles[k], u);
+    }
+    used->count = u;
+    return all;
 }
 
 }  // namespace
@@ -155,12 +199,19 @@ int32_t corvane_remove_drive(ApiHandle drive) {
     return sendRemoveDrive(drive);
 }
 
+// Steps that change the controller (drops, drive removals, scans, the import)
+// go on past a failure; a read the next step rests on ends the rescan. Either
+// way the rescan answers the first failure, and the units the controller
+// made stay in `units`; `drives` then holds no drive it cannot show is free.
 int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
                                   ApiHandleList128* units, ApiHandleList128* drives) {
     ApiHandle ctl = controllerOf(controller);
     ScanTally scans;
+    FirstFailure failed;
     ApiHandleList128 with_drive, all_ports, unit_list;
     if (portList(ctl, true, &with_drive) != 0) return -1;
+    // These ports hold drives the controller knows already: a refusal here
+    // finds nothing less.
     if (with_drive.count > 0) scans.note(corvane_rescan_port_list(&with_drive));
     if (portList(ctl, false, &all_ports) != 0 || api_get_unit_list(ctl, &unit_list) != 0) return -1;
     units->clear();
@@ -172,18 +223,16 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
         uint8_t flags = 0;
         ApiHandleList128 members;
         if (api_get_unit_flags(u, &flags) != 0 || api_get_unit_drive_list(u, &members) != 0)
-            continue;
+            return -1;
         if (flags == 0 || (flags & kUnitFlagsKept)) continue;
-        if (corvane_remove_unit(u, 0, kRemoveDrop) != 0) continue;
-        for (int32_t k = 0; k < members.count; ++k)
-            if (members.handles[k].port() != 0xFF) corvane_remove_drive(members.handles[k]);
+        dropUnit(u, members, failed);
     }
 
     ApiHandleList128 found;
     found.clear();
     int32_t n = 0;
     for (int32_t i = 0; i < all_ports.count; ++i) {
-        int32_t take = candidate(ctl, all_ports.handles[i], scans);
+        int32_t take = candidate(ctl, all_ports.handles[i], scans, failed);
         if (take < 0) return -1;
         if (take) found.append(all_ports.handles[i], n);
     }
@@ -192,32 +241,33 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
         err_restore(scans.first);
         return -1;
     }
-    if (n == 0) return 0;
+    if (n == 0) return failed.answer();
 
     ApiHandleList128 imported;
-    if (corvane_import_units(&found, make_os_aware, &imported) != 0) return -1;
+    imported.clear();
+    imported.count = 0;
+    int32_t rc = corvane_import_units(&found, make_os_aware, &imported);
     *units = imported;
-    ApiHandleList128 used;
-    used.clear();
-    int32_t u = 0;
-    for (int32_t i = 0; i < imported.count; ++i) {
-        ApiHandleList128 members;
-        if (api_get_unit_drive_list(imported.handles[i], &members) != 0) continue;
-        for (int32_t k = 0; k < members.count; ++k)
-            if (members.handles[k].port() != 0xFF) used.append(members.handles[k], u);
+    if (rc != 0) {
+        failed.note();
+        return failed.answer();
     }
+    // Which drives a unit holds that cannot be read is not known: then no
+    // drive is shown free.
+    ApiHandleList128 used;
+    if (!drivesOf(imported, &used, failed)) return failed.answer();
     ApiHandleList128 free_drives;
     free_drives.clear();
     int32_t f = 0;
     for (int32_t i = 0; i < n; ++i) {
         bool taken = false;
-        for (int32_t k = 0; k < u && !taken; ++k)
+        for (int32_t k = 0; k < used.count && !taken; ++k)
             taken = used.handles[k].port() == found.handles[i].port();
         if (!taken) free_drives.append(found.handles[i], f);
     }
     free_drives.count = f;
     *drives = free_drives;
-    return 0;
+    return failed.answer();
 }
 
 int32_t api_add_drive(ApiHandle port, ApiHandle* drive) {

@@ -6,6 +6,7 @@
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/errors/first_failure.h"
 #include "vk_cli/access/errors/scan_tally.h"
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/tarsis/tarsis_packet.h"
@@ -210,40 +211,47 @@ int32_t tarsis_remove_drive(ApiHandle drive) {
     return tarsis_remove_port(ctl, port);
 }
 
+// A scan or an import that fails does not stop the others; a read the next
+// step rests on ends the rescan. Either way the rescan answers the first
+// failure, and the units the controller made stay in `units`; `drives` then
+// holds no drive it cannot show is free.
 int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
                                  ApiHandleList128* units, ApiHandleList128* drives) {
     ApiHandle ctl = controllerOf(controller);
     units->count = 0;
     drives->count = 0;
     ApiHandleList128 ports;
-    if (tarsis_get_port_list(ctl, &ports) != 0) ports.count = 0;
+    if (tarsis_get_port_list(ctl, &ports) != 0) return -1;
     ApiHandleList128 kept;
     kept.clear();
     int32_t nKept = 0;
     ScanTally scans;
+    FirstFailure failed;
     for (int32_t i = 0; i < ports.count; ++i) {
         uint8_t port = ports.handles[i].port();
         uint8_t status;
-        if (portStatus(ctl, port, &status) != 0 || status != 0) continue;
+        if (portStatus(ctl, port, &status) != 0) return -1;
+        if (status != 0) continue;
         ApiHandle drive;
         int32_t rc = tarsis_add_drive(ports.handles[i], &drive);
         scans.note(rc);
-        if (rc != 0) continue;
-        if (portStatus(ctl, port, &status) == 0 && status == kTarsisPortStatusReady)
-            kept.append(drive, nKept);
+        if (rc != 0) {
+            // The drive behind a failed scan may be there all the same.
+            if (err_get_api_code() != kApiPortInUse) failed.note();
+            continue;
+        }
+        if (portStatus(ctl, port, &status) != 0) return -1;
+        if (status == kTarsisPortStatusReady) kept.append(drive, nKept);
     }
     kept.count = nKept;
     if (scans.allRefused()) {
         err_restore(scans.first);
         return -1;
     }
-    if (nKept == 0) return 0;
+    if (nKept == 0) return failed.answer();
 
-    // Each drive is imported alone; a failed import does not stop the
-    // others, and the first one is the rescan's answer once they are done.
-    // A unit the controller made stays in the list also when its import
-    // failed afterwards.
-    ApiErrorRecord firstImport = {};
+    // Each drive is imported alone; a unit the controller made stays in the
+    // list also when its import failed afterwards.
     bool importFailed = false;
     units->clear();
     int32_t nUnits = 0;
@@ -255,20 +263,26 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
         ApiHandleList128 found;
         found.clear();
         found.count = 0;
-        if (tarsis_import_unit(&one, make_os_aware, &found) != 0 && !importFailed) {
-            firstImport = err_record();
+        if (tarsis_import_unit(&one, make_os_aware, &found) != 0) {
+            failed.note();
             importFailed = true;
         }
         if (found.count > 0) units->append(found.handles[0], nUnits);
     }
     units->count = nUnits;
+    // A drive whose import failed, or that a unit of unreadable drive list
+    // may hold, is not shown free.
+    if (importFailed) return failed.answer();
 
     ApiHandleList128 inUnits;
     inUnits.clear();
     int32_t nIn = 0;
     for (int32_t i = 0; i < nUnits; ++i) {
         ApiHandleList128 members;
-        if (tarsis_get_unit_drive_list(units->handles[i], &members) != 0) continue;
+        if (tarsis_get_unit_drive_list(units->handles[i], &members) != 0) {
+            failed.note();
+            return failed.answer();
+        }
         for (int32_t j = 0; j < members.count; ++j)
             if (members.handles[j].port() != 0xFF) inUnits.append(members.handles[j], nIn);
     }
@@ -278,9 +292,7 @@ int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     for (int32_t i = 0; i < nKept; ++i)
         if (!listed(inUnits, kept.handles[i].port())) drives->append(kept.handles[i], nFree);
     drives->count = nFree;
-    if (!importFailed) return 0;
-    err_restore(firstImport);
-    return -1;
+    return failed.answer();
 }
 
 }  // namespace vk

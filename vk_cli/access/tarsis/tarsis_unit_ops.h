@@ -29,9 +29,10 @@ int32_t tarsis_disable_unit_write_cache(ApiHandle unit);
 int32_t tarsis_add_drive(ApiHandle port, ApiHandle* drive);
 int32_t tarsis_remove_drive(ApiHandle drive);
 // Scans the ports that hold no usable drive and imports what it finds; 0,
-// or -1 with the first refusal when the controller refused every scan, or
-// with the first failed import once every drive was tried (the units found
-// stay in the list).
+// or -1 with the first failure: a port list or status that cannot be read
+// ends it; a failed scan or import once every port and drive was tried (the
+// units found stay in the list; then, as after a unit whose drives cannot be
+// read, no drive is listed free).
 int32_t tarsis_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
                                  ApiHandleList128* units, ApiHandleList128* drives);
 
