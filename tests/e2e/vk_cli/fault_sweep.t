@@ -31,7 +31,11 @@ the sweep injects reads "SGL size does not match command".
 A family-7 controller with a mirror, two free drives, a battery and a few
 events; the same with an SES enclosure; a family-8 controller with its phys
 and enclosure; an older (family 3) controller; and the default machine,
-whose first controller (family 4) answers `/c0 show` with 47 requests.
+whose first controller (family 4) answers `/c0 show` with 47 requests. For
+the rescans: a family-7 controller with a unit it marks as gone (flags 4),
+which the rescan drops, takes out and imports again from the drives; and an
+older controller with three drives it does not know yet, two of them
+carrying a mirror.
 
   $ cat > family7.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 7, "ports": 4,
@@ -60,6 +64,21 @@ whose first controller (family 4) answers `/c0 show` with 47 requests.
   >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}],
   >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
   > JSON
+  $ cat > family7-rescan.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]},
+  >             {"unit": 1, "type": "raid1", "ports": [2, 3], "flags": 4}]}]}
+  > JSON
+  $ cat > tarsis-rescan.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 3, "model": "TR-3008", "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1, "status": 0},
+  >     {"port": 2, "status": 0,
+  >      "carries": {"unit": 1, "type": "raid1", "ports": [2, 3], "status": 255}},
+  >     {"port": 3, "status": 0,
+  >      "carries": {"unit": 1, "type": "raid1", "ports": [2, 3], "status": 255}}]}]}
+  > JSON
+
 One failure changes what is shown and is no fault: a controller that
 refuses an INQUIRY (a firmware error, not a failure on the way there) says
 that no device answers at that address, so no enclosure is listed there.
@@ -79,6 +98,8 @@ that no device answers at that address, so no enclosure is listed there.
   > change /c0 add type=raid1 disk=2:3
   > change /c0/u0 del quiet
   > change /c0/u0 set cache=on
+  > machine family7-rescan family7-rescan.json
+  > change /c0 rescan
   > machine family7-ses family7-ses.json
   > read show
   > read /c0 show
@@ -91,6 +112,10 @@ that no device answers at that address, so no enclosure is listed there.
   > machine tarsis tarsis.json
   > read /c0 show
   > read /c0/p0 show all
+  > change /c0 rescan
+  > machine tarsis-rescan tarsis-rescan.json
+  > change /c0 rescan
+  > change /c0 rescan noscan
   > EOF
   $ sweep table
   machine default
@@ -108,6 +133,9 @@ that no device answers at that address, so no enclosure is listed there.
     /c0 add type=raid1 disk=2:3        49       52        46        0      0
     /c0/u0 del quiet                   32       64         0        0      0
     /c0/u0 set cache=on                34       22        46        0      0
+  machine family7-rescan
+    command                      requests reported unchanged excepted faulty
+    /c0 rescan                         71       96        46        0      0
   machine family7-ses
     command                      requests reported unchanged excepted faulty
     show                               18       25        10        1      0
@@ -123,5 +151,10 @@ that no device answers at that address, so no enclosure is listed there.
     command                      requests reported unchanged excepted faulty
     /c0 show                           15       30         0        0      0
     /c0/p0 show all                    11       22         0        0      0
+    /c0 rescan                          7       14         0        0      0
+  machine tarsis-rescan
+    command                      requests reported unchanged excepted faulty
+    /c0 rescan                         25       50         0        0      0
+    /c0 rescan noscan                  25       50         0        0      0
   excepted runs, by request:
     0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (1): a refused INQUIRY: no enclosure at that position
