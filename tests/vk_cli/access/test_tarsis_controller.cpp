@@ -148,6 +148,39 @@ TEST_F(TarsisController, RescanAddsNewDrivesAndImportsWhatTheyCarry) {
     EXPECT_EQ(0, drives.count);
 }
 
+TEST_F(TarsisController, ARescanWhosePortsCannotBeReadFailsAndImportsNothing) {
+    // Ports 1 and 2 hold the halves of a mirror the controller has not seen.
+    // Outside a command every read goes to the controller: the port count
+    // first, then the status bytes once per port, and for port 1 twice more
+    // around its scan.
+    const std::string machine = R"({"controllers": [{"host": 0, "family": 3, "ports": 3,
+        "drives": [{"port": 0},
+          {"port": 1, "status": 0,
+           "carries": {"unit": 1, "type": "raid1", "ports": [1, 2], "status": 255}},
+          {"port": 2, "status": 0,
+           "carries": {"unit": 1, "type": "raid1", "ports": [1, 2], "status": 255}}],
+        "units": [], "faults": [%s]}]})";
+    struct Case {
+        const char* what;
+        const char* fault;
+    } cases[] = {
+        {"port count", R"({"type": "param", "table": "0x403", "id": 3, "op": "get", "count": 1})"},
+        {"status of a port", R"({"type": "param", "table": 2, "id": 3, "op": "get", "count": 1})"},
+        {"status after its scan",
+         R"({"type": "param", "table": 2, "id": 3, "op": "get", "skip": 3, "count": 1})"},
+    };
+    for (const Case& c : cases) {
+        std::string s = machine;
+        load(s.replace(s.find("%s"), 2, c.fault));
+        ApiHandleList128 units, drives;
+        EXPECT_EQ(-1, tarsis_rescan_controller(ctl(), 0, &units, &drives)) << c.what;
+        EXPECT_EQ("(0x0E:0x16C1): Parameter index does not exist", errorText()) << c.what;
+        EXPECT_EQ(0, units.count) << c.what;
+        EXPECT_EQ(0, drives.count) << c.what;
+        EXPECT_TRUE(this->units().empty()) << c.what;
+    }
+}
+
 TEST_F(TarsisController, AddAndRemoveDrives) {
     load(tarsisScenario(R"({"unit": 0, "type": "raid1", "ports": [0, 1]},
                           {"unit": 1, "type": "raid0", "ports": [2, 3], "stripe": 64},
