@@ -112,6 +112,8 @@ void checkDrovanNumbers(const Json& adapter, const std::string& where) {
         integer(faults[i], "count", w, 0, 0, INT64_MAX);
         integer(faults[i], "skip", w, 0, 0, INT64_MAX);
         checkNumbers(faults[i], w, {"status", "key", "asc", "ascq"});
+        if (const Json* t = member(faults[i], "thread"); t && *t != "main")
+            fail(at(w, "thread"), "expected \"main\"");
     }
 }
 
