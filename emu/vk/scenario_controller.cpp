@@ -160,8 +160,9 @@ void compileFault(Controller& c, const Json& f, const std::string& where) {
         out.code = 0x106;
         out.status = kDrvAlreadyLocked;
     } else if (type == "firmware_error") {
+        // Without an error word: one that no caller takes for an answer.
         out.type = Fault::Type::FirmwareError;
-        if (!member(f, "error")) fail(where, "a firmware_error fault needs \"error\"");
+        out.error = tarsis ? uint16_t{kTarsisSizeMismatch} : uint16_t{kErrSizeMismatch};
     } else if (type == "param") {
         out.type = Fault::Type::Param;
         out.error = tarsis ? uint16_t{kTarsisNoParamIndex} : uint16_t{kErrNoParamIndex};
