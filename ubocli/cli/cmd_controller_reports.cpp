@@ -186,7 +186,13 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h) {
 
     ORV_NVRAM_INFO nvram{};
     const ORV_STATUS nvramStatus = OrvNvram(h, kNvramReadState, &nvram);
-    cli.Print("           Battery State: %s\n", BatteryWord(nvramStatus, nvram.battery));
+    // A state the controller declined to give is unknown; a read that did
+    // not get its answer is reported, the rest of the details still shown.
+    if (nvramStatus == ORV_STS_OK || nvramStatus == ORV_STS_NVRAM_BAD_RESPONSE ||
+        nvramStatus == ORV_STS_NVRAM_COMMAND_FAILED)
+        cli.Print("           Battery State: %s\n", BatteryWord(nvramStatus, nvram.battery));
+    else
+        ReportApiStatus(nvramStatus, cli);
     uint32_t benchmark = 0;
     if (OrvOsHasDriveLetters(OrvGetHostOsId()) && OrvGetBenchmark(h, &benchmark) == ORV_STS_OK &&
         benchmark != 0) {
