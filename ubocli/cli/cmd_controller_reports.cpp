@@ -186,10 +186,9 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h) {
 
     ORV_NVRAM_INFO nvram{};
     const ORV_STATUS nvramStatus = OrvNvram(h, kNvramReadState, &nvram);
-    // A state the controller declined to give is unknown; a read that did
-    // not get its answer is reported, the rest of the details still shown.
-    if (nvramStatus == ORV_STS_OK || nvramStatus == ORV_STS_NVRAM_BAD_RESPONSE ||
-        nvramStatus == ORV_STS_NVRAM_COMMAND_FAILED)
+    // A state the controller did not give is unknown; a read the driver
+    // failed never reached it and is reported, the rest still shown.
+    if (nvramStatus != ORV_STS_UX_IOCTL_FAILED)
         cli.Print("           Battery State: %s\n", BatteryWord(nvramStatus, nvram.battery));
     else
         ReportApiStatus(nvramStatus, cli);
