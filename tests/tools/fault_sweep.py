@@ -8,11 +8,12 @@ once per request k and per fault kind, with that fault aimed at the k-th
 request (the fault's "skip" set to k, "count" to 1). Every run has a fresh
 copy of the machine's sandbox. A faulted run is
 
-  REPORTED   the program reported an error in its own form (--error-stream,
-             --error-line, --error-status) and every line it printed on
-             standard output (blank lines aside) is a line of the fault-free
-             output, in order
-             (a row may be cut short where the error came);
+  REPORTED   the program reported an error in its own form (an --error-line
+             on the --error-stream or an --error-text inside standard output,
+             and the --error-status) and every line it printed on standard
+             output, errors and empty lines taken out, is a line of the
+             fault-free output, in order (a row may be cut short where the
+             error came);
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault lists aside);
   EXCEPTED   neither, but the faulted request's traced name is in the table
@@ -40,7 +41,9 @@ expression of standard-output lines that a background thread prints when it
 gets to it (a progress report); they are taken out of every run's output
 before it is judged.
 
-Prints a summary per command and lists every FAULTY run; exits 1 when any.
+Prints a summary per command, the exceptions that were used with their
+reasons, and every FAULTY run; exits 1 when any, or when an exception was
+never used (a whole-table run).
 """
 import argparse
 import concurrent.futures
@@ -72,6 +75,8 @@ def parse_args(argv):
                    help="a fault kind; skip and count are set per run")
     p.add_argument("--error-stream", choices=["stdout", "stderr"], default="stderr")
     p.add_argument("--error-line", required=True, help="regex an error line matches")
+    p.add_argument("--error-text", default=None,
+                   help="regex of an error text the program prints inside standard output")
     p.add_argument("--error-status", choices=["nonzero", "any"], default="nonzero")
     p.add_argument("--prepare", default="", help="command run once per machine first")
     p.add_argument("--jobs", type=int, default=2)
@@ -143,6 +148,7 @@ class Sweep:
         self.work = work
         self.trace_re = re.compile(args.trace_line)
         self.error_re = re.compile(args.error_line)
+        self.text_re = re.compile(args.error_text) if args.error_text else None
         self.faults = []
         for item in args.fault:
             name, _, text = item.partition("=")
@@ -229,7 +235,26 @@ class Sweep:
         if self.a.error_status == "nonzero" and status == 0:
             return False
         lines = out.splitlines() if self.a.error_stream == "stdout" else err
-        return any(self.error_re.search(line) for line in lines)
+        if any(self.error_re.search(line) for line in lines):
+            return True
+        return bool(self.text_re and any(self.text_re.search(line) for line in out.splitlines()))
+
+    def printed(self, out):
+        """Standard output without the error lines and texts on it: a line
+        that holds an error text keeps what came before it, as a row cut
+        short."""
+        kept = []
+        for line in out.splitlines():
+            if not line.strip():
+                continue  # spacing shows no value
+            if self.a.error_stream == "stdout" and self.error_re.search(line):
+                continue
+            m = self.text_re.search(line) if self.text_re else None
+            if not m:
+                kept.append(line)
+            elif line[:m.start()].strip():
+                kept.append(line[:m.start()])
+        return kept
 
     def judge(self, kind, base, status, out, err, after, fired, hit):
         row = {"status": status, "out": out, "err": err, "hit": hit}
@@ -238,12 +263,7 @@ class Sweep:
             return row
         signalled = status == "timeout" or (isinstance(status, int) and status < 0)
         if not signalled and self.reported(status, out, err):
-            printed = out.splitlines()
-            if self.a.error_stream == "stdout":
-                printed = [line for line in printed if not self.error_re.search(line)]
-            # A blank line says nothing: one the error left after it is no row.
-            printed = [line for line in printed if line.strip()]
-            if in_order(printed, base["out"].splitlines()):
+            if in_order(self.printed(out), base["out"].splitlines()):
                 row["verdict"] = "REPORTED"
                 return row
         same = out == base["out"] and (kind != "change" or after == base["after"])
@@ -285,7 +305,7 @@ def main(argv):
     a = parse_args(argv)
     machines, exceptions = read_table(a.table)
     only = re.compile(a.only) if a.only else None
-    faulty, used = [], set()
+    faulty, used = [], {}
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
         sweep = Sweep(a, work)
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs))
@@ -308,7 +328,7 @@ def main(argv):
                     request = row["hit"] or base["names"][k]
                     if verdict == "FAULTY" and request in exceptions:
                         verdict = "EXCEPTED"
-                        used.add(request)
+                        used[request] = used.get(request, 0) + 1
                     if verdict == "MISSED":
                         verdict = "FAULTY"
                         why = "the fault never fired"
@@ -321,13 +341,17 @@ def main(argv):
                       f"{counts['UNCHANGED']:>9} {counts['EXCEPTED']:>8} {counts['FAULTY']:>6}")
             shutil.rmtree(template)
         pool.shutdown()
+    if used:
+        print("excepted runs, by request:")
+        for name in sorted(used):
+            print(f"  {name} ({used[name]}): {exceptions[name]}")
     if faulty:
         print("faulty runs:")
         for machine, text, k, fname, request, row, why in faulty:
             err = row["err"][0] if row["err"] else ""
             print(f"  {machine} {text} k={k} {fname} [{request}] status {row['status']}: "
                   f"{why}{'; ' + err if err else ''}")
-    unused = sorted(set(exceptions) - used)
+    unused = sorted(set(exceptions) - set(used))
     if unused and not only:
         print("exceptions never used:")
         for name in unused:

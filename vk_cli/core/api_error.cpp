@@ -1,5 +1,6 @@
 #include "vk_cli/core/api_error.h"
 
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 
 VK_Exception lastApiError() {
@@ -10,6 +11,24 @@ VK_Exception lastApiError() {
 
 void throwLastApiError() {
     throw lastApiError();
+}
+
+bool readIfSupported(int32_t rc) {
+    if (rc == 0) return true;
+    if (lastApiCode() == vk::kApiNotSupported) return false;
+    throwLastApiError();
+}
+
+namespace {
+bool g_failedRead = false;
+}
+
+void noteFailedRead() {
+    g_failedRead = true;
+}
+
+bool failedReadNoted() {
+    return g_failedRead;
 }
 
 int32_t lastApiCode() {

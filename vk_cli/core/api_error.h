@@ -10,3 +10,18 @@ VK_Exception lastApiError();
 [[noreturn]] void throwLastApiError();
 // The API error code of the library's last-error record.
 int32_t lastApiCode();
+
+// A read a listing shows: a failure ends the listing with the library's error,
+// never shows as a default value.
+inline void requireRead(int32_t rc) {
+    if (rc != 0) throwLastApiError();
+}
+
+// The same for a read that a controller may answer with "Feature not
+// supported": false then, true when it was read.
+bool readIfSupported(int32_t rc);
+
+// A listing that shows a failed read's error where the value would have been
+// and goes on notes it here, so that the command still ends as failed.
+void noteFailedRead();
+bool failedReadNoted();

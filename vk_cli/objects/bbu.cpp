@@ -35,11 +35,12 @@ bool atEnd(std::istream& in) {
     return in.peek() == std::char_traits<char>::eof();
 }
 
-// A text attribute read into a buffer; "-" when the call fails.
+// A text attribute read into a buffer; "-" when the controller does not
+// have it. A read that fails ends the listing with its error.
 template <size_t N>
 std::string textOr(int32_t (*call)(vk::ApiHandle, char*), vk::ApiHandle h) {
     char text[N] = {};
-    if (call(h, text) != 0) return "-";
+    if (!readIfSupported(call(h, text))) return "-";
     return deviceText(text, N);
 }
 
@@ -47,7 +48,13 @@ std::string textOr(int32_t (*call)(vk::ApiHandle, char*), vk::ApiHandle h) {
 
 BBU::BBU(Controller* owner) : owner(owner) {
     if (owner->getFamily() <= kFamilyTarsis) return;
-    onlineState = getOnlineState();
+    // Set up with the controller, for every command: a read that fails here
+    // is asked again, and reported, by the command that shows the battery.
+    try {
+        onlineState = getOnlineState();
+    } catch (const VK_Exception&) {
+        onlineState = "-";
+    }
     if (onlineState != "On") return;
     int32_t value = 0;
     if (vk::api_get_bbu_present(owner->getHandle(), &value) == 0) present = value == 1;
@@ -80,13 +87,14 @@ bool BBU::isPresent(bool useCached) {
 bool BBU::hasBattery(bool useCached) {
     if (useCached) return batteryPresent;
     int32_t value = 0;
-    batteryPresent = vk::api_get_bbu_battery_present(owner->getHandle(), &value) == 0 && value == 1;
+    requireRead(vk::api_get_bbu_battery_present(owner->getHandle(), &value));
+    batteryPresent = value == 1;
     return batteryPresent;
 }
 
 std::string BBU::getOnlineState() {
     int32_t state = 0;
-    if (vk::api_get_bbu_online_state(owner->getHandle(), &state) != 0) return "-";
+    if (!readIfSupported(vk::api_get_bbu_online_state(owner->getHandle(), &state))) return "-";
     return state == 1 ? "On" : "Off";
 }
 
@@ -140,11 +148,7 @@ int BBU::getVoltageStatus() {
 }
 
 std::string BBU::getVoltageText() {
-    try {
-        return levelText(getVoltageStatus());
-    } catch (const VK_Exception&) {
-        return "-";
-    }
+    return levelText(getVoltageStatus());
 }
 
 int BBU::getTemperatureStatus() {
@@ -154,11 +158,7 @@ int BBU::getTemperatureStatus() {
 }
 
 std::string BBU::getTemperatureText() {
-    try {
-        return levelText(getTemperatureStatus());
-    } catch (const VK_Exception&) {
-        return "-";
-    }
+    return levelText(getTemperatureStatus());
 }
 
 int BBU::getTemperature() {
@@ -174,11 +174,7 @@ int BBU::getBackupCapacity() {
 }
 
 std::string BBU::getBackupCapacityText() {
-    try {
-        return std::to_string(getBackupCapacity());
-    } catch (const VK_Exception&) {
-        return "-";
-    }
+    return std::to_string(getBackupCapacity());
 }
 
 std::string BBU::getInstallDateText() {
@@ -203,7 +199,7 @@ std::string BBU::getBootloaderVersionText() {
 
 std::string BBU::getPcbRevisionText() {
     int32_t revision = 0;
-    if (vk::api_get_bbu_pcb_revision(owner->getHandle(), &revision) != 0) return "-";
+    if (!readIfSupported(vk::api_get_bbu_pcb_revision(owner->getHandle(), &revision))) return "-";
     return std::to_string(revision);
 }
 

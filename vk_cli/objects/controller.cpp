@@ -96,8 +96,10 @@ Controller::Controller(const std::string& name, int number, vk::ApiHandle handle
         int32_t basic = 0;
         if (vk::api_is_basic_verify_supported(handle, &basic) == 0)
             basicVerifySupported = basic == 1 ? 1 : 0;
-        else
+        else {
             std::cout << "Basic Verify support inquiry error!\n";
+            noteFailedRead();
+        }
     } catch (...) {
         releaseChildren();
         throw;
@@ -196,6 +198,7 @@ std::string Controller::cachedText(std::string& cache, TextCall call, size_t siz
         cache = deviceText(buffer.data(), size);
     } else {
         std::cout << lastApiError().getMessage() << std::endl;
+        noteFailedRead();
     }
     return cache;
 }
@@ -237,17 +240,38 @@ std::string Controller::getAchipVersion() {
     return cachedText(achipVersion, vk::api_get_controller_achip_version, kTextSize);
 }
 
+std::string Controller::getRowModel() {
+    if (model.empty()) {
+        std::string buffer(kModelSize, '\0');
+        requireRead(vk::api_get_controller_model(handle, buffer.data()));
+        model = deviceText(buffer.data(), kModelSize);
+    }
+    return model;
+}
+
+int32_t Controller::readPortCount(int32_t* count) {
+    // From family 8 on the count is of drive connections, not of ports.
+    return family >= vk::kFamilyHalvane ? vk::api_get_controller_connection_count(handle, count)
+                                        : vk::api_get_controller_port_count(handle, count);
+}
+
+int Controller::getRowPortCount() {
+    if (portCount != 0) return portCount;
+    int32_t count = 0;
+    requireRead(readPortCount(&count));
+    portCount = count;
+    return portCount;
+}
+
 int Controller::getPortCount() {
     if (portCount != 0) return portCount;
-    // From family 8 on the count is of drive connections, not of ports.
     int32_t count = 0;
-    int32_t rc = family >= vk::kFamilyHalvane
-                     ? vk::api_get_controller_connection_count(handle, &count)
-                     : vk::api_get_controller_port_count(handle, &count);
+    int32_t rc = readPortCount(&count);
     if (rc == 0) {
         portCount = count;
     } else {
         std::cout << lastApiError().getMessage() << std::endl;
+        noteFailedRead();
     }
     return portCount;
 }
@@ -300,6 +324,7 @@ std::string Controller::getMemorySizeText() {
         if (memorySize == 0) getMemorySize();
     } catch (VK_Exception& e) {
         std::cerr << e.getMessage() << std::endl;
+        noteFailedRead();
         return "";
     }
     unsigned mb = memorySize >> 10;
@@ -325,7 +350,9 @@ std::string Controller::getAutoCarve(const std::string& option) {
         autoCarveText = policy == 1 ? "on" : policy == 0 ? "off" : "";
         return autoCarveText;
     } catch (VK_Exception& e) {
-        if (option == "showmessage") std::cerr << e.getMessage() << std::endl;
+        if (option != "showmessage") return "";
+        std::cerr << e.getMessage() << std::endl;
+        noteFailedRead();
         return "";
     }
 }

@@ -104,6 +104,10 @@ class Controller : public Object {
     // Cached identity texts and counts.
     virtual int getPortCount();
     virtual std::string getModel();
+    // The model and port count for a table row: a failed read ends the row
+    // with its error (the getters above show it and go on).
+    std::string getRowModel();
+    int getRowPortCount();
     virtual std::string getDriverVersion();
     virtual std::string getFirmwareVersion();
     virtual std::string getBiosVersion();
@@ -299,6 +303,7 @@ class Controller : public Object {
     std::list<unsigned> driveNumbers;
 
   private:
+    int32_t readPortCount(int32_t* count);
     using TextCall = int32_t (*)(vk::ApiHandle, char*);
     std::string cachedText(std::string& cache, TextCall call, size_t size);
     void releaseChildren();

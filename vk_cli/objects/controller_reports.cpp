@@ -197,8 +197,9 @@ bool Controller::usesVirtualPorts() const {
 void Controller::showListRow() {
     // Each cell is printed as soon as it is known: a getter that throws ends
     // the row where it stands.
-    std::cout << Shell::padString(name, kCtl) << Shell::padString(getModel(), kModel) << std::flush;
-    std::cout << Shell::padInt(getPortCount(), kPorts) << std::flush;
+    std::cout << Shell::padString(name, kCtl) << Shell::padString(getRowModel(), kModel)
+              << std::flush;
+    std::cout << Shell::padInt(getRowPortCount(), kPorts) << std::flush;
     std::cout << Shell::padInt(getDriveCount(), kDrives) << std::flush;
     std::cout << Shell::padInt(getUnitCount(), kUnits) << std::flush;
     std::cout << Shell::padInt(getNotOptimalUnitCount(), kNotOpt) << std::flush;

@@ -10,6 +10,7 @@
 #include "vk_cli/access/api/controller_settings.h"
 #include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/predicates.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller_rindle.h"
 #include "vk_cli/shell/action_log.h"
@@ -72,7 +73,10 @@ std::string quietText(const std::string& showMessage, Read&& read) {
     try {
         return read();
     } catch (VK_Exception& e) {
-        if (showMessage == "showmessage") std::cerr << e.getMessage() << std::endl;
+        if (showMessage == "showmessage") {
+            std::cerr << e.getMessage() << std::endl;
+            noteFailedRead();
+        }
         return "";
     }
 }

@@ -118,44 +118,41 @@ std::string LogicalDisk::getStripeText() {
     return getStripeTextById(handle);
 }
 
+// A unit without a stripe shows "-"; a read that fails ends the listing.
 std::string LogicalDisk::getStripeTextById(vk::ApiHandle id) {
-    // A failed read shows as no stripe, like a unit without one.
     int32_t kb = -1;
-    vk::api_get_unit_stripe_size(id, &kb);
+    requireRead(vk::api_get_unit_stripe_size(id, &kb));
     if (kb == 0 || kb == -1) return "-";
     return std::to_string(kb) + "K";
 }
 
-// The answers below read a byte preset to 0, so a failed read shows the
-// setting off instead of whatever the stack held.
 std::string LogicalDisk::getIgnoreEccText() {
     if (!typeHas(TypeFeature::IgnoreEcc)) return "-";
     if (controller->getFamily() == kFamilyTarsis) return "-";
     uint8_t byte = 0;
-    vk::api_get_unit_ignore_ecc(handle, &byte);
+    requireRead(vk::api_get_unit_ignore_ecc(handle, &byte));
     return byte == 1 ? "ON" : "OFF";
 }
 
 std::string LogicalDisk::getAutoVerifyText() {
     if (controller->getFamily() == kFamilyTarsis) return "-";
     uint8_t byte = 0;
-    vk::api_get_unit_auto_verify(handle, &byte);
+    requireRead(vk::api_get_unit_auto_verify(handle, &byte));
     return byte == 1 ? "ON" : "OFF";
 }
 
 std::string LogicalDisk::getCacheText() {
     if (!typeHas(TypeFeature::Cache)) return "-";
-    // A failed support query counts as no read cache.
+    // A controller without the feature has no read cache.
     int32_t supported = 0;
-    vk::api_is_read_cache_supported(controller->getHandle(), &supported);
+    if (!readIfSupported(vk::api_is_read_cache_supported(controller->getHandle(), &supported)))
+        supported = 0;
     uint8_t w = 0;
-    vk::api_get_unit_write_cache(handle, &w);
+    requireRead(vk::api_get_unit_write_cache(handle, &w));
     if (supported != 1) return w == 1 ? "ON" : "OFF";
-    // The read part first, then the write part. The answer is taken as the
-    // library left it: a read that fails before answering shows off, one
-    // that fails on the kind of an enabled cache shows basic.
+    // The read part first, then the write part.
     uint8_t r = vk::kReadCacheOff;
-    vk::api_get_unit_read_cache(handle, &r);
+    requireRead(vk::api_get_unit_read_cache(handle, &r));
     std::string text = r == vk::kReadCacheBasic ? "Rb" : r == vk::kReadCacheIntelligent ? "Ri" : "";
     if (w == 1) text += "W";
     return text.empty() ? "OFF" : text;
@@ -164,7 +161,7 @@ std::string LogicalDisk::getCacheText() {
 bool LogicalDisk::hasStatusMark() {
     if (controller->getFamily() == kFamilyTarsis) return false;
     uint8_t flags = kFlagsNoStatusMark;
-    if (vk::api_get_unit_flags(handle, &flags) != 0) return false;
+    requireRead(vk::api_get_unit_flags(handle, &flags));
     return (flags & kFlagsNoStatusMark) == 0;
 }
 

@@ -10,6 +10,7 @@
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/api/unit_maintenance.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -43,6 +44,13 @@ void LogicalDisk::reported(const char* label, const std::function<std::string()>
         std::cout << text << std::endl;
     } catch (VK_Exception& e) {
         std::cerr << e.getMessage() << std::endl;
+        // A read that failed (a library error, not a refusal of the program's
+        // own) ends the value's line with nothing after the label, and the
+        // command as failed.
+        if (e.getCode() == 0) {
+            std::cout << std::endl;
+            noteFailedRead();
+        }
     }
 }
 

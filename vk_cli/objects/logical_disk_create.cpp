@@ -82,8 +82,9 @@ LogicalDisk::LogicalDisk(Controller* controller, int typeCode, const char* typeT
     if (controller->getFamily() <= kFamilyTarsis) return;
     uint8_t schedule = 0;
     if (vk::api_get_controller_verify_schedule(controller->getHandle(), &schedule) != 0) {
+        // Nothing is made with a policy that could not be decided.
         std::cout << "get verify state API error." << std::endl;
-        return;
+        throwLastApiError();
     }
     // A JBOD verifies on its own only while no verify schedule rules.
     if (controller->getBasicVerifySupported() == 1 &&

@@ -116,13 +116,13 @@ int readProgress(vk::ApiHandle id) {
     return percent;
 }
 
-// The handles of a list; false when the call fails.
+// The handles of a list; a failed read ends the listing with its error.
 bool readList(int32_t (*call)(vk::ApiHandle, vk::ApiHandleList128*), vk::ApiHandle id,
               std::vector<vk::ApiHandle>* out) {
     vk::ApiHandleList128 list;
     list.clear();
     list.count = 0;
-    if (call(id, &list) != 0) return false;
+    if (call(id, &list) != 0) LogicalDisk::throwLastApiError();
     for (int i = 0; i < list.count && i < static_cast<int>(list.capacity); ++i)
         out->push_back(list.handles[i]);
     return true;

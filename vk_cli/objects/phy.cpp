@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "vk_cli/access/api/phys.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
@@ -27,11 +28,11 @@ bool atEnd(std::istream& in) {
     return in.peek() == std::char_traits<char>::eof();
 }
 
-// The text of one link speed byte, or "Unknown" when it cannot be read.
+// The text of one link speed byte; a read that fails ends the row.
 std::string speedCell(int32_t (*call)(vk::ApiHandle, uint8_t*), vk::ApiHandle h,
                       std::string (*text)(int)) {
     uint8_t value = 0;
-    if (call(h, &value) != 0) return "Unknown";
+    requireRead(call(h, &value));
     return text(value);
 }
 
@@ -136,7 +137,8 @@ void Phy::showHeader() {
 
 std::string Phy::getSasAddressText() {
     uint8_t address[8] = {};
-    if (vk::api_get_phy_sas_address(handle, address) != 0 || address[0] == 0) return "-";
+    if (!readIfSupported(vk::api_get_phy_sas_address(handle, address)) || address[0] == 0)
+        return "-";
     char text[17];
     for (int i = 0; i < 8; ++i) snprintf(text + 2 * i, 3, "%02x", address[i]);
     return text;
@@ -144,18 +146,19 @@ std::string Phy::getSasAddressText() {
 
 std::string Phy::getDeviceTypeText() {
     uint8_t type = 0;
-    if (vk::api_get_phy_device_type(handle, &type) != 0) return "-";
+    requireRead(vk::api_get_phy_device_type(handle, &type));
     return deviceTypeText(type);
 }
 
 std::string Phy::getAttachedDrivePath() {
-    // A drive port that cannot be told shows as "-", like every other value
-    // of the row that cannot be read.
+    // A phy with no drive on it shows "-"; a read that fails ends the row.
     vk::ApiHandle port = vk::ApiHandle::blank();
     uint8_t controller = 0, portNumber = 0;
-    if (vk::api_get_phy_port(handle, &port) != 0 ||
-        vk::api_decode_port_handle(port, &controller, &portNumber) != 0)
-        return "-";
+    if (vk::api_get_phy_port(handle, &port) != 0) {
+        if (lastApiCode() == vk::kApiPortNotConnected) return "-";
+        throwLastApiError();
+    }
+    if (vk::api_decode_port_handle(port, &controller, &portNumber) != 0) return "-";
     return "/" + owner->getName() + "/p" + std::to_string(portNumber);
 }
 

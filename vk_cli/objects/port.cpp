@@ -21,6 +21,7 @@ constexpr uint8_t kNoUnit = 255;
 constexpr uint32_t kTypeDisk = 12;  // a plain member: no unit of its own
 using vk::kApiBadUnitId;
 using vk::kApiNoUnit;
+using vk::kApiPortEmpty;
 constexpr uint8_t kFlagForeignConfig = 0x01;  // drive holds an unknown unit's configuration
 using vk::kFamilyCorvane;
 
@@ -64,7 +65,7 @@ void Port::throwApiError() {
 
 bool Port::isEmpty() {
     uint8_t status = 0;
-    if (vk::api_get_drive_status(handle, &status) != 0) return true;
+    requireRead(vk::api_get_drive_status(handle, &status));
     return status == 0;
 }
 
@@ -78,9 +79,9 @@ std::string Port::getInterfaceText(int which) {
 
 std::string Port::rowUnitText(int* unitStatus) {
     vk::ApiHandle unitHandle = vk::ApiHandle::blank();
-    vk::api_get_drive_unit(handle, &unitHandle);
+    requireRead(vk::api_get_drive_unit(handle, &unitHandle));
     uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
-    vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2);
+    requireRead(vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2));
     bool inUnit = unit != kNoUnit;
     if (inUnit) {
         uint32_t type = 0;
@@ -99,7 +100,7 @@ std::string Port::rowUnitText(int* unitStatus) {
     if (flags & kFlagForeignConfig) return "u?";
     if (!inUnit) return "-";
     uint8_t status = 0;
-    vk::api_get_unit_status(unitHandle, &status);
+    requireRead(vk::api_get_unit_status(unitHandle, &status));
     *unitStatus = status;
     return "u" + std::to_string(unit);
 }
@@ -115,7 +116,7 @@ bool Port::showRow(bool header) {
                       << std::string(63, '-') << std::endl;
     }
     uint8_t status = 0;
-    vk::api_get_drive_status(handle, &status);
+    requireRead(vk::api_get_drive_status(handle, &status));
     std::string statusText = Controller::getDriveStatusText(status);
     if (!(status & kDriveAttached) && virtualPorts) {
         // The controller's own table lists only the ports with a drive.
@@ -140,12 +141,11 @@ bool Port::showRow(bool header) {
         statusText = Controller::getUnitStatusText(unitStatus);
     std::cout << Shell::padString(statusText, virtualPorts ? kVPortStatus : kPortStatus);
     uint32_t blocks[2] = {0, 0};
-    vk::api_get_drive_capacity(handle, blocks);
+    requireRead(vk::api_get_drive_capacity(handle, blocks));
     uint64_t count = uint64_t(blocks[0]) | uint64_t(blocks[1]) << 32;
     if (virtualPorts) {
-        // A failed model read shows an empty cell.
         char model[64] = {};
-        vk::api_get_drive_model(handle, model);
+        requireRead(vk::api_get_drive_model(handle, model));
         const bool inEnclosure = getInterfaceText(1) == "Enclosure";
         std::string slot = "-";
         if (inEnclosure) getEnclosureSlotText(slot);
@@ -158,9 +158,8 @@ bool Port::showRow(bool header) {
                   << std::endl;
         return true;
     }
-    // A failed serial read shows an empty cell.
     char serial[32] = {};
-    vk::api_get_drive_serial(handle, serial);
+    requireRead(vk::api_get_drive_serial(handle, serial));
     std::cout << Shell::padString(unitText, kPortUnit)
               << Shell::padString(Controller::formatCapacity(count), kPortSize)
               << Shell::padUInt64(count, kPortBlocks) << deviceText(serial, sizeof serial)
@@ -171,27 +170,25 @@ bool Port::showRow(bool header) {
 void Port::getUnitInfo(std::string& unitText, std::string& unitStatusText) {
     unitText = "-";
     unitStatusText = "Unknown";
-    try {
-        vk::ApiHandle unitHandle = vk::ApiHandle::blank();
-        if (vk::api_get_drive_unit(handle, &unitHandle) != 0) throwApiError();
-        uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
-        if (vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2) != 0) throwApiError();
-        if (unit == kNoUnit) return;
-        uint32_t type = 0;
-        if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
-            int32_t code = vk::err_get_api_code();
-            if (code == kApiBadUnitId || code == kApiNoUnit) return;
-            throwApiError();
-        }
-        if (type == kTypeDisk) return;
-        unitText = "u" + std::to_string(unit);
-        uint8_t status = 0;
-        if (vk::api_get_unit_status(unitHandle, &status) == 0)
-            unitStatusText = Controller::getUnitStatusText(status);
-    } catch (const VK_Exception&) {
-        unitText = "-";
-        unitStatusText = "Unknown";
+    vk::ApiHandle unitHandle = vk::ApiHandle::blank();
+    if (vk::api_get_drive_unit(handle, &unitHandle) != 0) {
+        if (vk::err_get_api_code() == kApiPortEmpty) return;  // no drive, no unit
+        throwApiError();
     }
+    uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
+    if (vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2) != 0) throwApiError();
+    if (unit == kNoUnit) return;
+    uint32_t type = 0;
+    if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
+        int32_t code = vk::err_get_api_code();
+        if (code == kApiBadUnitId || code == kApiNoUnit) return;
+        throwApiError();
+    }
+    if (type == kTypeDisk) return;
+    unitText = "u" + std::to_string(unit);
+    uint8_t status = 0;
+    requireRead(vk::api_get_unit_status(unitHandle, &status));
+    unitStatusText = Controller::getUnitStatusText(status);
 }
 
 std::string Port::getUnitName() {

@@ -31,11 +31,11 @@ std::string errorMessage() {
     return lastApiError().getMessage();
 }
 
-// A value that could not be read: the failure is shown in place, then the
-// value line, which has no value to show. The command goes on.
+// A value that could not be read: the failure is shown in place, and no
+// value after it. The command goes on, and ends as failed.
 void showReadFailure() {
     std::cout << "...Error! " << std::endl << errorMessage() << std::endl;
-    std::cout << "N/A" << std::endl;
+    noteFailedRead();
 }
 
 bool isSas(uint8_t interfaceCode) {
@@ -260,15 +260,19 @@ void Port::showQueuing() {
     const char* supported = halvane ? " Queuing Supported = " : " NCQ Supported = ";
     const char* enabled = halvane ? " Queuing Enabled = " : " NCQ Enabled = ";
     uint8_t value = 0;
-    if (vk::api_get_drive_queuing_supported(handle, &value) == 0)
+    if (vk::api_get_drive_queuing_supported(handle, &value) == 0) {
         std::cout << path << supported << (value ? "Yes" : "No") << std::endl;
-    else
+    } else {
         std::cout << path << supported << (halvane ? "Error" : "") << errorMessage() << std::endl;
+        noteFailedRead();
+    }
     value = 0;
-    if (vk::api_get_drive_queuing_enabled(handle, &value) == 0)
+    if (vk::api_get_drive_queuing_enabled(handle, &value) == 0) {
         std::cout << path << enabled << (value ? "Yes" : "No") << std::endl;
-    else
+    } else {
         std::cout << path << enabled << "Error" << errorMessage() << std::endl;
+        noteFailedRead();
+    }
 }
 
 void Port::showLinkSpeed() {

@@ -10,6 +10,7 @@
 #include "vk_cli/access/api/phys.h"
 #include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
@@ -35,14 +36,19 @@ constexpr size_t kPortCounters = 256;
 bool Port::hasSlot() {
     vk::ApiHandle slot = vk::ApiHandle::blank();
     uint8_t enclosure = 0, index = kNoSlot;
-    return vk::api_get_port_slot(handle, &slot) == 0 &&
-           vk::api_decode_slot_handle(slot, &enclosure, &index) == 0 && index != kNoSlot;
+    if (vk::api_get_port_slot(handle, &slot) != 0) {
+        // A port wired to no slot has none; a failed read is no answer.
+        int32_t code = lastApiCode();
+        if (code == vk::kApiPortNotInSlot || code == vk::kApiNoSlot) return false;
+        throwApiError();
+    }
+    return vk::api_decode_slot_handle(slot, &enclosure, &index) == 0 && index != kNoSlot;
 }
 
 void Port::getEnclosureSlotText(std::string& text) {
     text = "-";
     vk::ApiHandle slot = vk::ApiHandle::blank();
-    vk::api_get_port_slot(handle, &slot);
+    requireRead(vk::api_get_port_slot(handle, &slot));
     uint8_t enclosure = 0, index = 0;
     if (owner->getFamily() <= vk::kFamilyErraltSXBus) {
         vk::api_decode_slot_handle(slot, &enclosure, &index);
@@ -97,8 +103,9 @@ void Port::showIdentify() {
     }
     uint8_t identify = 0;
     if (vk::api_get_port_identify(handle, &identify) != 0) {
-        // Shown in place; the command goes on.
+        // Shown in place; the command goes on, and ends as failed.
         std::cout << "Error! " << std::endl << lastApiError().getMessage() << std::endl;
+        noteFailedRead();
         return;
     }
     std::cout << (identify == 1 ? "on" : "off") << std::endl;

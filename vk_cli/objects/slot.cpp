@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "vk_cli/access/api/enclosure_elements.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/help.h"
@@ -27,7 +28,7 @@ enum { kNameColumn = 10, kStatusColumn = 16, kPortColumn = 14, kIdentifyColumn =
 
 std::string Slot::getStatusText() {
     uint32_t flags = 0;
-    if (vk::api_get_slot_status(handle, &flags) != 0) return "-";
+    requireRead(vk::api_get_slot_status(handle, &flags));
     if (!(flags & kDevicePresent)) return "NO-DEVICE";
     if (flags & kDeviceOk) return "OK";
     if (flags & kEmpty) return "EMPTY";
@@ -39,16 +40,21 @@ std::string Slot::getPortText() {
     vk::ApiHandle port = vk::ApiHandle::blank();
     uint8_t controller = 0;
     uint8_t portNumber = 0;
-    if (vk::api_get_slot_port(handle, &port) != 0 ||
-        vk::api_decode_port_handle(port, &controller, &portNumber) != 0)
-        return "-";
+    if (vk::api_get_slot_port(handle, &port) != 0) {
+        // A slot wired to no port has none to show; any other failure is
+        // the read's, not an empty slot.
+        int32_t code = lastApiCode();
+        if (code == vk::kApiPortNotInSlot || code == vk::kApiNoSlot) return "-";
+        throwLastApiError();
+    }
+    if (vk::api_decode_port_handle(port, &controller, &portNumber) != 0) return "-";
     return "/c" + std::to_string(controller) + "/p" + std::to_string(portNumber);
 }
 
 std::string Slot::getIdentifyText() {
     if (!identifySupported()) return "N/A";
     uint8_t state = 0;
-    if (vk::api_get_slot_identify(handle, &state) != 0) return "-";
+    requireRead(vk::api_get_slot_identify(handle, &state));
     return onOffText(state);
 }
 

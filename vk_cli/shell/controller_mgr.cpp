@@ -70,6 +70,10 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
                 slot = made;
             } catch (VK_Exception& e) {
                 std::cerr << e.getMessage() << std::endl;
+                if (e.getCode() != kFamilyNotCompatible) {
+                    ++setupFailures;
+                    noteFailedRead();
+                }
             }
         }
         discoverEnclosures(list);

@@ -76,6 +76,8 @@ class ControllerMgr {
     void release();
 
     std::map<std::string, Controller*> controllers;
+    // Controllers that are there but could not be set up (a read failed).
+    int setupFailures = 0;
     // Family 8 and above, "/cN/eM": the summary rows only.
     std::map<std::string, Enclosure*> controllerEnclosures;
     // Families 6 and 7, "eK", K counted across those controllers.

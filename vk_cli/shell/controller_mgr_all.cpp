@@ -24,6 +24,8 @@ constexpr int kTarsisFamily = 3;
 }  // namespace
 
 void ControllerMgr::showControllerList() {
+    // A controller that could not be set up was reported: it is not "none".
+    if (controllers.empty() && setupFailures > 0) return;
     if (controllers.empty()) {
         std::cout << "\nNo controller found.\n"
                   << "Make sure appropriate Ostrane/Varnok device driver(s) are loaded."

@@ -1,5 +1,6 @@
 // vk_cli: one command from the arguments, a command file (-f file) or the
-// interactive shell. Errors that reach here go to standard error, status 1.
+// interactive shell. Errors that reach here go to standard error, status 1;
+// status 1 too when a listing showed a failed read and went on.
 #include <sys/utsname.h>
 
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/shell.h"
 
@@ -82,5 +84,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     dropShell();
-    return 0;
+    // A listing that showed a failed read's error and went on still failed.
+    return failedReadNoted() ? 1 : 0;
 }

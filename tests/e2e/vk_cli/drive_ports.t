@@ -110,8 +110,9 @@ show all, one attribute after another, and the SMART data.
   /c0/p0 Status = OK
   /c0/p0 Model = VKD-1000
   
-A value the drive cannot tell is reported where it stands, with its value
-line after the message, and the attributes after it are still shown:
+A value the drive cannot tell is reported where it stands, with no value
+shown for it; the attributes after it are still shown, and the command ends
+with status 1:
 
   $ mkdir -p unread
   $ cat > unread/scenario.json <<'JSON'
@@ -123,13 +124,12 @@ line after the message, and the attributes after it are still shown:
   /c0/p1 Temperature = ...Error! 
    Parameter index does not exist
   
-  N/A
   /c0/p1 Spindle Speed = ...Error! 
    Parameter index does not exist
   
-  N/A
   /c0/p1 Reallocated Sectors = 0
   
+  [1]
 
   $ vk_cli-emu /c0/p0 show smart
   

@@ -39,11 +39,12 @@ firmware refuses, and the node gone after discovery:
   > EOF
 
 The command families that reach it, each with the request it alone sends.
-Two reports go on past a cell they could not read, as their rows are meant
-to: the drive table of `/c0 show` shows an unreadable drive size as 0, and
-`/c0 show all` an unreadable version as empty. `show` lists the controllers
-it could set up; one it could not is reported on standard error and the
-list goes on, with status 0.
+A cell that could not be read is never shown as a value: the drive table of
+`/c0 show` ends with the error of an unreadable drive size, and `/c0 show
+all` shows the error where an unreadable version would stand (on standard
+output, as its rows are meant to) and goes on, ending with status 1. `show`
+lists the controllers it could set up; one it could not is reported on
+standard error and the list goes on, ending with status 1.
 
   $ cat > tarsis-commands <<'EOF'
   > {"table":"0x405","id":3} show
@@ -56,37 +57,37 @@ list goes on, with status 0.
   > EOF
   $ table tarsis.json 0 tarsis-faults tarsis-commands
   busy      show                 1 (0x09:0x0010): Device or resource busy
-  busy      /c0 show             0
-  busy      /c0 show all         0
+  busy      /c0 show             1 (0x09:0x0010): Device or resource busy
+  busy      /c0 show all         1
   busy      /c0 show alarms      1 (0x09:0x0010): Device or resource busy
   busy      /c0 show diag        1 (0x09:0x0010): Device or resource busy
   busy      /c0 start mediascan  1 (0x09:0x0010): Device or resource busy
   busy      /c0 stop mediascan   1 (0x09:0x0010): Device or resource busy
   eio       show                 1 (0x09:0x0005): Input/output error
-  eio       /c0 show             0
-  eio       /c0 show all         0
+  eio       /c0 show             1 (0x09:0x0005): Input/output error
+  eio       /c0 show all         1
   eio       /c0 show alarms      1 (0x09:0x0005): Input/output error
   eio       /c0 show diag        1 (0x09:0x0005): Input/output error
   eio       /c0 start mediascan  1 (0x09:0x0005): Input/output error
   eio       /c0 stop mediascan   1 (0x09:0x0005): Input/output error
   enodev    show                 1 (0x09:0x0013): No such device
-  enodev    /c0 show             0
-  enodev    /c0 show all         0
+  enodev    /c0 show             1 (0x09:0x0013): No such device
+  enodev    /c0 show all         1
   enodev    /c0 show alarms      1 (0x09:0x0013): No such device
   enodev    /c0 show diag        1 (0x09:0x0013): No such device
   enodev    /c0 start mediascan  1 (0x09:0x0013): No such device
   enodev    /c0 stop mediascan   1 (0x09:0x0013): No such device
   firmware  show                 1 (0x0E:0x10C1): SGL size does not match command
-  firmware  /c0 show             0
-  firmware  /c0 show all         0
+  firmware  /c0 show             1 (0x0E:0x10C1): SGL size does not match command
+  firmware  /c0 show all         1
   firmware  /c0 show alarms      1 (0x0E:0x10C1): SGL size does not match command
   firmware  /c0 show diag        1 (0x0E:0x10C1): SGL size does not match command
   firmware  /c0 start mediascan  1 (0x0E:0x10C1): SGL size does not match command
   firmware  /c0 stop mediascan   1 (0x0E:0x10C1): SGL size does not match command
   param     show                 1 (0x0E:0x16C1): Parameter index does not exist
-  param     /c0 show             0
-  param     /c0 show all         0
-  vanished  show                 0 (0x09:0x0006): No such device or address
+  param     /c0 show             1 (0x0E:0x16C1): Parameter index does not exist
+  param     /c0 show all         1
+  vanished  show                 1 (0x09:0x0006): No such device or address
   vanished  /c0 show             1 (0x09:0x0006): No such device or address
   vanished  /c0 show all         1 (0x09:0x0006): No such device or address
   vanished  /c0 show alarms      1 (0x09:0x0006): No such device or address
@@ -183,23 +184,23 @@ commands that take the lock belong in this table with their filters:
   > {} /c0 show
   > EOF
   $ table corvane.json 0 corvane-faults corvane-commands
-  status    show                 0 (0x06:0x1004): AEN clobber occurred
+  status    show                 1 (0x06:0x1004): AEN clobber occurred
   status    /c0 show             1 (0x06:0x1004): AEN clobber occurred
   lock      show                 0
   lock      /c0 show             0
-  firmware  show                 0  Invalid command opcode
+  firmware  show                 1  Invalid command opcode
   firmware  /c0 show             1  Invalid command opcode
-  text      show                 0 at the back Broken
+  text      show                 1 at the back Broken
   text      /c0 show             1 at the back Broken
-  busy      show                 0 (0x09:0x0010): Device or resource busy
+  busy      show                 1 (0x09:0x0010): Device or resource busy
   busy      /c0 show             1 (0x09:0x0010): Device or resource busy
 
 The same replies from the newer controller:
 
   $ table corvane.json 0 reply-faults corvane-commands
-  short     show                 0 (0x0B:0x0001): No controller
+  short     show                 1 (0x0B:0x0001): No controller
   short     /c0 show             1 (0x0B:0x0001): No controller
-  garbled   show                 0 (0x0B:0x0001): No controller
+  garbled   show                 1 (0x0B:0x0001): No controller
   garbled   /c0 show             1 (0x0B:0x0001): No controller
 
 The newest controller (family 8) with two units and two free drives: its

@@ -212,6 +212,12 @@ TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
             EXPECT_EQ(c.family, family) << c.arch;
         }
     }
+    // A bus word that cannot be read tells no family, not family 6.
+    fw.set32(0x402, 14, 6);
+    fw.params.erase({0x403, 26});
+    os_mgr_reinit();
+    int32_t family = 0;
+    EXPECT_EQ(-1, api_get_controller_family(ctl(0), &family));
 }
 
 TEST_F(Discovery, DispatcherRule) {
@@ -247,6 +253,7 @@ TEST_F(Discovery, DispatcherRule) {
 TEST_F(Discovery, FeaturePredicatesCompareTheSrlUnsigned) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
     fw.set32(0x402, 14, 6);
+    fw.set32(0x403, 26, 0);
     os_mgr_reinit();
     using Pred = int32_t (*)(ApiHandle, int32_t*);
     Pred p35[] = {api_is_tavrel_supported, api_is_dpo_policy_supported,

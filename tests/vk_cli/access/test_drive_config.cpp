@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/vk_cli/support/emu_rig.h"
 #include "vk_cli/access/api/drive_config.h"
 #include "vk_cli/access/api/drive_info.h"
+#include "vk_cli/access/api/phys.h"
 #include "vk_cli/access/api/unit_info.h"
 
 using namespace vk;
@@ -107,6 +109,35 @@ TEST(DriveAdd, AnOccupiedPortIsRefusedAndARemovedDriveComesBack) {
     ASSERT_EQ(0, api_add_drive(drive(0, 12), &got));
     EXPECT_EQ(drive(0, 12), got);
     EXPECT_TRUE(known(12));
+}
+
+// The drive status array answers "drive", "no drive" or "read failed": a
+// refused read fails every look-up with the read's error, never as an empty
+// port, and lets no guarded operation go on.
+TEST(DriveStatusRefused, EveryLookUpFailsWithTheReadsError) {
+    EmuRig rig;
+    rig.load(R"({"controllers": [{"host": 0, "family": 8, "ports": 4,
+        "drives": [{"port": 0}, {"port": 1}],
+        "faults": [{"type": "param", "table": 2, "id": 3, "op": "get"}]}]})");
+    ApiHandle out = ApiHandle::blank();
+    ApiHandleList128 list, units;
+    struct Case {
+        const char* name;
+        std::function<int32_t()> call;
+    } cases[] = {
+        {"add drive (the Port in use guard)", [&] { return api_add_drive(drive(0, 3), &out); }},
+        {"remove drive", [&] { return api_remove_drive(drive(0, 0)); }},
+        {"drive list", [&] { return api_get_drive_list(vktest::unit(0, 0), &list); }},
+        {"drive unit", [&] { return api_get_drive_unit(drive(0, 0), &out); }},
+        {"port phy", [&] { return api_get_port_phy(drive(0, 0), &out); }},
+        {"rescan", [&] { return api_rescan_controller(vktest::unit(0, 0), 0, &units, &list); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(-1, c.call()) << c.name;
+        EXPECT_EQ(" Parameter index does not exist", vktest::errText()) << c.name;
+    }
+    EXPECT_EQ(0, EmuRig::sent(0x06));  // no port scan
+    EXPECT_EQ(0, EmuRig::sent(0x0A));  // no drive removed
 }
 
 TEST(UnitRemoval, ExportsTheUnitAndTakesItsDrivesOut) {

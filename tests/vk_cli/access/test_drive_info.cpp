@@ -162,10 +162,10 @@ TEST_F(Drives, PerDriveValues) {
         EXPECT_EQ(s.low, blocks[0]) << s.srl;
         EXPECT_EQ(s.high, blocks[1]) << s.srl;
     }
-    // A status read that fails still succeeds and leaves the byte alone.
+    // A status read that fails is a failure, not a status: the byte is left alone.
     rig.fw.params.erase({2, 3});
     uint8_t status = 0x42;
-    EXPECT_EQ(0, api_get_drive_status(driveOn(2), &status));
+    EXPECT_EQ(-1, api_get_drive_status(driveOn(2), &status));
     EXPECT_EQ(0x42, status);
 }
 
@@ -273,6 +273,7 @@ TEST_F(Drives, GettersOfNewerFamiliesRefuseFamilyFour) {
     EXPECT_EQ(-1, api_get_drive_link_speeds(driveOn(2), out));
     uint8_t wwn[8];
     rig.fw.set32(0x402, 14, 6);
+    rig.fw.set32(0x403, 26, 0);
     os_mgr_reinit();
     EXPECT_EQ(-1, api_get_drive_wwn(driveOn(2), wwn));
     EXPECT_EQ(2, err_get_api_code());

@@ -81,11 +81,10 @@ TEST_F(Phys, PhyListReadsTheCountForEveryIndex) {
         }
         EXPECT_EQ(128u, f.reads.size());
     }
-    // A count that cannot be read: an empty list, still success.
+    // A count that cannot be read fails the list: no phy is left out for it.
     f.fail(1, 2, 0x010C);
     ApiHandleList128 list;
-    ASSERT_EQ(0, api_get_controller_phy_list(ctl(2), &list));
-    EXPECT_EQ(0, list.count);
+    EXPECT_EQ(-1, api_get_controller_phy_list(ctl(2), &list));
 }
 
 TEST_F(Phys, PortToPhyOnFamily8) {

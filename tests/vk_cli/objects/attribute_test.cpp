@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "object_world.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/objects/port.h"
 
@@ -106,9 +107,9 @@ TEST_F(Attributes, DriveLinesByFamily) {
     }
 }
 
-// A value the drive cannot tell is reported in place, followed by its value
-// line, and the words after it are still shown.
-TEST_F(Attributes, FailedValueReadsEndWithAValueLineAndTheCommandGoesOn) {
+// A value the drive cannot tell is reported in place, with no value shown
+// for it; the words after it are still shown, and the command ends as failed.
+TEST_F(Attributes, FailedValueReadsAreReportedInPlaceAndTheCommandGoesOn) {
     struct Case {
         const char* word;
         int param;
@@ -131,8 +132,8 @@ TEST_F(Attributes, FailedValueReadsEndWithAValueLineAndTheCommandGoesOn) {
         EXPECT_EQ(err, "") << c.word;
         EXPECT_EQ(out, std::string("/c0/p5") + c.label +
                            "...Error! \n Parameter index does not exist\n\n"
-                           "N/A\n"
                            "/c0/p5 Belongs to Unit = N/A\n");
+        EXPECT_TRUE(failedReadNoted()) << c.word;
     }
 }
 

@@ -117,7 +117,7 @@ class FakeFirmwareCtl {
             (family == 3 ? tarsis : corvane).push_back(std::to_string(slot));
             static const std::map<int, uint32_t> arch = {{4, 4}, {6, 6}, {7, 6}, {8, 8}, {9, 9}};
             if (family != 3) c.set32(0x402, 14, arch.at(family));
-            if (family == 7) c.set32(0x403, 26, 0x100);
+            if (family == 6 || family == 7) c.set32(0x403, 26, family == 7 ? 0x100 : 0);
         }
         seam.dirs["/proc/scsi/vn-kxxx"] = corvane;
         seam.dirs["/proc/scsi/vn-xxxx"] = tarsis;

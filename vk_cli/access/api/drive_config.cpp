@@ -62,45 +62,54 @@ int32_t memberRemovable(ApiHandle node, ApiHandle parent, uint32_t parent_type) 
     return 0;
 }
 
-ApiHandleList128 portList(ApiHandle controller, bool with_drive_only) {
-    ApiHandleList128 list;
-    list.clear();
+// The ports with a drive, or all ports; -1 when a read for it failed.
+int32_t portList(ApiHandle controller, bool with_drive_only, ApiHandleList128* list) {
+    list->clear();
     int32_t n = 0;
     uint8_t ports = 0;
-    if (!with_drive_only)
-        corvane_get_param(controller, &ports, 1, table::kControllerSettings, kParamPortCount, 1);
+    if (!with_drive_only && corvane_get_param(controller, &ports, 1, table::kControllerSettings,
+                                              kParamPortCount, 1) != 0)
+        return -1;
     for (uint32_t p = 0; p < 128; ++p) {
-        bool take =
-            with_drive_only ? corvane_port_has_drive(controller, uint8_t(p)) != 0 : p < ports;
+        bool take = p < ports;
+        if (with_drive_only) {
+            int32_t there = corvane_port_has_drive(controller, uint8_t(p));
+            if (there < 0) return -1;
+            take = there == 1;
+        }
         ApiHandle h;
         if (take && api_make_port_handle(controller.controller(), uint8_t(p), &h) == 0)
-            list.append(h, n);
+            list->append(h, n);
     }
-    list.count = n;
-    return list;
+    list->count = n;
+    return 0;
 }
 
-// A free drive the controller knows, or an unknown port that a scan makes known.
-bool candidate(ApiHandle controller, const ApiHandle& port, ScanTally& scans) {
+// A free drive the controller knows, or an unknown port that a scan makes
+// known: 1, else 0; -1 when a read the answer rests on failed.
+int32_t candidate(ApiHandle controller, const ApiHandle& port, ScanTally& scans) {
     uint8_t status = 0;
-    if (corvane_read_drive_status(controller, port.port(), &status) != 0) return false;
+    if (corvane_read_drive_status(controller, port.port(), &status) != 0) return -1;
     if (status & kDriveKnown) {
-        if (status == kDriveStatusCfgFail) return false;
+        if (status == kDriveStatusCfgFail) return 0;
+        // A controller without drive flags has no free drive to find.
         uint8_t flags = 0;
-        if (api_get_drive_flags(port, &flags) != 0 || !(flags & 0x01)) return false;
+        if (api_get_drive_flags(port, &flags) != 0)
+            return err_get_api_code() == kApiNotSupported ? 0 : -1;
+        if (!(flags & 0x01)) return 0;
         ApiHandle owner;
         uint8_t c, l3, unit, l1, l2;
         if (corvane_get_drive_unit(port, &owner) != 0 ||
             api_decode_unit_handle(owner, &c, &l3, &unit, &l1, &l2) != 0)
-            return false;
-        return unit == 0xFF;
+            return -1;
+        return unit == 0xFF ? 1 : 0;
     }
     ApiHandle drive;
     int32_t rc = corvane_add_drive(port, &drive);
     scans.note(rc);
-    if (rc != 0) return false;
-    return corvane_read_drive_status(controller, port.port(), &status) == 0 &&
-           (status & kDriveKnown);
+    if (rc != 0) return 0;
+    if (corvane_read_drive_status(controller, port.port(), &status) != 0) return -1;
+    return (status & kDriveKnown) ? 1 : 0;
 }
 
 }  // namespace
@@ -111,7 +120,9 @@ int32_t corvane_scan_ports(ApiHandle controller, const uint8_t bitmap[32]) {
 
 int32_t corvane_add_drive(ApiHandle port, ApiHandle* drive) {
     ApiHandle ctl = controllerOf(port);
-    if (corvane_port_has_drive(ctl, port.port())) return err_api(kApiPortInUse);
+    int32_t there = corvane_port_has_drive(ctl, port.port());
+    if (there < 0) return -1;
+    if (there) return err_api(kApiPortInUse);
     if (port.port() >= 128) return err_api(kApiScanBadPort);
     uint8_t bitmap[32] = {};
     bitmap[port.port() / 8] = uint8_t(1u << (port.port() & 7));
@@ -120,8 +131,9 @@ int32_t corvane_add_drive(ApiHandle port, ApiHandle* drive) {
 }
 
 int32_t corvane_remove_drive(ApiHandle drive) {
-    if (!corvane_port_has_drive(controllerOf(drive), drive.port()))
-        return err_api(kApiRemovePortEmpty);
+    int32_t there = corvane_port_has_drive(controllerOf(drive), drive.port());
+    if (there < 0) return -1;
+    if (there == 0) return err_api(kApiRemovePortEmpty);
     ApiHandle node;
     if (corvane_get_drive_unit(drive, &node) != 0) return -1;
     if (node.unitNumber() == 0xFF) return sendRemoveDrive(drive);
@@ -147,10 +159,10 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
                                   ApiHandleList128* units, ApiHandleList128* drives) {
     ApiHandle ctl = controllerOf(controller);
     ScanTally scans;
-    ApiHandleList128 with_drive = portList(ctl, true);
+    ApiHandleList128 with_drive, all_ports, unit_list;
+    if (portList(ctl, true, &with_drive) != 0) return -1;
     if (with_drive.count > 0) scans.note(corvane_rescan_port_list(&with_drive));
-    ApiHandleList128 unit_list, all_ports = portList(ctl, false);
-    api_get_unit_list(ctl, &unit_list);
+    if (portList(ctl, false, &all_ports) != 0 || api_get_unit_list(ctl, &unit_list) != 0) return -1;
     units->clear();
     drives->clear();
     units->count = drives->count = 0;
@@ -170,8 +182,11 @@ int32_t corvane_rescan_controller(ApiHandle controller, uint8_t make_os_aware,
     ApiHandleList128 found;
     found.clear();
     int32_t n = 0;
-    for (int32_t i = 0; i < all_ports.count; ++i)
-        if (candidate(ctl, all_ports.handles[i], scans)) found.append(all_ports.handles[i], n);
+    for (int32_t i = 0; i < all_ports.count; ++i) {
+        int32_t take = candidate(ctl, all_ports.handles[i], scans);
+        if (take < 0) return -1;
+        if (take) found.append(all_ports.handles[i], n);
+    }
     found.count = n;
     if (scans.allRefused()) {
         err_restore(scans.first);

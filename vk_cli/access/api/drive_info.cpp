@@ -62,7 +62,7 @@ int32_t corvaneDriveStatus(ApiHandle drive, uint8_t* status) {
     uint8_t array[128];
     if (corvane_get_param(controllerOf(drive), array, sizeof array, table::kDriveSummary,
                           kParamDriveStatusArray, kDriveStatusArraySize) != 0)
-        return 0;
+        return -1;
     *status = array[port];
     return 0;
 }
@@ -142,7 +142,10 @@ int32_t corvane_get_drive_unit(ApiHandle drive, ApiHandle* out) {
     answer.b[1] = drive.controller();
     int32_t rc = -1;
     uint8_t unit;
-    if (corvane_port_has_drive(ctl, drive.port()) == 0) {
+    int32_t there = corvane_port_has_drive(ctl, drive.port());
+    if (there < 0) {
+        rc = -1;
+    } else if (there == 0) {
         rc = err_api(kApiPortEmpty);
     } else if (readDriveByte(drive, kDriveUnit, &unit) != 0) {
         return -1;  // the one path that leaves the output alone
@@ -217,9 +220,11 @@ int32_t api_get_drive_list(ApiHandle controller, ApiHandleList128* out) {
         ApiHandle ctl = controllerOf(controller);
         out->clear();
         int32_t n = 0;
-        for (uint32_t p = 0; p < 128; ++p)
-            if (corvane_port_has_drive(ctl, uint8_t(p)))
-                out->append(ApiHandle::of(kHandleDrive, ctl.controller(), uint8_t(p)), n);
+        for (uint32_t p = 0; p < 128; ++p) {
+            int32_t there = corvane_port_has_drive(ctl, uint8_t(p));
+            if (there < 0) return -1;
+            if (there) out->append(ApiHandle::of(kHandleDrive, ctl.controller(), uint8_t(p)), n);
+        }
         out->count = n;
         return 0;
     });
@@ -235,7 +240,7 @@ int32_t api_get_port_list(ApiHandle controller, ApiHandleList128* out) {
             uint8_t ports;
             if (corvane_get_param(ctl, &ports, 1, table::kControllerSettings, kParamPortCount, 1) !=
                 0)
-                continue;
+                return -1;
             uint32_t last = ports > 0 ? ports - 1u : 0u;
             if (p > last) continue;
             ApiHandle h;
@@ -298,7 +303,7 @@ int32_t api_get_drive_status_list(const ApiHandleList128& drives, uint8_t* statu
         uint8_t array[128];
         if (corvane_get_param(controllerOf(first), array, sizeof array, table::kDriveSummary,
                               kParamDriveStatusArray, kDriveStatusArraySize) != 0)
-            return 0;
+            return -1;
         for (int32_t i = 0; i < count; ++i) {
             uint8_t port = drives.handles[i].port();
             statuses[i] = port < 128 ? array[port] : 0;
@@ -354,7 +359,8 @@ int32_t api_get_drive_queuing_enabled(ApiHandle drive, uint8_t* enabled) {
 int32_t api_get_drive_link_speed_supported(ApiHandle drive, uint8_t* speeds) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint8_t v;
-        if (readDriveByte(drive, kDriveLinkSpeeds, &v) == 0) *speeds = v;
+        if (readDriveByte(drive, kDriveLinkSpeeds, &v) != 0) return -1;
+        *speeds = v;
         return 0;
     });
 }
@@ -362,7 +368,8 @@ int32_t api_get_drive_link_speed_supported(ApiHandle drive, uint8_t* speeds) {
 int32_t api_get_drive_link_speed(ApiHandle drive, uint8_t* speed) {
     return dispatch(drive, kFamErraltHalvane, kKnownFamilies, [&](int32_t) {
         uint8_t v;
-        if (readDriveByte(drive, kDriveLinkSpeed, &v) == 0) *speed = v;
+        if (readDriveByte(drive, kDriveLinkSpeed, &v) != 0) return -1;
+        *speed = v;
         return 0;
     });
 }

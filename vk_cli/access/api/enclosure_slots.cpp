@@ -170,8 +170,7 @@ int32_t api_set_slot_identify(ApiHandle slot, int32_t on) {
                 op[2] = uint8_t((f & 2) | ((f >> 2) & 1) | (value != 0 ? 4 : 0));
                 rc = encl_safte_write_buffer(encl_cache(), slot, op, kSlotOperationLength);
             }
-            corvane_unlock_driver(ctl);
-            return rc;
+            return corvane_unlock_after(ctl, rc);
         });
 }
 

@@ -70,7 +70,9 @@ int32_t halvanePortPhy(ApiHandle port, ApiHandle* phy) {
     if (readByte(ctl, table::kControllerSettings, kParamPortCount, &ports) != 0) return -1;
     uint8_t p = port.port();
     if (p == kNone || p >= ports || p >= 128) return err_api(kApiBadPortId);
-    if (!corvane_port_has_drive(ctl, p)) return err_api(kApiPortNotConnected);
+    int32_t there = corvane_port_has_drive(ctl, p);
+    if (there < 0) return -1;
+    if (there == 0) return err_api(kApiPortNotConnected);
     if (port.controller() == kNone || port.controller() > 15) return err_api(kApiBadPortId);
     uint8_t number;
     if (readByte(ctl, table::drive(p), kDrivePhy, &number) != 0) return -1;
@@ -113,8 +115,8 @@ int32_t api_get_controller_phy_count(ApiHandle c, int32_t* count) {
     });
 }
 
-// The count is read again for every index; an index whose read fails is
-// left out, and the list holds the phys that could be confirmed.
+// The count is read again for every index; a read that fails fails the list
+// (a phy is never left out for it).
 int32_t api_get_controller_phy_list(ApiHandle c, ApiHandleList128* list) {
     return rulePhy(c, [&](int32_t) {
         ApiHandleList128 out;
@@ -122,7 +124,7 @@ int32_t api_get_controller_phy_list(ApiHandle c, ApiHandleList128* list) {
         int32_t n = 0;
         for (uint32_t i = 0; i < 128; ++i) {
             uint8_t count;
-            if (readPhyCount(c, &count) != 0) continue;
+            if (readPhyCount(c, &count) != 0) return -1;
             uint32_t highest = count > 0 ? count - 1u : 0u;
             if (i > highest) continue;
             out.append(ApiHandle::of(kHandlePhy, c.controller(), uint8_t(i)), n);

@@ -58,8 +58,7 @@ int32_t setReadCache(ApiHandle unit, bool off, bool basic) {
         if (corvane_lock_driver(ctl, kReadCacheLockMs) != 0) return -1;
         int32_t rc = changeBit(unit, kUnitCachePolicy, kReadCacheOffBit, off);
         if (rc == 0) rc = changeBit(unit, kUnitCacheFlags2, kBasicBit, basic);
-        corvane_unlock_driver(ctl);
-        return rc;
+        return corvane_unlock_after(ctl, rc);
     });
 }
 

@@ -93,8 +93,7 @@ int32_t corvaneSetSchedule(ApiHandle h, const ApiSchedule* schedule) {
             return -1;
         }
     }
-    corvane_unlock_driver(ctl);
-    return 0;
+    return corvane_unlock_after(ctl, 0);
 }
 
 template <class Serve>

@@ -145,7 +145,7 @@ int32_t corvaneProgress(ApiHandle h, int32_t* percent) {
     }
     if (stripedOverSubunits(type)) {
         ApiHandleList128 subs;
-        corvane_get_subunit_list(h, &subs);
+        if (corvane_get_subunit_list(h, &subs) != 0) return -1;
         // No sub-unit to average over (the list is read afresh and may be
         // empty): there is no completion to report.
         if (subs.count <= 0) return err_api(kApiPercentComplete);
@@ -189,7 +189,7 @@ int32_t corvaneInitialized(ApiHandle h, uint8_t* out) {
     }
     if (stripedOverSubunits(type)) {
         ApiHandleList128 subs;
-        corvane_get_subunit_list(h, &subs);
+        if (corvane_get_subunit_list(h, &subs) != 0) return -1;
         uint8_t all = 1;
         for (int32_t i = 0; i < subs.count && all; ++i)
             if (corvaneInitialized(subs.handles[i], &all) != 0) return -1;
@@ -218,7 +218,7 @@ int32_t corvaneTaskRunning(ApiHandle h, uint8_t* out) {
     }
     if (stripedOverSubunits(type)) {
         ApiHandleList128 subs;
-        corvane_get_subunit_list(h, &subs);
+        if (corvane_get_subunit_list(h, &subs) != 0) return -1;
         uint8_t running = 0;
         for (int32_t i = 0; i < subs.count && !running; ++i) {
             uint8_t s, r = 0;
@@ -415,7 +415,9 @@ int32_t corvane_get_unit_list(ApiHandle controller, ApiHandleList128* out) {
     out->clear();
     int32_t n = 0;
     for (uint8_t u = 0; u < 32; ++u) {
-        if (corvane_unit_exists(ctl, u) == 0) continue;
+        int32_t there = corvane_unit_exists(ctl, u);
+        if (there < 0) return -1;
+        if (there == 0) continue;
         ApiHandle h;
         if (api_make_unit_handle(ctl.controller(), 0xFF, u, 0xFF, 0xFF, &h) == 0) out->append(h, n);
     }
@@ -453,7 +455,7 @@ int32_t corvane_get_unit_status(ApiHandle h, uint8_t* status) {
     if (isMember(h, type)) return corvaneStatusOfMember(h, status);
     if (stripedOverSubunits(type)) {
         ApiHandleList128 subs;
-        corvane_get_subunit_list(h, &subs);
+        if (corvane_get_subunit_list(h, &subs) != 0) return -1;
         uint8_t s[128];
         for (int32_t i = 0; i < subs.count; ++i)
             if (corvane_get_unit_status(subs.handles[i], &s[i]) != 0) return -1;
@@ -470,7 +472,10 @@ int32_t corvane_get_subunit_list(ApiHandle h, ApiHandleList128* out) {
     int32_t n = 0;
     for (uint8_t i = 0; i < 32; ++i) {
         ApiHandle sub;
-        if (!unit_handle_child(h, i, &sub) || corvane_subunit_exists(h, i) == 0) break;
+        if (!unit_handle_child(h, i, &sub)) break;
+        int32_t there = corvane_subunit_exists(h, i);
+        if (there < 0) return -1;
+        if (there == 0) break;
         out->append(sub, n);
     }
     out->count = n;

@@ -118,8 +118,7 @@ int32_t setWriteCache(ApiHandle unit, bool on) {
         flags = on ? uint8_t(flags | kWriteCacheBit) : uint8_t(flags & ~kWriteCacheBit);
         rc = writeUnitByte(unit, kUnitCachePolicy, flags);
     }
-    corvane_unlock_driver(ctl);
-    return rc;
+    return corvane_unlock_after(ctl, rc);
 }
 
 // Tavrel and Write DPO: families 6-8 from firmware SRL 36.

@@ -202,6 +202,17 @@ int32_t corvane_unlock_driver(ApiHandle h) {
     return lockCommand(h, kCtlUnlock, 0, 1);
 }
 
+int32_t corvane_unlock_after(ApiHandle h, int32_t rc) {
+    if (rc != 0) {
+        // The work's own error is the one to answer.
+        ApiErrorRecord first = err_record();
+        corvane_unlock_driver(h);
+        err_restore(first);
+        return rc;
+    }
+    return corvane_unlock_driver(h) != 0 ? -1 : 0;
+}
+
 uint8_t corvane_host_word_count() {
     struct ::utsname u;
     if (sys::os().uname(&u) != 0) return 2;
@@ -213,7 +224,7 @@ int32_t corvane_port_has_drive(ApiHandle controller, uint8_t port) {
     uint8_t status[128];
     if (corvane_get_param(controller, status, sizeof status, table::kDriveSummary,
                           kParamDriveStatusArray, kDriveStatusArraySize) != 0)
-        return 0;
+        return -1;
     return (status[port] & 0x80) ? 1 : 0;
 }
 
@@ -222,7 +233,7 @@ int32_t corvane_port_is_known(ApiHandle controller, uint8_t port) {
     uint8_t status[128];
     if (corvane_get_param(controller, status, sizeof status, table::kDriveSummary,
                           kParamDriveStatusArray, kDriveStatusArraySize) != 0)
-        return 0;
+        return -1;
     return status[port] != 0 ? 1 : 0;
 }
 

@@ -27,10 +27,17 @@ int32_t corvane_write_param(ApiHandle h, const void* value, uint16_t table, uint
 
 int32_t corvane_lock_driver(ApiHandle h, uint32_t timeout_ms);
 int32_t corvane_unlock_driver(ApiHandle h);
+// Releases the driver lock after work that answered rc: rc, or -1 with the
+// release's error when the work went through but the lock stayed taken.
+int32_t corvane_unlock_after(ApiHandle h, int32_t rc);
 
 // 3 on hosts whose machine is "x86_64" or "ppc64", else 2.
 uint8_t corvane_host_word_count();
 
+// Whether a drive sits on the port (bit 7 of its byte in the drive status
+// array) or the port is known at all (its byte not 0): 1 yes, 0 no (also for
+// port 128 and up), -1 when the array could not be read (the reason in the
+// last-error record). A failed read never passes for an empty port.
 int32_t corvane_port_has_drive(ApiHandle controller, uint8_t port);
 int32_t corvane_port_is_known(ApiHandle controller, uint8_t port);
 

@@ -159,13 +159,25 @@ int32_t corvane_unit_exists(ApiHandle controller, uint8_t unit) {
     uint8_t status[32];
     if (corvane_get_param(controllerOf(controller), status, sizeof status, table::kUnitSummary,
                           kParamUnitStatusArray, kUnitStatusArraySize) != 0)
-        return 0;
-    return int8_t(status[unit]);
+        return -1;
+    return status[unit] != 0 ? 1 : 0;
 }
+
+namespace {
+
+// 0 when the unit is there, API error 63 "No unit" when not, -1 when the
+// unit status array could not be read.
+int32_t requireUnit(ApiHandle ctl, uint8_t unit) {
+    int32_t there = corvane_unit_exists(ctl, unit);
+    if (there < 0) return -1;
+    return there ? 0 : err_api(kApiNoUnit);
+}
+
+}  // namespace
 
 int32_t corvane_read_unit_descriptors(ApiHandle unit, uint8_t buffer[desc::kBufferSize]) {
     ApiHandle ctl = controllerOf(unit);
-    if (corvane_unit_exists(ctl, unit.unitNumber()) == 0) return err_api(kApiNoUnit);
+    if (requireUnit(ctl, unit.unitNumber()) != 0) return -1;
     uint8_t list[desc::kBufferSize];
     std::memset(list, 0xFF, sizeof list);
     uint8_t n16[2], s8[1];
@@ -185,13 +197,13 @@ int32_t corvane_read_unit_descriptors(ApiHandle unit, uint8_t buffer[desc::kBuff
 
 int32_t corvane_get_lun_count(ApiHandle unit, uint8_t* count) {
     ApiHandle ctl = controllerOf(unit);
-    if (corvane_unit_exists(ctl, unit.unitNumber()) == 0) return err_api(kApiNoUnit);
+    if (requireUnit(ctl, unit.unitNumber()) != 0) return -1;
     return corvane_get_param(ctl, count, 1, unitTable(unit), kUnitVolumeCount, 1);
 }
 
 int32_t corvane_read_lun_descriptors(ApiHandle unit, uint8_t buffer[desc::kLunBufferSize]) {
     ApiHandle ctl = controllerOf(unit);
-    if (corvane_unit_exists(ctl, unit.unitNumber()) == 0) return err_api(kApiNoUnit);
+    if (requireUnit(ctl, unit.unitNumber()) != 0) return -1;
     uint8_t v8[1], unused[2];
     if (corvane_get_param(ctl, v8, sizeof v8, unitTable(unit), kUnitVolumeCount, 1) != 0) return -1;
     if (corvane_get_param(ctl, unused, sizeof unused, unitTable(unit), kUnitLunPrelude, 2) != 0)
@@ -244,7 +256,8 @@ int32_t corvane_subunit_exists(ApiHandle unit, uint8_t index) {
     ApiHandle child;
     if (!unit_handle_child(unit, index, &child)) return 0;
     uint8_t list[desc::kBufferSize];
-    if (corvane_read_unit_descriptors(child, list) != 0) return 0;
+    if (corvane_read_unit_descriptors(child, list) != 0)
+        return err_get_api_code() == kApiNoUnit ? 0 : -1;
     const uint8_t* e;
     return corvane_find_descriptor(child, list, &e) == 0 ? 1 : 0;
 }

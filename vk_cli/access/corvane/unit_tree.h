@@ -87,8 +87,8 @@ void corvane_walk_start(DescriptorWalk* w, const uint8_t* root, uint8_t unit);
 int32_t corvane_walk_search(ApiHandle target, DescriptorWalk* w, const uint8_t** entry,
                             int32_t* found);
 
-// Signed status byte of a unit from the unit status array; 0 when the number
-// is 32 or more or the read fails.
+// Whether the unit is there (its byte in the unit status array not 0): 1 yes,
+// 0 no (also for numbers of 32 and up), -1 when the array could not be read.
 int32_t corvane_unit_exists(ApiHandle controller, uint8_t unit);
 int32_t corvane_read_unit_descriptors(ApiHandle unit, uint8_t buffer[desc::kBufferSize]);
 int32_t corvane_read_lun_descriptors(ApiHandle unit, uint8_t buffer[desc::kLunBufferSize]);
@@ -100,6 +100,8 @@ int32_t corvane_descriptor_at_index(ApiHandle group, const uint8_t buffer[desc::
 int32_t corvane_lun_descriptor_at_index(ApiHandle lun, uint8_t count,
                                         const uint8_t buffer[desc::kLunBufferSize],
                                         const uint8_t** entry);
+// 1 when the unit has a sub-unit of that index, 0 when not, -1 when its
+// descriptors could not be read.
 int32_t corvane_subunit_exists(ApiHandle unit, uint8_t index);
 
 // Unit handle helpers: depth (byte 3) and the handle one level deeper or

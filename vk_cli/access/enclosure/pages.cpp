@@ -160,8 +160,7 @@ int32_t encl_safte_set_audible(EnclosureRecord* cache, ApiHandle h, bool audible
         std::memcpy(buf + 1, flags, 3);
         rc = encl_safte_write_buffer(cache, h, buf, kPageBufferSize);
     }
-    corvane_unlock_driver(ctl);
-    return rc;
+    return corvane_unlock_after(ctl, rc);
 }
 
 }  // namespace vk

@@ -60,7 +60,7 @@ int32_t fw_download_pass(ApiHandle c, const uint8_t* image, uint32_t size) {
     for (uint32_t i = 0; i < full && rc == 0; ++i)
         rc = sendChunk(&fd, image + i * kFirmwareChunkSize, kFirmwareChunkSize);
     if (rc == 0 && rest != 0) rc = sendChunk(&fd, image + full * kFirmwareChunkSize, rest);
-    corvane_unlock_driver(ctl);
+    rc = corvane_unlock_after(ctl, rc);
     os_close_controller(fd);
     return rc;
 }

@@ -422,8 +422,12 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
             break;
         case 2:
         case 3: {
+            // A bus word that could not be read tells no family, as an
+            // architecture that could not be read.
             uint8_t bus[4] = {0, 0, 0, 0};
-            corvane_get_param(ctl, bus, 4, table::kControllerSettings, kSettingsBusWord, 4);
+            if (corvane_get_param(ctl, bus, 4, table::kControllerSettings, kSettingsBusWord, 4) !=
+                0)
+                break;
             *family = (get32(bus) & 0x300) ? kFamilyErraltSXBus : kFamilyErraltSX;
             break;
         }

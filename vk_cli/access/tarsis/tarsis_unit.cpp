@@ -172,16 +172,18 @@ int32_t tarsis_get_unit_status(ApiHandle unit, uint8_t* status) {
 
 int32_t tarsis_unit_exists(ApiHandle controller, uint8_t unit) {
     uint8_t status = 0;
-    if (tarsis_get_unit_status(unitHandle(controller.controller(), unit), &status) != 0) return 0;
+    if (tarsis_get_unit_status(unitHandle(controller.controller(), unit), &status) != 0) return -1;
     return status != 0 ? 1 : 0;
 }
 
 int32_t tarsis_get_unit_list(ApiHandle controller, ApiHandleList128* out) {
     out->clear();
     int32_t n = 0;
-    for (uint8_t u = 0; u < kTarsisUnits; ++u)
-        if (tarsis_unit_exists(controller, u))
-            out->append(unitHandle(controller.controller(), u), n);
+    for (uint8_t u = 0; u < kTarsisUnits; ++u) {
+        int32_t there = tarsis_unit_exists(controller, u);
+        if (there < 0) return -1;
+        if (there) out->append(unitHandle(controller.controller(), u), n);
+    }
     out->count = n;
     return 0;
 }
@@ -278,8 +280,9 @@ int32_t tarsis_get_unit_progress(ApiHandle unit, int32_t* percent) {
 }
 
 int32_t tarsis_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
-    if (!tarsis_unit_exists(controllerOf(unit), unit.unitNumber()))
-        return err_api(kApiDriveListNoUnit);
+    int32_t there = tarsis_unit_exists(controllerOf(unit), unit.unitNumber());
+    if (there < 0) return -1;
+    if (there == 0) return err_api(kApiDriveListNoUnit);
     TarsisDescriptor d;
     if (tarsis_load_descriptor(unit, &d) != 0) return -1;
     const uint8_t* r = d.record();

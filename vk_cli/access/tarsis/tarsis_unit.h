@@ -22,7 +22,8 @@ enum : uint8_t {
 uint8_t tarsis_map_unit_status(uint8_t raw);
 
 // Units.
-int32_t tarsis_unit_exists(ApiHandle controller, uint8_t unit);  // 1 or 0
+// 1 when the unit is there, 0 when not, -1 when its status could not be read.
+int32_t tarsis_unit_exists(ApiHandle controller, uint8_t unit);
 int32_t tarsis_get_unit_raw_status(ApiHandle unit, uint8_t* raw);
 int32_t tarsis_get_unit_list(ApiHandle controller, ApiHandleList128* out);
 int32_t tarsis_get_unit_flags(ApiHandle unit, uint8_t* flags);

@@ -301,7 +301,7 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
     int32_t n = drives->count > int32_t(ApiHandleList128::capacity) ? 128 : drives->count;
     ApiHandle ctl = controllerOf(drives->handles[0]);
     ApiHandleList128 before;
-    tarsis_get_unit_list(ctl, &before);
+    if (tarsis_get_unit_list(ctl, &before) != 0) return -1;
     for (int32_t i = 0; i < n; ++i) {
         const ApiHandle& d = drives->handles[i];
         if (d.controller() != drives->handles[0].controller())
@@ -341,7 +341,9 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
 
 int32_t tarsis_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
     ApiHandle ctl = controllerOf(unit);
-    if (!tarsis_unit_exists(ctl, unit.unitNumber())) return err_api(kApiNoUnitToDelete);
+    int32_t there = tarsis_unit_exists(ctl, unit.unitNumber());
+    if (there < 0) return -1;
+    if (there == 0) return err_api(kApiNoUnitToDelete);
     uint32_t type;
     uint8_t flags;
     if (tarsis_get_unit_type(unit, &type) != 0) return -1;

@@ -1,0 +1,112 @@
+Every request a command sends, failed once: the run either reports an error
+(an error line on standard error, a non-zero status, and nothing printed
+that the fault-free run does not print) or prints what the fault-free run
+prints (and, for a change, leaves the machine as the fault-free run leaves
+it). Each request k of a command is failed with an errno and, separately,
+with a firmware error (the fault's "skip" k, "count" 1), each run on a fresh
+copy of the machine as discovery left it. The runner, tests/tools/
+fault_sweep.py, prints one row per command (requests, then the faulted runs
+by verdict) and lists every run that is neither.
+
+  $ sweep() {
+  >   "${PYTHON:-python3}" "$TESTDIR/../../tools/fault_sweep.py" \
+  >     --program vk_cli-emu --root-env VK_EMU_ROOT \
+  >     --trace-env VK_EMU_TRACE --trace-line '^vk-emu: c0 (?P<name>.*) -> ' \
+  >     --emu-lines '^vk-emu: ' --faults-at controllers.0.faults \
+  >     --fault 'eio={"type": "errno", "errno": "EIO"}' \
+  >     --fault 'firmware={"type": "firmware_error"}' \
+  >     --error-stream stderr --error-line '\S' --error-text "$errors" \
+  >     --prepare 'show ver' --jobs 2 "$@"
+  > }
+
+vk_cli's error forms: a line on standard error and status 1; where a
+listing shows the error in place of a value (on standard output) and goes
+on, the error's text there, and the status 1 at the end. The firmware error
+the sweep injects reads "SGL size does not match command".
+
+  $ errors='(Error: |\(0x[0-9A-F]{2}:0x[0-9A-F]{4}\): |SGL size does not match command'
+  $ errors+='|Basic Verify support inquiry error!|^get verify state API error\.$'
+  $ errors+='|\.\.\. ?Error[!.]|Error!|(?<= = )Error\b|Failed\.$)'
+
+A family-7 controller with a mirror, two free drives, a battery and a few
+events; the same with an SES enclosure; a family-8 controller with its phys
+and enclosure; an older (family 3) controller; and the default machine,
+whose first controller (family 4) answers `/c0 show` with 47 requests.
+
+  $ cat > family7.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1], "write_cache": false}],
+  >   "battery": {"present": true},
+  >   "events": [{"sequence": 1, "time": 1401703200, "code": 49, "severity": "info", "parameter": ""},
+  >              {"sequence": 2, "time": 1401710500, "code": 2, "severity": "warning", "parameter": "unit=0"}]}]}
+  > JSON
+  $ cat > family7-ses.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}],
+  >   "enclosures": [{"position": 0, "protocol": "ses",
+  >     "slots": [{"port": 0}, {"port": 1}, {"port": 2}, {}],
+  >     "supplies": [{}], "fans": [{}], "sensors": [{}], "alarms": [{}]}]}]}
+  > JSON
+  $ cat > family8.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 8, "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}],
+  >   "enclosures": [{"position": 0, "protocol": "ses",
+  >     "slots": [{"port": 0}, {"port": 1}, {}, {}],
+  >     "supplies": [{}], "fans": [{}], "sensors": [{}], "alarms": [{}]}]}]}
+  > JSON
+  $ cat > tarsis.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 3, "model": "TR-3008", "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ cat > table <<'EOF'
+  > machine default default
+  > read /c0 show
+  > machine family7 family7.json
+  > read show
+  > read /c0 show
+  > read /c0 show all
+  > read /c0/u0 show all
+  > read /c0/p0 show all
+  > read /c0/bbu show all
+  > read /c0 show alarms
+  > change /c0 add type=raid1 disk=2:3
+  > change /c0/u0 del quiet
+  > change /c0/u0 set cache=on
+  > machine family7-ses family7-ses.json
+  > read /e0 show all
+  > machine family8 family8.json
+  > read /c0 show
+  > read /c0/e0 show all
+  > read /c0/phy0 show
+  > machine tarsis tarsis.json
+  > read /c0 show
+  > EOF
+  $ sweep table
+  machine default
+    command                      requests reported unchanged excepted faulty
+    /c0 show                           47       88         6        0      0
+  machine family7
+    command                      requests reported unchanged excepted faulty
+    show                               35       26        44        0      0
+    /c0 show                           55       66        44        0      0
+    /c0 show all                       74      104        44        0      0
+    /c0/u0 show all                    46       48        44        0      0
+    /c0/p0 show all                    46       48        44        0      0
+    /c0/bbu show all                   38       36        40        0      0
+    /c0 show alarms                    38       24        52        0      0
+    /c0 add type=raid1 disk=2:3        49       52        46        0      0
+    /c0/u0 del quiet                   32       64         0        0      0
+    /c0/u0 set cache=on                34       22        46        0      0
+  machine family7-ses
+    command                      requests reported unchanged excepted faulty
+    /e0 show all                       21       32        10        0      0
+  machine family8
+    command                      requests reported unchanged excepted faulty
+    /c0 show                           25       38        12        0      0
+    /c0/e0 show all                    18       28         8        0      0
+    /c0/phy0 show                      17       22        12        0      0
+  machine tarsis
+    command                      requests reported unchanged excepted faulty
+    /c0 show                           15       30         0        0      0
