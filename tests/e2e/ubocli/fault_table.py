@@ -17,6 +17,8 @@ A fault is one of:
      "release_ms": <n>}: this process holds the lock file the way another
     program would (a write lock on its first byte, or an exclusive flock)
     while the command runs, and lets it go after release_ms when given;
+  - {"planted": <name under /var/lock>}: a directory stands at that name
+    while the command runs, where the program keeps a lock file;
   - any other object (Drovan), merged into the adapter's description.
 Besides, "options" in a fault lists words the program is started with.
 
@@ -85,6 +87,12 @@ class Holder:
     def __init__(self, root, fault):
         self.fd = None
         self.timer = None
+        self.planted = None
+        if "planted" in fault:
+            self.planted = os.path.join(root, "var", "lock", fault["planted"])
+            if os.path.isfile(self.planted):
+                os.unlink(self.planted)
+            os.makedirs(self.planted)
         if "held" not in fault:
             return
         lock_dir = os.path.join(root, "var", "lock")
@@ -108,6 +116,8 @@ class Holder:
             fcntl.flock(self.fd, fcntl.LOCK_UN)
 
     def close(self):
+        if self.planted:
+            os.rmdir(self.planted)
         if self.timer:
             self.timer.cancel()
             self.timer.join()
@@ -118,7 +128,7 @@ class Holder:
 def add_fault(doc, family, fault):
     adapter = adapter_of(doc, family)
     fault = {k: v for k, v in fault.items() if k != "options"}
-    if "held" in fault:
+    if "held" in fault or "planted" in fault:
         return
     if "type" in fault:
         adapter["faults"] = [fault]

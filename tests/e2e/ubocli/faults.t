@@ -543,7 +543,8 @@ array (187): a wipe that fails does not stop the delete, but the command
 reports it; a failure after the block gives the array its I/O back, and
 metadata already wiped stays wiped. A label goes to each member between a
 block and an unblock, which follows a failed write too; a clear blocks,
-initialises (191) and sets the priority (164); a scrub (187), the stop of
+initialises (191) and sets the priority (164), as the io delay of a running
+task does; a scrub (187), the stop of
 a task (23) and a rescan (162) are one request each:
 
   $ cat > drovan-request-faults <<'EOF'
@@ -565,6 +566,7 @@ a task (23) and a rescan (162) are one request each:
   > {"opcode":187} open DVN0 : container scrub 0
   > {"opcode":191} open DVN0 : container clear 0
   > {"opcode":164} open DVN0 : container clear 0
+  > {"opcode":164} open DVN0 : container set io_delay 1 60
   > {"opcode":23}  open DVN0 : task stop 101
   > {"opcode":162} open DVN0 : controller rescan
   > EOF
@@ -583,6 +585,7 @@ a task (23) and a rescan (162) are one request each:
   eio       open DVN0 : container scrub 0      1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : container clear 0      1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
   eio       open DVN0 : container clear 0      1 Command Error: <The driver cannot execute the requested IOCTL.> CHANGED
+  eio       open DVN0 : container set io_delay 1 60 1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : task stop 101          1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : controller rescan      1 Command Error: <The driver cannot execute the requested IOCTL.>
   check     open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
@@ -599,6 +602,7 @@ a task (23) and a rescan (162) are one request each:
   check     open DVN0 : container scrub 0      1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : container clear 0      1 Command Error: <General failure: The requested function failed.> CHANGED
   check     open DVN0 : container clear 0      1 Command Error: <General failure: The requested function failed.> CHANGED
+  check     open DVN0 : container set io_delay 1 60 1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : task stop 101          1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : controller rescan      1 Command Error: <General failure: The requested function failed.>
 
@@ -623,13 +627,17 @@ done all the same:
   quiet     open DVN0 : task stop 101          1 CHANGED
 
 The library's lock held by another process for a second: every command
-waits for it and then does its work. And a drive missing under a member of
-the first mirror, with a drive that is not ready under the second:
+waits for it and then does its work. A directory where the library's lock
+file belongs: no command goes on without the lock, the open fails with the
+reason. And a drive missing under a member of the first mirror, with a
+drive that is not ready under the second:
 
   $ cat > drovan-state-faults <<'EOF'
   > held      {"held": "flock", "file": ".StorLock-512", "release_ms": 1000}
+  > planted   {"planted": ".StorLock-512"}
   > EOF
   $ cat > drovan-state-commands <<'EOF'
+  > {} controller list
   > {} open DVN0 : container list
   > {} open DVN0 : disk list
   > {} open DVN0 : task list
@@ -639,6 +647,7 @@ the first mirror, with a drive that is not ready under the second:
   > {} open DVN0 : container clear 0
   > EOF
   $ dtable drovan.json drovan-state-faults drovan-state-commands
+  held      controller list                    1 | Adapter Name       Adapter Type         
   held      open DVN0 : container list         1 | Num          Total  Oth Chunk          S
   held      open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
   held      open DVN0 : task list              1 | Controller Tasks
@@ -646,6 +655,14 @@ the first mirror, with a drive that is not ready under the second:
   held      open DVN0 : container set label 0 Foo 1 CHANGED
   held      open DVN0 : container scrub 0      1 CHANGED
   held      open DVN0 : container clear 0      1 CHANGED
+  planted   controller list                    1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container list         1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : disk list              1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : task list              1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container delete 0     1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container set label 0 Foo 1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container scrub 0      1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
+  planted   open DVN0 : container clear 0      1 Command Error: <Failed to open adapter lock file,  21=Is a directory.>
   $ "${PYTHON:-python3}" - <<'PY'
   > import json
   > d = json.load(open("drovan.json"))
@@ -659,6 +676,7 @@ the first mirror, with a drive that is not ready under the second:
   > missing   {}
   > EOF
   $ dtable drovan-missing.json drovan-missing-faults drovan-state-commands
+  missing   controller list                    1 | Adapter Name       Adapter Type         
   missing   open DVN0 : container list         1 | Num          Total  Oth Chunk          S
   missing   open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
   missing   open DVN0 : task list              1 | Controller Tasks

@@ -65,15 +65,20 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
         if (callback(kEnumAdapter, &record, data) != 1) return ORV_STS_OK;
         i = slot + 1;
     }
+    // The Drovan adapters cannot be listed without the library's lock: the
+    // list ends with that failure rather than look as if there were none.
+    ORV_STATUS drovan = ORV_STS_OK;
     for (uint32_t i = 0; i < kDrovanEntries; ++i) {
         std::memset(&record, 0, sizeof record);
-        if (Drovan_EnumAdapters(i, &record) != ORV_STS_OK) break;
+        drovan = Drovan_EnumAdapters(i, &record);
+        if (drovan != ORV_STS_OK) break;
         reported = true;
         record.softwareMajor = kApiVersionWord >> 24;
         record.softwareMinor = (kApiVersionWord >> 16) & 0xFF;
         if (callback(kEnumAdapter, &record, data) != 1) break;
     }
     callback(kEnumComplete, nullptr, data);
+    if (DrovanLockFailure(drovan)) return drovan;
     return reported ? ORV_STS_OK : ORV_STS_NOT_FOUND;
 }
 

@@ -368,10 +368,14 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
     c->accessType = access;
     bool opened = false;
     try {
-        if (WideStrNCompare(adapter, L"DVN", 3) == 0)
-            opened = Drovan_OpenAdapter(static_cast<uint32_t>(WideStrToLong(adapter + 3)),
-                                        &c->drovanAdapter, adapter, access) == ORV_STS_OK;
-        else
+        if (WideStrNCompare(adapter, L"DVN", 3) == 0) {
+            const ORV_STATUS dvn =
+                Drovan_OpenAdapter(static_cast<uint32_t>(WideStrToLong(adapter + 3)),
+                                   &c->drovanAdapter, adapter, access);
+            // A lock that cannot be had is said as such, as for any adapter.
+            if (DrovanLockFailure(dvn)) throw dvn;
+            opened = dvn == ORV_STS_OK;
+        } else
             opened = faos_OpenChannelToAdapter(*c, adapter);
     } catch (ORV_STATUS thrown) {
         delete c;  // nothing of the context outlives a refused channel

@@ -101,7 +101,13 @@ class CDrovanAdapter {
 using DROVAN_HANDLE = CDrovanAdapter;
 
 // ---- Library instance and adapters ----
+// A library whose lock cannot be taken answers one of the lock statuses
+// (below); one that finds no Drovan adapter, ORV_STS_GENERAL_FAILURE.
 ORV_STATUS Drovan_InitLibrary();
+// Whether a status of the back end says that the library's lock, which keeps
+// the processes that change one adapter apart, could not be had: the
+// adapter cannot be used, and that is not the same as its absence.
+bool DrovanLockFailure(ORV_STATUS status);
 ORV_STATUS Drovan_EnumAdapters(uint32_t index, ORV_ADAPTER_RECORD* record);
 ORV_STATUS Drovan_OpenAdapter(uint32_t number, DROVAN_HANDLE** handle, const wchar_t* name,
                               uint32_t access);

@@ -139,7 +139,8 @@ ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t t
 
 ORV_STATUS taskAction(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t operation) {
     Progress p;
-    ld->getProgress(&p);
+    const ORV_STATUS read = DrovanReadProgress(ld, p);
+    if (read != ORV_STS_OK) return read;
     if (p.getStatus() == kProgressRunning) return kDvnTaskRunning;
     const uint32_t action = DrovanTaskAction(operation);
     if ((operation == 5 || operation == 6) && ld->getOSPartition()) return kDvnOsPartition;
@@ -156,7 +157,8 @@ ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t
                            bool* gone) {
     const bool conditional = operation == 10 || operation == 11;
     Progress p;
-    ld->getProgress(&p);
+    const ORV_STATUS read = DrovanReadProgress(ld, p);
+    if (read != ORV_STS_OK) return read;
     if (conditional && ld->getOSPartition()) return kDvnOsPartition;
     if (p.getStatus() == kProgressRunning) {
         if (conditional) return kDvnTaskRunning;
@@ -183,11 +185,12 @@ ORV_STATUS ioDelay(QuonBasicLogicalDrive* ld, const void* parameter) {
     const uint32_t delay = parameter ? get32(parameter, 0) : 0;
     if (delay > kMaxDelay) return kDvnDelayTooLong;
     Progress p;
-    ld->getProgress(&p);
+    const ORV_STATUS read = DrovanReadProgress(ld, p);
+    if (read != ORV_STS_OK) return read;
     if (p.getType() == 0) return kDvnNoTask;
-    const ReturnStructure r = ld->setPriority(0, DrovanPriorityOfDelay(delay));
-    // The operation reports its outcome in the API code alone.
-    return DrovanTranslateReturn(ReturnStructure(r.GetAPIReturnCode()));
+    // The whole answer counts: a node that cannot be opened or a failed
+    // ioctl leaves the driver's status word at 0, and status 12 is good.
+    return DrovanTranslateReturn(ld->setPriority(0, DrovanPriorityOfDelay(delay)));
 }
 
 ORV_STATUS rebuild(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld) {

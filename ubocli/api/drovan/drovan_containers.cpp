@@ -85,7 +85,8 @@ ORV_STATUS fillInfo(const DROVAN_HANDLE& h, QuonAdapter* adapter, QuonBasicLogic
     put64(b, ci::kSize,
           static_cast<uint64_t>(static_cast<uint32_t>(ld->getDataSpace())) * kMegabyte);
     Progress p;
-    ld->getProgress(&p);
+    const ORV_STATUS st = DrovanReadProgress(ld, p);
+    if (st != ORV_STS_OK) return st;
     const bool running = p.getStatus() == kProgressRunning;
     put32(b, ci::kIoDelay, p.getType() != 0 ? DrovanDelayOfPriority(p.getPriority()) : UINT32_MAX);
     put32(b, ci::kTaskRunning, running ? 1 : 0);

@@ -17,6 +17,7 @@ class RaidObject;
 class QuonBasicLogicalDrive;
 class QuonHardDrive;
 class Chunk;
+class Progress;
 }  // namespace ubo::drovan
 
 namespace ubo {
@@ -150,6 +151,10 @@ void DrovanFillContainerId(const DROVAN_HANDLE& h, drovan::QuonBasicLogicalDrive
 // A 328-byte event of the class (by bit) with `bodyBytes` of body.
 void DrovanPostEvent(DROVAN_HANDLE& h, PostTarget target, uint32_t classBit, const void* body,
                      size_t bodyBytes);
+// Reads the logical drive's progress. A read that failed answers its
+// translated status and leaves nothing to go by: the caller ends with it
+// rather than take the drive for idle.
+ORV_STATUS DrovanReadProgress(drovan::QuonBasicLogicalDrive* ld, drovan::Progress& p);
 // Task control used by the delete path (operation 2 stops).
 ORV_STATUS DrovanTaskControl(DROVAN_HANDLE& h, uint32_t taskId, uint32_t operation);
 // One step of the event thread over the adapter's own event log.

@@ -193,7 +193,10 @@ ORV_STATUS Drovan_InitLibrary() {
     deleteLibrary();
     g_library = new (std::nothrow) QuonLib;
     if (g_library == nullptr) return ORV_STS_OUT_OF_MEMORY;
-    DrovanRefreshConfig();
+    // Only a lock that cannot be had fails the refresh: no adapter can be
+    // used without it.
+    const ORV_STATUS st = DrovanRefreshConfig();
+    if (st != ORV_STS_OK) return st;
     if (g_library->getSystem()->getControllerCount() <= 0) return ORV_STS_GENERAL_FAILURE;
     return ORV_STS_OK;
 }

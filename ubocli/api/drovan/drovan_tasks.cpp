@@ -24,6 +24,10 @@ QuonBasicLogicalDrive* driveOfTask(const DROVAN_HANDLE& h, uint32_t taskId) {
 
 }  // namespace
 
+ORV_STATUS DrovanReadProgress(QuonBasicLogicalDrive* ld, Progress& p) {
+    return DrovanTranslateReturn(ld->getProgress(&p));
+}
+
 ORV_STATUS Drovan_GetTaskList(DROVAN_HANDLE* h, const ORV_DEVICE_ID* /*device*/,
                               const ORV_CONTAINER_ID* /*container*/, ORV_TASK_RECORD* records,
                               uint32_t* count, uint32_t size) {
@@ -37,7 +41,8 @@ ORV_STATUS Drovan_GetTaskList(DROVAN_HANDLE* h, const ORV_DEVICE_ID* /*device*/,
     bool overflow = false;
     for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter)) {
         Progress p;
-        ld->getProgress(&p);
+        const ORV_STATUS st = DrovanReadProgress(ld, p);
+        if (st != ORV_STS_OK) return st;
         if (p.getType() == 0) continue;
         if (n >= room) {
             overflow = true;
@@ -60,7 +65,8 @@ ORV_STATUS Drovan_GetTaskDetails(DROVAN_HANDLE* h, uint32_t taskId, ORV_TASK_DET
     QuonBasicLogicalDrive* ld = driveOfTask(*h, taskId);
     if (ld == nullptr) return kDvnNoContainer;
     Progress p;
-    ld->getProgress(&p);
+    const ORV_STATUS st = DrovanReadProgress(ld, p);
+    if (st != ORV_STS_OK) return st;
     d->taskId = taskId;
     d->function = DrovanTaskFunctionCode(p.getType(), ld->getRaidLevel());
     DrovanFillContainerId(*h, ld, d->container);
@@ -76,7 +82,8 @@ ORV_STATUS DrovanTaskControl(DROVAN_HANDLE& h, uint32_t taskId, uint32_t /*opera
     QuonBasicLogicalDrive* ld = driveOfTask(h, taskId);
     if (ld == nullptr) return kDvnNoContainer;
     Progress p;
-    ld->getProgress(&p);
+    const ORV_STATUS st = DrovanReadProgress(ld, p);
+    if (st != ORV_STS_OK) return st;
     if (p.getStatus() != kProgressRunning) return kDvnNoTask;
     return DrovanTranslateReturn(ld->abortTask(0));
 }

@@ -2,6 +2,9 @@
 // RAID levels, progress types, stripe sizes and drive states against the
 // storage API's statuses, container types, task function codes, priorities
 // and chunk sizes.
+#include <cerrno>
+
+#include "ubocli/api/core/catalog_format.h"
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/drovan/library/quon_adapter.h"
 #include "ubocli/drovan/library/quon_channels.h"
@@ -16,7 +19,24 @@ namespace {
 constexpr ORV_STATUS kApiCodeStatus[] = {7,  578, 22, 7,   7,  12, 546, 496, 19,  12, 145,
                                          26, 26,  7,  165, 49, 50, 469, 469, 115, 31, 7};
 
+// The library's lock could not be had: the statuses and texts of the
+// adapter lock files, with the system's reason.
+ORV_STATUS lockStatus(const ReturnStructure& r) {
+    const int err = r.GetSignedReturnValue();
+    const bool opened = r.GetAPIReturnCode() != kLockNotOpened;
+    FormatCatalogMessage(opened ? kMsgLockFcntlFormat : kMsgLockOpenFormat,
+                         opened ? kMsgLockFcntlTemplate : kMsgLockOpenTemplate, err,
+                         errnoText(err));
+    if (err == EACCES) return ORV_STS_UX_AUTH_REQUIRED;
+    return opened ? ORV_STS_UX_LOCK_FCNTL_FAILED : ORV_STS_UX_LOCK_OPEN_FAILED;
+}
+
 }  // namespace
+
+bool DrovanLockFailure(ORV_STATUS status) {
+    return status == ORV_STS_UX_LOCK_OPEN_FAILED || status == ORV_STS_UX_LOCK_FCNTL_FAILED ||
+           status == ORV_STS_UX_AUTH_REQUIRED;
+}
 
 ORV_STATUS DrovanTranslateApiCode(int32_t code) {
     if (code < 0 || code >= static_cast<int32_t>(std::size(kApiCodeStatus)))
@@ -36,6 +56,8 @@ ORV_STATUS DrovanTranslateReturn(const ReturnStructure& r) {
             return ORV_STS_OUT_OF_MEMORY;
         case kRcIoctlFailed:
             return kDvnLibraryFailure;
+        case kRcNotLocked:
+            return lockStatus(r);
         default:  // a bad command status, too many spares, nothing written, ...
             return ORV_STS_GENERAL_FAILURE;
     }

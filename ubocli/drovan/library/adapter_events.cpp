@@ -48,7 +48,7 @@ constexpr VerifyRow kVerifies[] = {{kStateDirty, true, false},
                                    {kNeedsVerifyQuiet, false, false}};
 constexpr int kInitializeMode = 1;
 
-Locker* libraryLock = nullptr;
+LinuxLocker* libraryLock = nullptr;
 
 const uint8_t* entryOf(const StorShMem::Record& r) {
     return r.data() + kRecPayload;
@@ -62,24 +62,26 @@ bool entryValid(const uint8_t* entry) {
 
 // Takes the library lock around state-changing work whose caller does not
 // hold it, so that two processes never start the same failover.
+// Without the lock the work is not done.
 class LibraryHold {
   public:
-    LibraryHold() : lock_(libraryLock) {
-        if (lock_) lock_->lock();
-    }
+    LibraryHold() : lock_(libraryLock), held_(lock_ == nullptr || lock_->lock()) {}
     ~LibraryHold() {
-        if (lock_) lock_->unlock();
+        if (lock_ && held_) lock_->unlock();
     }
     LibraryHold(const LibraryHold&) = delete;
     LibraryHold& operator=(const LibraryHold&) = delete;
+    bool held() const { return held_; }
+    ReturnStructure refusal() const { return lock_->notLocked(); }
 
   private:
-    Locker* lock_;
+    LinuxLocker* lock_;
+    bool held_;
 };
 
 }  // namespace
 
-void QuonAdapter::setLibraryLock(Locker* lock) {
+void QuonAdapter::setLibraryLock(LinuxLocker* lock) {
     libraryLock = lock;
 }
 
@@ -185,6 +187,7 @@ ReturnStructure QuonAdapter::getEventRecords(uint32_t first, std::vector<ByteBuf
     {
         // The caller does not hold the library lock here.
         LibraryHold hold;
+        if (!hold.held()) return hold.refusal();
         r = updateEventLog();
         periodicCheck();
     }

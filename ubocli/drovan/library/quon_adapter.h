@@ -106,7 +106,7 @@ class QuonAdapter : public Adapter {
     // failover) runs under the library's lock, so that two processes never
     // start the same rebuild. The lock is process-wide, null while no
     // library object holds one.
-    static void setLibraryLock(Locker* lock);
+    static void setLibraryLock(LinuxLocker* lock);
     // Time of each adapter's last periodic check, by adapter id.
     static std::map<int32_t, uint32_t>& lastRecoveryTime();
 

@@ -87,6 +87,8 @@ RaidObject* QuonLib::adapterOf(const Addr& a) {
 ReturnStructure QuonLib::getSystemConfig(char** xml) {
     if (!*xml) *xml = new char[1]();
     Hold hold(*lock_);
+    // The tree stays as it was.
+    if (!hold.held()) return hold.refusal();
     root_->deleteChildren();
     delete root_;
     root_ = new QuonSystem;
@@ -108,6 +110,7 @@ ReturnStructure QuonLib::scsiPassthrough(Addr device, ScsiRequest* request) {
     if (!adapter || !node || !adapter->isA("Adapter") || !devicePathOf(node, path))
         return refused();
     Hold hold(*lock_);
+    if (!hold.held()) return hold.refusal();
     JovSCSIPassthrough command(static_cast<Adapter*>(adapter)->getControllerID(), path, request);
     return command.send();
 }
@@ -116,6 +119,7 @@ ReturnStructure QuonLib::rescan(const Addr& a, bool asynchronous) {
     RaidObject* node = objectAt(a);
     if (!node || !node->isA("QuonAdapter")) return refused();
     Hold hold(*lock_);
+    if (!hold.held()) return hold.refusal();
     return static_cast<QuonAdapter*>(node)->rescan(asynchronous);
 }
 
@@ -135,6 +139,7 @@ ReturnStructure QuonLib::getTasks(Addr logicalDrive, char** xml) {
     ReturnStructure result;
     {
         Hold hold(*lock_);
+        if (!hold.held()) return hold.refusal();
         result = static_cast<QuonBasicLogicalDrive*>(node)->getProgress(&progress);
     }
     collection.add(progress);

@@ -64,16 +64,23 @@ class QuonLib : public StorLib {
     }
     ReturnStructure rescan(const Addr& a, bool asynchronous);
 
-    // Holds the library lock for one node operation.
+    // Holds the library lock for one node operation. An operation whose
+    // lock cannot be had does nothing and answers refusal(): without it
+    // another process could change the same adapter at the same time.
     class Hold {
       public:
-        explicit Hold(Locker& l) : l_(l) { l_.lock(); }
-        ~Hold() { l_.unlock(); }
+        explicit Hold(LinuxLocker& l) : l_(l), held_(l.lock()) {}
+        ~Hold() {
+            if (held_) l_.unlock();
+        }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
+        bool held() const { return held_; }
+        ReturnStructure refusal() const { return l_.notLocked(); }
 
       private:
-        Locker& l_;
+        LinuxLocker& l_;
+        bool held_;
     };
     LinuxLocker& lock() { return *lock_; }
 

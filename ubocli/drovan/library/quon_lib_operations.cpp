@@ -25,6 +25,7 @@ ReturnStructure QuonLib::createLogicalDrive(Addr a, LogicalDriveSpec& spec) {
     RaidObject* adapter = adapterOf(a);
     if (!adapter || !adapter->isA("QuonAdapter")) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return QuonAdapter::createLogicalDrive(static_cast<QuonAdapter*>(adapter), a, spec);
 }
 
@@ -34,6 +35,10 @@ ReturnStructure QuonLib::getEvents(Addr a, uint32_t first, char** xml) {
     char* text = new char[1]();
     {
         Hold hold(lock());
+        if (!hold.held()) {
+            delete[] text;
+            return hold.refusal();
+        }
         adapter->getEventLog(first, &text);
     }
     const size_t n = std::strlen(text);
@@ -50,6 +55,7 @@ ReturnStructure QuonLib::importConfiguration(Addr a, int32_t kind, ByteBuffer* d
     RaidObject* adapter = adapterOf(a);
     if (!adapter || !adapter->isA("QuonAdapter")) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return static_cast<QuonAdapter*>(adapter)->importMetaData(*data);
 }
 
@@ -57,17 +63,20 @@ ReturnStructure QuonLib::exportConfiguration(Addr a, ByteBuffer* data) {
     RaidObject* adapter = adapterOf(a);
     if (!data || !adapter || !adapter->isA("QuonAdapter")) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return static_cast<QuonAdapter*>(adapter)->exportMetaData(*data);
 }
 
 ReturnStructure QuonLib::setWriteCacheMode(Addr a, intptr_t value) {
     if (auto* d = objectOf<QuonHardDrive>(a, "QuonHardDrive")) {
         Hold hold(lock());
+        if (!hold.held()) return hold.refusal();
         return d->setWriteCache(static_cast<int32_t>(value));
     }
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return ld->setName(reinterpret_cast<const char*>(value));
 }
 
@@ -75,6 +84,7 @@ ReturnStructure QuonLib::setPhysicalDriveCache(Addr a, int32_t, int32_t mode) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return QuonBasicLogicalDrive::setDriveWriteCache(ld, mode == kCacheEnable);
 }
 
@@ -82,6 +92,7 @@ ReturnStructure QuonLib::setWriteCacheDisabled(Addr a, bool disabled) {
     auto* d = objectOf<QuonHardDrive>(a, "QuonHardDrive");
     if (!d) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return d->setWriteCache(disabled ? 0 : 1);
 }
 
@@ -89,6 +100,7 @@ ReturnStructure QuonLib::synchronizeLogicalDrive(Addr a, bool repair) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return repair ? ld->startVerify() : ld->startVerifyNoRepair();
 }
 
@@ -96,6 +108,7 @@ ReturnStructure QuonLib::initializeLogicalDrive(Addr a, int32_t mode, int32_t le
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return ld->initialize(mode, level);
 }
 
@@ -108,6 +121,7 @@ ReturnStructure QuonLib::deleteLogicalDrive(Addr a, std::string* note, bool* del
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return ld->remove(note, deleted);
 }
 
@@ -115,6 +129,7 @@ ReturnStructure QuonLib::reactivateLogicalDrive(Addr a, int32_t value) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return ld->reactivate(value);
 }
 
@@ -122,6 +137,7 @@ ReturnStructure QuonLib::setDeviceState(Addr a, int32_t state) {
     auto* device = objectOf<PhysicalDevice>(a, "PhysicalDevice");
     if (!device) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return device->setState(state);
 }
 
@@ -139,6 +155,7 @@ ReturnStructure QuonLib::createDedicatedSpare(Addr hardDrive, AddrCollection log
         auto* d = objectOf<QuonHardDrive>(own, "QuonHardDrive");
         if (!d) return refused();
         Hold hold(lock());
+        if (!hold.held()) return hold.refusal();
         result = d->createDedicatedSpare(static_cast<QuonBasicLogicalDrive*>(node));
     }
     return result;
@@ -150,14 +167,17 @@ ReturnStructure QuonLib::identifyDevice(Addr a, bool off) {
     const bool on = !off;
     if (node->isA("HardDrive")) {
         Hold hold(lock());
+        if (!hold.held()) return hold.refusal();
         return static_cast<HardDrive*>(node)->identify(on);
     }
     if (node->isA("LogicalDrive")) {
         Hold hold(lock());
+        if (!hold.held()) return hold.refusal();
         return static_cast<LogicalDrive*>(node)->identify(on);
     }
     if (node->isA("Adapter")) {
         Hold hold(lock());
+        if (!hold.held()) return hold.refusal();
         return static_cast<Adapter*>(node)->identify(on);
     }
     return refused();
@@ -167,6 +187,7 @@ ReturnStructure QuonLib::setPriority(Addr a, int32_t value, int32_t level) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return ld->setPriority(value, level);
 }
 
@@ -174,6 +195,7 @@ ReturnStructure QuonLib::abortTask(Addr a, int32_t value) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return ld->abortTask(value);
 }
 
@@ -181,6 +203,7 @@ ReturnStructure QuonLib::checkSpares(Addr a) {
     auto* adapter = objectOf<QuonAdapter>(a, "QuonAdapter");
     if (!adapter) return refused();
     Hold hold(lock());
+    if (!hold.held()) return hold.refusal();
     return QuonAdapter::checkSpares(adapter);
 }
 

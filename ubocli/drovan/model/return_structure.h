@@ -17,6 +17,11 @@ constexpr int32_t kRcIoctlFailed = -4;
 constexpr int32_t kRcBadStatus = -5;
 constexpr int32_t kRcTooManySpares = -8;
 constexpr int32_t kRcNotWritten = -9;
+// The library's lock could not be taken: the API return code says whether
+// its file could not be opened (kLockNotOpened) or not locked
+// (kLockNotTaken), the signed return value holds the errno.
+constexpr int32_t kRcNotLocked = -10;
+constexpr int32_t kLockNotOpened = 1, kLockNotTaken = 2;
 
 class ReturnStructure {
   public:

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "ubocli/os/os_seam.h"
@@ -54,7 +56,11 @@ bool writeAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
         const ssize_t w = sys::os().write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
+        if (w < 0) return false;
+        if (w == 0) {
+            errno = EIO;  // a write that stores nothing would never end
+            return false;
+        }
         p += w;
         n -= static_cast<size_t>(w);
     }
@@ -74,6 +80,7 @@ LinuxLocker::LinuxLocker(int key, const char* suffix) : path_(name(".StorLock-",
         fd_ = os.open(path_.c_str(), kFlags, kLockMode);
     }
     if (fd_ < 0) {
+        openError_ = errno;
         std::perror("ll/open:");
         return;
     }
@@ -81,6 +88,7 @@ LinuxLocker::LinuxLocker(int key, const char* suffix) : path_(name(".StorLock-",
         std::fprintf(stderr, "ll/open:: %s: not a regular file\n", path_.c_str());
         os.close(fd_);
         fd_ = -1;
+        openError_ = EPERM;
     }
 }
 
@@ -88,12 +96,32 @@ LinuxLocker::~LinuxLocker() {
     if (fd_ >= 0) sys::os().close(fd_);
 }
 
-void LinuxLocker::lock() {
-    if (sys::os().flock(fd_, LOCK_EX) != 0) std::perror("flock:LOCK_EX:");
+bool LinuxLocker::lock() {
+    if (fd_ < 0) {
+        // Said once, when the file could not be opened.
+        lockError_ = openError_;
+        errno = openError_;
+        return false;
+    }
+    int rc;
+    while ((rc = sys::os().flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0) return true;
+    lockError_ = errno;
+    std::perror("flock:LOCK_EX:");
+    errno = lockError_;
+    return false;
 }
 
 void LinuxLocker::unlock() {
-    if (sys::os().flock(fd_, LOCK_UN) != 0) std::perror("flock:LOCK_UN:");
+    if (fd_ >= 0 && sys::os().flock(fd_, LOCK_UN) != 0) std::perror("flock:LOCK_UN:");
+}
+
+ReturnStructure LinuxLocker::notLocked() const {
+    ReturnStructure r(kRcNotLocked);
+    r.SetAPIReturnCode(fd_ < 0 ? kLockNotOpened : kLockNotTaken);
+    r.SetSignedReturnValue(lockError_);
+    return r;
 }
 
 StorShMem::StorShMem(int key, const char* suffix)
@@ -124,57 +152,76 @@ void StorShMem::load() {
     }
 }
 
-void StorShMem::save() {
+int StorShMem::save() {
     sys::OsSeam& os = sys::os();
     struct ::stat st {};
     // Something at the path that is not our own regular file stays as it is.
     if (os.lstat(path_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
-        return;
+        return EPERM;
     // Writers take turns under the store's lock, so one temporary name does.
     const std::string temp = path_ + ".new";
     if (os.lstat(temp.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return;
+        if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return EPERM;
         os.unlink(temp.c_str());
     }
     const int fd =
         os.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    bool good = true;
-    for (const Record& r : records_) good = good && writeAll(fd, r.data(), r.size());
-    good = os.close(fd) == 0 && good;
-    if (!good || os.rename(temp.c_str(), path_.c_str()) != 0) os.unlink(temp.c_str());
+    if (fd < 0) return errno;
+    int err = 0;
+    for (const Record& r : records_)
+        if (err == 0 && !writeAll(fd, r.data(), r.size())) err = errno;
+    if (os.close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && os.rename(temp.c_str(), path_.c_str()) != 0) err = errno;
+    if (err != 0) os.unlink(temp.c_str());
+    return err;
+}
+
+void StorShMem::reportFailedWrite(const char* what, int err) const {
+    // Once per store file and process: a store is written on every event.
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> hold(mutex);
+    if (!reported.insert(path_).second) return;
+    std::fprintf(stderr, "ss/save:: %s: %s%s\n", path_.c_str(), what, std::strerror(err));
 }
 
 int StorShMem::getCount() {
-    locker_->lock();
+    const bool held = locker_->lock();
     load();
     const int n = static_cast<int>(records_.size());
-    locker_->unlock();
+    if (held) locker_->unlock();
     return n;
 }
 
 void StorShMem::getRecord(int index, uint8_t* destination) {
     std::memset(destination, 0, kRecordSize);
-    locker_->lock();
+    const bool held = locker_->lock();
     if (index >= 0 && index < static_cast<int>(records_.size()))
         std::memcpy(destination, records_[static_cast<size_t>(index)].data(), kRecordSize);
-    locker_->unlock();
+    if (held) locker_->unlock();
 }
 
-void StorShMem::append(const uint8_t* record) {
-    appendWith([record](const std::deque<Record>&, Record& r) {
+bool StorShMem::append(const uint8_t* record) {
+    return appendWith([record](const std::deque<Record>&, Record& r) {
         std::memcpy(r.data(), record, kRecordSize);
     });
 }
 
-void StorShMem::appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill) {
-    locker_->lock();
+bool StorShMem::appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill) {
+    // Without the lock another process could load the same records and
+    // save over this one's: nothing is appended.
+    if (!locker_->lock()) {
+        reportFailedWrite("not locked: ", errno);
+        return false;
+    }
     load();
     Record r{};
     fill(records_, r);
     push(r);
-    save();
+    const int err = save();
     locker_->unlock();
+    if (err != 0) reportFailedWrite("", err);
+    return err == 0;
 }
 
 }  // namespace ubo::drovan

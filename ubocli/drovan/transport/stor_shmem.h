@@ -9,11 +9,15 @@
 #include <functional>
 #include <string>
 
+#include "ubocli/drovan/model/return_structure.h"
+
 namespace ubo::drovan {
 
 class Locker {
   public:
-    virtual void lock() = 0;
+    // False when the lock cannot be had: the caller then holds nothing and
+    // must not call unlock, nor change what the lock guards.
+    virtual bool lock() = 0;
     virtual void unlock() = 0;
 
   protected:
@@ -22,8 +26,8 @@ class Locker {
 
 // An exclusive flock on /var/lock/.StorLock-<key><suffix>. The file is
 // opened without following a link and used only when it is a regular file
-// of this user (created 0600 when missing); otherwise the locker has no
-// descriptor, the failure is reported, and its callers go on unlocked.
+// (created 0770 less the umask when missing); otherwise the locker has no
+// descriptor, the failure is reported once, and every lock() fails.
 class LinuxLocker final : public Locker {
   public:
     LinuxLocker(int key, const char* suffix);
@@ -31,18 +35,22 @@ class LinuxLocker final : public Locker {
     LinuxLocker(const LinuxLocker&) = delete;
     LinuxLocker& operator=(const LinuxLocker&) = delete;
 
-    void lock() override;
+    bool lock() override;
     void unlock() override;
     int descriptor() const { return fd_; }
     const std::string& path() const { return path_; }
+    // The answer of an operation whose lock() failed (kRcNotLocked).
+    ReturnStructure notLocked() const;
 
   private:
     int fd_ = -1;
+    int openError_ = 0;  // why the file could not be used
+    int lockError_ = 0;  // why the last lock() failed
     std::string path_;
 };
 
 // A file of 520-byte records, oldest first, at /var/lock/StorShMem-<key>
-// <suffix>; at most 99 are kept. Every operation runs under the store's own
+// <suffix>; at most 99 are kept. Every change runs under the store's own
 // lock file. The file is replaced through a temporary file and a rename, so
 // a crash never leaves it half written; a file at the path that is not a
 // regular file of this user is neither read nor replaced.
@@ -56,20 +64,26 @@ class StorShMem {
     StorShMem(const StorShMem&) = delete;
     StorShMem& operator=(const StorShMem&) = delete;
 
+    // Reads go on without the lock when it cannot be had: the file is only
+    // ever replaced whole, so a reader never sees half of a write.
     int getCount();
     // Record index of the copy the last getCount loaded; zeros outside it.
     void getRecord(int index, uint8_t* destination);
-    void append(const uint8_t* record);
+    bool append(const uint8_t* record);
     // Loads, lets fill build the new record from the current ones (the next
     // sequence number, say), appends and saves, all under one hold of the
-    // lock, so that two processes never hand out the same number.
-    void appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill);
+    // lock, so that two processes never hand out the same number. Without
+    // the lock nothing is appended. False when the record did not reach the
+    // file; the first such failure of a store is reported on standard error.
+    bool appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill);
     const std::string& path() const { return path_; }
 
   private:
     void load();
-    void save();
+    // 0, or the errno of the failure (EPERM: the path is not our file).
+    int save();
     void push(const Record& r);
+    void reportFailedWrite(const char* what, int err) const;
 
     int limit_ = 100;
     std::string path_;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/ubocli/drovan/emulated/drovan_fixture.h"
+#include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
 
 using namespace ubo::drovan;
@@ -52,6 +53,12 @@ bool waitsForLock(pid_t pid, const std::string& path) {
             return true;
     }
     return false;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 class Stores : public ubotest::SandboxTest {
@@ -190,13 +197,17 @@ TEST_F(Stores, LinksPlantedAtTheLockAndStorePathsAreRefused) {
     {
         LinuxLocker library(512, nullptr);
         EXPECT_EQ(library.descriptor(), -1);
+        EXPECT_FALSE(library.lock());
+        // Without its lock the store appends nothing, and says so once.
         StorShMem store(512, "-4-orv");
-        store.append(recordOf(1).data());
-        EXPECT_EQ(store.getCount(), 1);  // the copy in memory still works
+        EXPECT_FALSE(store.append(recordOf(1).data()));
+        EXPECT_FALSE(store.append(recordOf(2).data()));
+        EXPECT_EQ(store.getCount(), 0);
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("ll/open:"), std::string::npos);
-    EXPECT_NE(err.find("flock:LOCK_EX:"), std::string::npos);
+    EXPECT_EQ(err.find("flock:"), std::string::npos);  // no lock is tried without a file
+    EXPECT_EQ(countOf(err, "ss/save:: /var/lock/StorShMem-512-4-orv: not locked: "), 1u);
     EXPECT_EQ(ubotest::readHostFile(victim), "precious\n");
     EXPECT_TRUE(std::filesystem::is_symlink(lockDir() + "/StorShMem-512-4-orv"));
     EXPECT_FALSE(std::filesystem::exists(inSandbox("/etc/absent")));
@@ -227,8 +238,35 @@ TEST_F(Stores, ALockFileThatCannotBeOpenedMakesTmpAndTriesOnceMore) {
 TEST_F(Stores, AFileOfAnotherKindAtTheStorePathIsNeitherReadNorReplaced) {
     std::filesystem::create_directories(lockDir() + "/StorShMem-512-5-orv");
     StorShMem store(512, "-5-orv");
-    store.append(recordOf(1).data());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.append(recordOf(1).data()));
+    EXPECT_FALSE(store.append(recordOf(2).data()));
+    // The write that failed is said once.
+    EXPECT_EQ(countOf(testing::internal::GetCapturedStderr(),
+                      "ss/save:: /var/lock/StorShMem-512-5-orv: Operation not permitted"),
+              1u);
     EXPECT_TRUE(std::filesystem::is_directory(lockDir() + "/StorShMem-512-5-orv"));
+    EXPECT_EQ(store.getCount(), 2);  // the copy in memory
+}
+
+// A lock that is refused (ENOLCK) while the store is in use: the appends
+// wait for no one and change nothing, so no other process's append is
+// written over.
+TEST_F(Stores, AStoreWhoseLockIsRefusedAppendsNothing) {
+    ubotest::LockRefusingSeam seam("/.StorLock-512-8-orv");
+    StorShMem store(512, "-8-orv");
+    ASSERT_TRUE(store.append(recordOf(1).data()));
+    seam.refuse = true;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.append(recordOf(2).data()));
+    EXPECT_FALSE(store.append(recordOf(3).data()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countOf(err, "flock:LOCK_EX:"), 2u);
+    EXPECT_EQ(
+        countOf(err, "ss/save:: /var/lock/StorShMem-512-8-orv: not locked: No locks available"),
+        1u);
+    EXPECT_EQ(fileSize("StorShMem-512-8-orv"), 520u);
+    seam.refuse = false;
     EXPECT_EQ(store.getCount(), 1);
 }
 
