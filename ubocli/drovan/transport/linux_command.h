@@ -32,6 +32,28 @@ class LinuxCommand {
     int bufferLength_;
 };
 
+// While one lives, the first request of this thread that did not reach the
+// adapter (no usable node, or the ioctl failed) is kept: a walk of many
+// reads, such as building the adapter's tree, tells by it whether what it
+// built is whole. A device's own refusal (a bad status) is not kept.
+class UnreachedRequests {
+  public:
+    UnreachedRequests();
+    ~UnreachedRequests();
+    UnreachedRequests(const UnreachedRequests&) = delete;
+    UnreachedRequests& operator=(const UnreachedRequests&) = delete;
+
+    bool any() const { return any_; }
+    ReturnStructure first() const { return first_; }
+    // Called by every send.
+    static void note(const ReturnStructure& result);
+
+  private:
+    UnreachedRequests* outer_;
+    bool any_ = false;
+    ReturnStructure first_;
+};
+
 class LinuxJovennaCommand : public LinuxCommand {
   public:
     LinuxJovennaCommand(int nodeKey, const DevicePath& path, int dataLength);
