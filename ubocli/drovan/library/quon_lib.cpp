@@ -98,7 +98,8 @@ ReturnStructure QuonLib::getSystemConfig(char** xml) {
     writer.tree(root_);
     // A tree built without some of its reads would show devices, arrays or
     // whole adapters as absent: the first read that failed is the answer.
-    return unreached.any() ? unreached.first() : ReturnStructure(kRcSuccess);
+    whole_ = !unreached.any();
+    return whole_ ? ReturnStructure(kRcSuccess) : unreached.first();
 }
 
 ReturnStructure QuonLib::getControllerCount(int32_t* count) {
