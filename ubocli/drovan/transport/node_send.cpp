@@ -74,7 +74,7 @@ namespace {
 thread_local UnreachedRequests* t_unreached = nullptr;
 }  // namespace
 
-UnreachedRequests::UnreachedRequests() : outer_(t_unreached) {
+UnreachedRequests::UnreachedRequests(bool shield) : outer_(t_unreached), shield_(shield) {
     t_unreached = this;
 }
 
@@ -82,14 +82,26 @@ UnreachedRequests::~UnreachedRequests() {
     t_unreached = outer_;
 }
 
-void UnreachedRequests::note(const ReturnStructure& result) {
+void UnreachedRequests::noteFrom(UnreachedRequests* scope, const ReturnStructure& result) {
     const int32_t code = result.GetReturnCode();
-    if (code != kRcNoNode && code != kRcIoctlFailed) return;
-    for (UnreachedRequests* s = t_unreached; s != nullptr; s = s->outer_) {
-        if (s->any_) continue;
-        s->any_ = true;
-        s->first_ = result;
+    const bool unreached = code == kRcNoNode || code == kRcIoctlFailed;
+    for (UnreachedRequests* s = scope; s != nullptr; s = s->outer_) {
+        if (unreached && !s->any_) {
+            s->any_ = true;
+            s->first_ = result;
+            s->firstAt_ = s->sent_;
+        }
+        ++s->sent_;
+        if (s->shield_) break;
     }
+}
+
+void UnreachedRequests::note(const ReturnStructure& result) {
+    noteFrom(t_unreached, result);
+}
+
+void UnreachedRequests::passOut() const {
+    if (any_ && shield_) noteFrom(outer_, first_);
 }
 
 }  // namespace ubo::drovan
