@@ -27,9 +27,22 @@ std::string hex(unsigned long v) {
     return b;
 }
 
+// The SCSI command an enclosure pass-through carries (byte 8 of the
+// firmware command on): its operation code, and the page it asks for.
+std::string scsiCommand(const uint8_t* buf) {
+    const uint8_t* cdb = buf + CorvaneCall::kCommand + 8;
+    char text[32];
+    if (cdb[0] == 0x1C || cdb[0] == 0x3C)
+        std::snprintf(text, sizeof text, " cdb 0x%02X page 0x%02X", cdb[0], cdb[2]);
+    else
+        std::snprintf(text, sizeof text, " cdb 0x%02X", cdb[0]);
+    return text;
+}
+
 // What the request asked, by the names of the handler tables:
 // "0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 3".
-std::string describe(bool tarsis, unsigned long request, const RequestView& rv) {
+std::string describe(bool tarsis, unsigned long request, const RequestView& rv,
+                     const uint8_t* buf) {
     std::string s = hex(request);
     if (!tarsis) {
         const ControlCode* cc = findControlCode(request);
@@ -45,6 +58,7 @@ std::string describe(bool tarsis, unsigned long request, const RequestView& rv) 
         s += " / " + hex(*rv.opcode) + (name ? std::string(" ") + name : " (unknown opcode)");
     }
     if (rv.param) s += " table " + hex(rv.table) + " id " + std::to_string(rv.id);
+    if (!tarsis && rv.opcode && *rv.opcode == 0x10) s += scsiCommand(buf);
     return s;
 }
 
@@ -97,6 +111,8 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
     }
     record(request, buf, base + length);
     RequestView rv = viewRequest(c, request, buf, length);
+    // Named as sent: the answer may write over the command.
+    const std::string what = trace_ ? describe(tarsis, request, rv, buf) : std::string();
     const int host = c.host;
     asked_ = false;
     int rc;
@@ -138,8 +154,7 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
             std::snprintf(text, sizeof text, " #%08x", h);
             digest = text;
         }
-        std::fprintf(stderr, "vk-emu: c%d %s%s -> %s\n", host,
-                     describe(tarsis, request, rv).c_str(), digest.c_str(),
+        std::fprintf(stderr, "vk-emu: c%d %s%s -> %s\n", host, what.c_str(), digest.c_str(),
                      outcome(tarsis, buf, rc, err).c_str());
         errno = err;
     }

@@ -23,6 +23,14 @@ is expected:
     <!-- example: lists no controller -->      the listing is empty
     <!-- example: lists ubo0 DVN0 -->           exactly these, in this order
     <!-- example: says "TEXT" -->               the output holds TEXT
+    <!-- example: runs PROGRAM ARGS... -->      after the listing, this command
+                                                line runs in the same sandbox
+
+A `runs` line is shell words whose first is vk_cli-emu or ubocli-emu, e.g.
+`runs ubocli-emu 'open DVN0 : container list /full'`; its output is output
+that `says` looks at, so a block can name the text a listing other than the
+controllers' must hold. Several run in the order written. A marker of no
+other kind fails, so that a misspelt one is not passed over.
 
 The README's own text says why.
 """
@@ -30,6 +38,7 @@ The README's own text says why.
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -64,6 +73,7 @@ class Example:
 
 
 def markers_above(lines, i):
+    """The markers right above line i, top to bottom."""
     found = []
     j = i - 1
     while j >= 0 and not lines[j].strip():
@@ -74,7 +84,7 @@ def markers_above(lines, i):
             break
         found.append(m.group(1))
         j -= 1
-    return found
+    return found[::-1]
 
 
 def examples_of(path, shown):
@@ -174,6 +184,16 @@ def check(example, scenario, vk_emu, ubo_emu, sandbox):
                      ubo_controllers))
     if not runs:
         return ["names no controller of either family"], []
+    programs = {"vk_cli-emu": vk_emu, "ubocli-emu": ubo_emu}
+    commands = []
+    for m in example.markers:
+        if not m.startswith(("lists ", "says ", "runs ")):
+            return ["a marker of no known kind: %r" % m], []
+        if m.startswith("runs "):
+            words = shlex.split(m[len("runs "):])
+            if not words or words[0] not in programs:
+                return ["a runs marker names no emulated program: %r" % m], []
+            commands.append((m[len("runs "):], [programs[words[0]]] + words[1:]))
     expect_none = "lists no controller" in example.markers
     expect = [m.split()[1:] for m in example.markers
               if m.startswith("lists ") and m != "lists no controller"]
@@ -192,6 +212,12 @@ def check(example, scenario, vk_emu, ubo_emu, sandbox):
             problems.append("%s lists no controller:\n%s%s" % (name, out, err))
         if found and expect_none:
             problems.append("%s lists %s, but the README says it lists none" % (name, found))
+    for shown, argv in commands:
+        out, err = run(argv, sandbox, sandbox)
+        output += out + err
+        for line in err.splitlines():
+            if line.startswith(("vk-emu:", "ubo-emu:")):
+                problems.append("%s: %s" % (shown, line))
     for names in expect:
         if listed != names:
             problems.append("lists %s, but the README says %s" % (listed, names))

@@ -18,7 +18,8 @@ copy of the machine's sandbox. A faulted run is
              the machine afterwards (the fault lists aside);
   EXCEPTED   neither, but the faulted request's traced name is in the table
              of exceptions, which says why that failure is harmless;
-  FAULTY     anything else (a run a signal ended is always FAULTY).
+  FAULTY     anything else (a run a signal ended, or one with a sanitizer's
+             report on standard error, is always FAULTY).
 
 TABLE, one entry a line ('#' starts a comment):
 
@@ -262,6 +263,8 @@ class Sweep:
             row["verdict"] = "MISSED"
             return row
         signalled = status == "timeout" or (isinstance(status, int) and status < 0)
+        # A sanitizer's report is a crash, whatever status it left.
+        signalled = signalled or any(SANITIZER.search(line) for line in err)
         if not signalled and self.reported(status, out, err):
             if in_order(self.printed(out), base["out"].splitlines()):
                 row["verdict"] = "REPORTED"
@@ -278,6 +281,9 @@ def same_or_cut(line, full):
     """The line as the fault-free run printed it, or cut short where the error came."""
     cut = line.rstrip()
     return line == full or (cut != "" and full.startswith(cut))
+
+
+SANITIZER = re.compile(r"ERROR: \w+Sanitizer|runtime error: ")
 
 
 def in_order(lines, within):
@@ -315,7 +321,8 @@ def main(argv):
                 continue
             template = sweep.prepare(machine)
             print(f"machine {machine['name']}")
-            print(f"  {'command':<28} {'requests':>8} {'reported':>8} {'unchanged':>9} "
+            width = max([28] + [len(c[1]) for c in commands])
+            print(f"  {'command':<{width}} {'requests':>8} {'reported':>8} {'unchanged':>9} "
                   f"{'excepted':>8} {'faulty':>6}")
             for kind, text, words in commands:
                 base = sweep.plan(template, kind, words)
@@ -337,7 +344,7 @@ def main(argv):
                     counts[verdict] += 1
                     if verdict == "FAULTY":
                         faulty.append((machine["name"], text, k, fname, request, row, why))
-                print(f"  {text:<28} {len(base['names']):>8} {counts['REPORTED']:>8} "
+                print(f"  {text:<{width}} {len(base['names']):>8} {counts['REPORTED']:>8} "
                       f"{counts['UNCHANGED']:>9} {counts['EXCEPTED']:>8} {counts['FAULTY']:>6}")
             shutil.rmtree(template)
         pool.shutdown()

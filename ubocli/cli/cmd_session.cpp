@@ -3,6 +3,8 @@
 #include "ubocli/cli/cmd_session.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ubocli/api/core/adapter_list.h"
@@ -26,6 +28,9 @@ constexpr const char* kNoAdapterPrompt = "CLI > ";
 constexpr const char* kContextPromptFormat = "_%s> ";
 // The adapter and domain names are copied into rooms of 256 characters.
 constexpr size_t kNameRoom = 255;
+// A log file error line: the path (at most a parameter's length) and the
+// system's text.
+constexpr size_t kLogErrorText = 1024;
 
 // Server kinds handed to the open (only remote opens read them).
 constexpr uint32_t kServerDefault = 1;
@@ -208,12 +213,30 @@ int CmdLogfileStart(CTreskCmdCLI& cli, CParamList& params) {
 }
 
 int CmdLogfileEnd(CTreskCmdCLI& cli, CParamList& /*params*/) {
-    if (cli.CloseLogFile() == 0) {
+    CTreskCmdCLI::LogFileErrors errors;
+    if (cli.CloseLogFile(&errors) == 0) {
         cli.PrintCommandError("Could not close log file.");
         return 0;
     }
-    cli.Print("Log file closed.");
-    return 1;
+    if (errors.write == 0 && errors.close == 0) {
+        cli.Print("Log file closed.");
+        return 1;
+    }
+    // The file is closed all the same; the user learns it does not hold
+    // the whole session.
+    char text[kLogErrorText];
+    const char* path = cli.LogFilePath().c_str();
+    if (errors.write != 0) {
+        std::snprintf(text, sizeof text, "Log file %s is incomplete: writing to it failed (%s).",
+                      path, std::strerror(errors.write));
+        cli.PrintCommandError(text);
+    }
+    if (errors.close != 0) {
+        std::snprintf(text, sizeof text, "Could not close log file %s: %s.", path,
+                      std::strerror(errors.close));
+        cli.PrintCommandError(text);
+    }
+    return 0;
 }
 
 int CmdDiskShowDefault(CTreskCmdCLI& cli, CParamList& /*params*/) {

@@ -6,11 +6,13 @@
 #include <new>
 #include <string>
 
+#include "ubocli/api/events/aif_thread.h"
 #include "ubocli/api/events/aif_translate.h"
 #include "ubocli/api/maintenance/alarm_battery.h"
 #include "ubocli/cli/cli_session.h"
 #include "ubocli/cli/cmd_test_probes.h"
 #include "ubocli/cli/command_tables.h"
+#include "ubocli/cli/handler_services.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/resolution.h"
 
@@ -414,13 +416,18 @@ int CmdClitestEvent(CTreskCmdCLI& cli, CParamList& /*params*/) {
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kEventBufferBytes]);
     if (!buffer) return 0;
     bool seen = false;
-    while (OrvPollForEvent(cli.Session->Handle, kEventBufferBytes, buffer.get()) == ORV_STS_OK) {
+    ORV_STATUS status;
+    while ((status = OrvPollForEvent(cli.Session->Handle, kEventBufferBytes, buffer.get())) ==
+           ORV_STS_OK) {
         seen = true;
         uint32_t eventClass;
         std::memcpy(&eventClass, buffer.get(), 4);
         cli.Print("\n");
         printEvent(cli, eventClass, Body{buffer.get() + kBody});
     }
+    // A poll that failed is not the end of the queue: the events behind it
+    // were never read.
+    if (status != ORV_STS_NO_PENDING_EVENTS) return ReportApiStatus(status, cli);
     if (!seen) cli.Print("No Events\n");
     return 1;
 }

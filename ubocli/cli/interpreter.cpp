@@ -68,12 +68,20 @@ const char* CTreskCmdCLI::OutputEcho(const char* text) {
 }
 
 void CTreskCmdCLI::WriteLog(const char* text) {
-    if (LogFile < 0) return;
+    if (LogFile < 0 || LogErrors.write != 0) return;
     size_t left = std::strlen(text);
     while (left > 0) {
         const ssize_t written = sys::os().write(LogFile, text, left);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // a full disk loses log lines, not output
+        if (written <= 0) {
+            // A full disk or a size limit loses the log's lines, not the
+            // output. Nothing more goes into the file, so that it has no
+            // holes: it ends where the failure began.
+            LogErrors.write = written < 0 && errno != 0 ? errno : EIO;
+            std::fprintf(stderr, "Could not write to log file %s: %s. The log ends here.\n",
+                         LogPath.c_str(), std::strerror(LogErrors.write));
+            return;
+        }
         text += written;
         left -= static_cast<size_t>(written);
     }
@@ -89,9 +97,9 @@ void CTreskCmdCLI::Print(const char* format, ...) {
     va_start(args, format);
     FormatBounded(buffer, kPrintBufferSize, format, args);
     va_end(args);
-    WriteLog(buffer);
     {
         std::lock_guard<std::recursive_timed_mutex> hold(OutputLock);
+        WriteLog(buffer);
         Output(buffer);
         NoteLineEnd(buffer);
     }
@@ -131,6 +139,7 @@ void CTreskCmdCLI::PrintStatusLine(const char* format, ...) {
 }
 
 void CTreskCmdCLI::EchoCommand(const char* text) {
+    std::lock_guard<std::recursive_timed_mutex> hold(OutputLock);
     if (LogFile >= 0) {
         WriteLog("COMMAND: ");
         WriteLog(text);
@@ -182,13 +191,24 @@ int CTreskCmdCLI::OpenLogFile(const char* path, int append) {
         return 0;
     }
     LogFile = fd;
+    LogPath = path;
+    LogErrors = LogFileErrors{};
     return 1;
 }
 
-int CTreskCmdCLI::CloseLogFile() {
+int CTreskCmdCLI::CloseLogFile(LogFileErrors* errors) {
     if (LogFile < 0) return 0;
-    sys::os().close(LogFile);
+    // The descriptor is gone even when the close fails (a write the system
+    // held back could not be made).
+    if (sys::os().close(LogFile) != 0) LogErrors.close = errno != 0 ? errno : EIO;
     LogFile = -1;
+    if (errors != nullptr) {
+        *errors = LogErrors;
+    } else if (LogErrors.close != 0) {
+        // Closed on the way (a new log, the program's end): said here, once.
+        std::fprintf(stderr, "Could not close log file %s: %s.\n", LogPath.c_str(),
+                     std::strerror(LogErrors.close));
+    }
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "ubocli/api/core/general_info.h"
 #include "ubocli/api/core/orv_context.h"
@@ -91,8 +92,19 @@ class CTreskCmdCLI {
 
     // The CLI log file: 1 open (any previous one is closed first), 0 failed.
     int OpenLogFile(const char* path, int append);
-    // 1 when a log file was open and is now closed, 0 when none was open.
-    int CloseLogFile();
+    // What went wrong with a log file, as errno values (0: nothing): the
+    // first write that failed (the file holds nothing printed from there
+    // on) and the close.
+    struct LogFileErrors {
+        int write = 0;
+        int close = 0;
+    };
+    // 1 when a log file was open and is now closed, 0 when none was open;
+    // `errors`, when given, receives what went wrong with the file; without
+    // it a failed close is said on standard error.
+    int CloseLogFile(LogFileErrors* errors = nullptr);
+    // The path of the log file opened last, as it was given.
+    const std::string& LogFilePath() const { return LogPath; }
 
     void ComputeContextFlags();
     uint32_t GetFlags() const { return Flags; }
@@ -146,7 +158,8 @@ class CTreskCmdCLI {
     ORV_GENERAL_INFO* ContextInfo;  // owned
 
   private:
-    // Writes the text to the log file when one is open.
+    // Writes the text to the log file when one is open. The first write
+    // that fails is said once on standard error and ends the writing.
     void WriteLog(const char* text);
     // The adapter-event thread's status lines wait (briefly) for a line the
     // commands are printing in pieces to end, so that neither cuts into the
@@ -155,6 +168,8 @@ class CTreskCmdCLI {
     std::recursive_timed_mutex OutputLock;
     std::condition_variable_any LineEnded;
     bool MidLine = false;
+    std::string LogPath;  // as the user gave it, for the messages
+    LogFileErrors LogErrors;
 };
 
 }  // namespace ubo

@@ -119,21 +119,26 @@ int32_t faos_GetAIF(CAdapterChannel* channel, CAifReceiveSlot* slot, bool wait, 
             faos_WaitForSemaphore(slot->wake, kSemaWaitForever);
             break;
         }
-        if (err != EAGAIN) {
-            // Driver errors never end the wait: the reader polls on.
+        const bool refused = err != EAGAIN;  // EAGAIN: nothing queued
+        if (refused) {
+            // A waiting reader polls on through driver errors; one that
+            // does not wait is told the driver refused.
             OrvUxDbgPrint(kDbgIoctl, 3,
                           "-- faos_GetAIF, Passed ORVCTL_GET_NEXT_ADAPTER_FIB, ioclt errno=%d:%s\n",
-                          EAGAIN, "EAGAIN");
+                          err, errnoText(err));
             sys::os().sleepMs(kAifPollMs);
         }
         if (slot->closeRequested) {
             faos_WaitForSemaphore(slot->wake, kSemaWaitForever);
             result = kAifNoneQueued;
+        } else if (!wait && refused) {
+            slot->driverError = err;
+            result = kAifDriverError;
         } else if (!wait) {
             result = kAifNoneQueued;
         }
         sys::os().sleepMs(kAifPollMs);
-        if (result == kAifNoneQueued) {
+        if (result != kAifReceived) {
             sys::os().sleepMs(kAifPollMs);
             break;
         }
@@ -151,6 +156,12 @@ int32_t faos_GetAIF(CAdapterChannel* channel, CAifReceiveSlot* slot, bool wait, 
     OrvUxDbgPrint(kDbgAif, 2, "<- faos_GetAIF: (AIF=%d%s)\n", static_cast<int>(slot->id),
                   lockedWaitMark(channel, slot));
     return result;
+}
+
+ORV_STATUS faos_AIFReadRefused(const CAifReceiveSlot* slot) {
+    FormatCatalogMessage(kMsgIoctlFormat, kMsgIoctlTemplate, "GET_NEXT_ADAPTER_FIB",
+                         slot->driverError, errnoText(slot->driverError));
+    return ORV_STS_UX_IOCTL_FAILED;
 }
 
 void faos_CloseAIFReceiveChannel(CAdapterChannel* channel, CAifReceiveSlot* slot) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/mutex.h"
 #include "ubocli/os/semaphore.h"
 
@@ -35,6 +36,9 @@ struct CAifReceiveSlot {
     std::atomic<uint32_t> closeRequested{0};
     CSemaHandle* wake = nullptr;
     CSemaHandle* done = nullptr;
+    // The errno of the last read that answered kAifDriverError; only its
+    // reader sets and reads it.
+    int driverError = 0;
 };
 
 class CAdapterChannel {
@@ -46,6 +50,9 @@ class CAdapterChannel {
 
     int32_t fd = 0;
     char name[kAdapterNameField] = {};
+    // The open took a share of the adapter's read-write lock, which the
+    // close gives back; a channel of any other access holds none.
+    bool holdsLock = false;
     CMutexHandle* aifMutex = nullptr;
     CAifReceiveSlot slots[kAifSlotCount];
 };
@@ -56,6 +63,7 @@ enum AifResult : int32_t {
     kAifNoneQueued = 1,
     kAifClosing = 2,
     kAifNotOpen = 3,
+    kAifDriverError = 4,  // a read without waiting that the driver refused
 };
 
 // A free slot registered with the driver, or null when all three are taken.
@@ -63,8 +71,13 @@ enum AifResult : int32_t {
 // A refused registration throws 479 and leaves the slot taken.
 CAifReceiveSlot* faos_OpenAIFReceiveChannel(CAdapterChannel* channel, uint32_t partnerKind);
 // The next AIF into `buffer` (512 bytes); `wait` keeps polling until one
-// comes or the slot is closed.
+// comes or the slot is closed, through driver errors too (each is traced).
+// Without `wait`, an empty queue answers kAifNoneQueued and any other driver
+// error kAifDriverError, with its errno in the slot's `driverError`.
 int32_t faos_GetAIF(CAdapterChannel* channel, CAifReceiveSlot* slot, bool wait, void* buffer);
+// Status 479 for the slot's last read that answered kAifDriverError, its
+// text naming the request and the driver's errno.
+ORV_STATUS faos_AIFReadRefused(const CAifReceiveSlot* slot);
 // Frees the slot; throws 479 when the driver refuses (the slot is free all the same).
 void faos_CloseAIFReceiveChannel(CAdapterChannel* channel, CAifReceiveSlot* slot);
 

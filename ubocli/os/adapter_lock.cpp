@@ -162,10 +162,17 @@ void CloseLock(CLock& lock) {
     OrvUxDbgPrint(kDbgLock, 4, "<- CloseLock (%d:%s)\n", static_cast<int>(lock.id), lock.path);
 }
 
-int32_t fcntlLock(CLock& lock, int cmd, int type) {
+namespace {
+
+// One fcntl call on byte 0 of the lock file. `refused` tells whether the
+// system turned the call down because another process holds a conflicting
+// lock: a write-lock request answers ORV_AVL_READ_ONLY both when it set the
+// lock and when it was refused, so only this tells the two apart.
+int32_t lockRequest(CLock& lock, int cmd, int type, bool& refused) {
     OrvUxDbgPrint(kDbgLock, 4, "-> fcntlLock (%d:%s), (FD=%d), cmd=%s, type=%s\n",
                   static_cast<int>(lock.id), lock.path, lock.fd, FcntlCmdText(cmd),
                   FcntlLockTypeText(type));
+    refused = false;
     int32_t avl = ORV_AVL_UNKNOWN;
     if (lock.fd >= 0) {
         struct ::flock fl {};
@@ -184,19 +191,28 @@ int32_t fcntlLock(CLock& lock, int cmd, int type) {
             OrvUxDbgPrint(kDbgLock, 4, "-- fcntlLock (%d:%s), (FD=%d), (AVL=%s)\n",
                           static_cast<int>(lock.id), lock.path, lock.fd, AvailabilityText(avl));
         } else {
-            if (err != EAGAIN && err != EACCES)
-                throwWithDetail(kMsgLockFcntlFormat, kMsgLockFcntlTemplate, err,
-                                "-- fcntlLock: throw ORV_STS_UX_LOCK_FCNTL_FAILED\n",
-                                ORV_STS_UX_LOCK_FCNTL_FAILED);
-            avl = ORV_AVL_READ_ONLY;
+            refused = err == EAGAIN || err == EACCES;
+            if (refused) avl = ORV_AVL_READ_ONLY;
+            // Every refused call leaves its errno, also the one that throws.
             OrvUxDbgPrint(
                 kDbgLock, 4, "-- fcntlLock: fcntlLock (%d:%s), (FD=%d), (AVL=%s), fcntl errno=%d\n",
                 static_cast<int>(lock.id), lock.path, lock.fd, AvailabilityText(avl), err);
+            if (!refused)
+                throwWithDetail(kMsgLockFcntlFormat, kMsgLockFcntlTemplate, err,
+                                "-- fcntlLock: throw ORV_STS_UX_LOCK_FCNTL_FAILED\n",
+                                ORV_STS_UX_LOCK_FCNTL_FAILED);
         }
     }
     OrvUxDbgPrint(kDbgLock, 2, "<- fcntlLock (%d:%s), (FD=%d), (AVL=%s)\n",
                   static_cast<int>(lock.id), lock.path, lock.fd, AvailabilityText(avl));
     return avl;
+}
+
+}  // namespace
+
+int32_t fcntlLock(CLock& lock, int cmd, int type) {
+    bool refused = false;
+    return lockRequest(lock, cmd, type, refused);
 }
 
 int32_t QuerryLock(CLock& lock, const char* adapter) {
@@ -233,9 +249,11 @@ bool TakeLock(CLock& lock, const char* adapter) {
         OpenLock(lock, adapter);
         OrvUxDbgPrint(kDbgLock, 4, "-- TakeLock: (%d:%s), passed open\n", static_cast<int>(lock.id),
                       lock.path);
-        // The request without waiting decides: another process may have come first.
-        avl = fcntlLock(lock, F_SETLK, F_WRLCK);
-        taken = avl == ORV_AVL_READ_ONLY;
+        // The request without waiting decides: another process may have set
+        // its lock since the query, and then the request is refused.
+        bool refused = false;
+        avl = lockRequest(lock, F_SETLK, F_WRLCK, refused);
+        taken = !refused && avl == ORV_AVL_READ_ONLY;
     }
     OrvUxDbgPrint(kDbgLock, 2, "<- TakeLock: (%d:%s), (AVL=%s)\n", static_cast<int>(lock.id),
                   lock.path, AvailabilityText(avl));

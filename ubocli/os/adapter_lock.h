@@ -5,7 +5,8 @@
 // process holds stand in a process-wide list, so that it never asks the
 // system about its own lock (a record-lock query does not report the asking
 // process's locks, and closing any descriptor of the file would drop them).
-// Two read-write opens of one adapter in one process share one lock.
+// The read-write channels of one adapter in one process share one lock,
+// which stays until the last of them is closed.
 // Failures are thrown as ORV_STATUS values.
 #pragma once
 
@@ -36,6 +37,9 @@ struct CLock {
     char path[kLockPathSize] = {};
     int fd = -1;
     CLock* next = nullptr;
+    // How many read-write channels of this process hold the lock, while it
+    // stands in the process's list.
+    uint32_t holders = 0;
 };
 
 int32_t OpenLock(CLock& lock, const char* adapter);
@@ -64,8 +68,10 @@ CLock* getLastAdapter(CAdapterLockHandler& list);
 CAdapterLockHandler& AdapterLockList();
 
 // 1 when an open with this access may proceed (only read-write takes the lock), 0 when another
-// process holds the adapter read-write.
+// process holds the adapter read-write. Each read-write take that answers 1 counts one holder
+// of the lock, which one ReleaseAdapter gives back.
 int32_t TakeAdapter(CAdapterLockHandler& list, const char* adapter, int32_t access);
+// Gives back one read-write holder's share of the lock; the last one drops it.
 void ReleaseAdapter(CAdapterLockHandler& list, const char* adapter);
 int32_t QuerryAdapter(CAdapterLockHandler& list, const char* adapter);
 

@@ -111,8 +111,9 @@ int32_t TakeAdapter(CAdapterLockHandler& list, const char* adapter, int32_t acce
     int32_t answer = 1;
     if (access == ORV_ACC_READ_WRITE) {
         auto* lock = new CLock(adapter);
-        // This process has it open read-write already: both opens share the lock.
-        if (findAdapterInList(list, *lock, nullptr)) {
+        // This process has it open read-write already: the opens share the lock.
+        if (CLock* held = findAdapterInList(list, *lock, nullptr)) {
+            ++held->holders;
             delete lock;
         } else {
             bool taken = false;
@@ -123,6 +124,7 @@ int32_t TakeAdapter(CAdapterLockHandler& list, const char* adapter, int32_t acce
                 throw;
             }
             if (taken) {
+                lock->holders = 1;
                 addAdapter(list, lock);
             } else {
                 delete lock;
@@ -137,7 +139,21 @@ int32_t TakeAdapter(CAdapterLockHandler& list, const char* adapter, int32_t acce
 void ReleaseAdapter(CAdapterLockHandler& list, const char* adapter) {
     OrvUxDbgPrint(kDbgLock, 4, "-> ReleaseAdapter\n");
     CLock probe(adapter);
-    if (CLock* held = delAdapter(list, probe)) delete held;  // closing drops the record lock
+    CLock* held = findAdapterInList(list, probe, nullptr);
+    // Another read-write channel of this process still needs the lock.
+    if (held != nullptr && held->holders > 1) {
+        --held->holders;
+        held = nullptr;
+    }
+    if (held != nullptr) {
+        // Closing the file drops the record lock; then the entry leaves the list.
+        try {
+            CloseLock(*held);
+        } catch (ORV_STATUS) {
+            // The descriptor is gone either way.
+        }
+        delete delAdapter(list, probe);
+    }
     OrvUxDbgPrint(kDbgLock, 2, "<- ReleaseAdapter\n");
 }
 

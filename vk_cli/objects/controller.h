@@ -9,11 +9,13 @@
 #include <istream>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "vk_cli/access/api/handles.h"
 #include "vk_cli/access/api/statistics.h"
 #include "vk_cli/core/object.h"
+#include "vk_cli/core/vk_exception.h"
 
 class BBU;
 class Enclosure;
@@ -296,6 +298,11 @@ class Controller : public Object {
     std::map<std::string, Port*> ports;
     std::map<std::string, Phy*> phys;
     std::map<std::string, Enclosure*> enclosures;
+    // Why an enclosure is not in `enclosures`: the error of an enclosure list
+    // that failed, and by name those of enclosures that could not be built.
+    // A lookup answers them in place of "does not exist".
+    std::optional<VK_Exception> enclosureListFailure;
+    std::map<std::string, VK_Exception> enclosureFailures;
     // Unit names of one flush command, sorted and without repeats.
     std::list<std::string> unitNames;
     // Drive numbers of the auto-detect words of one command; they add up

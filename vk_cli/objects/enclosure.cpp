@@ -50,9 +50,11 @@ bool discover(Enclosure* enclosure, std::map<std::string, T*>& map, const Discov
     vk::ApiHandleList<N> list;
     list.clear();
     list.count = 0;
+    // A list that cannot be read is said, and the command ends as failed.
     auto fail = [](const char* line) {
         if (line == nullptr) throwLastApiError();
         std::cout << line << std::endl;
+        noteFailedRead();
         return false;
     };
     if (how.list(enclosure->getHandle(), &list) != 0) return fail(how.listFailure);

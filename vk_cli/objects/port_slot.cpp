@@ -11,6 +11,7 @@
 #include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/errors/api_errors.h"
+#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
@@ -128,19 +129,30 @@ int Port::remove(bool quiet) {
         if (!g_shell->confirm(warning)) return 0;
     }
     std::cout << "Removing port " << path << " ... " << std::flush;
-    // A drive of a unit that is being migrated stays; when its unit cannot
-    // be told, the removal goes on.
+    // A drive of a unit that is being migrated stays. A port without a drive
+    // has no unit and goes on to the removal; a unit that cannot be told
+    // refuses it with the error of the read.
+    auto refuse = [] {
+        std::cout << "Failed." << std::endl;
+        throwApiError();
+    };
     vk::ApiHandle unitHandle = vk::ApiHandle::blank();
     uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
-    if (vk::api_get_drive_unit(handle, &unitHandle) == 0 &&
-        vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2) == 0 && unit != kNoUnit) {
-        vk::ApiHandle own = vk::ApiHandle::blank();
-        uint32_t type = 0;
-        if (vk::api_make_unit_handle(static_cast<uint8_t>(owner->getNumber()), 255, unit, 255, 255,
-                                     &own) == 0 &&
-            vk::api_get_unit_type(own, &type) == 0 && type == kTypeMigrating) {
-            std::cout << "Failed." << std::endl;
-            throwError(kMigratingMember);
+    if (vk::api_get_drive_unit(handle, &unitHandle) != 0) {
+        if (vk::err_get_api_code() != vk::kApiPortEmpty) refuse();
+    } else {
+        if (vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2) != 0) refuse();
+        if (unit != kNoUnit) {
+            vk::ApiHandle own = vk::ApiHandle::blank();
+            uint32_t type = 0;
+            if (vk::api_make_unit_handle(static_cast<uint8_t>(owner->getNumber()), 255, unit, 255,
+                                         255, &own) != 0 ||
+                vk::api_get_unit_type(own, &type) != 0)
+                refuse();
+            if (type == kTypeMigrating) {
+                std::cout << "Failed." << std::endl;
+                throwError(kMigratingMember);
+            }
         }
     }
     if (g_actionLog->removeDrive(handle) != 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vk_cli/access/api/handles.h"
+#include "vk_cli/core/vk_exception.h"
 
 class Controller;
 class Enclosure;
@@ -82,4 +83,12 @@ class ControllerMgr {
     std::map<std::string, Enclosure*> controllerEnclosures;
     // Families 6 and 7, "eK", K counted across those controllers.
     std::map<std::string, EnclosureFostrel*> topLevelEnclosures;
+    // Errors of enclosure lists that failed and of enclosures that could not
+    // be built, in discovery order (the summary ends with the first); those
+    // of the lists of family 6 and 7 controllers apart (a top-level name may
+    // be missing for them), and by name those of top-level enclosures that
+    // could not be built. Lookups answer these in place of "does not exist".
+    std::vector<VK_Exception> summaryFailures;
+    std::vector<VK_Exception> topLevelListFailures;
+    std::map<std::string, VK_Exception> topLevelFailures;
 };

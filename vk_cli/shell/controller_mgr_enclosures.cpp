@@ -19,14 +19,14 @@ constexpr int32_t kFamilyErraltSX6 = 6;
 constexpr int32_t kFamilyErraltSX7 = 7;
 constexpr int32_t kFamilyHalvane = 8;
 
-vk::ApiHandleList16 enclosureList(vk::ApiHandle controller) {
-    vk::ApiHandleList16 list;
-    list.clear();
-    list.count = 0;
-    // An unreadable list holds no enclosure.
-    if (vk::api_get_enclosure_list(controller, &list) != 0 || list.count < 0 || list.count > 16)
-        list.count = 0;
-    return list;
+// False when the list cannot be read (the library's error stays); a count
+// out of range holds no enclosure.
+bool enclosureList(vk::ApiHandle controller, vk::ApiHandleList16* list) {
+    list->clear();
+    list->count = 0;
+    if (vk::api_get_enclosure_list(controller, list) != 0) return false;
+    if (list->count < 0 || list->count > 16) list->count = 0;
+    return true;
 }
 
 }  // namespace
@@ -41,7 +41,18 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
         if (vk::api_get_controller_family(controller, &family) != 0) continue;
         const bool topLevel = family == kFamilyErraltSX6 || family == kFamilyErraltSX7;
         if (!topLevel && family < kFamilyHalvane) continue;
-        const vk::ApiHandleList16 list = enclosureList(controller);
+        vk::ApiHandleList16 list;
+        if (!enclosureList(controller, &list)) {
+            // A family the library does not serve is refused without an
+            // error of its own: it has no enclosures.
+            if (family > kFamilyHalvane) continue;
+            // Otherwise the failure is no answer that there is no enclosure:
+            // kept for the summary and the lookups.
+            const VK_Exception failure = lastApiError();
+            summaryFailures.push_back(failure);
+            if (topLevel) topLevelListFailures.push_back(failure);
+            continue;
+        }
         for (int j = 0; j < list.count; ++j) {
             // One enclosure that cannot be built is reported like a
             // controller that cannot: the others are still served.
@@ -65,6 +76,8 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
                         new EnclosureFostrel(this, name, base + j, controllerId, list.handles[j]));
                 }
             } catch (VK_Exception& e) {
+                summaryFailures.push_back(e);
+                if (topLevel) topLevelFailures.insert_or_assign("e" + std::to_string(base + j), e);
                 std::cerr << e.getMessage() << std::endl;
             }
         }
@@ -83,8 +96,11 @@ void ControllerMgr::release() {
 
 EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
     auto it = topLevelEnclosures.find(name);
-    if (it == topLevelEnclosures.end()) throw VK_Exception(kNoSuchEnclosure);
-    return it->second;
+    if (it != topLevelEnclosures.end()) return it->second;
+    auto failed = topLevelFailures.find(name);
+    if (failed != topLevelFailures.end()) throw failed->second;
+    if (!topLevelListFailures.empty()) throw topLevelListFailures.front();
+    throw VK_Exception(kNoSuchEnclosure);
 }
 
 void ControllerMgr::showEnclosureSummary() {
@@ -100,4 +116,8 @@ void ControllerMgr::showEnclosureSummary() {
         first = false;
         std::cout.flush();
     }
+    // The rows of the enclosures that could be read are shown; a list that
+    // could not be read, or an enclosure that could not be built, fails the
+    // summary.
+    if (!summaryFailures.empty()) throw summaryFailures.front();
 }

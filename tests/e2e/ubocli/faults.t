@@ -101,8 +101,10 @@ pieces too, cannot be read:
 
 The driver: every request to the adapter fails with an errno, or the
 adapter's node cannot be opened; the pass-through of SCSI commands to a
-drive fails; the adapter's event channel fails, which ends the thread that
-waits for the adapter's events while the program goes on without it:
+drive fails; the driver refuses every read of the adapter's event queue
+(EIO, ENODEV): the thread that waits for the adapter's events polls on
+while the program goes on without them, and clitest event reports the
+refusal, where an empty queue (EAGAIN) has no events:
 
   $ cat > driver-faults <<'EOF'
   > eio       {"type": "errno", "errno": "EIO", "code": 270344}
@@ -132,6 +134,8 @@ waits for the adapter's events while the program goes on without it:
   srb       open ubo0 : clitest passthru       1 Command Error: <The driver could not execute the requested IOCTL ORVCTL_SEND_RAW_SRB,   5=Input/output error.>
   $ cat > event-faults <<'EOF'
   > events    {"type": "errno", "errno": "EIO", "code": 270548}
+  > gone      {"type": "errno", "errno": "ENODEV", "code": 270548}
+  > empty     {"type": "errno", "errno": "EAGAIN", "code": 270548}
   > EOF
   $ cat > event-commands <<'EOF'
   > {} open ubo0 : task list
@@ -141,7 +145,46 @@ waits for the adapter's events while the program goes on without it:
   $ table machine.json event-faults event-commands
   events    open ubo0 : task list              1 | Controller Tasks
   events    open ubo0 : container list         1 | Num          Total  Oth Chunk          S
-  events    open ubo0 : clitest event          1 | No Events
+  events    open ubo0 : clitest event          1 Command Error: <The driver could not execute the requested IOCTL GET_NEXT_ADAPTER_FIB,   5=Input/output error.>
+  gone      open ubo0 : task list              1 | Controller Tasks
+  gone      open ubo0 : container list         1 | Num          Total  Oth Chunk          S
+  gone      open ubo0 : clitest event          1 Command Error: <The driver could not execute the requested IOCTL GET_NEXT_ADAPTER_FIB,  19=No such device.>
+  empty     open ubo0 : task list              1 | Controller Tasks
+  empty     open ubo0 : container list         1 | Num          Total  Oth Chunk          S
+  empty     open ubo0 : clitest event          1 | No Events
+
+Waits that run out: an adapter that goes on reporting its pause after the
+release, longer than the two minutes a resume waits for it (a rescan
+pauses and resumes), and a verification that goes on after its stop,
+longer than the fifty seconds the stop waits. Neither is done, and the
+command says so; a verification that stops is stopped (CHANGED):
+
+  $ cat > wait.json <<'JSON'
+  > {"ubo": {"adapters": [{"host": 0, "info": {"type": 10, "board_oem": 3, "features": "0x905"},
+  >   "disks": [{"bus": 0, "target": 0}, {"bus": 0, "target": 1}],
+  >   "containers": [{"number": 1, "type": "mirror",
+  >                   "members": [{"disk": 0, "size": 1000}, {"disk": 1, "size": 1000}]}]}]}}
+  > JSON
+  $ cat > wait-faults <<'EOF'
+  > verify    {"tasks": [{"id": 8, "job": "container_verify"}]}
+  > release   {"info": {"release_delay_ms": 200000}}
+  > stubborn  {"tasks": [{"id": 8, "job": "container_verify", "stubborn": true}]}
+  > EOF
+  $ cat > wait-commands <<'EOF'
+  > {} open ubo0 : controller resume_io : container list
+  > {} open ubo0 : controller rescan
+  > {} open ubo0 : controller set container_verify /verify_enabled=FALSE
+  > EOF
+  $ table wait.json wait-faults wait-commands
+  verify    open ubo0 : controller resume_io : container list 1 | Num          Total  Oth Stripe           CHANGED
+  verify    open ubo0 : controller rescan      1 CHANGED
+  verify    open ubo0 : controller set container_verify /verify_enabled=FALSE 1 CHANGED
+  release   open ubo0 : controller resume_io : container list 1 Command Error: <The call to release the controller I/O pause failed.> CHANGED
+  release   open ubo0 : controller rescan      1 Command Error: <The call to release the controller I/O pause failed.> CHANGED
+  release   open ubo0 : controller set container_verify /verify_enabled=FALSE 1 Command Error: <The container verify task failed to stop because it was not running.>
+  stubborn  open ubo0 : controller resume_io : container list 1 | Num          Total  Oth Stripe           CHANGED
+  stubborn  open ubo0 : controller rescan      1 CHANGED
+  stubborn  open ubo0 : controller set container_verify /verify_enabled=FALSE 1 Command Error: <General failure: The requested function failed.> CHANGED
 
 The adapter's state: paused (its I/O held), which refuses the open, or in
 maintenance mode, which every command announces before it goes on:

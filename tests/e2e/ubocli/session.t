@@ -85,6 +85,38 @@ after the prefix names it); once the first closes it, the second can:
   
   $ exec 3>&-; wait
 
+The session keeps the lock while a read-write channel of it is open: the
+library's own short opens of the adapter inside the session (the host-name
+round of clutest sendhostid opens every adapter read-only and closes it)
+give none of it back. An open that fails gives back what it took: after the
+session's open of ubo5, which does not exist, another process finds ubo5
+free of any lock:
+
+  $ ubocli-emu -s kgrz < in > second &
+  $ exec 3> in
+  $ echo 'open ubo00' >&3; wait_for_text second 'UBO00> '
+  $ cli 'open ubo0'
+  
+  Executing: open "ubo0" 
+  Command Error: <Another application has opened this controller for read-write access.>
+  
+  [1]
+  $ echo 'clutest sendhostid' >&3; wait_for_text second 'UBO00> ' 2
+  $ cli 'open ubo0'
+  
+  Executing: open "ubo0" 
+  Command Error: <Another application has opened this controller for read-write access.>
+  
+  [1]
+  $ echo 'open ubo5' >&3; wait_for_text second 'does not exist'
+  $ cli 'open ubo5'
+  
+  Executing: open "ubo5" 
+  Command Error: <The requested controller does not exist.>
+  
+  [1]
+  $ exec 3>&-; wait
+
 A name reaches the adapter of the slot after the prefix: "ubo0." opens
 ubo0 read-write as "ubo0" would. A name with no slot after the prefix, or a
 slot past the last one, reaches no adapter:
@@ -166,6 +198,20 @@ start closes the first file and truncates the new one (without /append):
   644
   600
 
+A log file that cannot take the output (here a size limit of 1 KiB, with
+the signal it raises ignored) ends at the first write that fails, which is
+said once on standard error; the terminal still gets every line, and
+logfile end says that the log is incomplete:
+
+  $ (trap '' XFSZ; ulimit -f 1; ubocli-emu 'logfile start big.txt : help : logfile end' 2> err | tail -n 3)
+  Executing: logfile end 
+  Command Error: <Log file big.txt is incomplete: writing to it failed (File too large).>
+  
+  $ cat err
+  Could not write to log file big.txt: File too large. The log ends here.
+  $ wc -c < big.txt
+  1024
+
 The log is never written through a symbolic link, nor into anything but a
 regular file:
 
@@ -213,3 +259,15 @@ is refused before anything is touched:
   
   $ cli 'open ubo03 : controller details' | grep -i 'serial'
   Controller Serial Number: Last Six Digits =  12345
+
+A name has sixteen characters at most: one of sixteen reaches adapter 3, a
+longer one reaches none rather than being cut into the name of adapter 0:
+
+  $ cli 'open ubo0000000000003 : controller details' | grep -i 'serial'
+  Controller Serial Number: Last Six Digits =  12345
+  $ cli 'open ubo00000000000003'
+  
+  Executing: open "ubo00000000000003" 
+  Command Error: <The requested controller does not exist.>
+  
+  [1]

@@ -284,9 +284,11 @@ Names are exact; an enclosure has no doors.
   [1]
 
 An enclosure whose configuration cannot be read (its SES page comes back
-under another code): the lists it cannot get are reported, the library's
-error goes to standard error, and the other enclosures are still served
-under their own numbers.
+under another code): the lists it cannot get are reported, the error of the
+page goes to standard error, and the other enclosures are still served
+under their own numbers (the command ends with status 1 for the failures it
+reported). The enclosure itself answers with that error, not as one that
+does not exist.
 
   $ export VK_EMU_ROOT="$PWD/broken"
   $ mkdir -p broken
@@ -305,18 +307,19 @@ under their own numbers.
   Error: Cannot get slot ID list from API
   Error: Cannot get power supply ID list from API
   Error: Cannot get temp sensor ID list from API
-  (0x0B:0x0082): Enclosure does not exist
+  (0x0B:0x007E): Return data error, is not a requested page code
   
   /e1 connects to controller /c1
   
+  [1]
   $ vk_cli-emu /e0 show
   Error: Cannot get fan ID list from API
   Error: Cannot get slot ID list from API
   Error: Cannot get power supply ID list from API
   Error: Cannot get temp sensor ID list from API
-  (0x0B:0x0082): Enclosure does not exist
+  (0x0B:0x007E): Return data error, is not a requested page code
   
-  Error: (CLI:112) Specified enclosure does not exist.
+  (0x0B:0x007E): Return data error, is not a requested page code
   
   
   [1]

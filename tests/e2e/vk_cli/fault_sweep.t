@@ -60,7 +60,12 @@ whose first controller (family 4) answers `/c0 show` with 47 requests.
   >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}],
   >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
   > JSON
+One failure changes what is shown and is no fault: a controller that
+refuses an INQUIRY (a firmware error, not a failure on the way there) says
+that no device answers at that address, so no enclosure is listed there.
+
   $ cat > table <<'EOF'
+  > except 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
   > machine default default
   > read /c0 show
   > machine family7 family7.json
@@ -75,13 +80,17 @@ whose first controller (family 4) answers `/c0 show` with 47 requests.
   > change /c0/u0 del quiet
   > change /c0/u0 set cache=on
   > machine family7-ses family7-ses.json
+  > read show
+  > read /c0 show
   > read /e0 show all
   > machine family8 family8.json
   > read /c0 show
   > read /c0/e0 show all
   > read /c0/phy0 show
+  > read /c0 show phy
   > machine tarsis tarsis.json
   > read /c0 show
+  > read /c0/p0 show all
   > EOF
   $ sweep table
   machine default
@@ -89,11 +98,11 @@ whose first controller (family 4) answers `/c0 show` with 47 requests.
     /c0 show                           47       88         6        0      0
   machine family7
     command                      requests reported unchanged excepted faulty
-    show                               35       26        44        0      0
+    show                               35       46        24        0      0
     /c0 show                           55       66        44        0      0
     /c0 show all                       74      104        44        0      0
     /c0/u0 show all                    46       48        44        0      0
-    /c0/p0 show all                    46       48        44        0      0
+    /c0/p0 show all                    46       68        24        0      0
     /c0/bbu show all                   38       36        40        0      0
     /c0 show alarms                    38       24        52        0      0
     /c0 add type=raid1 disk=2:3        49       52        46        0      0
@@ -101,12 +110,18 @@ whose first controller (family 4) answers `/c0 show` with 47 requests.
     /c0/u0 set cache=on                34       22        46        0      0
   machine family7-ses
     command                      requests reported unchanged excepted faulty
+    show                               18       25        10        1      0
+    /c0 show                           29       44        14        0      0
     /e0 show all                       21       32        10        0      0
   machine family8
     command                      requests reported unchanged excepted faulty
     /c0 show                           25       38        12        0      0
     /c0/e0 show all                    18       28         8        0      0
     /c0/phy0 show                      17       22        12        0      0
+    /c0 show phy                       26       40        12        0      0
   machine tarsis
     command                      requests reported unchanged excepted faulty
     /c0 show                           15       30         0        0      0
+    /c0/p0 show all                    11       22         0        0      0
+  excepted runs, by request:
+    0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (1): a refused INQUIRY: no enclosure at that position

@@ -8,8 +8,8 @@ machine as discovery left it, with its nodes made. FAULTS holds lines
 "<name> <json>", COMMANDS lines "<json> <command words>"; every fault meets
 every command in a fresh run of the program. The command's json narrows the
 fault to the request the command itself sends (an open fault takes none: it
-lets discovery's open through and fails the next); a parameter fault meets
-only the commands that name a parameter table.
+lets discovery's open through and fails the next); a parameter fault that
+names no table meets only the commands that name a parameter table.
 
 A row: the fault's name, the command, the exit status, the first line the
 run wrote to standard error, DONE when it printed "Done." and CHANGED when
@@ -61,7 +61,7 @@ def main():
     for name, fault_text in read_rows(faults):
         for where_text, command in read_rows(commands):
             fault, where = json.loads(fault_text), json.loads(where_text)
-            if fault["type"] == "param" and "table" not in where:
+            if fault["type"] == "param" and "table" not in where and "table" not in fault:
                 continue
             doc = json.loads(discovered)
             before = strip(doc)

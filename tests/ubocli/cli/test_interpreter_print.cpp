@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/ubocli/cli/cli_test_support.h"
+#include "tests/ubocli/os/fast_clock_seam.h"
+#include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/fcux.h"
+#include "ubocli/cli/param_list.h"
 
 namespace {
 
@@ -116,6 +121,96 @@ TEST_F(InterpreterLogTest, TheLogRefusesLinksAndOtherFiles) {
     EXPECT_EQ(cli.OpenLogFile("/dir", 1), 0);
     EXPECT_EQ(cli.OpenLogFile("/no/such/dir/log", 0), 0);
     EXPECT_EQ(cli.CloseLogFile(), 0);
+}
+
+// The log file's descriptor as a full disk or a size limit leaves it: the
+// file takes `room` more bytes (a write across the edge is cut there), then
+// every write fails; its close fails with `closeError`.
+class FullLogSeam : public ubotest::FastClockSeam {
+  public:
+    int fd = -1;
+    size_t room = 0;
+    int closeError = 0;
+    ssize_t write(int f, const void* b, size_t n) override {
+        if (f != fd) return FastClockSeam::write(f, b, n);
+        if (room == 0) {
+            errno = EFBIG;
+            return -1;
+        }
+        n = std::min(n, room);
+        room -= n;
+        return FastClockSeam::write(f, b, n);
+    }
+    int close(int f) override {
+        const int rc = FastClockSeam::close(f);
+        if (f != fd || closeError == 0) return rc;
+        errno = closeError;
+        return -1;
+    }
+};
+
+// A log that could not be written to is said once on standard error, the
+// file stops where the failure began, and logfile end tells the user; the
+// terminal gets every line all along.
+TEST_F(InterpreterLogTest, AFailedWriteOrCloseIsReportedAndTheLogStops) {
+    struct Case {
+        size_t room;
+        int closeError;
+        std::string file, errors, end;
+    } cases[] = {
+        {12, 0, "File /cli.lo",
+         "Could not write to log file /cli.log: File too large. The log ends here.\n",
+         "Command Error: <Log file /cli.log is incomplete: writing to it failed (File too "
+         "large).>\n"},
+        {4096, EIO, "File /cli.log receiving all output.\nfirst\nsecond\n", "",
+         "Command Error: <Could not close log file /cli.log: Input/output error.>\n"},
+        {0, EIO, "", "Could not write to log file /cli.log: File too large. The log ends here.\n",
+         "Command Error: <Log file /cli.log is incomplete: writing to it failed (File too "
+         "large).>\nCommand Error: <Could not close log file /cli.log: Input/output "
+         "error.>\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.room);
+        FullLogSeam seam;
+        RecordingCli cli;
+        ASSERT_EQ(cli.OpenLogFile("/cli.log", 0), 1);
+        seam.fd = cli.LogFile;
+        seam.room = k.room;
+        seam.closeError = k.closeError;
+        testing::internal::CaptureStderr();
+        cli.Print("File /cli.log receiving all output.\n");
+        cli.Print("first\n");
+        seam.room += 4096;  // room again: a log that failed stays ended, with no hole
+        cli.Print("second\n");
+        EXPECT_EQ(cli.paged, "File /cli.log receiving all output.\nfirst\nsecond\n");
+        cli.paged.clear();
+        ubo::CParamList params;
+        const int done = ubo::CmdLogfileEnd(cli, params);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.errors);
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(cli.paged, k.end);
+        EXPECT_EQ(cli.LogFile, -1);
+        EXPECT_EQ(ubotest::readHostFile(inSandbox("/cli.log")), k.file);
+    }
+}
+
+// A log closed on the way (by the next one, or at the end) has nobody to
+// answer to: its failed close is said on standard error.
+TEST_F(InterpreterLogTest, AFailedCloseOnTheWayIsSaidOnStandardError) {
+    FullLogSeam seam;
+    RecordingCli cli;
+    ASSERT_EQ(cli.OpenLogFile("/first.log", 0), 1);
+    seam.fd = cli.LogFile;
+    seam.room = 4096;
+    seam.closeError = ENOSPC;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(cli.OpenLogFile("/second.log", 0), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not close log file /first.log: No space left on device.\n");
+    seam.fd = -1;
+    ubo::CParamList params;
+    EXPECT_EQ(ubo::CmdLogfileEnd(cli, params), 1);
+    EXPECT_EQ(cli.paged, "Log file closed.");
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/support/fork_alone.h"
@@ -54,11 +57,50 @@ class Holder {
     char answer_ = '?';
 };
 
+// The emulated seam with the lock requests in the test's hands: the query
+// may be made to answer "free" whatever the file's state, and the write-lock
+// request to fail with a chosen errno. The descriptors of lock files that
+// stand open are kept, to see what a take leaves open.
+class LockSeam : public ubotest::FastClockSeam {
+  public:
+    bool queryAnswersFree = false;
+    int setErrno = 0;  // 0: the write-lock request goes to the system
+    std::set<int> lockFds;
+
+    int open(const char* p, int f, mode_t m) override {
+        int fd = FastClockSeam::open(p, f, m);
+        if (fd >= 0 && std::strncmp(p, "/var/lock/", 10) == 0) lockFds.insert(fd);
+        return fd;
+    }
+    int close(int fd) override {
+        lockFds.erase(fd);
+        return FastClockSeam::close(fd);
+    }
+    int fcntlLock(int fd, int cmd, struct ::flock* l) override {
+        if (cmd == F_GETLK && queryAnswersFree) {
+            l->l_type = F_UNLCK;
+            return 0;
+        }
+        if (cmd == F_SETLK && l->l_type == F_WRLCK && setErrno != 0) {
+            errno = setErrno;
+            return -1;
+        }
+        return FastClockSeam::fcntlLock(fd, cmd, l);
+    }
+};
+
+// Gives back every share of the test adapters' locks this process holds.
+void releaseAll() {
+    for (const char* a : {"ubo0", "ubo1"}) {
+        CLock probe(a);
+        while (findAdapterInList(AdapterLockList(), probe, nullptr) != nullptr)
+            ReleaseAdapter(AdapterLockList(), a);
+    }
+}
+
 class AdapterLockTest : public ubotest::SandboxTest {
   protected:
-    void TearDown() override {
-        for (const char* a : {"ubo0", "ubo1"}) ReleaseAdapter(AdapterLockList(), a);
-    }
+    void TearDown() override { releaseAll(); }
     std::string lockFile(const char* adapter = "ubo0") const {
         return inSandbox(std::string("/var/lock/.") + adapter + "lock");
     }
@@ -107,12 +149,55 @@ TEST_F(AdapterLockTest, OneProcessHoldsAnAdapterUntilItDies) {
     EXPECT_EQ(second.answer(), '0');
 }
 
-TEST_F(AdapterLockTest, TwoOpensInOneProcessShareOneLock) {
+// Two read-write opens in one process share one lock, which stays until
+// both have given it back: the first release leaves the other its lock.
+TEST_F(AdapterLockTest, TheLockStaysUntilTheLastHolderOfTheProcessGivesItBack) {
     ASSERT_EQ(takeStatus("ubo0"), ORV_STS_OK);
     ASSERT_EQ(takeStatus("ubo0"), ORV_STS_OK);
     ReleaseAdapter(AdapterLockList(), "ubo0");
-    Holder other("ubo0");
-    EXPECT_EQ(other.answer(), '1');
+    EXPECT_EQ(Holder("ubo0").answer(), '0');
+    EXPECT_EQ(QuerryAdapter(AdapterLockList(), "ubo0"), ORV_AVL_READ_WRITE);
+    ReleaseAdapter(AdapterLockList(), "ubo0");
+    EXPECT_EQ(AdapterLockList().head, nullptr);
+    EXPECT_EQ(Holder("ubo0").answer(), '1');
+}
+
+// The write-lock request's own outcome decides the take, whatever the
+// query said before it: a refused request is no lock.
+TEST_F(AdapterLockTest, TheSetRequestsOutcomeDecidesTheTake) {
+    struct Row {
+        const char* name;
+        int setErrno;
+        ORV_STATUS status;
+        bool held;
+    } rows[] = {
+        {"set", 0, ORV_STS_OK, true},
+        {"EAGAIN", EAGAIN, ORV_STS_OPENED_READ_WRITE, false},
+        {"EACCES", EACCES, ORV_STS_OPENED_READ_WRITE, false},
+        {"EINVAL", EINVAL, ORV_STS_UX_LOCK_FCNTL_FAILED, false},
+    };
+    for (const Row& r : rows) {
+        LockSeam seam;
+        seam.setErrno = r.setErrno;
+        EXPECT_EQ(takeStatus("ubo0"), r.status) << r.name;
+        EXPECT_EQ(AdapterLockList().head != nullptr, r.held) << r.name;
+        // A lock not taken leaves no lock file open.
+        EXPECT_EQ(seam.lockFds.size(), r.held ? 1u : 0u) << r.name;
+        releaseAll();
+        EXPECT_TRUE(seam.lockFds.empty()) << r.name;
+    }
+}
+
+// Another process sets its lock between this process's query and its
+// request: the query said "free", the request is refused, and the take fails.
+TEST_F(AdapterLockTest, AProcessThatLocksBetweenTheQueryAndTheRequestKeepsTheAdapter) {
+    Holder holder("ubo0");
+    ASSERT_EQ(holder.answer(), '1');
+    LockSeam seam;
+    seam.queryAnswersFree = true;
+    EXPECT_EQ(TakeAdapter(AdapterLockList(), "ubo0", ORV_ACC_READ_WRITE), 0);
+    EXPECT_EQ(AdapterLockList().head, nullptr);
+    EXPECT_TRUE(seam.lockFds.empty());
 }
 
 TEST_F(AdapterLockTest, AReadOnlyOpenNeverTouchesTheLockFile) {
@@ -160,7 +245,7 @@ TEST_F(AdapterLockTest, AMissingLockDirectoryCannotBeCreatedInto) {
 class AdapterLockLogTest : public ubotest::DebugLogTest {
   protected:
     void TearDown() override {
-        for (const char* a : {"ubo0", "ubo1"}) ReleaseAdapter(AdapterLockList(), a);
+        releaseAll();
         DebugLogTest::TearDown();
     }
     std::vector<std::string> lockLines() const {
@@ -183,14 +268,15 @@ class AdapterLockLogTest : public ubotest::DebugLogTest {
     }
 };
 
-// Two adapters taken, one of them again, both released: the list's walks,
-// additions and removals each leave their lines.
+// Two adapters taken, one of them again, each release given: the list's
+// walks, additions and removals each leave their lines.
 TEST_F(AdapterLockLogTest, TheListOperationsTraceTheirWork) {
     enable("-L4", "-MALL");
     ASSERT_EQ(TakeAdapter(AdapterLockList(), "ubo0", ORV_ACC_READ_WRITE), 1);
     ASSERT_EQ(TakeAdapter(AdapterLockList(), "ubo1", ORV_ACC_READ_WRITE), 1);
     ASSERT_EQ(TakeAdapter(AdapterLockList(), "ubo0", ORV_ACC_READ_WRITE), 1);
     ReleaseAdapter(AdapterLockList(), "ubo1");
+    ReleaseAdapter(AdapterLockList(), "ubo0");
     ReleaseAdapter(AdapterLockList(), "ubo0");
     std::vector<std::string> lines = lockLines();
     std::string all;
@@ -199,11 +285,12 @@ TEST_F(AdapterLockLogTest, TheListOperationsTraceTheirWork) {
         const char* start;
         size_t count;
     } rows[] = {
-        // Before each take and in each add and removal but the first add.
-        {"-> findAdapterInList (", 6},
-        {"-- findAdapterInList, nMatch = 0 ('/var/lock/.ubo0lock', '/var/lock/.ubo0lock')", 2},
-        {"-- findAdapterInList, nMatch = 0 ('/var/lock/.ubo1lock', '/var/lock/.ubo1lock')", 1},
-        {"<- findAdapterInList, (P=0x", 6},
+        // Before each take and each release, in each add but the first and
+        // in each removal.
+        {"-> findAdapterInList (", 9},
+        {"-- findAdapterInList, nMatch = 0 ('/var/lock/.ubo0lock', '/var/lock/.ubo0lock')", 4},
+        {"-- findAdapterInList, nMatch = 0 ('/var/lock/.ubo1lock', '/var/lock/.ubo1lock')", 2},
+        {"<- findAdapterInList, (P=0x", 9},
         {"-> addAdapter (", 2},
         {"<- addAdapter (", 2},
         {"-> getLastAdapter, (TOP=0x", 1},
@@ -241,6 +328,43 @@ TEST_F(AdapterLockLogTest, ARefusedLockRequestDumpsItsDescriptionAfterTheCall) {
     ASSERT_GE(lines.size(), 4u) << all;
     EXPECT_EQ(lines[2].compare(0, dump.size(), dump), 0) << all;
     EXPECT_EQ(lines[3].compare(0, 24, "-- fcntlLock: fcntlLock "), 0) << all;
+}
+
+// A request refused for another reason than a conflicting lock leaves its
+// errno line before it throws.
+TEST_F(AdapterLockLogTest, ARequestThatThrowsLeavesItsErrnoFirst) {
+    LockSeam seam;
+    seam.setErrno = EINVAL;
+    CLock lock("ubo0");
+    OpenLock(lock, "ubo0");
+    enable("-L4", "-MALL");
+    EXPECT_THROW(fcntlLock(lock, F_SETLK, F_WRLCK), ORV_STATUS);
+    std::string text = logText();
+    size_t errnoLine =
+        text.find(":/var/lock/.ubo0lock), (FD=" + std::to_string(lock.fd) +
+                  "), (AVL=ORV_AVL_UNKNOWN), fcntl errno=" + std::to_string(EINVAL) + "\n");
+    size_t throwLine = text.find("-- fcntlLock: throw ORV_STS_UX_LOCK_FCNTL_FAILED\n");
+    ASSERT_NE(errnoLine, std::string::npos) << text;
+    ASSERT_NE(throwLine, std::string::npos) << text;
+    EXPECT_LT(errnoLine, throwLine) << text;
+}
+
+// The last release closes the lock file, then unlinks the entry.
+TEST_F(AdapterLockLogTest, TheReleaseClosesTheFileBeforeTheEntryLeavesTheList) {
+    ASSERT_EQ(TakeAdapter(AdapterLockList(), "ubo0", ORV_ACC_READ_WRITE), 1);
+    enable("-L4", "-MALL");
+    ReleaseAdapter(AdapterLockList(), "ubo0");
+    std::vector<std::string> lines = lockLines();
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    auto at = [&](const std::string& start) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(0, start.size(), start) == 0) return i;
+        return lines.size();
+    };
+    ASSERT_LT(at("-> CloseLock ("), lines.size()) << all;
+    ASSERT_LT(at("-> delAdapter ("), lines.size()) << all;
+    EXPECT_LT(at("<- CloseLock ("), at("-> delAdapter (")) << all;
 }
 
 }  // namespace

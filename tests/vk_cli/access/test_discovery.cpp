@@ -144,6 +144,41 @@ TEST_F(Discovery, WrongNodesAreRecreatedButNeverADirectory) {
     EXPECT_EQ(0, os_mgr().node_count);
 }
 
+// Two processes discovering at once on a host whose nodes do not exist yet:
+// the other one makes the node between this one's look and its mknod.
+TEST_F(Discovery, ANodeAnotherProcessMadeMeanwhileIsLookedAtAgain) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        unsigned minor;
+        std::vector<std::string> calls;
+        int found;
+    } cases[] = {
+        {"the same node", S_IFCHR | 0600, 15, {"mknod /dev/vka15"}, 1},
+        {"a wrong node",
+         S_IFCHR | 0600,
+         3,
+         {"mknod /dev/vka15", "unlink /dev/vka15", "mknod /dev/vka15"},
+         1},
+        {"a directory", S_IFDIR | 0755, 0, {"mknod /dev/vka15"}, 0},
+    };
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    for (const Case& c : cases) {
+        seam.addNodes("vka", 254);
+        seam.nodes.erase("/dev/vka15");
+        FakeSeam::Node made;
+        made.mode = c.mode;
+        made.major = 254;
+        made.minor = c.minor;
+        seam.racers["/dev/vka15"] = made;
+        seam.log.clear();
+        os_mgr_reinit();
+        EXPECT_EQ(c.calls, seam.log) << c.what;
+        EXPECT_EQ(c.found, os_mgr().node_count) << c.what;
+        EXPECT_STREQ(c.found ? "/dev/vka15" : "", os_mgr().nodes[0]) << c.what;
+    }
+}
+
 TEST_F(Discovery, SymlinkedNodeIsNotOpened) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
     seam.nodes["/dev/vka15"].mode = S_IFLNK | 0777;
@@ -193,15 +228,18 @@ TEST_F(Discovery, VmDriverNodesAreCheckedAfterOpening) {
 
 TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    constexpr uint32_t kUnread = 0xFFFFFFFF;  // the bus word read is refused
     struct Case {
         uint32_t arch;
         uint32_t bus;
         int32_t family;
-    } cases[] = {{4, 0, 4}, {5, 0, 4},  {6, 0, 6}, {7, 0x100, 7}, {6, 0x200, 7},
-                 {8, 0, 8}, {10, 0, 8}, {9, 0, 9}, {11, 0, -1},   {3, 0, -1}};
+    } cases[] = {{4, 0, 4},     {5, 0, 4},  {6, 0, 6},        {7, 0x100, 7},
+                 {6, 0x200, 7}, {8, 0, 8},  {10, 0, 8},       {9, 0, 9},
+                 {11, 0, -1},   {3, 0, -1}, {6, kUnread, -1}, {7, kUnread, -1}};
     for (const Case& c : cases) {
         fw.set32(0x402, 14, c.arch);
         fw.set32(0x403, 26, c.bus);
+        if (c.bus == kUnread) fw.params.erase({0x403, 26});
         os_mgr_reinit();
         int32_t family = 0;
         int32_t rc = api_get_controller_family(ctl(0), &family);
@@ -212,12 +250,6 @@ TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
             EXPECT_EQ(c.family, family) << c.arch;
         }
     }
-    // A bus word that cannot be read tells no family, not family 6.
-    fw.set32(0x402, 14, 6);
-    fw.params.erase({0x403, 26});
-    os_mgr_reinit();
-    int32_t family = 0;
-    EXPECT_EQ(-1, api_get_controller_family(ctl(0), &family));
 }
 
 TEST_F(Discovery, DispatcherRule) {

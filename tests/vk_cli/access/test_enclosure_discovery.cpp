@@ -199,6 +199,10 @@ TEST(EnclosureDiscovery, LyingPagesFailWithReturnDataError) {
         {"configuration of another page", R"("page_code": {"1": 2})", false},
         {"type headers past the page",
          R"("raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"})", false},
+        {"configuration of the second LUN",
+         R"("subenclosures": [{"fans": [{}]},
+                             {"raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"}}])",
+         false},
         {"status page longer than read", R"("page_length": {"2": 2045})", true},
         {"status of another page", R"("page_code": {"2": 1})", true},
         {"help text longer than read", R"("page_length": {"3": 65535})", true},
@@ -209,8 +213,9 @@ TEST(EnclosureDiscovery, LyingPagesFailWithReturnDataError) {
         EXPECT_EQ(c.recordValid, encl_cache()[0].valid()) << c.what;
         ApiHandle fan;
         if (!c.recordValid) {
+            // The enclosure is listed; its elements answer the page's error.
             EXPECT_EQ(-1, api_make_fan_handle(e, 0, &fan)) << c.what;
-            EXPECT_EQ(130, EnclosureRig::apiCode()) << c.what;
+            EXPECT_EQ(126, EnclosureRig::apiCode()) << c.what;
             continue;
         }
         uint8_t status;

@@ -208,19 +208,23 @@ TEST_F(Enclosures, AnEnclosureThatCannotBeBuiltLeavesTheOthersServed) {
     std::unique_ptr<ControllerMgr> mgr;
     const std::string errors = stderrOf([&] { mgr = registry(); });
     EXPECT_NE(errors.find("Parameter index does not exist"), std::string::npos) << errors;
-    EXPECT_EQ(errorOf([&] { mgr->getEnclosure("e0"); }),
-              "Error: (CLI:112) Specified enclosure does not exist.\n");
+    // The enclosure answers the error it could not be built with.
+    EXPECT_EQ(errorOf([&] { mgr->getEnclosure("e0"); }), " Parameter index does not exist\n");
     std::stringstream words("show controllers");
     EXPECT_EQ(stdoutOf([&] { mgr->getEnclosure("e1")->execute(words); }),
               "/e1 connects to controller /c2\n");
-    EXPECT_NE(stdoutOf([&] { mgr->showEnclosureSummary(); }).find("/c0/e1        3"),
-              std::string::npos);
+    // The summary shows the others and then fails with that error.
+    std::string summaryError;
+    const std::string summary =
+        stdoutOf([&] { summaryError = errorOf([&] { mgr->showEnclosureSummary(); }); });
+    EXPECT_NE(summary.find("/c0/e1        3"), std::string::npos);
+    EXPECT_EQ(summaryError, " Parameter index does not exist\n");
 }
 
 TEST_F(Enclosures, UnreadableElementListsAreReportedBeforeTheOutput) {
     // Every list of the shelf comes from its configuration page: the alarms
-    // cannot be listed either, so neither the enclosure nor its family-8
-    // controller is built.
+    // cannot be listed either, so the enclosure is not built. Its family-8
+    // controller is, and the enclosure answers the error of that page.
     std::string machine = kMachine;
     machine.replace(machine.find("\"help\":"), 7, R"("page_code": {"1": 9}, "help":)");
     load(machine);
@@ -231,8 +235,8 @@ TEST_F(Enclosures, UnreadableElementListsAreReportedBeforeTheOutput) {
               "Error: Cannot get fan ID list from API\n"
               "Error: Cannot get slot ID list from API\n"
               "Error: Cannot get power supply ID list from API\n");
-    EXPECT_EQ(errorOf([&] { mgr->getController("c0"); }),
-              "Error: (CLI:003) Specified controller does not exist.\n");
+    EXPECT_EQ(errorOf([&] { mgr->getController("c0")->getEnclosure("e1"); }),
+              "(0x0B:0x007E): Return data error, is not a requested page code\n");
     EXPECT_NE(errors, "");
     // The other enclosures are still there.
     EXPECT_NO_THROW(mgr->getEnclosure("e1"));

@@ -160,6 +160,7 @@ struct UnitRig {
         seam.addNodes("vka", 254);
         seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
         fw.set32(0x402, 14, arch);
+        fw.set32(0x403, 26, 0);  // the bus word of the newer generation
         fw.publish();
         fw.attachUnits(seam);
         vk::os_mgr_reinit();

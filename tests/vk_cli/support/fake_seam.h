@@ -42,6 +42,9 @@ class FakeSeam : public vk::sys::OsSeam {
     int usleeps = 0;
     int ioctls = 0;
     std::vector<std::string> log;  // mknod/unlink calls
+    // Nodes another process makes between this one's look and its mknod:
+    // the mknod of such a path puts the node there and answers EEXIST.
+    std::map<std::string, Node> racers;
 
     FakeSeam() { prev_ = vk::sys::setOsSeam(this); }
     ~FakeSeam() override { vk::sys::setOsSeam(nullptr); }
@@ -88,6 +91,11 @@ class FakeSeam : public vk::sys::OsSeam {
     }
     int mknod(const char* path, mode_t mode, dev_t dev) override {
         log.push_back(std::string("mknod ") + path);
+        if (auto r = racers.find(path); r != racers.end()) {
+            nodes[path] = r->second;
+            racers.erase(r);
+            return fail(EEXIST);
+        }
         Node n;
         n.mode = mode;
         n.major = ::major(dev);

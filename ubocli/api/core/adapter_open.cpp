@@ -269,6 +269,17 @@ ORV_STATUS startUp(ORVAPI_CONTEXT& c, uint32_t build) {
     }
 }
 
+// The number of a Drovan adapter name, read as a decimal number after
+// "DVN"; false for a negative one or one past 32 bits (a number too long
+// for the reading stands at its limit), which must not wrap round to
+// another adapter's number.
+bool drovanNumber(const wchar_t* digits, uint32_t& number) {
+    const long value = WideStrToLong(digits);
+    if (value < 0 || static_cast<unsigned long long>(value) > UINT32_MAX) return false;
+    number = static_cast<uint32_t>(value);
+    return true;
+}
+
 // Stops a Drovan context's event thread and closes its back-end handle.
 void closeDrovan(ORVAPI_CONTEXT& c) {
     if (c.drovanAdapter == nullptr) return;
@@ -368,10 +379,12 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
     c->accessType = access;
     bool opened = false;
     try {
+        uint32_t number = 0;
         if (WideStrNCompare(adapter, L"DVN", 3) == 0) {
             const ORV_STATUS dvn =
-                Drovan_OpenAdapter(static_cast<uint32_t>(WideStrToLong(adapter + 3)),
-                                   &c->drovanAdapter, adapter, access);
+                drovanNumber(adapter + 3, number)
+                    ? Drovan_OpenAdapter(number, &c->drovanAdapter, adapter, access)
+                    : ORV_STS_NOT_FOUND;
             // A lock that cannot be had is said as such, as for any adapter.
             if (DrovanLockFailure(dvn)) throw dvn;
             opened = dvn == ORV_STS_OK;

@@ -48,6 +48,13 @@ bool identityFib(int fd, uint16_t command, const char* label, uint8_t* reply, si
     return true;
 }
 
+// Whether a wide adapter name has more characters than the name kept of it.
+bool longerThanKept(const wchar_t* wide) {
+    size_t n = 0;
+    while (wide != nullptr && n <= kAdapterNameMax && wide[n] != 0) ++n;
+    return n > kAdapterNameMax;
+}
+
 }  // namespace
 
 int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_RECORD& record) {
@@ -139,6 +146,17 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
                       "-- faos_OpenChannelToAdapter: throw ORV_STS_UX_INVALID_ADAPTER_TYPE\n");
         throw ORV_STATUS{ORV_STS_UX_INVALID_ADAPTER_TYPE};
     }
+    // A name longer than the part kept would be cut into another adapter's
+    // name (ubo00000000000001 into ubo0000000000000): it reaches none.
+    if (longerThanKept(wideName)) {
+        OrvUxDbgPrint(kDbgDriver, 2,
+                      "-- faos_OpenChannelToAdapter, adapter name %s... longer than %d\n", name,
+                      static_cast<int>(kAdapterNameMax));
+        OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter %s with [FD=%d] %spassed\n",
+                      name, -1, "not ");
+        OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter\n");
+        return false;
+    }
     // Every name of one adapter (ubo3, ubo03, ubo3x) takes that adapter's
     // lock; a name that reaches no adapter opens nothing.
     char lockName[kAdapterNameMax + 1];
@@ -152,13 +170,20 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
     char path[64];
     faux_GetDevicePath(name, path, sizeof path);
     std::snprintf(channel->name, sizeof channel->name, "%s", name);
-    if (TakeAdapter(AdapterLockList(), lockName, static_cast<int32_t>(context.accessType)) == 0) {
+    const auto access = static_cast<int32_t>(context.accessType);
+    if (TakeAdapter(AdapterLockList(), lockName, access) == 0) {
         OrvUxDbgPrint(kDbgDriver, 2, "-- faos_OpenChannelToAdapter, failed to lock adapter %s\n",
                       name);
         OrvUxDbgPrint(kDbgThrow, 2,
                       "-- faos_OpenChannelToAdapter: throw ORV_STS_OPENED_READ_WRITE\n");
         throw ORV_STATUS{ORV_STS_OPENED_READ_WRITE};
     }
+    channel->holdsLock = access == ORV_ACC_READ_WRITE;
+    // An open that fails from here on gives back what it took: the lock
+    // stays only while another read-write channel of this process holds it.
+    auto giveBack = [&] {
+        if (channel->holdsLock) ReleaseAdapter(AdapterLockList(), lockName);
+    };
     faux_MakeDeviceNode(path);
     int fd = sys::os().open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -168,6 +193,7 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
                           "-- faos_OpenChannelToAdapter, do not have rights to %s, [FD=%d], "
                           "[ERR:%d:%s]\n",
                           path, fd, err, errnoText(err));
+            giveBack();
             OrvUxDbgPrint(kDbgThrow, 2,
                           "-- faos_OpenChannelToAdapter: throw ORV_STS_UX_AUTH_REQUIRED\n");
             throw ORV_STATUS{ORV_STS_UX_AUTH_REQUIRED};
@@ -175,6 +201,7 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
         OrvUxDbgPrint(kDbgDriver, 2,
                       "-- faos_OpenChannelToAdapter, failed to open file %s, [ERR:%d:%s]\n", path,
                       err, errnoText(err));
+        giveBack();
         OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter %s with [FD=%d] %spassed\n",
                       name, fd, "not ");
         OrvUxDbgPrint(kDbgDriver, 3, "<- faos_OpenChannelToAdapter\n");
@@ -188,6 +215,7 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
         faux_FillAdapterInfoStruct(fd, name, confirm);
     } catch (ORV_STATUS) {
         sys::os().close(fd);
+        giveBack();
         throw;
     }
     OrvUxDbgPrint(kDbgDriver, 3, "-- faos_OpenChannelToAdapter, %s is really an adapter, [FD=%d]\n",
@@ -205,7 +233,7 @@ void faos_CloseChannelToAdapter(ORVAPI_CONTEXT& context) {
     if (channel == nullptr) return;
     OrvUxDbgPrint(kDbgDriver, 3, "-> faos_CloseChannelToAdapter with [FD=%d]\n", channel->fd);
     char lockName[kAdapterNameMax + 1];
-    if (faux_AdapterLockName(channel->name, lockName, sizeof lockName))
+    if (channel->holdsLock && faux_AdapterLockName(channel->name, lockName, sizeof lockName))
         ReleaseAdapter(AdapterLockList(), lockName);
     sys::os().close(channel->fd);
     OrvUxDbgPrint(kDbgDriver, 3, "<- faos_CloseChannelToAdapter with [FD=%d]\n", channel->fd);

@@ -201,25 +201,23 @@ ORV_STATUS guarded(const std::function<ORV_STATUS()>& work) {
 ORV_STATUS OrvGetMostContainerInfo2(ORV_HANDLE handle, uint32_t enumerate,
                                     const ORV_CONTAINER_ID* id, ORV_CONTAINER_INFO2* info,
                                     uint32_t length) {
-    return ApiFrame(handle, Gate::ReadOnly, "OrvGetMostContainerInfo2",
-                    [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-                        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
-                        if (c.kind == kContextRemote) return ORV_STS_NOT_ON_THIS_OS;
-                        return guarded([&] { return mostInfo(c, enumerate, id, info, length); });
-                    });
+    return ApiFrame(handle, Gate::ReadOnly, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (c.drovanAdapter != nullptr) return ORV_STS_NOT_SUPPORTED;
+        if (c.kind == kContextRemote) return ORV_STS_NOT_ON_THIS_OS;
+        return guarded([&] { return mostInfo(c, enumerate, id, info, length); });
+    });
 }
 
 ORV_STATUS OrvGetContainerInfo2(ORV_HANDLE handle, uint32_t enumerate, const ORV_CONTAINER_ID* id,
                                 ORV_CONTAINER_INFO2* info, uint32_t length) {
-    return ApiFrame(
-        handle, Gate::ReadOnlyDvnCap, "OrvGetContainerInfo2", [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-            if (c.drovanAdapter != nullptr)
-                return fromDrovan(c, Drovan_GetContainerInfo2, enumerate, id, info, length);
-            if (c.kind == kContextRemote) return ORV_STS_NOT_ON_THIS_OS;
-            const ORV_STATUS st = guarded([&] { return mostInfo(c, enumerate, id, info, length); });
-            if (st == ORV_STS_OK) deviceName(handle, *info);
-            return st;
-        });
+    return ApiFrame(handle, Gate::ReadOnlyDvnCap, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (c.drovanAdapter != nullptr)
+            return fromDrovan(c, Drovan_GetContainerInfo2, enumerate, id, info, length);
+        if (c.kind == kContextRemote) return ORV_STS_NOT_ON_THIS_OS;
+        const ORV_STATUS st = guarded([&] { return mostInfo(c, enumerate, id, info, length); });
+        if (st == ORV_STS_OK) deviceName(handle, *info);
+        return st;
+    });
 }
 
 ORV_STATUS OrvGetContainerInfo(ORV_HANDLE handle, uint32_t enumerate, const ORV_CONTAINER_ID* id,

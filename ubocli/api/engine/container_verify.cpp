@@ -55,8 +55,11 @@ ORV_STATUS stopVerify(ORVAPI_CONTEXT& c) {
     if (!findTask(c, d)) return ORV_STS_VERIFY_NOT_RUNNING;
     CT_StartStopContainerVerify(c, 0);
     const uint64_t deadline = sys::os().monotonicMs() + kStopDeadlineMs;
-    while (findTask(c, d) && sys::os().monotonicMs() < deadline) sys::os().sleepMs(kLookPauseMs);
-    return ORV_STS_OK;
+    bool running;
+    while ((running = findTask(c, d)) && sys::os().monotonicMs() < deadline)
+        sys::os().sleepMs(kLookPauseMs);
+    // A verification still running at the deadline refused to stop.
+    return running ? ORV_STS_GENERAL_FAILURE : ORV_STS_OK;
 }
 
 }  // namespace

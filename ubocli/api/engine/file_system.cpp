@@ -30,21 +30,20 @@ void checkContainer(ORVAPI_CONTEXT& c, uint32_t number) {
 }  // namespace
 
 ORV_STATUS OrvRemoveFileSystem(ORV_HANDLE handle, const ORV_CONTAINER_ID* container) {
-    return ApiFrame(
-        handle, Gate::ReadWrite, "OrvRemoveFileSystem", [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
-            if (container == nullptr) return ORV_STS_BAD_PARAMETER;
-            if (c.kind == kContextRemote) return RemoteStubNotImplemented();
-            if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
-                return OrvRemoveFileSystem(partner, container);
-            const uint32_t number = container->number;
-            checkContainer(c, number);
-            std::unique_ptr<CtrRemovalToken> token(faos_PrepareCtrForRemoval(c, number, 0, 1));
-            CT_ZeroContainerSpace(c, number, true);
-            faos_CtrRemovalComplete(c, number, 0, token.get());
-            ORV_STATUS st = internalExposeCtrToOs(c, number, 0);
-            if (st != ORV_STS_OK) throw st;
-            return ORV_STS_OK;
-        });
+    return ApiFrame(handle, Gate::ReadWrite, nullptr, [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
+        if (container == nullptr) return ORV_STS_BAD_PARAMETER;
+        if (c.kind == kContextRemote) return RemoteStubNotImplemented();
+        if (ORV_HANDLE partner = GetPartnerHandleForContainer(c, *container))
+            return OrvRemoveFileSystem(partner, container);
+        const uint32_t number = container->number;
+        checkContainer(c, number);
+        std::unique_ptr<CtrRemovalToken> token(faos_PrepareCtrForRemoval(c, number, 0, 1));
+        CT_ZeroContainerSpace(c, number, true);
+        faos_CtrRemovalComplete(c, number, 0, token.get());
+        ORV_STATUS st = internalExposeCtrToOs(c, number, 0);
+        if (st != ORV_STS_OK) throw st;
+        return ORV_STS_OK;
+    });
 }
 
 ORV_STATUS OrvFileSystemCommand(ORV_HANDLE handle, const ORV_CONTAINER_ID* container,

@@ -295,9 +295,10 @@ ORV_STATUS OrvPollForEvent(ORV_HANDLE handle, uint32_t size, void* record) {
         if (c.secondEventChannel == nullptr)
             c.secondEventChannel = faos_OpenAIFReceiveChannel(c.channel, c.partnerKind);
         uint8_t fib[kAifSize] = {};
-        if (c.secondEventChannel == nullptr ||
-            faos_GetAIF(c.channel, c.secondEventChannel, false, fib) != kAifReceived)
-            return ORV_STS_NO_PENDING_EVENTS;
+        if (c.secondEventChannel == nullptr) return ORV_STS_NO_PENDING_EVENTS;
+        const int32_t read = faos_GetAIF(c.channel, c.secondEventChannel, false, fib);
+        if (read == kAifDriverError) return faos_AIFReadRefused(c.secondEventChannel);
+        if (read != kAifReceived) return ORV_STS_NO_PENDING_EVENTS;
         uint8_t out[kEventRecordBytes] = {};
         const uint8_t* data = fib + 32;
         uint32_t cls = 0;

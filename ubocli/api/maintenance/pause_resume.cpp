@@ -47,8 +47,7 @@ ORV_STATUS pauseOrResume(ORVAPI_CONTEXT& c, int32_t seconds, uint32_t noRescan) 
     // paused briefly first.
     if (!adapterPaused) PauseAdapterIo(c, kResumePrePauseSeconds, 1, noRescan);
     ReleaseAdapterIo(c);
-    // The adapter ends the pause in its own time; waiting longer than two
-    // minutes is not an error.
+    // The adapter ends the pause in its own time, within two minutes.
     for (uint32_t remaining = kResumeWaitMs; c.pausedNow() && remaining != 0;
          remaining -= kResumePollMs) {
         sys::os().sleepMs(kResumePollMs);
@@ -57,7 +56,9 @@ ORV_STATUS pauseOrResume(ORVAPI_CONTEXT& c, int32_t seconds, uint32_t noRescan) 
         std::lock_guard<std::mutex> lock(c.pauseMutex);
         c.paused = internalIsAdapterPaused(c) ? 1 : 0;
     }
-    return ORV_STS_OK;
+    // An adapter still paused after that did not take the release: every
+    // later request would be refused as paused.
+    return c.pausedNow() ? ORV_STS_RELEASE_IO_FAILED : ORV_STS_OK;
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ int32_t disp_resolve_element_index(ApiHandle* h) {
 int32_t encl_resolve_element_index(ApiHandle* h) {
     if (h->b[7] != kProtocolSes) return 0;
     EnclosureRecord* r = encl_record_of(encl_cache(), *h);
-    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
+    if (r == nullptr || !r->valid()) return encl_no_record(r);
     if (r->subCount <= 1) return 0;
     const ElementKind* k = kindOf(h->b[0]);
     int slot = k ? encl_type_slot(k->sesType) : -1;

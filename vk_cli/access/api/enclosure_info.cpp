@@ -46,7 +46,7 @@ int32_t recordText(ApiHandle h, char* out, size_t n,
         h,
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), h);
-            if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
+            if (r == nullptr || !r->valid()) return encl_no_record(r);
             std::memcpy(out, field(r->sub[0]), n);
             out[n] = '\0';
             return 0;
@@ -81,7 +81,7 @@ int32_t api_get_enclosure_logical_id(ApiHandle h, uint8_t out[8]) {
         h,
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), h);
-            if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
+            if (r == nullptr || !r->valid()) return encl_no_record(r);
             std::memcpy(out, r->sub[0].logicalId, 8);
             return 0;
         },

@@ -51,12 +51,15 @@ int32_t sesPortSlot(ApiHandle ctl, uint8_t port, uint8_t protocol, ApiHandle* ou
     ApiHandle enclosure;
     if (!r.valid()) {
         // Not listed yet in this process: find and record this enclosure.
+        // As for the enclosure list: a read that fails is no answer that
+        // the enclosure is not there.
         uint8_t modes[32];
         if (corvane_get_param(ctl, modes, sizeof modes, kEnclosureTable, kParamLunModes, 32) != 0)
-            std::memset(modes, 0, sizeof modes);
+            return -1;
         int32_t luns = 0;
-        if (!encl_probe_position(cache, ctl, e, protocol, modes[e], &luns))
-            return err_api(kApiPortNotInSlot);
+        int32_t present = encl_probe_position(cache, ctl, e, protocol, modes[e], &luns);
+        if (present < 0) return -1;
+        if (present == 0) return err_api(kApiPortNotInSlot);
         if (api_make_enclosure_handle(controller, e, &enclosure) != 0) return -1;
         enclosure.b[7] = protocol;
         enclosure.b[6] = modes[e];

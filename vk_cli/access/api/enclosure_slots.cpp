@@ -23,7 +23,7 @@ enum : uint8_t {
 // elements straight from the record.
 int32_t slotElement(ApiHandle slot, uint8_t* page, int32_t* at) {
     EnclosureRecord* r = encl_record_of(encl_cache(), slot);
-    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
+    if (r == nullptr || !r->valid()) return encl_no_record(r);
     // A sub-enclosure byte the record does not hold names no slot.
     if (slot.b[5] >= r->subCount) return err_api(kApiNoElement);
     const SubEnclosureRecord& s = r->sub[slot.b[5]];
@@ -83,7 +83,7 @@ int32_t api_get_slot_count(ApiHandle enclosure, int32_t* count) {
         enclosure,
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), enclosure);
-            if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
+            if (r == nullptr || !r->valid()) return encl_no_record(r);
             int32_t n = 0;
             for (int i = 0; i < r->subCount && i < kMaxSubEnclosures; ++i) n += r->sub[i].count[0];
             *count = n;

@@ -127,26 +127,50 @@ int32_t corvane_read_drive_status(ApiHandle h, uint8_t port, uint8_t* status) {
     return 0;
 }
 
-void corvane_collect_new_units(const ApiHandleList128& before, const ApiHandleList128& now,
-                               uint8_t make_os_aware, ApiHandleList128* out) {
+int32_t corvane_collect_new_units(const ApiHandleList128& before, const ApiHandleList128& now,
+                                  uint8_t make_os_aware, ApiHandleList128* out) {
+    // The controller has made the units already: every one stays in the
+    // answer, and the first read or notification that fails is the result.
+    ApiErrorRecord first = {};
+    bool failed = false;
+    auto note = [&] {
+        if (!failed) first = err_record();
+        failed = true;
+    };
     out->clear();
     int32_t n = 0;
+    bool typeKnown[ApiHandleList128::capacity] = {};
     for (int32_t i = 0; i < now.count; ++i) {
         const ApiHandle& u = now.handles[i];
         bool known = false;
         for (int32_t k = 0; k < before.count && !known; ++k)
             known = before.handles[k].unitNumber() == u.unitNumber();
+        if (known) continue;
         uint32_t type = 0;
-        if (known || corvane_get_unit_type(u, &type) != 0 || type == desc::kDisk) continue;
+        bool read = corvane_get_unit_type(u, &type) == 0;
+        if (!read) note();
+        if (read && type == desc::kDisk) continue;
+        typeKnown[n] = read;
         out->append(u, n);
     }
     out->count = n;
-    if (!make_os_aware) return;
-    for (int32_t i = 0; i < n; ++i) {
-        uint8_t flags = 0;
-        if (unitFlags(out->handles[i], &flags) != 0 || !(flags & kUnitFlagOsAware)) continue;
-        os_notify_unit_change(controllerOf(out->handles[i]), out->handles[i], 1);
+    if (make_os_aware) {
+        for (int32_t i = 0; i < n; ++i) {
+            // A unit of unknown type may be a disk unit, which gets no OS device.
+            if (!typeKnown[i]) continue;
+            uint8_t flags = 0;
+            if (unitFlags(out->handles[i], &flags) != 0) {
+                note();
+                continue;
+            }
+            if (!(flags & kUnitFlagOsAware)) continue;
+            if (os_notify_unit_change(controllerOf(out->handles[i]), out->handles[i], 1) != 0)
+                note();
+        }
     }
+    if (!failed) return 0;
+    err_restore(first);
+    return -1;
 }
 
 int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_t stripe,
@@ -239,9 +263,9 @@ int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_awa
     ApiHandleList128 now;
     if (api_get_unit_list(ctl, &now) != 0) return -1;
     ApiHandleList128 found;
-    corvane_collect_new_units(before, now, make_os_aware, &found);
+    int32_t rc = corvane_collect_new_units(before, now, make_os_aware, &found);
     *units = found;
-    return 0;
+    return rc;
 }
 
 int32_t corvane_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {

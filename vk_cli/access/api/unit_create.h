@@ -28,11 +28,13 @@ int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_
 int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_aware,
                              ApiHandleList128* units);
 int32_t corvane_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode);
-// Units of `now` whose number is in no handle of `before` and whose type is
-// not a disk unit, in list order; each announced to the OS when asked and its
-// flags allow it.
-void corvane_collect_new_units(const ApiHandleList128& before, const ApiHandleList128& now,
-                               uint8_t make_os_aware, ApiHandleList128* out);
+// Units of `now` whose number is in no handle of `before` and that are not
+// disk units, in list order; each announced to the OS when asked and its
+// flags allow it. A unit whose type cannot be read is kept in the list (but
+// not announced); the first read or notification that fails gives -1 with
+// its error after all the others were done.
+int32_t corvane_collect_new_units(const ApiHandleList128& before, const ApiHandleList128& now,
+                                  uint8_t make_os_aware, ApiHandleList128* out);
 
 int32_t api_create_unit(const ApiHandleList128* drives, int32_t type, int32_t stripe,
                         uint8_t make_os_aware, ApiHandle* unit);

@@ -186,9 +186,9 @@ int32_t corvane_split_mirror(ApiHandle unit, uint8_t make_os_aware, ApiHandleLis
     if (api_get_unit_list(ctl, &before) != 0) return -1;
     if (mirrorCommand(unit, kReconfigureSplit, 0) != 0) return -1;
     if (api_get_unit_list(ctl, &now) != 0) return -1;
-    corvane_collect_new_units(before, now, make_os_aware, &found);
+    int32_t rc = corvane_collect_new_units(before, now, make_os_aware, &found);
     *units = found;
-    return 0;
+    return rc;
 }
 
 int32_t corvane_verify_unit(ApiHandle unit, int32_t task) {

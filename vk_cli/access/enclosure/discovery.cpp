@@ -37,9 +37,32 @@ EnclosureRecord gCache[kEnclosureRecords];
 // parameter table has this number).
 constexpr uint16_t kEnclosureListKey = 0xFFFF;
 
-bool inquiryAnswers(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
-    return encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0 &&
-           (buf[0] & 0x1F) == kEnclosureServicesDevice;
+// Id under kEnclosureListKey of the error of a list that failed.
+constexpr uint16_t kFailedListId = 1;
+
+// An INQUIRY the controller refused is its answer that nothing is at that
+// address (0); one that failed before it reached the device, in the OS, the
+// driver or the transport, tells nothing (-1, its error kept). 1: it answered.
+int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
+    if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) return 1;
+    return (err_record().flags & kErrController) ? 0 : -1;
+}
+
+// 1 when the LUN answers as an enclosure services device, else as inquire().
+int32_t sesAnswers(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
+    int32_t answered = inquire(cache, h, lun, buf);
+    if (answered <= 0) return answered;
+    return (buf[0] & 0x1F) == kEnclosureServicesDevice ? 1 : 0;
+}
+
+// A configuration page that cannot be read leaves the record not valid; it
+// keeps the read's error for the operations that need the record.
+int32_t keepPageError(EnclosureRecord* r) {
+    ApiErrorRecord error = err_record();
+    std::memset(r, 0, sizeof *r);
+    r->pageError = error;
+    r->pageFailed = 1;
+    return 0;
 }
 
 }  // namespace
@@ -53,6 +76,14 @@ int encl_type_slot(uint8_t type) {
 
 EnclosureRecord* encl_cache() {
     return gCache;
+}
+
+int32_t encl_no_record(const EnclosureRecord* r) {
+    if (r != nullptr && r->pageFailed) {
+        err_restore(r->pageError);
+        return -1;
+    }
+    return err_api(kApiNoEnclosure);
 }
 
 EnclosureRecord* encl_record_of(EnclosureRecord* cache, ApiHandle h) {
@@ -70,18 +101,23 @@ int32_t encl_probe_position(EnclosureRecord* cache, ApiHandle controller, uint8_
     h.b[7] = protocol;
     uint8_t buf[kInquiryBuffer];
     if (protocol == kProtocolSafte) {
-        if (encl_inquiry(cache, h, buf, kInquiryBuffer, 0) != 0) return 0;
+        int32_t answered = inquire(cache, h, 0, buf);
+        if (answered <= 0) return answered;
         return std::memcmp(buf + 8, kSafteVendor, 8) == 0 ||
                std::memcmp(buf + 44, kSafteSignature, 6) == 0;
     }
     if (protocol != kProtocolSes) return 0;
     if (lun_mode == kLunModeMulti) {
         int32_t n = 0;
-        while (n < kMaxSubEnclosures && inquiryAnswers(cache, h, uint8_t(n), buf)) ++n;
+        for (; n < kMaxSubEnclosures; ++n) {
+            int32_t answered = sesAnswers(cache, h, uint8_t(n), buf);
+            if (answered < 0) return -1;
+            if (answered == 0) break;
+        }
         *lun_count = n;
         return n > 0;
     }
-    if (lun_mode == kLunModeSingle) return inquiryAnswers(cache, h, 0, buf) ? 1 : 0;
+    if (lun_mode == kLunModeSingle) return sesAnswers(cache, h, 0, buf);
     return 0;
 }
 
@@ -133,10 +169,7 @@ int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t 
             SubEnclosureRecord& s = r->sub[i];
             s.target = h.b[4];
             s.lun = uint8_t(i);
-            if (encl_parse_configuration(cache, h, &s) != 0) {
-                std::memset(s.count, 0, sizeof s.count);
-                std::memset(s.firstIndex, 0, sizeof s.firstIndex);
-            }
+            if (encl_parse_configuration(cache, h, &s) != 0) return keepPageError(r);
             if (std::memcmp(s.vendor, kAmiVendor, 8) == 0) {
                 uint8_t buf[kInquiryBuffer];
                 if (encl_inquiry(cache, h, buf, kInquiryBuffer, uint8_t(i)) == 0)
@@ -148,10 +181,7 @@ int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t 
         h.b[5] = 0;
         r->sub[0].target = h.b[4];
         r->sub[0].lun = 0;
-        if (encl_parse_configuration(cache, h, &r->sub[0]) != 0) {
-            std::memset(r, 0, sizeof *r);
-            return 0;
-        }
+        if (encl_parse_configuration(cache, h, &r->sub[0]) != 0) return keepPageError(r);
         subs = 1;
     } else {
         return 0;
@@ -173,17 +203,33 @@ int32_t encl_list_enclosures(EnclosureRecord* cache, ApiHandle controller, ApiHa
         *out = list;
         return 0;
     }
+    // So is a list that failed: every caller in the command sees its error.
+    ApiErrorRecord failure;
+    if (read_cache_find(ctl.controller(), kEnclosureListKey, kFailedListId, sizeof failure,
+                        &failure)) {
+        err_restore(failure);
+        return -1;
+    }
+    auto fail = [&] {
+        read_cache_store(ctl.controller(), kEnclosureListKey, kFailedListId, sizeof(ApiErrorRecord),
+                         &err_record());
+        return -1;
+    };
     list.clear();
     int32_t n = 0;
     uint8_t protocol = 0;
     if (corvane_get_param(ctl, &protocol, 1, kEnclosureTable, kParamEnclosureProtocol, 1) != 0)
-        return -1;
+        return fail();
+    // Without the LUN modes no SES enclosure can be found: an unreadable
+    // table fails the list rather than answer that there is none.
     uint8_t modes[32];
     if (corvane_get_param(ctl, modes, sizeof modes, kEnclosureTable, kParamLunModes, 32) != 0)
-        std::memset(modes, 0, sizeof modes);
+        return fail();
     for (uint8_t p = 0; p < kEnclosurePositions; ++p) {
         int32_t luns = 0;
-        if (!encl_probe_position(cache, ctl, p, protocol, modes[p], &luns)) continue;
+        int32_t present = encl_probe_position(cache, ctl, p, protocol, modes[p], &luns);
+        if (present < 0) return fail();
+        if (present == 0) continue;
         ApiHandle h = ApiHandle::blank();
         h.b[0] = kHandleEnclosure;
         h.b[1] = ctl.b[1];

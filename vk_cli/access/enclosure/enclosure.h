@@ -7,6 +7,7 @@
 
 #include "vk_cli/access/api/handles.h"
 #include "vk_cli/access/errors/api_errors.h"
+#include "vk_cli/access/errors/error_record.h"
 
 namespace vk {
 
@@ -74,6 +75,10 @@ struct EnclosureRecord {
     uint8_t protocol;
     uint8_t subCount;
     SubEnclosureRecord sub[kMaxSubEnclosures];
+    // Set when the last build found the enclosure but could not read a
+    // configuration page: the record is not valid and keeps that error.
+    uint8_t pageFailed;
+    ApiErrorRecord pageError;
 
     bool valid() const { return flags & 1; }
 };
@@ -84,6 +89,9 @@ EnclosureRecord* encl_cache();
 // The record a handle names (controller byte 1, position byte 4 - 64); null
 // when those bytes name none.
 EnclosureRecord* encl_record_of(EnclosureRecord* cache, ApiHandle h);
+// The answer of an operation that needs a record which is not valid: the
+// error of the configuration page that could not be read, else API error 130.
+int32_t encl_no_record(const EnclosureRecord* r);
 
 // Pass-through (firmware opcode 0x10).
 int32_t encl_scsi_command(EnclosureRecord* cache, ApiHandle h, uint8_t cdb[16], void* data,
@@ -106,7 +114,9 @@ int32_t encl_ses_write_page(EnclosureRecord* cache, ApiHandle h, uint8_t* buffer
 // Page length (bytes 2-3) + 4 of a page read by encl_ses_read_page.
 int32_t encl_page_size(const uint8_t* page);
 
-// Discovery.
+// Discovery. The probe answers 1 (an enclosure), 0 (none) or -1 when the
+// position could not be asked (an INQUIRY failed in the OS, the driver or
+// the transport; its error is kept).
 int32_t encl_probe_position(EnclosureRecord* cache, ApiHandle controller, uint8_t position,
                             uint8_t protocol, uint8_t lun_mode, int32_t* lun_count);
 int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t lun_count);

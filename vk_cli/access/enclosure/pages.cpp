@@ -59,7 +59,7 @@ int32_t encl_element_offset(const uint8_t* page, int32_t first, int32_t count, i
 int32_t encl_find_element_type(EnclosureRecord* cache, ApiHandle h, uint8_t type, int32_t* first,
                                int32_t* count) {
     EnclosureRecord* r = encl_record_of(cache, h);
-    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
+    if (r == nullptr || !r->valid()) return encl_no_record(r);
     int slot = encl_type_slot(type);
     if (slot < 0) return err_api(kApiNoElement);
     // A sub-enclosure at or beyond subCount has no elements.
@@ -85,7 +85,7 @@ int32_t encl_read_element_status(EnclosureRecord* cache, ApiHandle h, uint8_t ty
 
 int32_t encl_count_elements(EnclosureRecord* cache, ApiHandle h, uint8_t type, int32_t* count) {
     EnclosureRecord* r = encl_record_of(cache, h);
-    if (r == nullptr || !r->valid()) return err_api(kApiNoEnclosure);
+    if (r == nullptr || !r->valid()) return encl_no_record(r);
     int slot = encl_type_slot(type);
     if (slot < 0) return err_api(kApiNoElement);
     int32_t n = 0;

@@ -62,28 +62,33 @@ bool isCharDevice(const struct ::stat& st, unsigned major, unsigned minor) {
 }
 
 // Makes sure path is a character device major:minor with mode 0600. Anything
-// else standing there is removed first, but never a directory.
+// else standing there is removed first, but never a directory. Another
+// process discovering at the same time may make the node between the look
+// and the mknod (EEXIST): then the node is looked at once more, as one that
+// was there from the start.
 bool ensureNode(const char* path, unsigned major, unsigned minor) {
-    struct ::stat st;
-    if (os().lstat(path, &st) == 0) {
-        if (isCharDevice(st, major, minor)) return true;
-        if (S_ISDIR(st.st_mode)) {
-            osError(EISDIR);
-            return false;
-        }
-        if (os().unlink(path) != 0) {
+    for (int look = 0;; ++look) {
+        struct ::stat st;
+        if (os().lstat(path, &st) == 0) {
+            if (isCharDevice(st, major, minor)) return true;
+            if (S_ISDIR(st.st_mode)) {
+                osError(EISDIR);
+                return false;
+            }
+            if (os().unlink(path) != 0) {
+                osError(errno);
+                return false;
+            }
+        } else if (errno != ENOENT) {
             osError(errno);
             return false;
         }
-    } else if (errno != ENOENT) {
-        osError(errno);
-        return false;
+        if (os().mknod(path, S_IFCHR | 0600, makedev(major, minor)) == 0) return true;
+        if (errno != EEXIST || look > 0) {
+            osError(errno);
+            return false;
+        }
     }
-    if (os().mknod(path, S_IFCHR | 0600, makedev(major, minor)) != 0) {
-        osError(errno);
-        return false;
-    }
-    return true;
 }
 
 // "/dev/<prefix><n>": the node of a driver's n-th controller.
@@ -422,8 +427,8 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
             break;
         case 2:
         case 3: {
-            // A bus word that could not be read tells no family, as an
-            // architecture that could not be read.
+            // A bus word that cannot be read tells neither generation: the
+            // family stays unknown, as for an unreadable architecture id.
             uint8_t bus[4] = {0, 0, 0, 0};
             if (corvane_get_param(ctl, bus, 4, table::kControllerSettings, kSettingsBusWord, 4) !=
                 0)

@@ -15,6 +15,7 @@
 #include "ubocli/api/core/status_texts.h"
 #include "ubocli/api/core/wide_string.h"
 #include "ubocli/api/events/aif_thread.h"
+#include "ubocli/os/adapter_lock.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ TEST_F(OpenTest, RefusalsOfTheOpenLeaveNoHandleBehind) {
         {R"({"ubo": {"driver": {"accepts_library": false}, "adapters": [{}]}})", L"ubo0", 87},
         {R"({"ubo": {"adapters": [{"info": {"accepts_library": false}}]}})", L"ubo0", 88},
         {R"({"ubo": {"adapters": [{}]}})", L"ubo5", 3},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "open"}]}]}})", L"ubo0", 3},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "open", "errno": "EACCES"}]}]}})", L"ubo0",
+         484},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "code": "0x42008"}]}]}})", L"ubo0",
+         479},
         {R"({"ubo": {"adapters": [{}]}})", L"DVN0", 3},
         {R"({"ubo": {"adapters": [{}]}})", L"qaz0", 473},
         {R"({"ubo": {"adapters": [{}]}})", L"\\\\elsewhere\\ubo0", 514},
@@ -100,6 +106,8 @@ TEST_F(OpenTest, RefusalsOfTheOpenLeaveNoHandleBehind) {
         EXPECT_EQ(h, 0u);
         EXPECT_TRUE(HandleTableContexts().empty());
         EXPECT_EQ(uboemu::adapterEventRegistrations(0), 0u);
+        // Whatever the open took it gave back: another process may take it.
+        EXPECT_EQ(AdapterLockList().head, nullptr);
     }
     EXPECT_EQ(text(301),
               "The controller cannot be opened because it is paused.  Please wait until the "
@@ -200,6 +208,11 @@ TEST_F(OpenTest, TheSlotAfterThePrefixDecidesWhichAdapterANameReaches) {
         {L"ubo4294967296", ORV_STS_NOT_FOUND, nullptr},
         {L"ubo4294967297", ORV_STS_NOT_FOUND, nullptr},
         {L"ubo9999999999999", ORV_STS_NOT_FOUND, nullptr},
+        // Sixteen characters are the most a name has: a longer one is not
+        // cut into the name of another adapter.
+        {L"ubo0000000000001", ORV_STS_OK, "SECOND"},
+        {L"ubo00000000000001", ORV_STS_NOT_FOUND, nullptr},
+        {L"ubo1zzzzzzzzzzzzz", ORV_STS_NOT_FOUND, nullptr},
     };
     for (uint32_t access : {ORV_ACC_READ_ONLY, ORV_ACC_READ_WRITE}) {
         for (const Row& r : rows) {
@@ -242,21 +255,37 @@ TEST_F(OpenTest, ASlotOfManyDigitsReachesNoAdapterFromAnyFirstHost) {
     }
 }
 
-// The adapter mutex carries the whole adapter part of the name, however
-// long the part the parser lets through; only the first characters name
-// the device.
-TEST_F(OpenTest, TheAdapterMutexIsNamedByTheWholeAdapterPart) {
-    load(R"({"ubo": {"adapters": [{}]}})");
-    for (size_t length : {60u, 132u}) {
-        std::wstring part = L"ubo0" + std::wstring(length - 4, L'z');
-        ORV_HANDLE h = 0;
-        ASSERT_EQ(open(part.c_str(), ORV_ACC_READ_ONLY, &h), ORV_STS_OK) << length;
-        ORVAPI_CONTEXT* c = HandleToContext(h);
-        ASSERT_NE(c, nullptr);
-        std::string upper = "UBO0" + std::string(length - 4, 'Z');
-        EXPECT_EQ(c->adapterMutex->name(), "UboWrapperMutex" + upper) << length;
-        closeNow(h);
+// Whether another process can take the adapter read-write now.
+int otherProcessTakes(const char* adapter) {
+    pid_t child = ubotest::forkAlone();
+    if (child == 0) {
+        AdapterLockList().head = nullptr;  // it holds nothing of its parent's
+        _exit(TakeAdapter(AdapterLockList(), adapter, ORV_ACC_READ_WRITE));
     }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The process holds the adapter's lock while any read-write channel of it
+// is open: neither a channel that took no lock, nor a second read-write
+// one, nor a read-write open that fails gives it back from under the first.
+TEST_F(OpenTest, TheLockStaysWhileAReadWriteChannelOfTheProcessIsOpen) {
+    // The fourth open of the node fails.
+    load(R"({"ubo": {"adapters": [{"faults": [{"type": "open", "skip": 3, "count": 1}]}]}})");
+    OrvDisableEventThreads();
+    ORV_HANDLE rw = 0, ro = 0, again = 0, failed = 0;
+    ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &rw), ORV_STS_OK);
+    ASSERT_EQ(open(L"ubo00", ORV_ACC_READ_ONLY, &ro), ORV_STS_OK);
+    closeNow(ro);
+    EXPECT_EQ(otherProcessTakes("ubo0"), 0);
+    ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &again), ORV_STS_OK);
+    closeNow(again);
+    EXPECT_EQ(otherProcessTakes("ubo0"), 0);
+    ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &failed), ORV_STS_NOT_FOUND);
+    EXPECT_EQ(otherProcessTakes("ubo0"), 0);
+    closeNow(rw);
+    EXPECT_EQ(otherProcessTakes("ubo0"), 1);
 }
 
 struct Seen {

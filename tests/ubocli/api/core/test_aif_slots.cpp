@@ -7,6 +7,7 @@
 #include "emu/ubo/fib.h"
 #include "tests/ubocli/api/core/adapter_fixture.h"
 #include "ubocli/os/adapter_channel.h"
+#include "ubocli/os/debug_log.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace {
@@ -77,6 +78,40 @@ TEST_F(AifSlotTest, ACloseDuringAWaitingReadReachesTheDriverAfterTheReaderLeft) 
         EXPECT_EQ(sent[i].code, ORVCTL_GET_NEXT_ADAPTER_FIB);
     EXPECT_EQ(slot->inUse, 0u);
     EXPECT_EQ(uboemu::adapterEventRegistrations(0), 0u);
+}
+
+// A read that does not wait tells an empty queue (EAGAIN) from a driver
+// that refused, with its errno; a waiting reader polls on through driver
+// errors, and the debug log shows the errno each one got.
+TEST_F(AifSlotTest, ARefusedReadIsToldApartFromAnEmptyQueue) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "faults": [
+        {"type": "errno", "errno": "EAGAIN", "code": "0x420D4", "count": 1},
+        {"type": "errno", "errno": "ENODEV", "code": "0x420D4", "count": 1},
+        {"type": "errno", "errno": "EIO", "code": "0x420D4", "count": 2}]}]}})");
+    ORVAPI_CONTEXT& c = open();
+    CAifReceiveSlot* slot = faos_OpenAIFReceiveChannel(c.channel, 0);
+    uint8_t got[512] = {};
+    EXPECT_EQ(faos_GetAIF(c.channel, slot, false, got), kAifNoneQueued);
+    EXPECT_EQ(faos_GetAIF(c.channel, slot, false, got), kAifDriverError);
+    EXPECT_EQ(slot->driverError, ENODEV);
+
+    OrvUxDbgResetForTest();
+    std::string level = "-L3", group = "-MADAPTER";
+    ASSERT_EQ(OrvUxDbgParseOption(level.data()), 1);
+    ASSERT_EQ(OrvUxDbgParseOption(group.data()), 1);
+    uint8_t event[512] = {};
+    event[32] = 1;
+    uboemu::postAdapterEvent(0, event);
+    EXPECT_EQ(faos_GetAIF(c.channel, slot, true, got), kAifReceived);  // after two refusals
+    EXPECT_EQ(got[32], 1);
+    const std::string log = ubotest::readHostFile(inSandbox("/var/log/dbg.api"));
+    OrvUxDbgResetForTest();
+    const std::string refused = "ioclt errno=5:Input/output error\n";
+    const size_t first = log.find(refused);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(refused, first + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("EAGAIN"), std::string::npos) << log;
+    faos_CloseAIFReceiveChannel(c.channel, slot);
 }
 
 TEST_F(AifSlotTest, ARefusedRegistrationLeavesItsSlotTaken) {

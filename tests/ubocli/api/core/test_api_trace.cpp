@@ -12,6 +12,7 @@
 #include "ubocli/api/core/orv_status.h"
 #include "ubocli/api/core/status_texts.h"
 #include "ubocli/api/disksets/disk_sets.h"
+#include "ubocli/api/engine/container_info.h"
 #include "ubocli/api/engine/file_system.h"
 #include "ubocli/api/events/aif_translate.h"
 #include "ubocli/api/maintenance/controller_parameters.h"
@@ -142,6 +143,18 @@ TEST_F(ApiTraceTest, OnlyTheTracedRoutinesWriteLines) {
         {"OrvGetFileSystemInfo",
          [](ORV_HANDLE h, uint32_t*, uint16_t*) {
              return OrvGetFileSystemInfo(h, nullptr, nullptr, nullptr);
+         },
+         false},
+        {"OrvRemoveFileSystem",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) { return OrvRemoveFileSystem(h, nullptr); }, false},
+        {"OrvGetContainerInfo2",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) {
+             return OrvGetContainerInfo2(h, 0, nullptr, nullptr, 0);
+         },
+         false},
+        {"OrvGetMostContainerInfo2",
+         [](ORV_HANDLE h, uint32_t*, uint16_t*) {
+             return OrvGetMostContainerInfo2(h, 0, nullptr, nullptr, 0);
          },
          false},
         {"OrvPollForEvent",

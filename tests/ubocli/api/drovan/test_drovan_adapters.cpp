@@ -3,6 +3,10 @@
 // between the object library's codes and the API's.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cwchar>
+#include <string>
+
 #include "tests/ubocli/api/drovan/drovan_fixture.h"
 #include "ubocli/api/core/adapter_open.h"
 #include "ubocli/api/core/adapter_queries.h"
@@ -86,6 +90,51 @@ TEST_F(DrovanAdapters, OpeningAnAdapterThatIsNotThereAnswers3AndLeavesNothingOpe
     EXPECT_EQ(DrovanOpenCountForTest(), 0u);
     Drovan_CloseAdapter(nullptr);
     EXPECT_EQ(DrovanOpenCountForTest(), 0u);
+}
+
+// The number after "DVN" picks the adapter; a number no adapter can have
+// (negative, past 32 bits) reaches none instead of wrapping round to one.
+TEST_F(DrovanAdapters, OnlyANumberOfAnAdapterReachesIt) {
+    struct Row {
+        const wchar_t* name;
+        ORV_STATUS status;
+    } rows[] = {
+        {L"dvn0", ORV_STS_OK},
+        {L"DVN00", ORV_STS_OK},
+        {L"dvn4294967296", ORV_STS_NOT_FOUND},
+        {L"DVN-4294967296", ORV_STS_NOT_FOUND},
+        {L"dvn8589934592", ORV_STS_NOT_FOUND},
+        {L"dvn18446744073709551616", ORV_STS_NOT_FOUND},
+    };
+    for (const Row& r : rows) {
+        ORV_HANDLE h = 0;
+        EXPECT_EQ(open(r.name, ORV_ACC_READ_WRITE, &h), r.status)
+            << std::string(r.name, r.name + std::wcslen(r.name));
+        if (r.status != ORV_STS_OK) continue;
+        ORV_GENERAL_INFO g{};
+        OrvGetGeneralInformation(h, &g);
+        EXPECT_EQ(g.serialSignature, 0xFAFAF001u);  // DVN0's
+        closeNow(h);
+    }
+    EXPECT_EQ(DrovanOpenCountForTest(), 0u);
+}
+
+// The adapter mutex carries the whole adapter part of the name, however
+// long the part the parser lets through: a Drovan name is read by its
+// number alone, so any length of it opens (a local adapter's name is
+// sixteen characters at most).
+TEST_F(DrovanAdapters, TheAdapterMutexIsNamedByTheWholeAdapterPart) {
+    for (std::wstring part : {L"ubo0" + std::wstring(12, L'z'), L"DVN0" + std::wstring(56, L'z'),
+                              L"DVN0" + std::wstring(128, L'z')}) {
+        ORV_HANDLE h = 0;
+        ASSERT_EQ(open(part.c_str(), ORV_ACC_READ_ONLY, &h), ORV_STS_OK) << part.size();
+        ORVAPI_CONTEXT* c = HandleToContext(h);
+        ASSERT_NE(c, nullptr);
+        std::string upper(part.begin(), part.end());
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(c->adapterMutex->name(), "UboWrapperMutex" + upper) << part.size();
+        closeNow(h);
+    }
 }
 
 TEST_F(DrovanAdapters, TheGeneralInformationDescribesOneBusOf15DevicesAndAGenuineSerial) {

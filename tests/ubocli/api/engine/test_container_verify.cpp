@@ -85,12 +85,12 @@ TEST_F(VerifyTest, TheTaskLookupRunsFiveRoundsAndKeepsTheLastFind) {
 
 // A verification that does not end keeps the stop waiting 50 seconds after
 // the stop command, not a second per look (the lookup before the command and
-// the one under way when the time is up take their second each); the stop
-// still answers success.
+// the one under way when the time is up take their second each); a
+// verification still running then refused to stop: a failure.
 TEST_F(VerifyTest, StopWaitsAtMostFiftySeconds) {
     ORVAPI_CONTEXT& c = openRw(withTask("running", true));
     uint64_t slept = uboemu::sleptMilliseconds();
-    EXPECT_EQ(OrvSetContainerVerify(c.handle, kVerifyStop, nullptr), ORV_STS_OK);
+    EXPECT_EQ(OrvSetContainerVerify(c.handle, kVerifyStop, nullptr), ORV_STS_GENERAL_FAILURE);
     uint64_t waited = uboemu::sleptMilliseconds() - slept;
     EXPECT_GE(waited, 40000u);
     EXPECT_LE(waited, 52100u);

@@ -9,6 +9,7 @@
 #include "tests/ubocli/api/events/event_helpers.h"
 #include "ubocli/api/core/adapter_queries.h"
 #include "ubocli/api/core/handle_table.h"
+#include "ubocli/api/core/status_texts.h"
 #include "ubocli/api/events/aif_thread.h"
 #include "ubocli/api/events/aif_translate.h"
 #include "ubocli/api/events/task_list.h"
@@ -220,6 +221,37 @@ TEST_F(EventTest, PollingTakesAnEventOnlyWhenTheBufferHoldsIt) {
     EXPECT_EQ(cls, 0x100u);
     EXPECT_EQ(code, 9u);
     EXPECT_EQ(OrvPollForEvent(h, sizeof record, record), ORV_STS_NO_PENDING_EVENTS);
+}
+
+// A poll the driver refused is no empty queue: 479, whose text names the
+// request and the driver's errno; only EAGAIN means nothing is queued.
+TEST_F(EventTest, APollTheDriverRefusedIsNotAnEmptyQueue) {
+    struct Case {
+        const char* err;
+        ORV_STATUS expected;
+        const char* text;
+    } cases[] = {
+        {"EIO", ORV_STS_UX_IOCTL_FAILED,
+         "The driver could not execute the requested IOCTL GET_NEXT_ADAPTER_FIB,   "
+         "5=Input/output error."},
+        {"ENODEV", ORV_STS_UX_IOCTL_FAILED,
+         "The driver could not execute the requested IOCTL GET_NEXT_ADAPTER_FIB,  "
+         "19=No such device."},
+        {"EAGAIN", ORV_STS_NO_PENDING_EVENTS, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.err);
+        load(std::string(R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "errno": ")") +
+             k.err + R"(", "code": "0x420D4"}]}]}})");
+        ORV_HANDLE h = openAdapter();
+        Closer closer{*this, h};
+        uint8_t record[328];
+        EXPECT_EQ(OrvPollForEvent(h, sizeof record, record), k.expected);
+        if (k.text == nullptr) continue;
+        char text[kErrorTextSize];
+        OrvGetErrorTextA(ORV_STS_UX_IOCTL_FAILED, text);
+        EXPECT_STREQ(text, k.text);
+    }
 }
 
 TEST_F(EventTest, WithoutAThreadTheCallerReadsTheEventsItself) {

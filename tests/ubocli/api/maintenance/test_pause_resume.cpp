@@ -64,20 +64,37 @@ TEST_F(PauseTest, ATimedPauseEndsOnTheAdaptersClock) {
     EXPECT_EQ(OrvPauseResumeIo(c.handle, 30), ORV_STS_OK);  // the first pause ran out
 }
 
+// The adapter goes on reporting the pause for a while after the release:
+// the resume waits for it, in 2.5-second polls of the emulated clock, at most
+// two minutes; an adapter still paused then did not take the release.
 TEST_F(PauseTest, AResumeOfAnUnpausedAdapterPausesItFirstAndWaitsAtMostTwoMinutes) {
-    // The adapter goes on reporting the pause long after the release.
-    ORVAPI_CONTEXT& c = openWith(R"("info": {"release_delay_ms": 1000000})", ORV_ACC_READ_WRITE);
-    uint64_t before = uboemu::requestCount();
-    uint64_t slept = uboemu::sleptMilliseconds();
-    ASSERT_EQ(OrvPauseResumeIo(c.handle, 0), ORV_STS_OK);  // a timed-out wait is no error
-    std::vector<uint32_t> codes = codesSince(before);
-    ASSERT_GE(codes.size(), 2u);
-    EXPECT_EQ(codes[0], 65u);
-    EXPECT_EQ(codes[1], 66u);
-    EXPECT_EQ(pauseSeconds(before), 150u);
-    EXPECT_EQ(pausePolls(before), 1u + 48);  // the first question, then 48 polls
-    EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 120000u);
-    EXPECT_TRUE(c.pausedNow());
+    struct Case {
+        int delayMs;
+        ORV_STATUS expected;
+        size_t polls;  // FIB 704 after the first question
+        uint64_t sleptMs;
+        bool pausedAfter;
+    } cases[] = {
+        {5000, ORV_STS_OK, 2, 5000, false},
+        {1000000, ORV_STS_RELEASE_IO_FAILED, 48, 120000, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.delayMs);
+        ORVAPI_CONTEXT& c =
+            openWith(R"("info": {"release_delay_ms": )" + std::to_string(k.delayMs) + "}",
+                     ORV_ACC_READ_WRITE);
+        uint64_t before = uboemu::requestCount();
+        uint64_t slept = uboemu::sleptMilliseconds();
+        EXPECT_EQ(OrvPauseResumeIo(c.handle, 0), k.expected);
+        std::vector<uint32_t> codes = codesSince(before);
+        ASSERT_GE(codes.size(), 2u);
+        EXPECT_EQ(codes[0], 65u);
+        EXPECT_EQ(codes[1], 66u);
+        EXPECT_EQ(pauseSeconds(before), 150u);
+        EXPECT_EQ(pausePolls(before), 1u + k.polls);
+        EXPECT_EQ(uboemu::sleptMilliseconds() - slept, k.sleptMs);
+        EXPECT_EQ(c.pausedNow(), k.pausedAfter);
+    }
 }
 
 TEST_F(PauseTest, ARefusedPauseLeavesTheAdapterUsable) {

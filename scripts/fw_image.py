@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes a firmware image that an emulated family-A controller takes.
+
+    scripts/fw_image.py FILE [--family N | --architecture N] [--srl N]
+                        [--version TEXT] [--size BYTES]
+
+The image is a 64-byte header (little-endian: its whole size at 4, the
+architecture at 12, SRL A and B at 24 and 26, the magic 0xBADDECAF at 28,
+the version text at 48) and a body of filler bytes. The defaults fit /c0 of
+the default machine (family 4) and an SRL that both the driver and the
+management library run, so `vk_cli-emu /c0 update fw=...` recommends the
+update; after the download the controller runs the image's version.
+
+--family picks the architecture the controller of that family reports (4: 5,
+6 to 9: the family's number); --architecture gives it as a number.
+"""
+import argparse
+import struct
+import sys
+
+MAGIC = 0xBADDECAF
+HEADER = struct.Struct("<HHIIIHHHHHHI16s16s")
+ARCHITECTURE_OF_FAMILY = {4: 5, 6: 6, 7: 7, 8: 8, 9: 9}
+
+
+def image(size, architecture, srl, version):
+    head = HEADER.pack(0, 0, size, 0, architecture, 0, 0, 0, 0, srl, srl, MAGIC, b"",
+                       version.encode("ascii"))
+    body = bytes((i * 7) & 0xFF for i in range(size - HEADER.size))
+    return head + body
+
+
+def parse(argv):
+    p = argparse.ArgumentParser(prog="fw_image.py", description=__doc__.split("\n\n")[0])
+    p.add_argument("file", help="the image file to write")
+    kind = p.add_mutually_exclusive_group()
+    kind.add_argument("--family", type=int, choices=sorted(ARCHITECTURE_OF_FAMILY), default=4,
+                      help="the controller family the image is for (default 4)")
+    kind.add_argument("--architecture", type=int, help="the architecture number itself")
+    p.add_argument("--srl", type=int, default=26, help="the image's SRL (default 26)")
+    p.add_argument("--version", help="the version text, at most 16 characters "
+                   "(default <family>.10.00.0<srl>)")
+    p.add_argument("--size", type=int, default=21000,
+                   help="the whole file's size in bytes (default 21000: three chunks)")
+    a = p.parse_args(argv)
+    if a.architecture is None:
+        a.architecture = ARCHITECTURE_OF_FAMILY[a.family]
+    elif not 0 <= a.architecture <= 0xFFFFFFFF:
+        p.error("--architecture must be 0 to 4294967295")
+    if not 0 <= a.srl <= 0xFFFF:
+        p.error("--srl must be 0 to 65535")
+    if a.version is None:
+        a.version = "%d.10.00.%03d" % (a.family, a.srl)
+    if len(a.version) > 16 or not a.version.isascii():
+        p.error("--version must be at most 16 ASCII characters")
+    if not HEADER.size <= a.size <= 1 << 30:
+        p.error("--size must be %d (the header) to %d" % (HEADER.size, 1 << 30))
+    return a
+
+
+def main(argv):
+    a = parse(argv)
+    data = image(a.size, a.architecture, a.srl, a.version)
+    try:
+        with open(a.file, "wb") as f:
+            f.write(data)
+    except OSError as e:
+        sys.exit("fw_image.py: %s: %s" % (a.file, e.strerror))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,115 @@
+Reads that fail on the way to a change or a report: the command fails with
+the read's error, never as if the read had answered "nothing there". Each
+row is one fresh run of the program with one fault added (fault_table.py
+beside this file): its exit status, the first line it wrote to standard
+error, DONE when it printed "Done." and CHANGED when the machine differs
+afterwards. The fault "none" (a write to the parameter the command only
+reads) never fires: its rows show the command as it runs without a fault.
+
+  $ export VK_EMU_ROOT="$PWD/root"
+  $ mkdir -p root
+  $ table() { "${PYTHON:-python3}" "$TESTDIR/fault_table.py" "$@"; }
+  $ cat > refused <<'EOF'
+  > none      {"type": "param", "op": "set"}
+  > param     {"type": "param", "op": "get", "count": 1}
+  > EOF
+
+A drive of a unit being migrated stays where it is (p2); a drive in no unit
+(p3) is taken out. When the unit of the drive cannot be read, the removal
+is refused with that read's error rather than let through:
+
+  $ cat > migrating.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 8,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid5", "ports": [0, 1, 2],
+  >              "source": {"type": "raid1", "ports": [0, 1]}}]}]}
+  > JSON
+  $ cat > removals <<'EOF'
+  > {"table":"0x202","id":11} /c0/p2 remove quiet
+  > {"table":"0x203","id":11} /c0/p3 remove quiet
+  > EOF
+  $ table migrating.json 0 refused removals
+  none      /c0/p2 remove quiet  1 Error: (CLI:088) Failed to export a drive which belongs to a migrating unit.
+  none      /c0/p3 remove quiet  0 DONE CHANGED
+  param     /c0/p2 remove quiet  1  Parameter index does not exist
+  param     /c0/p3 remove quiet  1  Parameter index does not exist
+
+An import (a rescan that finds a foreign configuration on new drives) and a
+split make new units. When the type of a new unit cannot be read, the units
+the controller made stay (CHANGED), and the command fails with that read's
+error instead of ending "Done." without the unit:
+
+  $ cat > imports.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 8,
+  >   "drives": [{"port": 0}, {"port": 1},
+  >              {"port": 2, "detected": false, "foreign": {"type": "raid1", "ports": [2, 3]}},
+  >              {"port": 3, "detected": false}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ cat > new-units <<'EOF'
+  > {"table":"0x301","id":9} /c0 rescan noscan
+  > {"table":"0x301","id":9} /c0/u0 migrate type=single
+  > EOF
+  $ table imports.json 0 refused new-units
+  none      /c0 rescan noscan    0 DONE CHANGED
+  none      /c0/u0 migrate type=single 0 DONE CHANGED
+  param     /c0 rescan noscan    1  Parameter index does not exist CHANGED
+  param     /c0/u0 migrate type=single 1  Parameter index does not exist CHANGED
+
+Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
+in the operating system, fail the enclosure list with their error: `show`
+fails with it after the controllers, and the enclosure answers it rather
+than "does not exist". An enclosure whose configuration page cannot be read
+is listed and answers that page's error. A position the controller answers
+with a refusal stays absent. The machine: an SES enclosure e0 on c0, and c1
+with none:
+
+  $ cat > enclosures.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >    "enclosures": [{"position": 0, "slots": [{"port": 0}, {"port": 1}], "fans": [{}]}]},
+  >   {"host": 1, "family": 8, "drives": [{"port": 0}]}]}
+  > JSON
+  $ cat > enclosure-faults <<'EOF'
+  > none      {"type": "param", "table": 8, "id": 4, "op": "set"}
+  > lunmode   {"type": "param", "table": 8, "id": 4, "op": "get"}
+  > inquiry   {"type": "errno", "errno": "EIO", "opcode": 16, "count": 1}
+  > page      {"type": "firmware_error", "opcode": 16, "error": "0x0101", "skip": 1, "count": 1}
+  > EOF
+  $ cat > enclosure-commands <<'EOF'
+  > {} show
+  > {} /e0 show
+  > {} /e0 show controllers
+  > EOF
+  $ table enclosures.json 0 enclosure-faults enclosure-commands
+  none      show                 0
+  none      /e0 show             0
+  none      /e0 show controllers 0
+  lunmode   show                 1  Parameter index does not exist
+  lunmode   /e0 show             1  Parameter index does not exist
+  lunmode   /e0 show controllers 1  Parameter index does not exist
+  inquiry   show                 1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show             1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show controllers 1 (0x09:0x0005): Input/output error
+  page      show                 1  Invalid command opcode
+  page      /e0 show             1  Invalid command opcode
+  page      /e0 show controllers 1  Invalid command opcode
+
+The same faults at c1: the first INQUIRY (position 0) fails in the OS, so
+nothing is known; with "page" the second one (position 1) is refused by the
+controller, which is its answer that nothing is there, and c1 keeps its
+empty list:
+
+  $ table enclosures.json 1 enclosure-faults enclosure-commands
+  none      show                 0
+  none      /e0 show             0
+  none      /e0 show controllers 0
+  lunmode   show                 1  Parameter index does not exist
+  lunmode   /e0 show             0
+  lunmode   /e0 show controllers 0
+  inquiry   show                 1 (0x09:0x0005): Input/output error
+  inquiry   /e0 show             0
+  inquiry   /e0 show controllers 0
+  page      show                 0
+  page      /e0 show             0
+  page      /e0 show controllers 0
