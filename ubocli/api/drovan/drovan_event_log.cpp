@@ -210,11 +210,15 @@ DrovanProgressSlot* slotWithPath(DROVAN_HANDLE& h, const DevicePath& path) {
     return nullptr;
 }
 
-int32_t percentOf(RaidObject* object) {
-    if (object == nullptr || !object->isA("QuonBasicLogicalDrive")) return 0;
+// The object's per cent now; false when its progress cannot be read.
+bool percentOf(RaidObject* object, int32_t& percent) {
+    percent = 0;
+    if (object == nullptr || !object->isA("QuonBasicLogicalDrive")) return true;
     Progress p;
-    static_cast<QuonBasicLogicalDrive*>(object)->getProgress(&p);
-    return p.getPercent();
+    if (DrovanReadProgress(static_cast<QuonBasicLogicalDrive*>(object), p) != ORV_STS_OK)
+        return false;
+    percent = p.getPercent();
+    return true;
 }
 
 void managementUpdate(DROVAN_HANDLE& h, const DevicePath& absolute, RaidObject* object,
@@ -257,10 +261,12 @@ void managementUpdate(DROVAN_HANDLE& h, const DevicePath& absolute, RaidObject* 
     if (code == 22) put32(body, kTdSpecific2, get32(body, kTdSpecific2) | 4);
     const uint32_t s = static_cast<uint32_t>(row->state);
     put32(body, kTdState, s);
+    // A progress read that fails leaves what the slot last reported.
+    int32_t percent = 0;
     if (s == 2)
         put32(body, kTdProgress, 1000);
-    else if (s != 3 && s != 4)
-        put32(body, kTdProgress, static_cast<uint32_t>(percentOf(object)) * 10);
+    else if (s != 3 && s != 4 && percentOf(object, percent))
+        put32(body, kTdProgress, static_cast<uint32_t>(percent) * 10);
     h.eventQueue.enqueue(slot->event);
     if (s >= 2 && s <= 4) {
         if (slot->containerTask) postContainerSlot(h, *slot);

@@ -234,6 +234,35 @@ TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
     EXPECT_EQ(OrvTask(h, 100, 2), 100u);  // nothing runs any more
 }
 
+// A verify a quarter done fixes a block while its progress cannot be read:
+// the report of the fix keeps the progress last reported, not 0.
+TEST_F(DrovanEvents, AReportWhoseProgressCannotBeReadKeepsTheLastOne) {
+    const auto machine = [](const std::string& more) {
+        return drovanScenario(
+            "[" + sataChannel(4) + "]",
+            "[" +
+                array("raid1", 11, {0, 1},
+                      R"(, "task": {"kind": "verify", "total": 1000, "done": 250})") +
+                "]" + more);
+    };
+    load(machine(""));
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);
+    // The thread's first progress poll has taken the verify's slot at 25 %.
+    ASSERT_TRUE(awaitFirstPass(d));
+    // Every progress read refused from now on; the adapter reports a block
+    // the verify fixed (code 23) on the mirror.
+    load(machine(
+        R"(, "faults": [{"type": "status", "status": 2, "key": 5, "asc": 36, "opcode": 90}],)"
+        R"( "events": [{"path": [32], "key": 1, "code": 23}])"));
+    bool fixed = false;
+    while (!fixed && pollFor(d, 1u << 15, event)) fixed = get32(event, 8 + 44) == 1;
+    ASSERT_TRUE(fixed) << "the fix was not reported";
+    EXPECT_EQ(get32(event, 8 + 40), 250u);
+}
+
 // The failover of the open rebuilds the degraded mirror (UID 11) onto its
 // dedicated spare; the controller reports the rebuild's start for the member
 // it rebuilds (the mirror's path and the member's byte). The start names the
