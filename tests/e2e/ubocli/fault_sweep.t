@@ -62,17 +62,17 @@ depend on when the run took place.
   >   --faults-at ubo.adapters.0.faults \
   >   --fault 'eio={"type": "errno", "errno": "EIO", "thread": "main"}' ubo.table
   machine adapter
-    command                      requests reported unchanged excepted faulty
-    'controller list'                   1        1         0        0      0
-    'open ubo0 : controller details'       26       18         8        0      0
-    'open ubo0 : container list /full'       94       80        14        0      0
-    'open ubo0 : disk list /full'      184      175         9        0      0
-    'open ubo0 : task list'            24       14        10        0      0
+    command                                            requests reported unchanged excepted faulty
+    'controller list'                                         1        1         0        0      0
+    'open ubo0 : controller details'                         26       18         8        0      0
+    'open ubo0 : container list /full'                       94       80        14        0      0
+    'open ubo0 : disk list /full'                           184      175         9        0      0
+    'open ubo0 : task list'                                  24       14        10        0      0
     'open ubo0 : container create volume (0,10485760)'      160      116        44        0      0
-    'open ubo0 : container delete 1'      183       61       122        0      0
-    'open ubo0 : container set label 0 Other'      123       18       105        0      0
+    'open ubo0 : container delete 1'                        183       61       122        0      0
+    'open ubo0 : container set label 0 Other'               123       18       105        0      0
   machine enclosure
-    command                      requests reported unchanged excepted faulty
+    command                             requests reported unchanged excepted faulty
     'open ubo0 : enclosure show status'       27       22         5        0      0
 
 A Drovan adapter with a mirror under a running verify and a single-drive
@@ -102,9 +102,9 @@ volume; the driver fails the request (EIO):
   >   --faults-at drovan.adapters.0.faults \
   >   --fault 'eio={"type": "ioctl", "errno": "EIO", "thread": "main"}' drovan.table
   machine drovan
-    command                      requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'       29       26         3        0      0
-    'open DVN0 : disk list'            27       25         2        0      0
-    'open DVN0 : task list'            31       27         4        0      0
+    command                                       requests reported unchanged excepted faulty
+    'open DVN0 : container list /full'                  29       26         3        0      0
+    'open DVN0 : disk list'                             27       25         2        0      0
+    'open DVN0 : task list'                             31       27         4        0      0
     'open DVN0 : container create volume ((0,3))'       60       57         3        0      0
-    'open DVN0 : container delete 1'       52       29        23        0      0
+    'open DVN0 : container delete 1'                    52       29        23        0      0
