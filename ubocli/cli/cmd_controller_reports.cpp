@@ -201,10 +201,13 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h) {
     }
     if (info.featureFlags & kFeatureAlarm) {
         ORV_ALARM_REQUEST alarm{};
-        if (OrvAlarm(h, kAlarmReadSounding, &alarm) == ORV_STS_OK) {
+        const ORV_STATUS alarmStatus = OrvAlarm(h, kAlarmReadSounding, &alarm);
+        if (alarmStatus == ORV_STS_OK) {
             cli.Print("     Adapter Alarm State: %s\n\n", AlarmWord(alarm.state));
-        } else {
+        } else if (alarmStatus != ORV_STS_UX_IOCTL_FAILED) {
             cli.Print("     Adapter Alarm State: Unknown!\n\n");
+        } else {
+            ReportApiStatus(alarmStatus, cli);  // as for the battery state
         }
     }
     PrintRevisions(cli, info, i == 0);

@@ -21,15 +21,15 @@ progress lines the event thread prints ("Stat:") are left out.
   >     --jobs 2 "$@"
   > }
 
-A family-B adapter with one disk, two volumes on it and a task on the disk
-(eight container slots keep the container scans short); one with an
+A family-B adapter with an alarm, one disk, two volumes on it and a task on
+the disk (eight container slots keep the container scans short); one with an
 enclosure. The clock is held, so that the machine afterwards does not
 depend on when the run took place.
 
   $ cat > adapter.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
   >  "ubo": {"adapters": [{
-  >   "host": 0, "info": {"container_count": 8},
+  >   "host": 0, "info": {"container_count": 8, "features": "0x905"},
   >   "disks": [{"bus": 0, "target": 0, "capacity": 2097280, "vendor": "QAZ", "model": "DISK 1G"}],
   >   "containers": [
   >     {"number": 0, "type": "volume", "label": "Data", "members": [{"disk": 0, "size": 204800}]},
@@ -64,13 +64,13 @@ depend on when the run took place.
   machine adapter
     command                                            requests reported unchanged excepted faulty
     'controller list'                                         1        1         0        0      0
-    'open ubo0 : controller details'                         26       18         8        0      0
-    'open ubo0 : container list /full'                       94       80        14        0      0
-    'open ubo0 : disk list /full'                           184      175         9        0      0
-    'open ubo0 : task list'                                  24       14        10        0      0
-    'open ubo0 : container create volume (0,10485760)'      160      116        44        0      0
-    'open ubo0 : container delete 1'                        183       61       122        0      0
-    'open ubo0 : container set label 0 Other'               123       18       105        0      0
+    'open ubo0 : controller details'                         28       20         8        0      0
+    'open ubo0 : container list /full'                       95       81        14        0      0
+    'open ubo0 : disk list /full'                           185      176         9        0      0
+    'open ubo0 : task list'                                  25       15        10        0      0
+    'open ubo0 : container create volume (0,10485760)'      161      117        44        0      0
+    'open ubo0 : container delete 1'                        184       62       122        0      0
+    'open ubo0 : container set label 0 Other'               124       19       105        0      0
   machine enclosure
     command                             requests reported unchanged excepted faulty
     'open ubo0 : enclosure show status'       27       22         5        0      0
