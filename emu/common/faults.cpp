@@ -1,5 +1,8 @@
 #include "emu/common/faults.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace emucommon {
@@ -16,11 +19,16 @@ bool typeIn(const Json& entry, std::initializer_list<const char*> types) {
 
 }  // namespace
 
+bool threadMatches(const Json& entry) {
+    const Json* t = member(entry, "thread");
+    return !t || ::syscall(SYS_gettid) == ::getpid();
+}
+
 std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> types,
                               const FaultQuery& query, bool& changed) {
     if (!faults.is_array()) return std::nullopt;
     for (Json& entry : faults) {
-        if (!typeIn(entry, types)) continue;
+        if (!typeIn(entry, types) || !threadMatches(entry)) continue;
         if (const Json* c = member(entry, "code")) {
             if (!query.code || integer(*c, "code", 0, 0xFFFFFFFF) != *query.code) continue;
         }
@@ -57,6 +65,8 @@ void checkFaults(const Json& faults, const std::string& where,
         integer(f, "count", w, 0, 0, INT64_MAX);
         integer(f, "skip", w, 0, 0, INT64_MAX);
         errnoField(f, "errno", w, 0);
+        if (const Json* t = member(f, "thread"); t && (!t->is_string() || *t != "main"))
+            fail(at(w, "thread"), "expected \"main\"");
     }
 }
 

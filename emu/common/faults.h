@@ -23,8 +23,13 @@ struct FaultQuery {
 std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> types,
                               const FaultQuery& query, bool& changed);
 
+// False for an entry narrowed by `"thread": "main"` to the requests of the
+// process's first thread when another thread asks, so that a background
+// thread's polls neither fire it nor count against its `skip`.
+bool threadMatches(const Json& entry);
+
 // Checks the fields every entry has: `type` among `types`, `code`, `count`
-// and `skip` numbers, `errno` a number or name.
+// and `skip` numbers, `errno` a number or name, `thread` "main".
 void checkFaults(const Json& faults, const std::string& where,
                  std::initializer_list<const char*> types);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "emu/common/faults.h"
 #include "emu/ubo/drovan_internal.h"
 
 namespace drovanemu {
@@ -665,6 +666,7 @@ std::optional<Json> takeFault(Json& a, bool atOpen, uint8_t opcode, bool& change
     for (size_t i = 0; i < faults.size(); ++i) {
         Json& f = faults[i];
         if ((str(f, "type", "ioctl") == "open") != atOpen) continue;
+        if (!emucommon::threadMatches(f)) continue;
         if (!atOpen && f.contains("opcode") && num(f, "opcode", -1) != opcode) continue;
         if (num(f, "skip", 0) > 0) {
             f["skip"] = num(f, "skip", 0) - 1;

@@ -1,6 +1,9 @@
 // The Drovan request (ioctl 0xAAAA) under the emulator's session: recorded,
 // answered by the Drovan adapter's command set, written back when it changed
 // the machine.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,8 +77,9 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
         drovanemu::le16(b + drovanemu::hdr::kStatus) == kGood)
         refuseUnsaved(b);
     if (core.trace)
-        std::fprintf(stderr, "ubo-emu: drovan host %d opcode 0x%02X -> %s\n", a.host,
+        std::fprintf(stderr, "ubo-emu: drovan host %d opcode 0x%02X%s -> %s\n", a.host,
                      length > 60 ? static_cast<uint8_t*>(buffer)[60] : 0,
+                     core.traceBytes && ::syscall(SYS_gettid) == ::getpid() ? " main" : "",
                      rc == 0 ? "ok" : std::strerror(saved));
     errno = saved;
     return rc;

@@ -170,6 +170,8 @@ void checkDrovanNumbers(const Json& adapter, const std::string& where) {
                       {"key", 0, kByte},
                       {"asc", 0, kByte},
                       {"ascq", 0, kByte}});
+        if (const Json* t = member(faults[i], "thread"); t && *t != "main")
+            fail(at(w, "thread"), "expected \"main\"");
     }
 }
 

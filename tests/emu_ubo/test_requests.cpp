@@ -174,6 +174,31 @@ TEST_F(RequestTest, FaultsFireByCodeCountAndSkip) {
     os().close(fd);
 }
 
+// A fault narrowed to the main thread lets another thread's requests through
+// uncounted: its skip aims at the main thread's k-th request, whatever a
+// background thread sends meanwhile.
+TEST_F(RequestTest, MainThreadFaultsIgnoreOtherThreads) {
+    load(R"({"ubo": {"adapters": [{"faults": [
+        {"type": "errno", "errno": "EIO", "thread": "main", "skip": 1, "count": 1}]}]}})");
+    int fd = openAdapter(0);
+    ASSERT_GE(fd, 0);
+    auto ask = [&] {
+        uint8_t rec[8] = {};
+        errno = 0;
+        return os().ioctl(fd, 0x1000, rec) == 0 ? 0 : errno;
+    };
+    std::vector<int> background;
+    std::thread poller([&] {
+        for (int i = 0; i < 3; ++i) background.push_back(ask());
+    });
+    poller.join();
+    EXPECT_EQ(background, (std::vector<int>{0, 0, 0}));
+    std::vector<int> main;
+    for (int i = 0; i < 3; ++i) main.push_back(ask());
+    EXPECT_EQ(main, (std::vector<int>{0, EIO, 0}));
+    os().close(fd);
+}
+
 TEST_F(RequestTest, OpenFaultsAndVanishedAdapters) {
     load(R"({"ubo": {"adapters": [{"host": 0, "faults": [{"type": "open", "errno": "EACCES",
              "count": 1}]}, {"host": 1}]}})");

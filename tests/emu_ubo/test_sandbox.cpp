@@ -93,6 +93,8 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
          "ubo.adapters[0].faults[0].type: expected one of errno, open"},
         {R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "errno": "EWHAT"}]}]}})",
          "unknown errno name"},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "thread": "event"}]}]}})",
+         "ubo.adapters[0].faults[0].thread: expected \"main\""},
         {R"({"devices": {"/dev/x/y": {}}})", "nodes are named /dev/<name>"},
         {R"({"ubo": {"adapters": [{"containers": [{"number": 1, "type": "stripe", "parent": 1}]}]}})",
          "a container cannot be a member of itself"},

@@ -37,7 +37,10 @@ machine as discovery left it. --faults-at is the dotted path of the fault
 list in the scenario (numbers index lists); the sweep's fault goes first in
 that list. --trace-line is a regular expression whose group "name" picks the
 request's name from a trace line of the target controller; trace lines are
-taken out of standard error before it is judged.
+taken out of standard error before it is judged. --out-ignore is a regular
+expression of standard-output lines that a background thread prints when it
+gets to it (a progress report); they are taken out of every run's output
+before it is judged.
 
 Prints a summary per command, the exceptions that were used with their
 reasons, and every FAULTY run; exits 1 when any, or when an exception was
@@ -66,6 +69,8 @@ def parse_args(argv):
     p.add_argument("--trace-line", required=True, help="regex with group 'name'")
     p.add_argument("--emu-lines", default=None,
                    help="regex of the emulator's other lines on standard error, dropped")
+    p.add_argument("--out-ignore", default=None,
+                   help="regex of standard-output lines a background thread prints, dropped")
     p.add_argument("--faults-at", required=True, help="e.g. controllers.0.faults")
     p.add_argument("--fault", action="append", required=True, metavar="NAME=JSON",
                    help="a fault kind; skip and count are set per run")
@@ -150,6 +155,7 @@ class Sweep:
             name, _, text = item.partition("=")
             self.faults.append((name, json.loads(text)))
         self.emu_re = re.compile(args.emu_lines) if args.emu_lines else None
+        self.ignore_re = re.compile(args.out_ignore) if args.out_ignore else None
 
     def fresh_root(self, template):
         root = tempfile.mkdtemp(dir=self.work)
@@ -178,7 +184,11 @@ class Sweep:
                 names.append(m.group("name"))
             elif not (self.emu_re and self.emu_re.search(line)):
                 rest.append(line)
-        return status, out.decode("utf-8", "replace"), rest, names
+        out = out.decode("utf-8", "replace")
+        if self.ignore_re:
+            out = "".join(line for line in out.splitlines(True)
+                          if not self.ignore_re.search(line))
+        return status, out, rest, names
 
     def scenario(self, root):
         with open(os.path.join(root, "scenario.json")) as f:

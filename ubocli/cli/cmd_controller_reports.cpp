@@ -186,7 +186,12 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h) {
 
     ORV_NVRAM_INFO nvram{};
     const ORV_STATUS nvramStatus = OrvNvram(h, kNvramReadState, &nvram);
-    cli.Print("           Battery State: %s\n", BatteryWord(nvramStatus, nvram.battery));
+    // A state the controller did not give is unknown; a read the driver
+    // failed never reached it and is reported, the rest still shown.
+    if (nvramStatus != ORV_STS_UX_IOCTL_FAILED)
+        cli.Print("           Battery State: %s\n", BatteryWord(nvramStatus, nvram.battery));
+    else
+        ReportApiStatus(nvramStatus, cli);
     uint32_t benchmark = 0;
     if (OrvOsHasDriveLetters(OrvGetHostOsId()) && OrvGetBenchmark(h, &benchmark) == ORV_STS_OK &&
         benchmark != 0) {
@@ -196,10 +201,13 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h) {
     }
     if (info.featureFlags & kFeatureAlarm) {
         ORV_ALARM_REQUEST alarm{};
-        if (OrvAlarm(h, kAlarmReadSounding, &alarm) == ORV_STS_OK) {
+        const ORV_STATUS alarmStatus = OrvAlarm(h, kAlarmReadSounding, &alarm);
+        if (alarmStatus == ORV_STS_OK) {
             cli.Print("     Adapter Alarm State: %s\n\n", AlarmWord(alarm.state));
-        } else {
+        } else if (alarmStatus != ORV_STS_UX_IOCTL_FAILED) {
             cli.Print("     Adapter Alarm State: Unknown!\n\n");
+        } else {
+            ReportApiStatus(alarmStatus, cli);  // as for the battery state
         }
     }
     PrintRevisions(cli, info, i == 0);

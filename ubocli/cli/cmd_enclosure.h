@@ -44,8 +44,9 @@ int GetEnclosureCount(CTreskCmdCLI& cli);
 // The number of components of a kind (at most the 16 a status reply can
 // describe), or the speaker flag; -1 after the failure was reported.
 int GetEnclosureComponentCount(CTreskCmdCLI& cli, uint32_t enclosure, uint32_t kind);
-// The address of the enclosure's processor ("0:06:0") into `text`; 0 when
-// the configuration cannot be read, the text then holding a placeholder.
+// The address of the enclosure's processor ("0:06:0") into `text`; 0 after
+// a configuration that could not be read was reported: the tables then
+// leave out the enclosure's rows rather than show them at no address.
 constexpr size_t kEnclosureAddressRoom = 16;
 int FormatEnclosureAddress(CTreskCmdCLI& cli, uint32_t enclosure, char* text);
 

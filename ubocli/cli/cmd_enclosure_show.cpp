@@ -60,7 +60,8 @@ int Show(CTreskCmdCLI& cli, CParamList& params, const ShowKind& kind) {
         return 1;
     }
     const int count = GetEnclosureCount(cli);
-    if (count <= 0) {
+    if (count < 0) return 0;  // reported: the count could not be read
+    if (count == 0) {
         cli.Print("No enclosures found.\n");
         return 0;
     }
@@ -108,7 +109,8 @@ int CmdEnclosureList(CTreskCmdCLI& cli, CParamList& params) {
     ORV_ENCLOSURE_REQUEST r{};
     if (given == nullptr || SwitchIsTrue(params, "/all")) {
         const int count = GetEnclosureCount(cli);
-        if (count <= 0) {
+        if (count < 0) return 0;  // reported: the count could not be read
+        if (count == 0) {
             cli.Print("No enclosures found.\n");
             return 0;
         }

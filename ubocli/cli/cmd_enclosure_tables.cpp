@@ -31,9 +31,6 @@ constexpr size_t kUptime = 0, kPowerCycles = 4, kAlarm = 8, kAbnormal = 12, kThr
                  kInsertions = 236, kSlotStates = 268;
 }  // namespace status
 
-// Shown when the processor's configuration cannot be read.
-constexpr char kUnknownAddress[] = "?:??:?";
-
 constexpr uint32_t kMinutesPerDay = 1440, kMinutesPerHour = 60;
 
 // The text of a state value; nothing for a value without one.
@@ -156,9 +153,12 @@ int GetEnclosureComponentCount(CTreskCmdCLI& cli, uint32_t enclosure, uint32_t k
 }
 
 int FormatEnclosureAddress(CTreskCmdCLI& cli, uint32_t enclosure, char* text) {
-    std::snprintf(text, kEnclosureAddressRoom, "%s", kUnknownAddress);
+    text[0] = '\0';
     ORV_ENCLOSURE_REQUEST r = EnclosureRequest(kEncCmdEnclosure, kEncSubInformation, enclosure, 0);
-    if (OrvEnclosureMgt(cli.Session->Handle, &r) != ORV_STS_OK) return 0;
+    if (ORV_STATUS st = OrvEnclosureMgt(cli.Session->Handle, &r); st != ORV_STS_OK) {
+        ReportApiStatus(st, cli);
+        return 0;
+    }
     std::snprintf(text, kEnclosureAddressRoom, "%1d:%02d:%1d", ReplyByte(r, config::kAddress),
                   ReplyByte(r, config::kAddress + 1), ReplyByte(r, config::kAddress + 2));
     return 1;
@@ -166,11 +166,11 @@ int FormatEnclosureAddress(CTreskCmdCLI& cli, uint32_t enclosure, char* text) {
 
 void PrintEnclosureStatusTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& reply,
                                uint32_t enclosure, uint32_t /*component*/, int header) {
-    char address[kEnclosureAddressRoom];
-    FormatEnclosureAddress(cli, enclosure, address);
     if (header == 0)
         PrintHeader(cli, "UpTime D:H:M   PowerCycle Interval Door     Alarm \n",
                     "----------- -------------- ---------- -------- -------- ----- \n");
+    char address[kEnclosureAddressRoom];
+    if (FormatEnclosureAddress(cli, enclosure, address) == 0) return;
     const uint32_t minutes = ReplyWord(reply, status::kUptime);
     cli.Print("%2d  %s  %8d:%02d:%02d ", static_cast<int>(enclosure), address,
               static_cast<int>(minutes / kMinutesPerDay),
@@ -185,9 +185,9 @@ void PrintEnclosureStatusTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& r
 
 void PrintEnclosureFanTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& reply,
                             uint32_t enclosure, uint32_t component, int header) {
-    char address[kEnclosureAddressRoom];
-    FormatEnclosureAddress(cli, enclosure, address);
     if (header == 0) PrintHeader(cli, "Fan Status       \n", "----------- --- -------------\n");
+    char address[kEnclosureAddressRoom];
+    if (FormatEnclosureAddress(cli, enclosure, address) == 0) return;
     Components c = ComponentsOf(cli, enclosure, component, kEncFans);
     for (uint32_t i = c.first; i < c.end; ++i) {
         cli.Print("%2d  %s  %2d   ", static_cast<int>(enclosure), address, static_cast<int>(i));
@@ -198,11 +198,11 @@ void PrintEnclosureFanTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& repl
 
 void PrintEnclosurePowerTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& reply,
                               uint32_t enclosure, uint32_t component, int header) {
-    char address[kEnclosureAddressRoom];
-    FormatEnclosureAddress(cli, enclosure, address);
     if (header == 0)
         PrintHeader(cli, "Power State        Status \n",
                     "----------- ----- ------------ -------\n");
+    char address[kEnclosureAddressRoom];
+    if (FormatEnclosureAddress(cli, enclosure, address) == 0) return;
     Components c = ComponentsOf(cli, enclosure, component, kEncPowerSupplies);
     for (uint32_t i = c.first; i < c.end; ++i) {
         cli.Print("%2d  %s  %2d     ", static_cast<int>(enclosure), address, static_cast<int>(i));
@@ -213,11 +213,11 @@ void PrintEnclosurePowerTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& re
 
 void PrintEnclosureSlotTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& reply,
                              uint32_t enclosure, uint32_t component, int header) {
-    char address[kEnclosureAddressRoom];
-    FormatEnclosureAddress(cli, enclosure, address);
     if (header == 0)
         PrintHeader(cli, "Slot scsiId Insert  Status                                    \n",
                     "----------- ---- ------ ------- ------------------------------------------\n");
+    char address[kEnclosureAddressRoom];
+    if (FormatEnclosureAddress(cli, enclosure, address) == 0) return;
     Components c = ComponentsOf(cli, enclosure, component, kEncSlots);
     for (uint32_t i = c.first; i < c.end; ++i) {
         cli.Print(component == kAllComponents ? "%2d  %s  %2d  " : "%2d  %s  %2d   ",
@@ -241,11 +241,11 @@ void PrintEnclosureSlotTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& rep
 
 void PrintEnclosureTemperatureTable(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& reply,
                                     uint32_t enclosure, uint32_t component, int header) {
-    char address[kEnclosureAddressRoom];
-    FormatEnclosureAddress(cli, enclosure, address);
     if (header == 0)
         PrintHeader(cli, "Sensor Temperature Threshold Status   \n",
                     "----------- ------ ----------- --------- -------- \n");
+    char address[kEnclosureAddressRoom];
+    if (FormatEnclosureAddress(cli, enclosure, address) == 0) return;
     const int threshold = static_cast<int>(ReplyWord(reply, status::kThreshold));
     const bool abnormal = ReplyWord(reply, status::kAbnormal) != 0;
     Components c = ComponentsOf(cli, enclosure, component, kEncSensors);
@@ -271,8 +271,6 @@ void PrintEnclosureAllTables(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& rep
 
 void PrintEnclosureListRow(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& config,
                            uint32_t enclosure, int header, bool full) {
-    char address[kEnclosureAddressRoom];
-    FormatEnclosureAddress(cli, enclosure, address);
     if (header == 0) {
         cli.Print("\n                       \n");
         cli.Print("Enclosure\n");
@@ -290,6 +288,8 @@ void PrintEnclosureListRow(CTreskCmdCLI& cli, const ORV_ENCLOSURE_REQUEST& confi
             cli.Print("----------- --- ----- ---- ------ ---- -------- -------- ---------- \n");
         }
     }
+    char address[kEnclosureAddressRoom];
+    if (FormatEnclosureAddress(cli, enclosure, address) == 0) return;
     cli.Print("%2d  %s  %2d   %2d   %2d    %2d    %2d  ", static_cast<int>(enclosure), address,
               static_cast<int>(ReplyWord(config, config::kFans)),
               static_cast<int>(ReplyWord(config, config::kPowerSupplies)),

@@ -44,10 +44,15 @@ struct TaskList {
     ORV_TASK_RECORD records[kTaskRecords]{};
     uint32_t count = 0;
 
-    void Read(ORV_HANDLE handle) {
+    // 1, or the status of a list that could not be read (no tasks then);
+    // a list longer than the records is read as far as they go.
+    ORV_STATUS Read(ORV_HANDLE handle) {
         count = 0;
-        OrvGetTaskList(handle, nullptr, nullptr, records, &count, sizeof records);
+        ORV_STATUS st = OrvGetTaskList(handle, nullptr, nullptr, records, &count, sizeof records);
+        if (st == ORV_STS_BUFFER_TOO_SMALL) st = ORV_STS_OK;
+        if (st != ORV_STS_OK) count = 0;
         if (count > kTaskRecords) count = kTaskRecords;
+        return st;
     }
 };
 
@@ -86,7 +91,7 @@ void PrintTaskRow(CTreskCmdCLI& cli, const ORV_TASK_DETAILS& d) {
 bool ListTasks(CTreskCmdCLI& cli, ORV_HANDLE handle, uint32_t pass, bool idGiven, uint32_t id,
                ORV_STATUS& status) {
     TaskList list;
-    list.Read(handle);
+    const ORV_STATUS read = list.Read(handle);
     if (cli.AdapterCount == 1) {
         cli.Print("\nController Tasks\n");
     } else {
@@ -94,6 +99,11 @@ bool ListTasks(CTreskCmdCLI& cli, ORV_HANDLE handle, uint32_t pass, bool idGiven
     }
     cli.Print("\nTaskId Function  Done%%  Container State Specific1 Specific2\n");
     cli.Print("------ -------- ------- --------- ----- --------- ---------\n");
+    if (read != ORV_STS_OK) {
+        status = read;
+        ReportApiStatus(status, cli);
+        return false;
+    }
     if (list.count == 0) {
         PrintNoTasks(cli, pass);
         return true;
@@ -139,11 +149,12 @@ int ActOnTasks(CTreskCmdCLI& cli, CParamList& params, uint32_t operation) {
             cli.PrintCommandError("Bad parameter, expecting to find task ID.");
             return 0;
         }
-        list.Read(partner);
+        if (const ORV_STATUS st = list.Read(partner); st != ORV_STS_OK)
+            return ReportApiStatus(st, cli);
         const uint32_t adapterId = list.count > 0 ? list.records[0].adapterId : 0;
         return ReportApiStatus(OrvTaskOnAdapter(own, adapterId, id, operation), cli);
     }
-    list.Read(partner);
+    if (const ORV_STATUS st = list.Read(partner); st != ORV_STS_OK) return ReportApiStatus(st, cli);
     bool allDone = true;
     for (uint32_t i = 0; i < list.count; ++i) {
         const ORV_TASK_RECORD& record = list.records[i];

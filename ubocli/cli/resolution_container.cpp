@@ -5,6 +5,7 @@
 
 #include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/engine/container_info.h"
+#include "ubocli/cli/handler_services.h"
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/params.h"
 #include "ubocli/cli/resolution.h"
@@ -111,8 +112,12 @@ void PrintContainerCreated(CTreskCmdCLI& cli, const ORV_CONTAINER_ID& container)
     if (container.number <= kLastExposableContainer && status == ORV_STS_OK && name[0] != 0) {
         const int length = static_cast<int>(strnlen(name, sizeof record.info().deviceName));
         cli.Print("Container %d created at %.*s", number, length, name);
-    } else {
+    } else if (status == ORV_STS_OK || container.number > kLastExposableContainer) {
         cli.Print("Container %d created", number);
+    } else {
+        // The container is there; the look for its host disk got no answer.
+        cli.Print("Container %d created\n", number);
+        ReportApiStatus(status, cli);
     }
 }
 

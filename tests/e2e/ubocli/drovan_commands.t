@@ -127,7 +127,6 @@ dedicated to one container:
   
   Executing: enclosure show status 
   Command Error: <The function specified is not supported for this controller.>
-  No enclosures found.
   
   
   Executing: disk blink (BUS=0,ID=1) 5  

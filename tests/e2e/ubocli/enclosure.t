@@ -299,7 +299,7 @@ refused, and a free id too while the adapter's I/O is not paused:
 
 A processor that claims more components than its status reply describes
 has only the 16 the reply holds shown; one whose configuration cannot be
-read shows a placeholder address:
+read has its rows replaced by the error, never shown at a made-up address:
 
   $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
   > {"ubo": {"adapters": [{
@@ -318,7 +318,7 @@ read shows a placeholder address:
   Enclosure
   ID (B:ID:L) Fan Status       
   ----------- --- -------------
-   1  ?:??:?   0   OK           
+  Command Error: <The specified enclosure processor ID specifies a device that does not exist.>
   
   
   Executing: enclosure list 

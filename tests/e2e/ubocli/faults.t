@@ -576,9 +576,11 @@ does not open: the library finds no Drovan adapter.
   node      open DVN0                          1 Command Error: <The requested controller does not exist.>
 
 One kind of request fails. The open asks every drive for its identity
-(INQUIRY, 18), which it cannot do without. A drive that fails TEST UNIT
-READY (0) or whose disk information (238) cannot be had is still listed;
-the drives' metadata (152) only adds to the lists, and the event thread
+(INQUIRY, 18), which it cannot do without. A drive that refuses TEST UNIT
+READY (0) or its disk information (238) is still listed, and its metadata
+(152) only adds to the lists; a request of the open that the driver fails
+leaves the adapter's tree incomplete, so the open fails rather than list
+what it could read. The event thread
 that reads the adapter's events (77) ends the step that failed and tries
 again at its next turn. A delete blocks the array's I/O (160), sets the
 drives' cache (76), wipes the members' metadata (153) and deletes the
@@ -615,9 +617,9 @@ a task (23) and a rescan (162) are one request each:
   > EOF
   $ dtable drovan.json drovan-request-faults drovan-request-commands
   eio       open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
-  eio       open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
-  eio       open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
-  eio       open DVN0 : container list         1 | Num          Total  Oth Chunk          S
+  eio       open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
+  eio       open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
+  eio       open DVN0 : container list         1 Command Error: <The requested controller does not exist.>
   eio       open DVN0 : task list              1 | Controller Tasks
   eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.>

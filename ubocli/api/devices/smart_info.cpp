@@ -104,8 +104,11 @@ ORV_STATUS smartDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE_I
     if (enumerate) {
         uint32_t q[3] = {static_cast<uint32_t>(cookie), static_cast<uint32_t>(cookie),
                          id == nullptr ? 1u : 2u};
-        if (SCSI_sendfib(c, 0, kVmNextDevice, q, sizeof q, false) != ORV_STS_OK)
-            return ORV_STS_NO_MORE_DEVICES;
+        // The adapter refuses the request at the end of the walk; a request
+        // that did not reach it fails the walk.
+        ORV_STATUS next = SCSI_sendfib(c, 0, kVmNextDevice, q, sizeof q, false);
+        if (next == ORV_STS_SCSI_PACKET_BAD_STATUS) return ORV_STS_NO_MORE_DEVICES;
+        if (next != ORV_STS_OK) return next;
         cookie = static_cast<uint16_t>(q[0]);
     }
     bool unreadable = cookie < 0;

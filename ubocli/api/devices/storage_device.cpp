@@ -45,14 +45,18 @@ uint32_t mapDeviceInfoCode(uint32_t code) {
     return code == 1 ? 0 : code == 2 ? 2 : 1;
 }
 
-// The next device's cookie after `cookie` (from the first without one);
-// false at the end of the walk.
-bool nextDevice(ORVAPI_CONTEXT& c, int32_t cookie, bool fromStart, uint16_t& found) {
+// The next device's cookie after `cookie` (from the first without one): 1,
+// 10 at the end of the walk (the adapter refuses the request), or the
+// status of a request that did not reach the adapter, which ends the walk
+// as a failure rather than as its end.
+ORV_STATUS nextDevice(ORVAPI_CONTEXT& c, int32_t cookie, bool fromStart, uint16_t& found) {
     uint32_t q[3] = {static_cast<uint32_t>(cookie), static_cast<uint32_t>(cookie),
                      fromStart ? kFirstDevice : kDeviceAfter};
-    if (SCSI_sendfib(c, 0, kVmNextDevice, q, sizeof q, false) != ORV_STS_OK) return false;
+    ORV_STATUS st = SCSI_sendfib(c, 0, kVmNextDevice, q, sizeof q, false);
+    if (st == ORV_STS_SCSI_PACKET_BAD_STATUS) return ORV_STS_NO_MORE_DEVICES;
+    if (st != ORV_STS_OK) return st;
     found = static_cast<uint16_t>(q[0]);
-    return true;
+    return ORV_STS_OK;
 }
 
 // The fields that describe a device which is no usable disk of its own.
@@ -155,8 +159,13 @@ ORV_STATUS DeviceQuery::one(uint16_t cookie, bool& again) {
         return ORV_STS_OK;
     }
 
+    // A disk that refuses its capacity is shown offline; a request that did
+    // not reach the adapter says nothing about the disk and fails the query.
     uint32_t capacity[3] = {};
-    if (SCSI_sendfib(c, cookie, kVmCapacity, capacity, sizeof capacity, false) != ORV_STS_OK) {
+    if (ORV_STATUS cst = SCSI_sendfib(c, cookie, kVmCapacity, capacity, sizeof capacity, false);
+        cst != ORV_STS_OK && cst != ORV_STS_SCSI_PACKET_BAD_STATUS) {
+        return cst;
+    } else if (cst != ORV_STS_OK) {
         r.diskState = kDiskOffline;
         r.availability = kNotUsable;
         clearUsage(r);
@@ -270,7 +279,8 @@ ORV_STATUS storageDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE
     for (;;) {
         uint16_t found = 0;
         if (enumerate) {
-            if (!nextDevice(c, cookie, fromStart, found)) return ORV_STS_NO_MORE_DEVICES;
+            if (ORV_STATUS st = nextDevice(c, cookie, fromStart, found); st != ORV_STS_OK)
+                return st;
         } else {
             if (cookie < 0) return ORV_STS_DEVICE_NOT_FOUND;
             found = static_cast<uint16_t>(cookie);

@@ -114,7 +114,9 @@ ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t t
             ? createVolume(h, adapter, elements[0])
             : DrovanTranslateReturn(DrovanLibrary()->createLogicalDrive(adapterAddr(h), spec));
     if (st != ORV_STS_OK) return st;
-    DrovanRefreshConfig();
+    // The new drive's number comes from the tree read again: one that could
+    // not be read whole fails the create's answer rather than name none.
+    if (const ORV_STATUS read = DrovanRefreshConfig(); read != ORV_STS_OK) return read;
     adapter = DrovanFindAdapter(h);
     if (adapter == nullptr) return ORV_STS_NOT_FOUND;
     for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter)) {

@@ -99,7 +99,11 @@ QuonLib* DrovanLibrary() {
 }
 
 System* DrovanSystem() {
-    return g_library ? g_library->getSystem() : nullptr;
+    if (g_library == nullptr) return nullptr;
+    // A tree a failed read left incomplete is built again before it is
+    // used; one that still cannot be built whole is not used at all.
+    if (!g_library->treeWhole() && DrovanRefreshConfig() != ORV_STS_OK) return nullptr;
+    return g_library->getSystem();
 }
 
 uint32_t DrovanOpenCountForTest() {

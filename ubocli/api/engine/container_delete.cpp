@@ -259,7 +259,15 @@ void DeleteContainer(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id, uint32_t ope
             }
             if (st != ORV_STS_OK) throw st;
         }
-        if (ContainerStateHolds(c, number, kNoClearTask)) token = prepareRemoval(c, number, forced);
+        // A running clear keeps the host's disk; a look at the tasks that got
+        // no answer fails the delete before anything is changed, rather than
+        // leave the host a disk of a container that is gone.
+        constexpr ORV_STATUS kClearRunning = 205;
+        const ORV_STATUS clear = PCK_CheckContainerState(c, number, kNoClearTask, nullptr);
+        if (clear == ORV_STS_OK)
+            token = prepareRemoval(c, number, forced);
+        else if (clear != kClearRunning)
+            throw clear;
     } else {
         if (!partnerNamed && CT_IsContainerNumberInUse(c, number, true) == 0)
             throw ORV_STATUS{ORV_STS_CONTAINER_NOT_FOUND};

@@ -188,10 +188,12 @@ ReturnStructure QuonBasicLogicalDrive::remove(std::string* note, bool* deleted) 
     ReturnStructure wipeFailure(kRcSuccess);
     std::string notWiped;
     for (QuonHardDrive* d : chunkDrives(this, a)) {
-        const ReturnStructure w = wipeImage(key, d->getDevicePath());
+        // The drive's first sector goes with its metadata: a clear that
+        // fails leaves the drive not wiped, as a failed wipe does.
+        ReturnStructure w = wipeImage(key, d->getDevicePath());
+        if (const ReturnStructure z = d->clearFirstSector(); !failed(w) && failed(z)) w = z;
         (failed(w) ? notWiped : wiped) += memberName(d);
         if (failed(w)) wipeFailure = w;
-        d->clearFirstSector();
     }
     ReturnStructure result;
     if (single) {

@@ -92,10 +92,14 @@ ReturnStructure QuonLib::getSystemConfig(char** xml) {
     root_->deleteChildren();
     delete root_;
     root_ = new QuonSystem;
+    UnreachedRequests unreached;
     root_->build();
     XMLWriter writer(xml);
     writer.tree(root_);
-    return ReturnStructure(kRcSuccess);
+    // A tree built without some of its reads would show devices, arrays or
+    // whole adapters as absent: the first read that failed is the answer.
+    whole_ = !unreached.any();
+    return whole_ ? ReturnStructure(kRcSuccess) : unreached.first();
 }
 
 ReturnStructure QuonLib::getControllerCount(int32_t* count) {

@@ -17,6 +17,9 @@ class QuonLib : public StorLib {
     QuonLib& operator=(const QuonLib&) = delete;
 
     System* getSystem() override { return root_; }
+    // False while the tree lacks what a read the driver failed would have
+    // added (the last getSystemConfig answered that failure).
+    bool treeWhole() const { return whole_; }
     // Deletes the tree, builds a new one from the drivers and writes it as
     // XML into the caller's text.
     ReturnStructure getSystemConfig(char** xml) override;
@@ -86,6 +89,7 @@ class QuonLib : public StorLib {
 
   private:
     QuonSystem* root_;
+    bool whole_ = true;
     LinuxLocker* lock_;
 };
 

@@ -128,7 +128,12 @@ void LinuxQuonConfigBuilder::build(QuonSystem* root) {
     QuonAdapter::clearHostMap();
     for (const QuonNodeRecord& r : QuonNodes::all()) {
         QuonAdapter::setHostNumber(r.adapterID, r.hostNumber);
-        if (QuonAdapter* adapter = QuonAdapter::buildAdapter(r.adapterID)) root->addChild(adapter);
+        // An adapter that answers nothing is left out, as one that is not
+        // there; one that stops answering part way is an incomplete tree.
+        UnreachedRequests reads(true);
+        QuonAdapter* adapter = QuonAdapter::buildAdapter(r.adapterID);
+        if (adapter) root->addChild(adapter);
+        if (adapter || reads.firstAt() != 0) reads.passOut();
     }
 }
 

@@ -32,6 +32,38 @@ class LinuxCommand {
     int bufferLength_;
 };
 
+// While one lives, the first request of this thread that did not reach the
+// adapter (no usable node, or the ioctl failed) is kept: a walk of many
+// reads, such as building the adapter's tree, tells by it whether what it
+// built is whole. A device's own refusal (a bad status) is not kept. A
+// shield keeps what it sees from the scopes around it until passOut.
+class UnreachedRequests {
+  public:
+    explicit UnreachedRequests(bool shield = false);
+    ~UnreachedRequests();
+    UnreachedRequests(const UnreachedRequests&) = delete;
+    UnreachedRequests& operator=(const UnreachedRequests&) = delete;
+
+    bool any() const { return any_; }
+    ReturnStructure first() const { return first_; }
+    // The number of requests sent before the first one kept.
+    int firstAt() const { return firstAt_; }
+    // Hands the failure kept, if any, to the scopes around a shield.
+    void passOut() const;
+    // Called with the result of every send.
+    static void note(const ReturnStructure& result);
+
+  private:
+    static void noteFrom(UnreachedRequests* scope, const ReturnStructure& result);
+
+    UnreachedRequests* outer_;
+    bool shield_;
+    bool any_ = false;
+    int sent_ = 0;
+    int firstAt_ = -1;
+    ReturnStructure first_;
+};
+
 class LinuxJovennaCommand : public LinuxCommand {
   public:
     LinuxJovennaCommand(int nodeKey, const DevicePath& path, int dataLength);

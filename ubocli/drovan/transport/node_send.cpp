@@ -36,6 +36,7 @@ ReturnStructure LinuxCommand::sendReceive() {
     QuonNodeRecord node;
     if (!QuonNodes::getNode(nodeKey_, &node)) {
         result_ = ReturnStructure(kRcNoNode);
+        UnreachedRequests::note(result_);
         return result_;
     }
     sys::OsSeam& os = sys::os();
@@ -46,6 +47,7 @@ ReturnStructure LinuxCommand::sendReceive() {
         if (!S_ISCHR(st.st_mode)) {
             tracef(kTraceCommand, "LinuxCommand: failed to open %s\n", node.nodePath);
             result_ = ReturnStructure(kRcNoNode);
+            UnreachedRequests::note(result_);
             return result_;
         }
         if (major(st.st_rdev) != node.major || minor(st.st_rdev) != node.minor) {
@@ -57,13 +59,49 @@ ReturnStructure LinuxCommand::sendReceive() {
     if (fd < 0) {
         tracef(kTraceCommand, "LinuxCommand: failed to open %s\n", node.nodePath);
         result_ = ReturnStructure(kRcNoNode);
+        UnreachedRequests::note(result_);
         return result_;
     }
     const int rc = os.drovanRequest(fd, buffer_, static_cast<uint32_t>(bufferLength_));
     os.close(fd);
     tracef(kTraceCommand, "LinuxCommand: ioctl result = %d\n", rc);
     result_ = ReturnStructure(rc == 0 ? kRcSuccess : kRcIoctlFailed);
+    UnreachedRequests::note(result_);
     return result_;
+}
+
+namespace {
+thread_local UnreachedRequests* t_unreached = nullptr;
+}  // namespace
+
+UnreachedRequests::UnreachedRequests(bool shield) : outer_(t_unreached), shield_(shield) {
+    t_unreached = this;
+}
+
+UnreachedRequests::~UnreachedRequests() {
+    t_unreached = outer_;
+}
+
+void UnreachedRequests::noteFrom(UnreachedRequests* scope, const ReturnStructure& result) {
+    const int32_t code = result.GetReturnCode();
+    const bool unreached = code == kRcNoNode || code == kRcIoctlFailed;
+    for (UnreachedRequests* s = scope; s != nullptr; s = s->outer_) {
+        if (unreached && !s->any_) {
+            s->any_ = true;
+            s->first_ = result;
+            s->firstAt_ = s->sent_;
+        }
+        ++s->sent_;
+        if (s->shield_) break;
+    }
+}
+
+void UnreachedRequests::note(const ReturnStructure& result) {
+    noteFrom(t_unreached, result);
+}
+
+void UnreachedRequests::passOut() const {
+    if (any_ && shield_) noteFrom(outer_, first_);
 }
 
 }  // namespace ubo::drovan

@@ -97,6 +97,21 @@ TEST_F(LibraryTest, AnAdapterThatDoesNotAnswerKeepsItsId) {
     EXPECT_EQ(adapter(0)->getControllerID(), 1);
 }
 
+// An adapter that answers its first request and then fails one leaves a
+// tree without what that read would have added: the build answers the
+// failure and the tree is not whole until a build without one.
+TEST_F(LibraryTest, ARequestFailedPartWayLeavesTheTreeIncomplete) {
+    load(adapters({R"("driver": "moskev", "host": 3,
+                    "faults": [{"type": "ioctl", "errno": "EIO", "skip": 2, "count": 1}])"}));
+    char* xml = new char[1]();
+    EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcIoctlFailed);
+    EXPECT_FALSE(lib_->treeWhole());
+    EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcSuccess);
+    EXPECT_TRUE(lib_->treeWhole());
+    delete[] xml;
+    EXPECT_EQ(lib_->getSystem()->getChildCount(), 1);
+}
+
 TEST_F(LibraryTest, OperatingSystemNameOfALogicalDrive) {
     struct Case {
         const char* name;
