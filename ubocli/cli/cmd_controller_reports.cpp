@@ -138,9 +138,7 @@ struct NarrowText {
     }
 };
 
-void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h) {
-    ORV_GENERAL_INFO info{};
-    OrvGetGeneralInformation(h, &info);
+void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h, const ORV_GENERAL_INFO& info) {
     if (i > 0) cli.Print("\n\n");
     if (cli.AdapterCount == 1) {
         cli.Print("Controller Information\n");
@@ -283,9 +281,15 @@ int PrintControllerDetails(CTreskCmdCLI& cli) {
         return 1;
     }
     for (uint32_t i = 0; i < cli.AdapterCount; ++i) {
+        // An adapter whose record cannot be had is reported and ends the
+        // report: the local record would show it as a controller of "No
+        // Information".
         ORV_HANDLE h = 0;
-        OrvGetHandleByIndex(handle, i, &h);
-        PrintAdapterBlock(cli, i, h);
+        ORV_GENERAL_INFO info{};
+        ORV_STATUS status = OrvGetHandleByIndex(handle, i, &h);
+        if (status == ORV_STS_OK) status = OrvGetOpenGeneralInformation(h, &info);
+        if (status != ORV_STS_OK) return ReportApiStatus(status, cli);
+        PrintAdapterBlock(cli, i, h, info);
     }
     return 1;
 }

@@ -3,9 +3,12 @@
 #include <cwchar>
 #include <string>
 
+#include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/ubocli/cli/cli_test_support.h"
 #include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/handle_table.h"
 #include "ubocli/cli/cmd_controller_reports.h"
+#include "ubocli/os/access_type.h"
 
 namespace {
 
@@ -55,6 +58,57 @@ TEST(ControllerReports, ChannelRow) {
     ch.sharedChannel = -1;
     ubo::ChannelListCallback(2, &ch, &cli);
     EXPECT_EQ(cli.paged, "  1    6       16      Unknown    NoInfo   \n");
+}
+
+class ControllerDetailsTest : public ubotest::SandboxTest {
+  protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ubo::FreeHandleTable();
+        ubo::ResetOpenSwitchesForTest();
+    }
+    void TearDown() override { ubo::FreeHandleTable(); }
+};
+
+// An adapter of the list whose record cannot be had (a handle no longer
+// open, an entry past the adapter list) is reported, never shown as a
+// controller of the local record's "No Information"; the blocks before it
+// stay.
+TEST_F(ControllerDetailsTest, AnAdapterWhoseRecordCannotBeHadIsReported) {
+    load(R"({"ubo": {"adapters": [{}]}})");
+    ubo::ORV_HANDLE open = 0;
+    ASSERT_EQ(ubo::OrvOpenAdapterA("ubo0", nullptr, 7420, ubo::ORV_ACC_READ_WRITE, &open, nullptr),
+              1);
+    ubo::ORV_HANDLE closed = 0;
+    ASSERT_EQ(ubo::OrvOpenAdapterA("ubo0", nullptr, 7420, ubo::ORV_ACC_READ_ONLY, &closed, nullptr),
+              1);
+    ASSERT_EQ(ubo::OrvCloseAdapter(closed), 1);
+    const struct Case {
+        ubo::ORV_HANDLE handle;
+        uint32_t adapters;
+        const char* before;  // what is printed before the error
+        const char* error;
+    } cases[] = {
+        {closed, 1, "",
+         "Command Error: <The handle used in the call is not valid for this process.>\n"},
+        {open, 2, "Device Name: UBO0",
+         "Command Error: <The requested controller does not exist.>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adapters);
+        RecordingCli cli;
+        cli.Session->Handle = c.handle;
+        cli.AdapterCount = c.adapters;
+        EXPECT_EQ(ubo::PrintControllerDetails(cli), 0);
+        EXPECT_EQ(cli.paged.find("No Information"), std::string::npos) << cli.paged;
+        const size_t error = cli.paged.find("Command Error:");
+        ASSERT_NE(error, std::string::npos) << cli.paged;
+        EXPECT_EQ(cli.paged.substr(error), c.error);
+        EXPECT_NE(cli.paged.substr(0, error).find(c.before), std::string::npos) << cli.paged;
+        EXPECT_EQ(c.before[0] == '\0', error == 0) << cli.paged;
+        cli.Session->Handle = 0;
+    }
+    ubo::OrvCloseAdapter(open);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ubocli/api/core/call_frame.h"
 #include "ubocli/api/core/device_nodes.h"
 #include "ubocli/api/core/fib_transport.h"
+#include "ubocli/api/core/handle_table.h"
 #include "ubocli/api/core/wide_string.h"
 #include "ubocli/api/engine/ct_primitive.h"
 
@@ -46,6 +47,12 @@ void OrvGetGeneralInformation(ORV_HANDLE handle, ORV_GENERAL_INFO* record) {
         *record = c->generalInformation;
     else
         FillLocalGeneralInformation(*record);
+}
+
+ORV_STATUS OrvGetOpenGeneralInformation(ORV_HANDLE handle, ORV_GENERAL_INFO* record) {
+    if (handle == 0 || HandleToContext(handle) == nullptr) return ORV_STS_INVALID_HANDLE;
+    OrvGetGeneralInformation(handle, record);
+    return ORV_STS_OK;
 }
 
 ORV_STATUS OrvGetPartnerGeneralInformation(ORV_HANDLE handle, uint32_t index,

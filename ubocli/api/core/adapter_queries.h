@@ -13,6 +13,9 @@ namespace ubo {
 // The record of the adapter; for a null or unknown handle the local record
 // (the API revision, "No Information", this build's OEM code and host OS).
 void OrvGetGeneralInformation(ORV_HANDLE handle, ORV_GENERAL_INFO* record);
+// The record of an open adapter; ORV_STS_INVALID_HANDLE, the record left as
+// it was, for a handle that no open adapter has (never the local record).
+ORV_STATUS OrvGetOpenGeneralInformation(ORV_HANDLE handle, ORV_GENERAL_INFO* record);
 ORV_STATUS OrvGetPartnerGeneralInformation(ORV_HANDLE handle, uint32_t index,
                                            ORV_GENERAL_INFO* record);
 void OrvGetPartnerContextGeneralInformation(ORV_HANDLE handle, ORV_GENERAL_INFO* record);
