@@ -169,9 +169,11 @@ int CmdDiskShowSpace(CTreskCmdCLI& cli, CParamList& params) {
     }
     cli.Print("\nScsi %s Usage      Size         \n", AddressHeading(cli));
     cli.Print("----------- ---------- -------------\n");
+    ORV_STATUS st;
     for (;;) {
         ORV_PARTITION_INFO r{};
-        if (OrvGetOrvPartitionInfo(cli.Session->Handle, 1, from, &r) != ORV_STS_OK) break;
+        st = OrvGetOrvPartitionInfo(cli.Session->Handle, 1, from, &r);
+        if (st != ORV_STS_OK) break;
         cursor = r;
         from = &cursor;
         if (!all && !(r.device.kind == 0 && r.device.bus == device->bus &&
@@ -186,7 +188,10 @@ int CmdDiskShowSpace(CTreskCmdCLI& cli, CParamList& params) {
         cli.Print("%6s", sizes.length);
         cli.Print("\n");
     }
-    return 1;
+    // The end of the list is the walk's end; a list that could not be read
+    // to its end is reported, never shown as a disk's whole space.
+    if (st == ORV_STS_NO_MORE_PARTITIONS) return 1;
+    return ReportApiStatus(st, cli);
 }
 
 }  // namespace ubo

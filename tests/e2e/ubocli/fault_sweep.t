@@ -51,6 +51,7 @@ depend on when the run took place.
   > read 'open ubo0 : controller details'
   > read 'open ubo0 : container list /full'
   > read 'open ubo0 : disk list /full'
+  > read 'open ubo0 : disk show space'
   > read 'open ubo0 : task list'
   > change 'open ubo0 : container create volume (0,10485760)'
   > change 'open ubo0 : container delete 1'
@@ -67,6 +68,7 @@ depend on when the run took place.
     'open ubo0 : controller details'                         28       20         8        0      0
     'open ubo0 : container list /full'                       95       81        14        0      0
     'open ubo0 : disk list /full'                           185      176         9        0      0
+    'open ubo0 : disk show space'                            53       39        14        0      0
     'open ubo0 : task list'                                  25       15        10        0      0
     'open ubo0 : container create volume (0,10485760)'      161      117        44        0      0
     'open ubo0 : container delete 1'                        184       62       122        0      0
