@@ -78,7 +78,9 @@ depend on when the run took place.
     'open ubo0 : enclosure show status'       27       22         5        0      0
 
 A Drovan adapter with a mirror under a running verify and a single-drive
-volume; the driver fails the request (EIO):
+volume; one with an idle mirror and its dedicated spare, which a new label
+is written to (the label of a single-drive volume is not the adapter's, and
+a running task refuses it). The driver fails the request (EIO):
 
   $ cat > drovan.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
@@ -92,6 +94,16 @@ volume; the driver fails the request (EIO):
   >    {"raid": "single", "unique_id": 78, "name": "single",
   >     "members": [{"channel": 0, "id": 2, "blocks": 500000}]}]}]}}
   > JSON
+  $ cat > label.json <<'JSON'
+  > {"host": {"time": 1000000000, "clock": "held"},
+  >  "drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 4, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >     {"id": 2, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 500000}, {"channel": 0, "id": 1, "blocks": 500000}]},
+  >    {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
+  > JSON
   $ cat > drovan.table <<'EOF'
   > machine drovan drovan.json
   > read 'open DVN0 : container list /full'
@@ -99,6 +111,8 @@ volume; the driver fails the request (EIO):
   > read 'open DVN0 : task list'
   > change 'open DVN0 : container create volume ((0,3))'
   > change 'open DVN0 : container delete 1'
+  > machine label label.json
+  > change 'open DVN0 : container set label 0 Other'
   > EOF
   $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2}) main -> ' \
   >   --faults-at drovan.adapters.0.faults \
@@ -110,3 +124,6 @@ volume; the driver fails the request (EIO):
     'open DVN0 : task list'                             31       27         4        0      0
     'open DVN0 : container create volume ((0,3))'       60       57         3        0      0
     'open DVN0 : container delete 1'                    52       29        23        0      0
+  machine label
+    command                                   requests reported unchanged excepted faulty
+    'open DVN0 : container set label 0 Other'       35       27         8        0      0

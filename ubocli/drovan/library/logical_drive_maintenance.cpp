@@ -64,13 +64,16 @@ std::string memberList(const std::string& names) {
     return names.empty() ? " none" : names;
 }
 
-// Reads a drive's image, renames it and writes it back; a drive whose image
-// cannot be read is left alone.
+// Reads a drive's image, renames it and writes it back; a drive that
+// answers its read with a failure is left alone, but a read that never
+// reached the drive is that drive's failure: it keeps the old name.
 ReturnStructure renameOn(int key, const QuonHardDrive* d, const char* name) {
     JovMetaData m;
     {
         JovReadMetaData read(key, d->getDevicePath());
-        if (failed(read.readFromDevice(m))) return ReturnStructure(kRcSuccess);
+        const ReturnStructure r = read.readFromDevice(m);
+        if (r.GetReturnCode() == kRcNoNode || r.GetReturnCode() == kRcIoctlFailed) return r;
+        if (failed(r)) return ReturnStructure(kRcSuccess);
     }
     m.setAlias(name);
     return writeImage(key, d->getDevicePath(), m);
@@ -132,7 +135,10 @@ ReturnStructure QuonBasicLogicalDrive::setName(const char* name) {
     if (failed(result)) return result;
     for (QuonHardDrive* spare : dedicatedSpares(a, uniqueID_)) {
         const ReturnStructure w = renameOn(key, spare, name);
-        if (failed(w)) return w;
+        if (failed(w)) {
+            block.unblock();  // the array gets its I/O back whatever the spare did
+            return w;
+        }
     }
     for (QuonHardDrive* d : chunkDrives(this, a)) {
         const ReturnStructure w = renameOn(key, d, name);

@@ -105,6 +105,46 @@ TEST_F(LibraryTest, RenameRewritesMembersAndSpare) {
     EXPECT_EQ(log.back()[64], 1);  // unblocked at the end
 }
 
+// A rename that cannot reach a drive's image (its read or its write failed
+// in the driver) answers that failure, never a success over a drive left
+// with the old name, and the array gets its I/O back.
+TEST_F(LibraryTest, ARenameThatCannotReachADriveFailsAndUnblocksTheArray) {
+    const auto fault = [](int opcode, int skip) {
+        return R"({"type": "ioctl", "errno": "EIO", "opcode": )" + std::to_string(opcode) +
+               R"(, "skip": )" + std::to_string(skip) + R"(, "count": 1})";
+    };
+    const struct Case {
+        const char* name;
+        std::string fault;
+        std::vector<int> written;  // the drives a write was sent to, in order
+    } cases[] = {
+        {"the spare's read", fault(0x98, 0), {}},
+        {"the spare's write", fault(0x99, 0), {2}},
+        {"a member's read", fault(0x98, 1), {2, 1}},
+        {"a member's write", fault(0x99, 1), {2, 0, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(adapterScenario(kDisks, mirror("", kDedicated)));
+        rebuild();
+        // The same machine, its fault armed only now that the tree is built.
+        load(adapterScenario(kDisks, mirror("", kDedicated), R"(, "faults": [)" + k.fault + "]"));
+        const char* name = "Renamed";
+        const uint64_t since = mark();
+        const ReturnStructure r = lib_->setWriteCacheMode(kLd, reinterpret_cast<intptr_t>(name));
+        EXPECT_EQ(r.GetReturnCode(), kRcIoctlFailed);
+        std::vector<int> written;
+        const std::vector<Bytes> log = sentSince(since);
+        ASSERT_FALSE(log.empty());
+        for (size_t i = 0; i + 1 < log.size(); ++i)
+            if (opcode(log[i]) == 0x99) written.push_back(target(log[i]).path[3]);
+        EXPECT_EQ(written, k.written);
+        EXPECT_EQ(opcode(log.back()), 0xA0);  // the unblock comes last
+        EXPECT_EQ(log.back()[64], 1);
+        EXPECT_EQ(uboemu::scenarioText().find("\"blocked\""), std::string::npos);
+    }
+}
+
 TEST_F(LibraryTest, RemoveDeletesTheSpareFirstAndReleasesTheId) {
     load(adapterScenario(kDisks, mirror("", kDedicated)));
     rebuild();
