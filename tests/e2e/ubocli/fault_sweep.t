@@ -126,4 +126,4 @@ a running task refuses it). The driver fails the request (EIO):
     'open DVN0 : container delete 1'                    52       29        23        0      0
   machine label
     command                                   requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other'       35       27         8        0      0
+    'open DVN0 : container set label 0 Other'       35       28         7        0      0

@@ -129,7 +129,9 @@ ReturnStructure QuonBasicLogicalDrive::setName(const char* name) {
     const int key = a->getControllerID();
     Progress progress;
     ReturnStructure result = getProgress(&progress);
-    if (!failed(result) && progress.getType() != 0) return refusal(kDetailTaskRunning);
+    // A task that cannot be looked at may be running: no rename then.
+    if (failed(result)) return result;
+    if (progress.getType() != 0) return refusal(kDetailTaskRunning);
     JovBlockUnblockIO block(key, path_);
     result = block.block();
     if (failed(result)) return result;

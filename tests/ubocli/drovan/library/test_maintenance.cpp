@@ -84,6 +84,21 @@ TEST_F(LibraryTest, RenameWhileATaskRunsIsRefused) {
     for (int op : opcodesSince(since)) EXPECT_EQ(op, 0x5A);  // the progress read only
 }
 
+// A task that cannot be looked at may be running: the rename answers the
+// read's failure and sends nothing after it.
+TEST_F(LibraryTest, RenameWhoseTaskLookFailsIsNotMade) {
+    load(adapterScenario(kDisks, mirror("")));
+    rebuild();
+    load(adapterScenario(kDisks, mirror(""),
+                         R"(, "faults": [{"type": "ioctl", "errno": "EIO", "opcode": 90}])"));
+    const char* name = "Renamed";
+    const uint64_t since = mark();
+    const ReturnStructure r = lib_->setWriteCacheMode(kLd, reinterpret_cast<intptr_t>(name));
+    EXPECT_EQ(r.GetReturnCode(), kRcIoctlFailed);
+    for (int op : opcodesSince(since)) EXPECT_EQ(op, 0x5A);  // the progress read only
+    EXPECT_STRNE(logicalDrive()->getName(), "Renamed");
+}
+
 TEST_F(LibraryTest, RenameRewritesMembersAndSpare) {
     load(adapterScenario(kDisks, mirror("", kDedicated)));
     rebuild();
