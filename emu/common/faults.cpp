@@ -24,6 +24,11 @@ bool threadMatches(const Json& entry) {
     return !t || ::syscall(SYS_gettid) == ::getpid();
 }
 
+void checkThread(const Json& entry, const std::string& where) {
+    if (const Json* t = member(entry, "thread"); t && (!t->is_string() || *t != "main"))
+        fail(at(where, "thread"), "expected \"main\"");
+}
+
 std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> types,
                               const FaultQuery& query, bool& changed) {
     if (!faults.is_array()) return std::nullopt;
@@ -65,8 +70,7 @@ void checkFaults(const Json& faults, const std::string& where,
         integer(f, "count", w, 0, 0, INT64_MAX);
         integer(f, "skip", w, 0, 0, INT64_MAX);
         errnoField(f, "errno", w, 0);
-        if (const Json* t = member(f, "thread"); t && (!t->is_string() || *t != "main"))
-            fail(at(w, "thread"), "expected \"main\"");
+        checkThread(f, w);
     }
 }
 

@@ -27,6 +27,8 @@ std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> t
 // process's first thread when another thread asks, so that a background
 // thread's polls neither fire it nor count against its `skip`.
 bool threadMatches(const Json& entry);
+// Refuses a `thread` other than "main" in the entry at `where`.
+void checkThread(const Json& entry, const std::string& where);
 
 // Checks the fields every entry has: `type` among `types`, `code`, `count`
 // and `skip` numbers, `errno` a number or name, `thread` "main".

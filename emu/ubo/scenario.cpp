@@ -7,6 +7,7 @@
 #include <set>
 
 #include "emu/common/default_machines.h"
+#include "emu/common/faults.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/drovan.h"
 
@@ -170,8 +171,7 @@ void checkDrovanNumbers(const Json& adapter, const std::string& where) {
                       {"key", 0, kByte},
                       {"asc", 0, kByte},
                       {"ascq", 0, kByte}});
-        if (const Json* t = member(faults[i], "thread"); t && *t != "main")
-            fail(at(w, "thread"), "expected \"main\"");
+        emucommon::checkThread(faults[i], w);
     }
 }
 

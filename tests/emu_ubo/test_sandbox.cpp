@@ -95,6 +95,8 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
          "unknown errno name"},
         {R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "thread": "event"}]}]}})",
          "ubo.adapters[0].faults[0].thread: expected \"main\""},
+        {R"({"drovan": {"adapters": [{"host": 3, "faults": [{"thread": 1}]}]}})",
+         "drovan.adapters[0].faults[0].thread: expected \"main\""},
         {R"({"devices": {"/dev/x/y": {}}})", "nodes are named /dev/<name>"},
         {R"({"ubo": {"adapters": [{"containers": [{"number": 1, "type": "stripe", "parent": 1}]}]}})",
          "a container cannot be a member of itself"},
