@@ -55,7 +55,9 @@ namespace {
 
 enum class TextNumber { Whole, TooLarge, Other };
 
-TextNumber readText(const std::string& s, int64_t& out) {
+// Reads a whole number written as text. One too large for int64_t but not
+// for uint64_t and not negative is left in `word` (when given).
+TextNumber readText(const std::string& s, int64_t& out, uint64_t* word = nullptr) {
     size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
@@ -74,7 +76,14 @@ TextNumber readText(const std::string& s, int64_t& out) {
     char* end = nullptr;
     long long n = std::strtoll(t.c_str(), &end, base);
     if (*end != '\0') return TextNumber::Other;
-    if (errno == ERANGE) return TextNumber::TooLarge;
+    if (errno == ERANGE) {
+        if (word != nullptr && t[0] != '-') {
+            errno = 0;
+            const unsigned long long u = std::strtoull(t.c_str(), &end, base);
+            if (errno == 0) *word = u;
+        }
+        return TextNumber::TooLarge;
+    }
     if (errno != 0) return TextNumber::Other;
     out = n;
     return TextNumber::Whole;
@@ -100,22 +109,16 @@ int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi)
 
 uint64_t word64(const Json& v, const std::string& where) {
     if (v.is_number_unsigned()) return v.get<uint64_t>();
+    if (v.is_number_integer()) return static_cast<uint64_t>(v.get<int64_t>());
     int64_t n = 0;
-    if (wholeNumber(v, n)) return static_cast<uint64_t>(n);
-    if (tooLarge(v)) {
-        // Above INT64_MAX: read as the shared reader reads, unsigned.
-        const std::string& s = v.get_ref<const std::string&>();
-        size_t b = s.find_first_not_of(" \t\n\v\f\r");
-        const std::string t = s.substr(b, s.find_last_not_of(" \t\n\v\f\r") + 1 - b);
-        const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
-        errno = 0;
-        char* end = nullptr;
-        const unsigned long long u = std::strtoull(t.c_str(), &end, hex ? 16 : 10);
-        if (errno == 0 && *end == '\0' && t[0] != '-') return u;
-        fail(where, "value " + s + " outside " + std::to_string(INT64_MIN) + ".." +
-                        std::to_string(UINT64_MAX));
-    }
-    fail(where, "expected an integer");
+    uint64_t above = 0;  // a text above INT64_MAX: the word's bits
+    const TextNumber read =
+        v.is_string() ? readText(v.get_ref<const std::string&>(), n, &above) : TextNumber::Other;
+    if (read == TextNumber::Whole) return static_cast<uint64_t>(n);
+    if (read == TextNumber::Other) fail(where, "expected an integer");
+    if (above != 0) return above;
+    fail(where, "value " + v.get<std::string>() + " outside " + std::to_string(INT64_MIN) + ".." +
+                    std::to_string(UINT64_MAX));
 }
 
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,
