@@ -99,9 +99,29 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].is_object()) {
             const std::string w = at(at(where, "enclosures"), i);
-            number(all[i], "diagnostic", w, 0, 255);
-            flag(all[i], "temperature_abnormal", w, false);
-            if (const Json* id = member(all[i], "id")) word64(*id, at(w, "id"));
+            const Json& e = all[i];
+            number(e, "diagnostic", w, 0, 255);
+            flag(e, "temperature_abnormal", w, false);
+            if (const Json* id = member(e, "id")) word64(*id, at(w, "id"));
+            for (const char* k : {"uptime", "power_cycles", "threshold", "interval"})
+                number(e, k, w, 0, UINT32_MAX);
+            const Json& temps = arrayOrEmpty(e, "temperatures", w);
+            for (size_t t = 0; t < temps.size(); ++t)
+                integer(temps[t], at(at(w, "temperatures"), t), INT16_MIN, INT16_MAX);
+            for (const char* list : {"fans", "power_supplies", "doors"}) {
+                const Json& elements = arrayOrEmpty(e, list, w);
+                for (size_t k = 0; k < elements.size(); ++k)
+                    if (elements[k].is_object())
+                        number(elements[k], "state", at(at(w, list), k), 0, 255);
+            }
+            const Json& slots = arrayOrEmpty(e, "slots", w);
+            for (size_t k = 0; k < slots.size(); ++k) {
+                if (!slots[k].is_object()) continue;
+                const std::string ws = at(at(w, "slots"), k);
+                for (const char* b : {"bus", "target", "lun"}) number(slots[k], b, ws, 0, 255);
+                number(slots[k], "insertions", ws, 0, UINT16_MAX);
+                number(slots[k], "state", ws, 0, UINT32_MAX);
+            }
         }
 }
 
