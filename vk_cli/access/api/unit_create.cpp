@@ -264,9 +264,8 @@ int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_awa
 
 int32_t corvane_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
     ApiHandle ctl = controllerOf(unit);
-    int32_t there = corvane_unit_exists(ctl, unit.unitNumber());
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiNoUnitToDelete);
+    if (err_api_if_absent(corvane_unit_exists(ctl, unit.unitNumber()), kApiNoUnitToDelete) != 0)
+        return -1;
     uint32_t type = 0;
     uint8_t flags = 0;
     if (api_get_unit_type(unit, &type) != 0) return -1;

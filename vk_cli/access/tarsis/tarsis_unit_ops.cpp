@@ -350,9 +350,8 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
 
 int32_t tarsis_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
     ApiHandle ctl = controllerOf(unit);
-    int32_t there = tarsis_unit_exists(ctl, unit.unitNumber());
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiNoUnitToDelete);
+    if (err_api_if_absent(tarsis_unit_exists(ctl, unit.unitNumber()), kApiNoUnitToDelete) != 0)
+        return -1;
     uint32_t type;
     uint8_t flags;
     if (tarsis_get_unit_type(unit, &type) != 0) return -1;
