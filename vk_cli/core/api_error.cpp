@@ -13,10 +13,16 @@ void throwLastApiError() {
     throw lastApiError();
 }
 
-bool readIfSupported(int32_t rc) {
+bool readUnless(int32_t rc, std::initializer_list<int32_t> absent) {
     if (rc == 0) return true;
-    if (lastApiCode() == vk::kApiNotSupported) return false;
+    const int32_t code = lastApiCode();
+    for (int32_t a : absent)
+        if (code == a) return false;
     throwLastApiError();
+}
+
+bool readIfSupported(int32_t rc) {
+    return readUnless(rc, {vk::kApiNotSupported});
 }
 
 namespace {

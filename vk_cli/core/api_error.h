@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "vk_cli/core/vk_exception.h"
 
@@ -17,8 +18,11 @@ inline void requireRead(int32_t rc) {
     if (rc != 0) throwLastApiError();
 }
 
+// The same for a read whose failure with one of the API errors `absent`
+// means the value is not there: false then, true when it was read.
+bool readUnless(int32_t rc, std::initializer_list<int32_t> absent);
 // The same for a read that a controller may answer with "Feature not
-// supported": false then, true when it was read.
+// supported".
 bool readIfSupported(int32_t rc);
 
 // A listing that shows a failed read's error where the value would have been

@@ -189,12 +189,16 @@ int Controller::toLower(std::string& text) {
     return static_cast<int>(text.size());
 }
 
-// A failure is shown on standard output with an empty line after it; the
-// cache stays empty so that the next call asks again.
-std::string Controller::cachedText(std::string& cache, TextCall call, size_t size) {
+// A failure is shown on standard output with an empty line after it, or
+// thrown when `failureEnds`; the cache stays empty so that the next call
+// asks again.
+std::string Controller::cachedText(std::string& cache, TextCall call, size_t size,
+                                   bool failureEnds) {
     if (!cache.empty()) return cache;
     std::string buffer(size, '\0');
-    if (call(handle, buffer.data()) == 0) {
+    const int32_t rc = call(handle, buffer.data());
+    if (failureEnds) requireRead(rc);
+    if (rc == 0) {
         cache = deviceText(buffer.data(), size);
     } else {
         std::cout << lastApiError().getMessage() << std::endl;
@@ -241,12 +245,7 @@ std::string Controller::getAchipVersion() {
 }
 
 std::string Controller::getRowModel() {
-    if (model.empty()) {
-        std::string buffer(kModelSize, '\0');
-        requireRead(vk::api_get_controller_model(handle, buffer.data()));
-        model = deviceText(buffer.data(), kModelSize);
-    }
-    return model;
+    return cachedText(model, vk::api_get_controller_model, kModelSize, true);
 }
 
 int32_t Controller::readPortCount(int32_t* count) {

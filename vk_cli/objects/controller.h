@@ -312,6 +312,7 @@ class Controller : public Object {
   private:
     int32_t readPortCount(int32_t* count);
     using TextCall = int32_t (*)(vk::ApiHandle, char*);
-    std::string cachedText(std::string& cache, TextCall call, size_t size);
+    std::string cachedText(std::string& cache, TextCall call, size_t size,
+                           bool failureEnds = false);
     void releaseChildren();
 };

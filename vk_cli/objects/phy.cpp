@@ -154,10 +154,7 @@ std::string Phy::getAttachedDrivePath() {
     // A phy with no drive on it shows "-"; a read that fails ends the row.
     vk::ApiHandle port = vk::ApiHandle::blank();
     uint8_t controller = 0, portNumber = 0;
-    if (vk::api_get_phy_port(handle, &port) != 0) {
-        if (lastApiCode() == vk::kApiPortNotConnected) return "-";
-        throwLastApiError();
-    }
+    if (!readUnless(vk::api_get_phy_port(handle, &port), {vk::kApiPortNotConnected})) return "-";
     if (vk::api_decode_port_handle(port, &controller, &portNumber) != 0) return "-";
     return "/" + owner->getName() + "/p" + std::to_string(portNumber);
 }

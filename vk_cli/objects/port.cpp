@@ -85,13 +85,10 @@ std::string Port::rowUnitText(int* unitStatus) {
     bool inUnit = unit != kNoUnit;
     if (inUnit) {
         uint32_t type = 0;
-        if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
-            int32_t code = vk::err_get_api_code();
-            if (code != kApiBadUnitId && code != kApiNoUnit) throwApiError();
+        if (!readUnless(vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type),
+                        {kApiBadUnitId, kApiNoUnit}) ||
+            type == kTypeDisk)
             inUnit = false;
-        } else if (type == kTypeDisk) {
-            inUnit = false;
-        }
     }
     uint8_t flags = 0;
     if (unit == kNoUnit && owner->getFamily() > kFamilyCorvane &&
@@ -171,20 +168,16 @@ void Port::getUnitInfo(std::string& unitText, std::string& unitStatusText) {
     unitText = "-";
     unitStatusText = "Unknown";
     vk::ApiHandle unitHandle = vk::ApiHandle::blank();
-    if (vk::api_get_drive_unit(handle, &unitHandle) != 0) {
-        if (vk::err_get_api_code() == kApiPortEmpty) return;  // no drive, no unit
-        throwApiError();
-    }
+    if (!readUnless(vk::api_get_drive_unit(handle, &unitHandle), {kApiPortEmpty}))
+        return;  // no drive, no unit
     uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
     if (vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2) != 0) throwApiError();
     if (unit == kNoUnit) return;
     uint32_t type = 0;
-    if (vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type) != 0) {
-        int32_t code = vk::err_get_api_code();
-        if (code == kApiBadUnitId || code == kApiNoUnit) return;
-        throwApiError();
-    }
-    if (type == kTypeDisk) return;
+    if (!readUnless(vk::api_get_unit_type(unitHandleOf(owner->getNumber(), unit), &type),
+                    {kApiBadUnitId, kApiNoUnit}) ||
+        type == kTypeDisk)
+        return;
     unitText = "u" + std::to_string(unit);
     uint8_t status = 0;
     requireRead(vk::api_get_unit_status(unitHandle, &status));

@@ -37,12 +37,9 @@ constexpr size_t kPortCounters = 256;
 bool Port::hasSlot() {
     vk::ApiHandle slot = vk::ApiHandle::blank();
     uint8_t enclosure = 0, index = kNoSlot;
-    if (vk::api_get_port_slot(handle, &slot) != 0) {
-        // A port wired to no slot has none; a failed read is no answer.
-        int32_t code = lastApiCode();
-        if (code == vk::kApiPortNotInSlot || code == vk::kApiNoSlot) return false;
-        throwApiError();
-    }
+    // A port wired to no slot has none; a failed read is no answer.
+    if (!readUnless(vk::api_get_port_slot(handle, &slot), {vk::kApiPortNotInSlot, vk::kApiNoSlot}))
+        return false;
     return vk::api_decode_slot_handle(slot, &enclosure, &index) == 0 && index != kNoSlot;
 }
 

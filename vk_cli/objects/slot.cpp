@@ -40,13 +40,10 @@ std::string Slot::getPortText() {
     vk::ApiHandle port = vk::ApiHandle::blank();
     uint8_t controller = 0;
     uint8_t portNumber = 0;
-    if (vk::api_get_slot_port(handle, &port) != 0) {
-        // A slot wired to no port has none to show; any other failure is
-        // the read's, not an empty slot.
-        int32_t code = lastApiCode();
-        if (code == vk::kApiPortNotInSlot || code == vk::kApiNoSlot) return "-";
-        throwLastApiError();
-    }
+    // A slot wired to no port has none to show; any other failure is the
+    // read's, not an empty slot.
+    if (!readUnless(vk::api_get_slot_port(handle, &port), {vk::kApiPortNotInSlot, vk::kApiNoSlot}))
+        return "-";
     if (vk::api_decode_port_handle(port, &controller, &portNumber) != 0) return "-";
     return "/c" + std::to_string(controller) + "/p" + std::to_string(portNumber);
 }

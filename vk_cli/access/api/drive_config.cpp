@@ -175,9 +175,9 @@ int32_t corvane_add_drive(ApiHandle port, ApiHandle* drive) {
 }
 
 int32_t corvane_remove_drive(ApiHandle drive) {
-    int32_t there = corvane_port_has_drive(controllerOf(drive), drive.port());
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiRemovePortEmpty);
+    if (err_api_if_absent(corvane_port_has_drive(controllerOf(drive), drive.port()),
+                          kApiRemovePortEmpty) != 0)
+        return -1;
     ApiHandle node;
     if (corvane_get_drive_unit(drive, &node) != 0) return -1;
     if (node.unitNumber() == 0xFF) return sendRemoveDrive(drive);

@@ -35,9 +35,7 @@ int32_t checkPort(ApiHandle ctl, uint8_t port) {
 
 // SES: the drive's own parameters name its enclosure and slot.
 int32_t sesPortSlot(ApiHandle ctl, uint8_t port, uint8_t protocol, ApiHandle* out) {
-    int32_t there = corvane_port_has_drive(ctl, port);
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiPortNotInSlot);
+    if (err_api_if_absent(corvane_port_has_drive(ctl, port), kApiPortNotInSlot) != 0) return -1;
     uint8_t controller;
     if (api_decode_controller_handle(ctl, &controller) != 0 || controller > 15)
         return err_api(kApiBadPortId);

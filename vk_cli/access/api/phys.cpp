@@ -70,9 +70,7 @@ int32_t halvanePortPhy(ApiHandle port, ApiHandle* phy) {
     if (readByte(ctl, table::kControllerSettings, kParamPortCount, &ports) != 0) return -1;
     uint8_t p = port.port();
     if (p == kNone || p >= ports || p >= 128) return err_api(kApiBadPortId);
-    int32_t there = corvane_port_has_drive(ctl, p);
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiPortNotConnected);
+    if (err_api_if_absent(corvane_port_has_drive(ctl, p), kApiPortNotConnected) != 0) return -1;
     if (port.controller() == kNone || port.controller() > 15) return err_api(kApiBadPortId);
     uint8_t number;
     if (readByte(ctl, table::drive(p), kDrivePhy, &number) != 0) return -1;

@@ -13,6 +13,7 @@
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/errors/first_failure.h"
 #include "vk_cli/access/os/os_awareness.h"
 #include "vk_cli/access/tarsis/tarsis_unit_ops.h"
 
@@ -131,12 +132,7 @@ int32_t corvane_collect_new_units(const ApiHandleList128& before, const ApiHandl
                                   uint8_t make_os_aware, ApiHandleList128* out) {
     // The controller has made the units already: every one stays in the
     // answer, and the first read or notification that fails is the result.
-    ApiErrorRecord first = {};
-    bool failed = false;
-    auto note = [&] {
-        if (!failed) first = err_record();
-        failed = true;
-    };
+    FirstFailure failed;
     out->clear();
     int32_t n = 0;
     bool typeKnown[ApiHandleList128::capacity] = {};
@@ -148,7 +144,7 @@ int32_t corvane_collect_new_units(const ApiHandleList128& before, const ApiHandl
         if (known) continue;
         uint32_t type = 0;
         bool read = corvane_get_unit_type(u, &type) == 0;
-        if (!read) note();
+        if (!read) failed.note();
         if (read && type == desc::kDisk) continue;
         typeKnown[n] = read;
         out->append(u, n);
@@ -160,17 +156,15 @@ int32_t corvane_collect_new_units(const ApiHandleList128& before, const ApiHandl
             if (!typeKnown[i]) continue;
             uint8_t flags = 0;
             if (unitFlags(out->handles[i], &flags) != 0) {
-                note();
+                failed.note();
                 continue;
             }
             if (!(flags & kUnitFlagOsAware)) continue;
             if (os_notify_unit_change(controllerOf(out->handles[i]), out->handles[i], 1) != 0)
-                note();
+                failed.note();
         }
     }
-    if (!failed) return 0;
-    err_restore(first);
-    return -1;
+    return failed.answer();
 }
 
 int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_t stripe,
@@ -270,9 +264,8 @@ int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_awa
 
 int32_t corvane_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
     ApiHandle ctl = controllerOf(unit);
-    int32_t there = corvane_unit_exists(ctl, unit.unitNumber());
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiNoUnitToDelete);
+    if (err_api_if_absent(corvane_unit_exists(ctl, unit.unitNumber()), kApiNoUnitToDelete) != 0)
+        return -1;
     uint32_t type = 0;
     uint8_t flags = 0;
     if (api_get_unit_type(unit, &type) != 0) return -1;

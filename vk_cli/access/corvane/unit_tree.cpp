@@ -168,9 +168,7 @@ namespace {
 // 0 when the unit is there, API error 63 "No unit" when not, -1 when the
 // unit status array could not be read.
 int32_t requireUnit(ApiHandle ctl, uint8_t unit) {
-    int32_t there = corvane_unit_exists(ctl, unit);
-    if (there < 0) return -1;
-    return there ? 0 : err_api(kApiNoUnit);
+    return err_api_if_absent(corvane_unit_exists(ctl, unit), kApiNoUnit);
 }
 
 }  // namespace

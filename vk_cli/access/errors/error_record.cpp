@@ -125,6 +125,11 @@ int32_t err_api(int32_t api_code) {
     return -1;
 }
 
+int32_t err_api_if_absent(int32_t there, int32_t absent_code) {
+    if (there < 0) return -1;
+    return there ? 0 : err_api(absent_code);
+}
+
 void err_reformat(ApiErrorRecord* out, const char* directory, int32_t language) {
     ApiErrorRecord& r = gRecord;
     std::memset(r.text, 0, sizeof r.text);

@@ -61,6 +61,9 @@ void err_restore(const ApiErrorRecord& saved);
 
 // Records one API error after clearing the record; returns -1 for convenience.
 int32_t err_api(int32_t api_code);
+// For a 1/0/-1 answer to "is it there": 0 when it is; else -1, with API
+// error `absent_code` when it is not there, or the read's own failure.
+int32_t err_api_if_absent(int32_t there, int32_t absent_code);
 
 int32_t api_get_last_error(ApiErrorRecord* out);
 int32_t api_get_last_error_localized(ApiErrorRecord* out, uint8_t language, const char* directory);

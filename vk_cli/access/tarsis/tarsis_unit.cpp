@@ -280,9 +280,9 @@ int32_t tarsis_get_unit_progress(ApiHandle unit, int32_t* percent) {
 }
 
 int32_t tarsis_get_unit_drive_list(ApiHandle unit, ApiHandleList128* out) {
-    int32_t there = tarsis_unit_exists(controllerOf(unit), unit.unitNumber());
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiDriveListNoUnit);
+    if (err_api_if_absent(tarsis_unit_exists(controllerOf(unit), unit.unitNumber()),
+                          kApiDriveListNoUnit) != 0)
+        return -1;
     TarsisDescriptor d;
     if (tarsis_load_descriptor(unit, &d) != 0) return -1;
     const uint8_t* r = d.record();

@@ -7,6 +7,7 @@
 
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/errors/first_failure.h"
 #include "vk_cli/access/os/facade.h"
 #include "vk_cli/access/os/os_awareness.h"
 #include "vk_cli/access/tarsis/tarsis_packet.h"
@@ -323,12 +324,7 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
     // The controller has made the units already: every one stays in the
     // answer, and the first flags read or announcement that fails is the
     // result once the others are done.
-    ApiErrorRecord first = {};
-    bool failed = false;
-    auto note = [&] {
-        if (!failed) first = err_record();
-        failed = true;
-    };
+    FirstFailure failed;
     ApiHandleList128 found;
     found.clear();
     int32_t nFound = 0;
@@ -341,24 +337,21 @@ int32_t tarsis_import_unit(const ApiHandleList128* drives, uint8_t make_os_aware
         if (!make_os_aware) continue;
         uint8_t flags;
         if (tarsis_get_unit_flags(after.handles[i], &flags) != 0) {
-            note();
+            failed.note();
             continue;
         }
         if ((flags & kFlagOsVisible) && os_notify_unit_change(ctl, after.handles[i], 1) != 0)
-            note();
+            failed.note();
     }
     found.count = nFound;
     *units = found;
-    if (!failed) return 0;
-    err_restore(first);
-    return -1;
+    return failed.answer();
 }
 
 int32_t tarsis_remove_unit(ApiHandle unit, uint8_t make_os_aware, uint8_t mode) {
     ApiHandle ctl = controllerOf(unit);
-    int32_t there = tarsis_unit_exists(ctl, unit.unitNumber());
-    if (there < 0) return -1;
-    if (there == 0) return err_api(kApiNoUnitToDelete);
+    if (err_api_if_absent(tarsis_unit_exists(ctl, unit.unitNumber()), kApiNoUnitToDelete) != 0)
+        return -1;
     uint32_t type;
     uint8_t flags;
     if (tarsis_get_unit_type(unit, &type) != 0) return -1;
