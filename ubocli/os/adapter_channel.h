@@ -50,9 +50,6 @@ class CAdapterChannel {
 
     int32_t fd = 0;
     char name[kAdapterNameField] = {};
-    // The open took a share of the adapter's read-write lock, which the
-    // close gives back; a channel of any other access holds none.
-    bool holdsLock = false;
     CMutexHandle* aifMutex = nullptr;
     CAifReceiveSlot slots[kAifSlotCount];
 };

@@ -47,9 +47,9 @@ void formatPath(CLock& lock, const char* adapter) {
 
 [[noreturn]] void throwWithDetail(uint32_t format, uint32_t tmpl, int err, const char* line,
                                   ORV_STATUS status) {
-    FormatCatalogMessage(format, tmpl, err, errnoText(err));
+    const ORV_STATUS answer = LockFileFailure(format, tmpl, err, status);
     OrvUxDbgPrint(kDbgThrow, 2, "%s", line);
-    throw status;
+    throw answer;
 }
 
 // The lock file must be what it claims: a regular file of ours with one
@@ -101,7 +101,7 @@ int32_t CreateLock(CLock& lock) {
         if (err == EEXIST) return 1;
         throwWithDetail(kMsgLockCreateFormat, kMsgLockCreateTemplate, err,
                         "-- CreateLock: throw ORV_STS_UX_LOCK_CREATE_FAILED\n",
-                        err == EACCES ? ORV_STS_UX_AUTH_REQUIRED : ORV_STS_UX_LOCK_CREATE_FAILED);
+                        ORV_STS_UX_LOCK_CREATE_FAILED);
     }
     OrvUxDbgPrint(kDbgLock, 4, "-- CreateLock (%d:%s): just created lock file\n",
                   static_cast<int>(lock.id), lock.path);
@@ -112,6 +112,11 @@ int32_t CreateLock(CLock& lock) {
     OrvUxDbgPrint(kDbgLock, 2, "<- CreateLock (%d:%s): %s\n", static_cast<int>(lock.id), lock.path,
                   "} Exiting");
     return 1;
+}
+
+ORV_STATUS LockFileFailure(uint32_t format, uint32_t tmpl, int err, ORV_STATUS status) {
+    FormatCatalogMessage(format, tmpl, err, errnoText(err));
+    return err == EACCES ? ORV_STS_UX_AUTH_REQUIRED : status;
 }
 
 int32_t OpenLock(CLock& lock, const char* adapter) {
@@ -138,7 +143,7 @@ int32_t OpenLock(CLock& lock, const char* adapter) {
     if (fd < 0)
         throwWithDetail(kMsgLockOpenFormat, kMsgLockOpenTemplate, err,
                         "-- OpenLock: throw ORV_STS_UX_LOCK_OPEN_FAILED\n",
-                        err == EACCES ? ORV_STS_UX_AUTH_REQUIRED : ORV_STS_UX_LOCK_OPEN_FAILED);
+                        ORV_STS_UX_LOCK_OPEN_FAILED);
     lock.fd = fd;
     OrvUxDbgPrint(kDbgLock, 2, "<- OpenLock (%d:%s): (FD=%d)\n", static_cast<int>(lock.id),
                   lock.path, lock.fd);

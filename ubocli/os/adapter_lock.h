@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ubocli/api/core/orv_status.h"
 #include "ubocli/os/access_type.h"
 
 namespace ubo {
@@ -42,6 +43,10 @@ struct CLock {
     uint32_t holders = 0;
 };
 
+// A lock file that could not be made, opened or locked: sets the text of the
+// failure (the catalog's format and template, with the system's reason) and
+// answers `status`, or 484 when the system denied access.
+ORV_STATUS LockFileFailure(uint32_t format, uint32_t tmpl, int err, ORV_STATUS status);
 int32_t OpenLock(CLock& lock, const char* adapter);
 int32_t CreateLock(CLock& lock);
 void CloseLock(CLock& lock);

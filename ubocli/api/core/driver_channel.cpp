@@ -55,6 +55,12 @@ bool longerThanKept(const wchar_t* wide) {
     return n > kAdapterNameMax;
 }
 
+// Only a read-write channel takes a share of the adapter's lock (TakeAdapter);
+// a context's access stays as it was opened, so its close gives that back.
+bool holdsAdapterLock(const ORVAPI_CONTEXT& context) {
+    return context.accessType == ORV_ACC_READ_WRITE;
+}
+
 }  // namespace
 
 int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_RECORD& record) {
@@ -178,11 +184,10 @@ bool faos_OpenChannelToAdapter(ORVAPI_CONTEXT& context, const wchar_t* wideName)
                       "-- faos_OpenChannelToAdapter: throw ORV_STS_OPENED_READ_WRITE\n");
         throw ORV_STATUS{ORV_STS_OPENED_READ_WRITE};
     }
-    channel->holdsLock = access == ORV_ACC_READ_WRITE;
     // An open that fails from here on gives back what it took: the lock
     // stays only while another read-write channel of this process holds it.
     auto giveBack = [&] {
-        if (channel->holdsLock) ReleaseAdapter(AdapterLockList(), lockName);
+        if (holdsAdapterLock(context)) ReleaseAdapter(AdapterLockList(), lockName);
     };
     faux_MakeDeviceNode(path);
     int fd = sys::os().open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
@@ -233,7 +238,7 @@ void faos_CloseChannelToAdapter(ORVAPI_CONTEXT& context) {
     if (channel == nullptr) return;
     OrvUxDbgPrint(kDbgDriver, 3, "-> faos_CloseChannelToAdapter with [FD=%d]\n", channel->fd);
     char lockName[kAdapterNameMax + 1];
-    if (channel->holdsLock && faux_AdapterLockName(channel->name, lockName, sizeof lockName))
+    if (holdsAdapterLock(context) && faux_AdapterLockName(channel->name, lockName, sizeof lockName))
         ReleaseAdapter(AdapterLockList(), lockName);
     sys::os().close(channel->fd);
     OrvUxDbgPrint(kDbgDriver, 3, "<- faos_CloseChannelToAdapter with [FD=%d]\n", channel->fd);

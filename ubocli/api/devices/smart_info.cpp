@@ -102,14 +102,10 @@ ORV_STATUS smartDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE_I
     if (id == nullptr && !enumerate) return ORV_STS_BAD_PARAMETER;
     int32_t cookie = id != nullptr ? DeviceIdToDevCookie(c, *id) : -1;
     if (enumerate) {
-        uint32_t q[3] = {static_cast<uint32_t>(cookie), static_cast<uint32_t>(cookie),
-                         id == nullptr ? 1u : 2u};
-        // The adapter refuses the request at the end of the walk; a request
-        // that did not reach it fails the walk.
-        ORV_STATUS next = SCSI_sendfib(c, 0, kVmNextDevice, q, sizeof q, false);
-        if (next == ORV_STS_SCSI_PACKET_BAD_STATUS) return ORV_STS_NO_MORE_DEVICES;
+        uint16_t found = 0;
+        const ORV_STATUS next = NextDeviceCookie(c, cookie, id == nullptr, found);
         if (next != ORV_STS_OK) return next;
-        cookie = static_cast<uint16_t>(q[0]);
+        cookie = found;
     }
     bool unreadable = cookie < 0;
     ORV_STATUS st = unreadable ? ORV_STS_DEVICE_NOT_FOUND

@@ -45,20 +45,6 @@ uint32_t mapDeviceInfoCode(uint32_t code) {
     return code == 1 ? 0 : code == 2 ? 2 : 1;
 }
 
-// The next device's cookie after `cookie` (from the first without one): 1,
-// 10 at the end of the walk (the adapter refuses the request), or the
-// status of a request that did not reach the adapter, which ends the walk
-// as a failure rather than as its end.
-ORV_STATUS nextDevice(ORVAPI_CONTEXT& c, int32_t cookie, bool fromStart, uint16_t& found) {
-    uint32_t q[3] = {static_cast<uint32_t>(cookie), static_cast<uint32_t>(cookie),
-                     fromStart ? kFirstDevice : kDeviceAfter};
-    ORV_STATUS st = SCSI_sendfib(c, 0, kVmNextDevice, q, sizeof q, false);
-    if (st == ORV_STS_SCSI_PACKET_BAD_STATUS) return ORV_STS_NO_MORE_DEVICES;
-    if (st != ORV_STS_OK) return st;
-    found = static_cast<uint16_t>(q[0]);
-    return ORV_STS_OK;
-}
-
 // The fields that describe a device which is no usable disk of its own.
 void clearUsage(ORV_STORAGE_DEVICE_INFO& r) {
     r.capacity = r.blockSize = r.partitions = r.taskRunning = r.identifying = 0;
@@ -279,7 +265,7 @@ ORV_STATUS storageDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE
     for (;;) {
         uint16_t found = 0;
         if (enumerate) {
-            if (ORV_STATUS st = nextDevice(c, cookie, fromStart, found); st != ORV_STS_OK)
+            if (ORV_STATUS st = NextDeviceCookie(c, cookie, fromStart, found); st != ORV_STS_OK)
                 return st;
         } else {
             if (cookie < 0) return ORV_STS_DEVICE_NOT_FOUND;
@@ -300,6 +286,20 @@ ORV_STATUS storageDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE
 }
 
 }  // namespace
+
+// The next device's cookie after `cookie` (from the first without one): 1,
+// 10 at the end of the walk (the adapter refuses the request), or the
+// status of a request that did not reach the adapter, which ends the walk
+// as a failure rather than as its end.
+ORV_STATUS NextDeviceCookie(ORVAPI_CONTEXT& c, int32_t cookie, bool fromStart, uint16_t& found) {
+    uint32_t q[3] = {static_cast<uint32_t>(cookie), static_cast<uint32_t>(cookie),
+                     fromStart ? kFirstDevice : kDeviceAfter};
+    ORV_STATUS st = SCSI_sendfib(c, 0, kVmNextDevice, q, sizeof q, false);
+    if (st == ORV_STS_SCSI_PACKET_BAD_STATUS) return ORV_STS_NO_MORE_DEVICES;
+    if (st != ORV_STS_OK) return st;
+    found = static_cast<uint16_t>(q[0]);
+    return ORV_STS_OK;
+}
 
 ORV_STATUS OrvApiInternalGetStorageDeviceInfo(ORV_HANDLE handle, uint32_t enumerate,
                                               const ORV_DEVICE_ID* id,

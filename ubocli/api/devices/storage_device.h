@@ -88,6 +88,10 @@ enum : uint32_t { kDcsNotApplicable = 1, kDcsNotSupported = 2, kDcsEnabled = 3, 
 // Channel kinds: the adapter's own channels and a SCSI channel.
 constexpr uint32_t kChannelOwn = 1, kChannelScsi = 2;
 
+// The next device's cookie after `cookie` (from the first when fromStart):
+// 1, 10 at the end of the walk (the adapter refuses the request), or the
+// status of a request that did not reach the adapter.
+ORV_STATUS NextDeviceCookie(ORVAPI_CONTEXT& c, int32_t cookie, bool fromStart, uint16_t& found);
 ORV_STATUS OrvApiInternalGetStorageDeviceInfo(ORV_HANDLE handle, uint32_t enumerate,
                                               const ORV_DEVICE_ID* id,
                                               ORV_STORAGE_DEVICE_INFO* record);

@@ -2,12 +2,12 @@
 // RAID levels, progress types, stripe sizes and drive states against the
 // storage API's statuses, container types, task function codes, priorities
 // and chunk sizes.
-#include <cerrno>
 
 #include "ubocli/api/core/catalog_format.h"
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/drovan/library/quon_adapter.h"
 #include "ubocli/drovan/library/quon_channels.h"
+#include "ubocli/os/adapter_lock.h"
 
 namespace ubo {
 
@@ -23,12 +23,11 @@ constexpr ORV_STATUS kApiCodeStatus[] = {7,  578, 22, 7,   7,  12, 546, 496, 19,
 // adapter lock files, with the system's reason.
 ORV_STATUS lockStatus(const ReturnStructure& r) {
     const int err = r.GetSignedReturnValue();
-    const bool opened = r.GetAPIReturnCode() != kLockNotOpened;
-    FormatCatalogMessage(opened ? kMsgLockFcntlFormat : kMsgLockOpenFormat,
-                         opened ? kMsgLockFcntlTemplate : kMsgLockOpenTemplate, err,
-                         errnoText(err));
-    if (err == EACCES) return ORV_STS_UX_AUTH_REQUIRED;
-    return opened ? ORV_STS_UX_LOCK_FCNTL_FAILED : ORV_STS_UX_LOCK_OPEN_FAILED;
+    if (r.GetAPIReturnCode() == kLockNotOpened)
+        return LockFileFailure(kMsgLockOpenFormat, kMsgLockOpenTemplate, err,
+                               ORV_STS_UX_LOCK_OPEN_FAILED);
+    return LockFileFailure(kMsgLockFcntlFormat, kMsgLockFcntlTemplate, err,
+                           ORV_STS_UX_LOCK_FCNTL_FAILED);
 }
 
 }  // namespace

@@ -113,18 +113,17 @@ ReturnStructure QuonLib::scsiPassthrough(Addr device, ScsiRequest* request) {
     DevicePath path;
     if (!adapter || !node || !adapter->isA("Adapter") || !devicePathOf(node, path))
         return refused();
-    Hold hold(*lock_);
-    if (!hold.held()) return hold.refusal();
-    JovSCSIPassthrough command(static_cast<Adapter*>(adapter)->getControllerID(), path, request);
-    return command.send();
+    return underLock([&] {
+        JovSCSIPassthrough command(static_cast<Adapter*>(adapter)->getControllerID(), path,
+                                   request);
+        return command.send();
+    });
 }
 
 ReturnStructure QuonLib::rescan(const Addr& a, bool asynchronous) {
     RaidObject* node = objectAt(a);
     if (!node || !node->isA("QuonAdapter")) return refused();
-    Hold hold(*lock_);
-    if (!hold.held()) return hold.refusal();
-    return static_cast<QuonAdapter*>(node)->rescan(asynchronous);
+    return underLock([&] { return static_cast<QuonAdapter*>(node)->rescan(asynchronous); });
 }
 
 ReturnStructure QuonLib::syncRescan(Addr adapter) {

@@ -86,6 +86,13 @@ class QuonLib : public StorLib {
         bool held_;
     };
     LinuxLocker& lock() { return *lock_; }
+    // The answer of op, run under one Hold; refusal() when the lock cannot be had.
+    template <class Op>
+    ReturnStructure underLock(Op&& op) {
+        Hold hold(lock());
+        if (!hold.held()) return hold.refusal();
+        return op();
+    }
 
   private:
     QuonSystem* root_;

@@ -24,9 +24,9 @@ ReturnStructure refused() {
 ReturnStructure QuonLib::createLogicalDrive(Addr a, LogicalDriveSpec& spec) {
     RaidObject* adapter = adapterOf(a);
     if (!adapter || !adapter->isA("QuonAdapter")) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return QuonAdapter::createLogicalDrive(static_cast<QuonAdapter*>(adapter), a, spec);
+    return underLock([&] {
+        return QuonAdapter::createLogicalDrive(static_cast<QuonAdapter*>(adapter), a, spec);
+    });
 }
 
 ReturnStructure QuonLib::getEvents(Addr a, uint32_t first, char** xml) {
@@ -54,62 +54,47 @@ ReturnStructure QuonLib::importConfiguration(Addr a, int32_t kind, ByteBuffer* d
     if (kind != kImportKind || !data) return refused();
     RaidObject* adapter = adapterOf(a);
     if (!adapter || !adapter->isA("QuonAdapter")) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return static_cast<QuonAdapter*>(adapter)->importMetaData(*data);
+    return underLock([&] { return static_cast<QuonAdapter*>(adapter)->importMetaData(*data); });
 }
 
 ReturnStructure QuonLib::exportConfiguration(Addr a, ByteBuffer* data) {
     RaidObject* adapter = adapterOf(a);
     if (!data || !adapter || !adapter->isA("QuonAdapter")) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return static_cast<QuonAdapter*>(adapter)->exportMetaData(*data);
+    return underLock([&] { return static_cast<QuonAdapter*>(adapter)->exportMetaData(*data); });
 }
 
 ReturnStructure QuonLib::setWriteCacheMode(Addr a, intptr_t value) {
     if (auto* d = objectOf<QuonHardDrive>(a, "QuonHardDrive")) {
-        Hold hold(lock());
-        if (!hold.held()) return hold.refusal();
-        return d->setWriteCache(static_cast<int32_t>(value));
+        return underLock([&] { return d->setWriteCache(static_cast<int32_t>(value)); });
     }
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return ld->setName(reinterpret_cast<const char*>(value));
+    return underLock([&] { return ld->setName(reinterpret_cast<const char*>(value)); });
 }
 
 ReturnStructure QuonLib::setPhysicalDriveCache(Addr a, int32_t, int32_t mode) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return QuonBasicLogicalDrive::setDriveWriteCache(ld, mode == kCacheEnable);
+    return underLock(
+        [&] { return QuonBasicLogicalDrive::setDriveWriteCache(ld, mode == kCacheEnable); });
 }
 
 ReturnStructure QuonLib::setWriteCacheDisabled(Addr a, bool disabled) {
     auto* d = objectOf<QuonHardDrive>(a, "QuonHardDrive");
     if (!d) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return d->setWriteCache(disabled ? 0 : 1);
+    return underLock([&] { return d->setWriteCache(disabled ? 0 : 1); });
 }
 
 ReturnStructure QuonLib::synchronizeLogicalDrive(Addr a, bool repair) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return repair ? ld->startVerify() : ld->startVerifyNoRepair();
+    return underLock([&] { return repair ? ld->startVerify() : ld->startVerifyNoRepair(); });
 }
 
 ReturnStructure QuonLib::initializeLogicalDrive(Addr a, int32_t mode, int32_t level) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return ld->initialize(mode, level);
+    return underLock([&] { return ld->initialize(mode, level); });
 }
 
 ReturnStructure QuonLib::deleteLogicalDrive(Addr a) {
@@ -120,25 +105,19 @@ ReturnStructure QuonLib::deleteLogicalDrive(Addr a, std::string* note, bool* del
     if (deleted) *deleted = false;
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return ld->remove(note, deleted);
+    return underLock([&] { return ld->remove(note, deleted); });
 }
 
 ReturnStructure QuonLib::reactivateLogicalDrive(Addr a, int32_t value) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return ld->reactivate(value);
+    return underLock([&] { return ld->reactivate(value); });
 }
 
 ReturnStructure QuonLib::setDeviceState(Addr a, int32_t state) {
     auto* device = objectOf<PhysicalDevice>(a, "PhysicalDevice");
     if (!device) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return device->setState(state);
+    return underLock([&] { return device->setState(state); });
 }
 
 ReturnStructure QuonLib::createDedicatedSpare(Addr hardDrive, AddrCollection logicalDrives) {
@@ -166,19 +145,13 @@ ReturnStructure QuonLib::identifyDevice(Addr a, bool off) {
     if (!node) return refused();
     const bool on = !off;
     if (node->isA("HardDrive")) {
-        Hold hold(lock());
-        if (!hold.held()) return hold.refusal();
-        return static_cast<HardDrive*>(node)->identify(on);
+        return underLock([&] { return static_cast<HardDrive*>(node)->identify(on); });
     }
     if (node->isA("LogicalDrive")) {
-        Hold hold(lock());
-        if (!hold.held()) return hold.refusal();
-        return static_cast<LogicalDrive*>(node)->identify(on);
+        return underLock([&] { return static_cast<LogicalDrive*>(node)->identify(on); });
     }
     if (node->isA("Adapter")) {
-        Hold hold(lock());
-        if (!hold.held()) return hold.refusal();
-        return static_cast<Adapter*>(node)->identify(on);
+        return underLock([&] { return static_cast<Adapter*>(node)->identify(on); });
     }
     return refused();
 }
@@ -186,25 +159,19 @@ ReturnStructure QuonLib::identifyDevice(Addr a, bool off) {
 ReturnStructure QuonLib::setPriority(Addr a, int32_t value, int32_t level) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return ld->setPriority(value, level);
+    return underLock([&] { return ld->setPriority(value, level); });
 }
 
 ReturnStructure QuonLib::abortTask(Addr a, int32_t value) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return ld->abortTask(value);
+    return underLock([&] { return ld->abortTask(value); });
 }
 
 ReturnStructure QuonLib::checkSpares(Addr a) {
     auto* adapter = objectOf<QuonAdapter>(a, "QuonAdapter");
     if (!adapter) return refused();
-    Hold hold(lock());
-    if (!hold.held()) return hold.refusal();
-    return QuonAdapter::checkSpares(adapter);
+    return underLock([&] { return QuonAdapter::checkSpares(adapter); });
 }
 
 }  // namespace ubo::drovan
