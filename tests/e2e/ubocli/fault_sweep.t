@@ -56,6 +56,7 @@ depend on when the run took place.
   > change 'open ubo0 : container create volume (0,10485760)'
   > change 'open ubo0 : container delete 1'
   > change 'open ubo0 : container set label 0 Other'
+  > change pmv 'open ubo0 : config smart'
   > machine enclosure enclosure.json
   > read 'open ubo0 : enclosure show status'
   > EOF
@@ -73,6 +74,7 @@ depend on when the run took place.
     'open ubo0 : container create volume (0,10485760)'      161      117        44        0      0
     'open ubo0 : container delete 1'                        184       62       122        0      0
     'open ubo0 : container set label 0 Other'               124       19       105        0      0
+    pmv 'open ubo0 : config smart'                           43       35         8        0      0
   machine enclosure
     command                             requests reported unchanged excepted faulty
     'open ubo0 : enclosure show status'       27       22         5        0      0

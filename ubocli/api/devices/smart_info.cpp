@@ -65,17 +65,20 @@ ORV_STATUS smartOf(ORVAPI_CONTEXT& c, uint16_t cookie, ORV_SMART_INFO& r, bool& 
     r.test = page.flag(kPageTest);
     r.interval = page.interval;
     r.reportCount = page.reportCount;
+    // A disk that refuses the state or the changeable page answers with its
+    // address alone; a request that never reached it fails the read, since a
+    // caller that writes the settings back would write zeros over them.
+    const auto partial = [&](ORV_STATUS got) {
+        if (got == ORV_STS_SCSI_PACKET_BAD_STATUS) deviceOnly(r);
+        return got == ORV_STS_SCSI_PACKET_BAD_STATUS ? ORV_STS_OK : got;
+    };
     uint32_t state[2] = {};
-    if (SCSI_sendfib(c, cookie, kVmSmartState, state, sizeof state, false) != ORV_STS_OK) {
-        deviceOnly(r);
-        return ORV_STS_OK;
-    }
+    st = SCSI_sendfib(c, cookie, kVmSmartState, state, sizeof state, false);
+    if (st != ORV_STS_OK) return partial(st);
     r.stateWord = state[0];
     SmartPage ch;
-    if (ReadSmartPage(c, cookie, true, ch) != ORV_STS_OK) {
-        deviceOnly(r);
-        return ORV_STS_OK;
-    }
+    st = ReadSmartPage(c, cookie, true, ch);
+    if (st != ORV_STS_OK) return partial(st);
     r.mrieChangeable = (ch.mrie & 0x0F) != 0 ? 1 : 0;
     r.dexcptChangeable = ch.flag(kPageDexcpt);
     r.logerrChangeable = ch.flag(kPageLogerr);
