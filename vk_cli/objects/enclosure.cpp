@@ -81,13 +81,6 @@ bool discover(Enclosure* enclosure, std::map<std::string, T*>& map, const Discov
 }
 
 template <class T>
-T* lookUp(const std::map<std::string, T*>& map, const std::string& name, int missingCode) {
-    auto it = map.find(name);
-    if (it == map.end()) throw VK_Exception(missingCode);
-    return it->second;
-}
-
-template <class T>
 void release(std::map<std::string, T*>& map) {
     for (auto& entry : map) delete entry.second;
     map.clear();
@@ -131,6 +124,9 @@ void Enclosure::discoverElements() {
         const bool alarmsFound = discoverAlarms();
         discoveryFailed =
             !fansFound && !slotsFound && !suppliesFound && !sensorsFound && !alarmsFound;
+        // The lists hold the elements that could be read; a part of the
+        // enclosure that could not be read is kept to be reported.
+        if (vk::api_check_enclosure_elements(handle) != 0) unreadElements = lastApiError();
     } catch (...) {
         // The enclosure is not created: the elements made so far go with it.
         releaseElements();
@@ -169,6 +165,20 @@ bool Enclosure::discoverAlarms() {
     static const Discovery<16> how = {vk::api_get_alarm_list, vk::api_decode_alarm_handle, "alm",
                                       nullptr, nullptr};
     return discover(this, alarms, how);
+}
+
+void Enclosure::requireAllElements() const {
+    if (unreadElements) throw *unreadElements;
+}
+
+template <class T>
+T* Enclosure::lookUp(const std::map<std::string, T*>& map, const std::string& name,
+                     int missingCode) const {
+    auto it = map.find(name);
+    if (it != map.end()) return it->second;
+    // An element of a part that could not be read may be the one asked for.
+    requireAllElements();
+    throw VK_Exception(missingCode);
 }
 
 Slot* Enclosure::getSlot(const std::string& elementName) {

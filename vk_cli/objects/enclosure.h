@@ -11,10 +11,12 @@
 
 #include <istream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "vk_cli/access/api/handles.h"
 #include "vk_cli/core/object.h"
+#include "vk_cli/core/vk_exception.h"
 
 class Alarm;
 class Controller;
@@ -86,6 +88,11 @@ class Enclosure : public Object {
     std::map<std::string, Alarm*> alarms;
     std::map<std::string, TempSensor*> tempSensors;
     std::map<std::string, PowerSupply*> powerSupplies;
+    // The error of a part of the enclosure whose elements could not be read
+    // (the maps hold those of the other parts): element tables and the
+    // summary rows end with it, and a lookup of an element not in the maps
+    // answers it.
+    std::optional<VK_Exception> unreadElements;
 
   private:
     void discoverElements();
@@ -95,6 +102,14 @@ class Enclosure : public Object {
     bool discoverTempSensors();
     bool discoverAlarms();
     void releaseElements();
+    // Throws unreadElements when set.
+    void requireAllElements() const;
+    // Writes unreadElements, when set, to standard error and notes the
+    // command as failed (enclosure_commands.cpp).
+    void reportUnreadElements() const;
+    // The element of that name, else missingCode (or unreadElements).
+    template <class T>
+    T* lookUp(const std::map<std::string, T*>& map, const std::string& name, int missingCode) const;
 
     // Reports (enclosure_commands.cpp).
     void showHelpPage();

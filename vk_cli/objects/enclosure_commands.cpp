@@ -132,21 +132,29 @@ void Enclosure::showAll() {
     showPowerSupplies();
     showSlots();
     showAlarms();
+    // The elements that could be read are shown; a part that could not be
+    // read ends the report.
+    requireAllElements();
 }
 
 void Enclosure::showAttribute(const std::string& word) {
     const bool ses = protocol == "SES";
     const std::string sesPrefix = "/c" + std::to_string(controllerNumber) + "/" + name;
+    // An element table ends with the error of a part that could not be read.
+    auto table = [this](void (Enclosure::*rows)()) {
+        (this->*rows)();
+        requireAllElements();
+    };
     if (word == "slot" || word == "slots") {
-        showSlots();
+        table(&Enclosure::showSlots);
     } else if (word == "fan" || word == "fans") {
-        showFans();
+        table(&Enclosure::showFans);
     } else if (word == "temp" || word == "temps" || word == "tempsensors") {
-        showTempSensors();
+        table(&Enclosure::showTempSensors);
     } else if (word == "attribute") {
         showStatus();
     } else if (word == "alarms" || word == "alms") {
-        showAlarms();
+        table(&Enclosure::showAlarms);
     } else if (word == "controllers" || word == "controller") {
         std::cout << "/" << name << " connects to controller /c" << controllerNumber << std::endl;
     } else if (word == "protocol") {
@@ -155,7 +163,7 @@ void Enclosure::showAttribute(const std::string& word) {
         std::cout << " Protocol = ";
         std::cout << getProtocolText() << std::endl;
     } else if (word == "pwrs" && ses) {
-        showPowerSupplies();
+        table(&Enclosure::showPowerSupplies);
     } else if ((word == "diag" || word == "helptext") && ses) {
         showHelpText();
     } else if (word == "vendor" && ses) {
@@ -321,6 +329,7 @@ void Enclosure::showTopLevelSummaryRow(bool withHeader) {
               << Shell::padUnsigned(summary.fans, kSummaryFans)
               << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
               << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies) << std::endl;
+    reportUnreadElements();
 }
 
 void Enclosure::showSummaryRow(bool withHeader) {
@@ -347,4 +356,14 @@ void Enclosure::showSummaryRow(bool withHeader) {
               << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
               << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies)
               << Shell::padUnsigned(summary.alarms, kSummaryAlarms) << std::endl;
+    reportUnreadElements();
+}
+
+void Enclosure::reportUnreadElements() const {
+    // The row counts the elements that could be read; the summary goes on
+    // with the other rows and the command ends as failed.
+    if (!unreadElements) return;
+    VK_Exception error = *unreadElements;
+    std::cerr << error.getMessage() << std::endl;
+    noteFailedRead();
 }

@@ -121,16 +121,17 @@ with none:
   page      /e0 show             1  Invalid command opcode
   page      /e0 show controllers 1  Invalid command opcode
 
-The same faults at c1: the first INQUIRY (position 0) fails in the OS, so
-nothing is known; with "page" the second one (position 1) is refused by the
-controller, which is its answer that nothing is there, and c1 keeps its
-empty list:
+The same faults at c1, which reports the SAF-TE protocol: its probe does
+not use the LUN modes, so "lunmode" fails nothing. The first INQUIRY
+(position 0) fails in the OS, so nothing is known; with "page" the second
+one (position 1) is refused by the controller, which is its answer that
+nothing is there, and c1 keeps its empty list:
 
   $ table enclosures.json 1 enclosure-faults enclosure-commands
   none      show                 0
   none      /e0 show             0
   none      /e0 show controllers 0
-  lunmode   show                 1  Parameter index does not exist
+  lunmode   show                 0
   lunmode   /e0 show             0
   lunmode   /e0 show controllers 0
   inquiry   show                 1 (0x09:0x0005): Input/output error
@@ -144,9 +145,9 @@ An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
 data of each LUN, read after that LUN's configuration page. The fifth
 pass-through of a command is the one of LUN 0 (before it: the INQUIRYs of
 LUNs 0, 1 and 2, which answers that nothing is there, and the page of LUN
-0). When it fails in the operating system, the enclosure answers that error
-as it does for a page it cannot read; when the controller refuses it, the
-revision stays empty and nothing fails:
+0). When it fails in the operating system, the product revision answers
+that error; the rest of the enclosure was read and is shown as it is. When
+the controller refuses it, the revision stays empty and nothing fails:
 
   $ cat > ami.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
@@ -168,8 +169,8 @@ revision stays empty and nothing fails:
   none      show                 0
   none      /e0 show             0
   none      /e0 show prodrev     0
-  inquiry   show                 1 (0x09:0x0005): Input/output error
-  inquiry   /e0 show             1 (0x09:0x0005): Input/output error
+  inquiry   show                 0
+  inquiry   /e0 show             0
   inquiry   /e0 show prodrev     1 (0x09:0x0005): Input/output error
   refused   show                 0
   refused   /e0 show             0

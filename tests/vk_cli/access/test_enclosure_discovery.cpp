@@ -199,10 +199,6 @@ TEST(EnclosureDiscovery, LyingPagesFailWithReturnDataError) {
         {"configuration of another page", R"("page_code": {"1": 2})", false},
         {"type headers past the page",
          R"("raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"})", false},
-        {"configuration of the second LUN",
-         R"("subenclosures": [{"fans": [{}]},
-                             {"raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"}}])",
-         false},
         {"status page longer than read", R"("page_length": {"2": 2045})", true},
         {"status of another page", R"("page_code": {"2": 1})", true},
         {"help text longer than read", R"("page_length": {"3": 65535})", true},
@@ -380,5 +376,102 @@ TEST(EnclosureDiscovery, AllControllersList) {
         err_api(45);
         EXPECT_EQ(-1, api_get_all_enclosure_list(&all));
         EXPECT_EQ(45, EnclosureRig::apiCode()) << "family 9 fails without an error of its own";
+    }
+}
+
+// A multi-LUN enclosure one of whose sub-enclosures cannot be read: the
+// enclosure and the sub-enclosures before it stay as read. Elements are
+// numbered across the sub-enclosures, so from the first whose configuration
+// is unknown on they answer its error; a revision that cannot be read is
+// answered only where it is shown.
+TEST(EnclosureDiscovery, AnUnreadSubEnclosureLeavesTheOthers) {
+    const std::string lie = R"("raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"})";
+    const std::string wrongPage = "(0x0B:0x007E): Return data error, is not a requested page code";
+    const std::string eio = "(0x09:0x0005): Input/output error";
+    const std::string twoLuns = R"({"fans": [{}]}, {"fans": [{}, {}]})";
+    // Pass-throughs of a list: the INQUIRYs of LUNs 0, 1 and 2 (nothing
+    // there), then per LUN its page and, for this vendor, its revision.
+    auto failing = [](int skip) {
+        return R"(, "faults": [{"type": "errno", "errno": "EIO", "opcode": 16, "skip": )" +
+               std::to_string(skip) + R"(, "count": 1}])";
+    };
+    struct Case {
+        const char* what;
+        std::string subs, faults;
+        uint8_t unread;
+        std::string error;
+        bool elements;  // every element read
+        int32_t fans;   // fans listed
+        bool identity;  // vendor as read
+        bool revision;  // product revision as read
+    } cases[] = {
+        {"LUN 1's page", R"({"fans": [{}]}, {"fans": [{}, {}], )" + lie + R"(}, {"fans": [{}]})",
+         "", 1, wrongPage, false, 1, true, true},
+        {"LUN 0's page", "{" + lie + R"(, "fans": [{}]}, {"fans": [{}, {}]})", "", 0, wrongPage,
+         false, 0, false, false},
+        {"LUN 1's page in the OS", twoLuns, failing(5), 1, eio, false, 1, true, true},
+        {"LUN 1's revision", twoLuns, failing(6), 1, eio, true, 3, true, true},
+        {"LUN 0's revision", twoLuns, failing(4), 0, eio, true, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        EnclosureRig rig(
+            {{0, 7, R"([{"position": 0, "vendor": "AMI", "subenclosures": [)" + c.subs + "]}]", 4,
+              c.faults}});
+        ApiHandle e = EnclosureRig::enclosure(0, 0);
+        const EnclosureRecord& r = encl_cache()[0];
+        ASSERT_TRUE(r.valid()) << c.what;
+        EXPECT_NE(0, r.sub[c.unread].unread) << c.what;
+        EXPECT_EQ(c.elements ? 0 : -1, api_check_enclosure_elements(e)) << c.what;
+        // The fans numbered before the unknown part are listed and answer.
+        ApiHandleList16 fans;
+        ASSERT_EQ(0, api_get_fan_list(e, &fans)) << c.what;
+        EXPECT_EQ(c.fans, fans.count) << c.what;
+        for (int i = 0; i < fans.count; ++i) {
+            uint8_t status = 0xEE;
+            EXPECT_EQ(0, api_get_fan_status(fans.handles[i], &status)) << c.what << i;
+        }
+        if (!c.elements) {
+            EXPECT_EQ(c.error, EnclosureRig::lastText()) << c.what;
+            // The next fan and one aimed at the unread part answer its error.
+            ApiHandle next;
+            EXPECT_EQ(-1, api_make_fan_handle(e, uint8_t(c.fans), &next)) << c.what;
+            EXPECT_EQ(c.error, EnclosureRig::lastText()) << c.what;
+            ApiHandle lost = e;
+            lost.b[0] = kHandleFan;
+            lost.b[2] = lost.b[3] = 0;
+            lost.b[5] = c.unread;
+            uint8_t status;
+            EXPECT_EQ(-1, api_get_fan_status(lost, &status)) << c.what;
+            EXPECT_EQ(c.error, EnclosureRig::lastText()) << c.what;
+        }
+        char vendor[9], revision[5];
+        EXPECT_EQ(c.identity ? 0 : -1, api_get_enclosure_vendor(e, vendor)) << c.what;
+        EXPECT_EQ(c.revision ? 0 : -1, api_get_enclosure_product_revision(e, revision)) << c.what;
+        if (!c.revision) {
+            EXPECT_EQ(c.error, EnclosureRig::lastText()) << c.what;
+        }
+    }
+}
+
+// The LUN modes tell where SES enclosures answer; a SAF-TE probe does not
+// use them, so a table that cannot be read fails only an SES list.
+TEST(EnclosureDiscovery, LunModesAreNeededOnlyForSes) {
+    const std::string refused =
+        R"(, "faults": [{"type": "param", "table": 8, "id": 4, "op": "get"}])";
+    for (const char* protocol : {"saf-te", "ses"}) {
+        EnclosureRig rig(
+            {{0, 7,
+              std::string(R"([{"position": 2, "protocol": ")") + protocol + R"(", "fans": [{}]}])",
+              4, refused}});
+        int32_t rc = -1;
+        ApiHandleList16 l = listOf(0, &rc);
+        if (std::string(protocol) == "saf-te") {
+            EXPECT_EQ(0, rc);
+            EXPECT_EQ(1, l.count);
+            EXPECT_EQ(0, api_check_enclosure_elements(l.handles[0]));
+        } else {
+            EXPECT_EQ(-1, rc);
+            EXPECT_EQ(" Parameter index does not exist", EnclosureRig::lastText());
+        }
     }
 }

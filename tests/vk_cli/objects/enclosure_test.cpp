@@ -241,3 +241,51 @@ TEST_F(Enclosures, UnreadableElementListsAreReportedBeforeTheOutput) {
     // The other enclosures are still there.
     EXPECT_NO_THROW(mgr->getEnclosure("e1"));
 }
+
+TEST_F(Enclosures, APartThatCannotBeReadEndsTheReportsThatNeedIt) {
+    // Shelf e1 of c0 in two parts; the configuration of the second cannot
+    // be read. The first part's elements are shown, the enclosure's identity
+    // too, and what would show the second part's ends with its error.
+    std::string machine = kMachine;
+    const size_t at = machine.find("\"help\":");
+    machine.replace(at, machine.find("\"alarms\": [ {} ] }", at) + 18 - at,
+                    R"("subenclosures": [
+                         {"fans": [{"rpm": 5280, "speed_code": 2}], "slots": [{"port": 0}]},
+                         {"raw_pages": {"1": "01 00 00 30 00 00 00 00 11 00 C8 24"}}] })");
+    load(machine);
+    const std::string error =
+        "ERROR (0x0B:0x007E): Return data error, is not a requested page code\n";
+    const std::string fans = "\n" + std::string(36, ' ') +
+                             "---Speed--- \n"
+                             "Fan         Status          State   Step   RPM     Identify\n" +
+                             std::string(60, '-') +
+                             "\nfan0        OK              ON      2      5280    N/A     \n";
+    struct Case {
+        const char* line;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"/c0/e1 show fans", fans + error},
+        {"/c0/e1 show vendor fans controllers", "/c0/e1 Vendor = ACME    \n" + fans + error},
+        {"/c0/e1 show controllers", "/e1 connects to controller /c0\n"},
+        {"/c0/e1/fan0 show identify", "/c0/e1/fan0 Identify status = N/A\n"},
+        // fan1 may be one of the part that could not be read.
+        {"/c0/e1/fan1 show", error},
+        {"/c0/e1/door0 show", "ERROR Error: (CLI:111) Device not found.\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.line), c.output) << c.line;
+    const std::string report = run("/c0/e1 show");
+    EXPECT_NE(report.find("slot0     OK"), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.size() - error.size()), error);
+    // The summary row counts what was read and goes on; the error follows.
+    auto mgr = registry();
+    std::string errors;
+    const std::string summary =
+        stdoutOf([&] { errors = stderrOf([&] { mgr->showEnclosureSummary(); }); });
+    EXPECT_NE(summary.find("/c0/e1        1      1       1     0        0        0"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("e1            1      1       1     1        1"), std::string::npos);
+    // Written as the registry writes an enclosure it cannot build.
+    EXPECT_EQ(errors, error.substr(6) + "\n");
+}

@@ -71,6 +71,7 @@ class EnclosureRig {
         return vk::ApiHandle::blank();
     }
     static int32_t apiCode() { return vk::err_record().api_code; }
+    static std::string lastText() { return vk::err_record().text; }
     static nlohmann::json scenario() { return nlohmann::json::parse(vkemu::scenarioText()); }
     // The SCSI commands (CDB opcodes) the controllers received since `from`.
     static std::vector<uint8_t> cdbsSince(uint64_t from) {

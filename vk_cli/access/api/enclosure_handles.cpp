@@ -151,12 +151,16 @@ int32_t encl_resolve_element_index(ApiHandle* h) {
     int slot = k ? encl_type_slot(k->sesType) : -1;
     if (slot < 0) return err_api(kApiNoElement);
     uint32_t index = h->b[2], total = 0;
+    const uint8_t read = encl_subs_read(*r);
     int i = 0;
-    for (; i < r->subCount && i < kMaxSubEnclosures; ++i) {
+    for (; i < read; ++i) {
         uint32_t here = r->sub[i].count[slot];
         if (total + here > index) break;
         total += here;
     }
+    // Past the sub-enclosures read, the element may be one of the first
+    // that could not be.
+    if (i == read && read < r->subCount) return encl_sub_read(*r, uint8_t(read), false);
     h->b[3] = uint8_t(index - total);
     h->b[5] = uint8_t(i);
     return 0;

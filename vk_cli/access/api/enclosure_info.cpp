@@ -39,14 +39,16 @@ int32_t unsupported() {
     return err_api(kApiNotSupported);
 }
 
-// A field of sub-enclosure 0 with its NUL.
+// A field of sub-enclosure 0 with its NUL; `revision` when the field may
+// come from its revision INQUIRY.
 int32_t recordText(ApiHandle h, char* out, size_t n,
-                   const char* (*field)(const SubEnclosureRecord&)) {
+                   const char* (*field)(const SubEnclosureRecord&), bool revision = false) {
     return onEnclosure(
         h,
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), h);
             if (r == nullptr || !r->valid()) return encl_no_record(r);
+            if (encl_sub_read(*r, 0, revision) != 0) return -1;
             std::memcpy(out, field(r->sub[0]), n);
             out[n] = '\0';
             return 0;
@@ -71,9 +73,12 @@ int32_t api_get_enclosure_product_id(ApiHandle h, char out[17]) {
 }
 
 int32_t api_get_enclosure_product_revision(ApiHandle h, char out[5]) {
-    return recordText(h, out, 4, [](const SubEnclosureRecord& s) {
-        return std::memcmp(s.vendor, kAmiVendor, 8) == 0 ? s.inquiryRevision : s.revision;
-    });
+    return recordText(
+        h, out, 4,
+        [](const SubEnclosureRecord& s) {
+            return std::memcmp(s.vendor, kAmiVendor, 8) == 0 ? s.inquiryRevision : s.revision;
+        },
+        true);
 }
 
 int32_t api_get_enclosure_logical_id(ApiHandle h, uint8_t out[8]) {
@@ -82,10 +87,23 @@ int32_t api_get_enclosure_logical_id(ApiHandle h, uint8_t out[8]) {
         [&] {
             EnclosureRecord* r = encl_record_of(encl_cache(), h);
             if (r == nullptr || !r->valid()) return encl_no_record(r);
+            if (encl_sub_read(*r, 0, false) != 0) return -1;
             std::memcpy(out, r->sub[0].logicalId, 8);
             return 0;
         },
         unsupported);
+}
+
+int32_t api_check_enclosure_elements(ApiHandle h) {
+    return onEnclosure(
+        h,
+        [&] {
+            EnclosureRecord* r = encl_record_of(encl_cache(), h);
+            if (r == nullptr || !r->valid()) return encl_no_record(r);
+            const uint8_t read = encl_subs_read(*r);
+            return read < r->subCount ? encl_sub_read(*r, read, false) : 0;
+        },
+        [] { return 0; });
 }
 
 int32_t api_get_enclosure_serial_number(ApiHandle h, uint8_t out[128]) {

@@ -26,6 +26,7 @@ int32_t slotElement(ApiHandle slot, uint8_t* page, int32_t* at) {
     if (r == nullptr || !r->valid()) return encl_no_record(r);
     // A sub-enclosure byte the record does not hold names no slot.
     if (slot.b[5] >= r->subCount) return err_api(kApiNoElement);
+    if (encl_sub_read(*r, slot.b[5], false) != 0) return -1;
     const SubEnclosureRecord& s = r->sub[slot.b[5]];
     if (encl_ses_read_page(encl_cache(), slot, 2, page, kPageBufferSize) != 0) return -1;
     *at =
@@ -85,7 +86,8 @@ int32_t api_get_slot_count(ApiHandle enclosure, int32_t* count) {
             EnclosureRecord* r = encl_record_of(encl_cache(), enclosure);
             if (r == nullptr || !r->valid()) return encl_no_record(r);
             int32_t n = 0;
-            for (int i = 0; i < r->subCount && i < kMaxSubEnclosures; ++i) n += r->sub[i].count[0];
+            const uint8_t subs = encl_subs_read(*r);
+            for (int i = 0; i < subs; ++i) n += r->sub[i].count[0];
             *count = n;
             return 0;
         },

@@ -62,6 +62,11 @@ int32_t api_get_enclosure_vendor(ApiHandle h, char out[9]);
 int32_t api_get_enclosure_product_id(ApiHandle h, char out[17]);
 int32_t api_get_enclosure_product_revision(ApiHandle h, char out[5]);
 int32_t api_get_enclosure_logical_id(ApiHandle h, uint8_t out[8]);
+// 0 when the elements of every sub-enclosure of an SES enclosure were read
+// by its list (a SAF-TE enclosure keeps none: 0); else -1 with the error of
+// the first sub-enclosure that could not be read, whose elements the element
+// lists do not hold.
+int32_t api_check_enclosure_elements(ApiHandle h);
 int32_t api_get_enclosure_serial_number(ApiHandle h, uint8_t out[128]);
 int32_t api_get_enclosure_help_text(ApiHandle h, char* out, int32_t* length);
 int32_t api_get_enclosure_status(ApiHandle h, uint32_t* status);

@@ -55,15 +55,27 @@ int32_t sesAnswers(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* bu
     return (buf[0] & 0x1F) == kEnclosureServicesDevice ? 1 : 0;
 }
 
-// A configuration page (or a revision INQUIRY) that cannot be read leaves
-// the record not valid; it keeps the read's error for the operations that
-// need the record.
+// The configuration page of a single-LUN enclosure that cannot be read
+// leaves the record not valid; it keeps the read's error for the operations
+// that need the record.
 int32_t keepPageError(EnclosureRecord* r) {
     ApiErrorRecord error = err_record();
     std::memset(r, 0, sizeof *r);
     r->pageError = error;
     r->pageFailed = 1;
     return 0;
+}
+
+// A sub-enclosure of a multi-LUN enclosure that cannot be read keeps the
+// read's error (one whose page is not read has no elements); the others are
+// still read.
+void keepSubError(SubEnclosureRecord* s, uint8_t unread) {
+    if (unread == kSubPageUnread) {
+        std::memset(s->count, 0, sizeof s->count);
+        std::memset(s->firstIndex, 0, sizeof s->firstIndex);
+    }
+    s->unread = unread;
+    s->error = err_record();
 }
 
 }  // namespace
@@ -85,6 +97,20 @@ int32_t encl_no_record(const EnclosureRecord* r) {
         return -1;
     }
     return err_api(kApiNoEnclosure);
+}
+
+int32_t encl_sub_read(const EnclosureRecord& r, uint8_t sub, bool revision) {
+    if (sub >= kMaxSubEnclosures) return 0;
+    const SubEnclosureRecord& s = r.sub[sub];
+    if (s.unread == kSubRead || (s.unread == kSubRevisionUnread && !revision)) return 0;
+    err_restore(s.error);
+    return -1;
+}
+
+uint8_t encl_subs_read(const EnclosureRecord& r) {
+    uint8_t n = 0;
+    while (n < r.subCount && n < kMaxSubEnclosures && r.sub[n].unread != kSubPageUnread) ++n;
+    return n;
 }
 
 EnclosureRecord* encl_record_of(EnclosureRecord* cache, ApiHandle h) {
@@ -170,13 +196,16 @@ int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t 
             SubEnclosureRecord& s = r->sub[i];
             s.target = h.b[4];
             s.lun = uint8_t(i);
-            if (encl_parse_configuration(cache, h, &s) != 0) return keepPageError(r);
+            if (encl_parse_configuration(cache, h, &s) != 0) {
+                keepSubError(&s, kSubPageUnread);
+                continue;
+            }
             if (std::memcmp(s.vendor, kAmiVendor, 8) == 0) {
                 // These enclosures give their revision in the INQUIRY data;
                 // a LUN the controller answers for as empty keeps none.
                 uint8_t buf[kInquiryBuffer];
                 int32_t answered = inquire(cache, h, uint8_t(i), buf);
-                if (answered < 0) return keepPageError(r);
+                if (answered < 0) keepSubError(&s, kSubRevisionUnread);
                 if (answered > 0) std::memcpy(s.inquiryRevision, buf + 37, 4);
             }
         }
@@ -225,10 +254,13 @@ int32_t encl_list_enclosures(EnclosureRecord* cache, ApiHandle controller, ApiHa
     if (corvane_get_param(ctl, &protocol, 1, kEnclosureTable, kParamEnclosureProtocol, 1) != 0)
         return fail();
     // Without the LUN modes no SES enclosure can be found: an unreadable
-    // table fails the list rather than answer that there is none.
+    // table fails the list rather than answer that there is none. A SAF-TE
+    // probe does not use them.
     uint8_t modes[32];
-    if (corvane_get_param(ctl, modes, sizeof modes, kEnclosureTable, kParamLunModes, 32) != 0)
-        return fail();
+    if (corvane_get_param(ctl, modes, sizeof modes, kEnclosureTable, kParamLunModes, 32) != 0) {
+        if (protocol == kProtocolSes) return fail();
+        std::memset(modes, 0, sizeof modes);
+    }
     for (uint8_t p = 0; p < kEnclosurePositions; ++p) {
         int32_t luns = 0;
         int32_t present = encl_probe_position(cache, ctl, p, protocol, modes[p], &luns);

@@ -66,6 +66,17 @@ struct SubEnclosureRecord {
     uint32_t typeHeaderCount;
     uint8_t count[kTrackedTypes];
     uint32_t firstIndex[kTrackedTypes];
+    // Set when the build could not read this sub-enclosure's configuration
+    // page (it then has no elements) or the INQUIRY of its revision; what
+    // needs what was not read answers `error`.
+    uint8_t unread;  // kSubRead, kSubPageUnread or kSubRevisionUnread
+    ApiErrorRecord error;
+};
+
+enum : uint8_t {
+    kSubRead = 0,
+    kSubPageUnread = 1,
+    kSubRevisionUnread = 2,
 };
 
 struct EnclosureRecord {
@@ -92,6 +103,16 @@ EnclosureRecord* encl_record_of(EnclosureRecord* cache, ApiHandle h);
 // The answer of an operation that needs a record which is not valid: the
 // error of the configuration page that could not be read, else API error 130.
 int32_t encl_no_record(const EnclosureRecord* r);
+// 0 when sub-enclosure `sub` of a valid record was read; else -1 with the
+// error it could not be read with. A sub-enclosure whose configuration page
+// was read but not its revision passes unless `revision` is asked for.
+int32_t encl_sub_read(const EnclosureRecord& r, uint8_t sub, bool revision);
+// How many sub-enclosures, from the first, have their configuration read.
+// Elements are numbered across the sub-enclosures in order, so those after
+// one whose elements are unknown cannot be numbered: the counts, lists and
+// element handles stop there, and an element number beyond those counted
+// answers that sub-enclosure's error.
+uint8_t encl_subs_read(const EnclosureRecord& r);
 
 // Pass-through (firmware opcode 0x10).
 int32_t encl_scsi_command(EnclosureRecord* cache, ApiHandle h, uint8_t cdb[16], void* data,

@@ -68,6 +68,8 @@ int32_t encl_find_element_type(EnclosureRecord* cache, ApiHandle h, uint8_t type
         *count = 0;
         return err_api(kApiNoElement);
     }
+    // One that could not be read answers the error it was read with.
+    if (encl_sub_read(*r, h.b[5], false) != 0) return -1;
     const SubEnclosureRecord& s = r->sub[h.b[5]];
     *first = int32_t(s.firstIndex[slot]);
     *count = s.count[slot];
@@ -89,9 +91,10 @@ int32_t encl_count_elements(EnclosureRecord* cache, ApiHandle h, uint8_t type, i
     int slot = encl_type_slot(type);
     if (slot < 0) return err_api(kApiNoElement);
     int32_t n = 0;
-    for (int i = 0; i < r->subCount && i < kMaxSubEnclosures; ++i) n += r->sub[i].count[slot];
+    const uint8_t subs = encl_subs_read(*r);
+    for (int i = 0; i < subs; ++i) n += r->sub[i].count[slot];
     // These enclosures repeat their door locks and alarms on every LUN.
-    const SubEnclosureRecord& last = r->sub[r->subCount ? r->subCount - 1 : 0];
+    const SubEnclosureRecord& last = r->sub[subs ? subs - 1 : 0];
     if ((type == kSesDoorLock || type == kSesAlarm) && std::memcmp(last.vendor, kAmiVendor, 8) == 0)
         n = r->sub[0].count[slot];
     *count = n;

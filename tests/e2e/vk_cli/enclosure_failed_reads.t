@@ -1,0 +1,124 @@
+Enclosure reads that fail: what could be read is shown, and what could not
+be read ends the command with its error, never as an element that is not
+there or a column of "-".
+
+  $ export VK_EMU_ROOT="$PWD/root"
+  $ mkdir -p root
+
+An SES enclosure in two parts (LUNs 0 and 1), each with a slot, a fan and a
+temperature sensor. The pass-throughs of a command start with the INQUIRYs
+of LUNs 0, 1 and 2 (nothing there) and the configuration pages of LUNs 0
+and 1; `lun1` makes the controller refuse the fifth, LUN 1's page:
+
+  $ cat > parts.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "enclosures": [{"position": 0, "vendor": "ACME", "product": "Shelf 2",
+  >     "subenclosures": [
+  >       {"slots": [{"port": 0}], "fans": [{"rpm": 5280, "speed_code": 2}],
+  >        "sensors": [{"celsius": 30}]},
+  >       {"slots": [{"port": 1}], "fans": [{"rpm": 4800, "speed_code": 2}],
+  >        "sensors": [{"celsius": 35}]}]}]}]}
+  > JSON
+  $ fault() { sed "s/\"host\": 0,/\"host\": 0, \"faults\": [$2],/" "$1" > root/scenario.json; }
+  $ lun1() { fault parts.json '{"type": "firmware_error", "opcode": 16, "skip": 4, "count": 1}'; }
+  $ cp parts.json root/scenario.json
+  $ vk_cli-emu /e0 show all
+  /c0/e0 Vendor = ACME    
+  /c0/e0 Product ID = Shelf 2         
+  /c0/e0 Product Revision = 0100
+  
+  Encl        Status      
+  -----------------------------
+  /c0         OK              
+  
+                                      ---Speed--- 
+  Fan         Status          State   Step   RPM     Identify
+  ------------------------------------------------------------
+  fan0        OK              ON      2      5280    N/A     
+  fan1        OK              ON      2      4800    N/A     
+  
+  TempSensor    Status         Temperature     Identify 
+  --------------------------------------------------------
+  temp0         OK             30C(86F)        N/A             
+  temp1         OK             35C(95F)        N/A             
+  
+  Slot      Status          (V)Port       Identify
+  --------------------------------------------------
+  slot0     OK              /c0/p0        Off           
+  slot1     OK              /c0/p1        Off           
+  
+
+The identity and the elements of LUN 0 are shown; the report ends with the
+error of LUN 1's page:
+
+  $ lun1; vk_cli-emu /e0 show all
+  /c0/e0 Vendor = ACME    
+  /c0/e0 Product ID = Shelf 2         
+  /c0/e0 Product Revision = 0100
+  
+  Encl        Status      
+  -----------------------------
+  /c0         UNKNOWN         
+  
+                                      ---Speed--- 
+  Fan         Status          State   Step   RPM     Identify
+  ------------------------------------------------------------
+  fan0        OK              ON      2      5280    N/A     
+  
+  TempSensor    Status         Temperature     Identify 
+  --------------------------------------------------------
+  temp0         OK             30C(86F)        N/A             
+  
+  Slot      Status          (V)Port       Identify
+  --------------------------------------------------
+  slot0     OK              /c0/p0        Off           
+   SGL size does not match command
+  
+  
+  [1]
+  $ lun1; vk_cli-emu /e0 show fans controllers
+  
+                                      ---Speed--- 
+  Fan         Status          State   Step   RPM     Identify
+  ------------------------------------------------------------
+  fan0        OK              ON      2      5280    N/A     
+   SGL size does not match command
+  
+  
+  [1]
+  $ lun1; vk_cli-emu /e0/fan0 show
+  
+                                      ---Speed--- 
+  Fan         Status          State   Step   RPM     Identify
+  ------------------------------------------------------------
+  fan0        OK              ON      2      5280    N/A     
+  
+  $ lun1; vk_cli-emu /e0/fan1 show
+   SGL size does not match command
+  
+  
+  [1]
+  $ lun1; vk_cli-emu show > out 2> err; echo $?; sed -n '/^Encls/,$p' out; cat err
+  1
+  Encls         Slots  Drives  Fans  TSUnits  PSUnits  
+  -----------------------------------------------------
+  e0            1      1       1     1        0        
+  
+   SGL size does not match command
+  
+
+A SAF-TE enclosure is found without the LUN modes, which only SES
+enclosures need; a controller that cannot read them still lists it:
+
+  $ cat > safte.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 6, "drives": [{"port": 0}],
+  >   "enclosures": [{"position": 0, "protocol": "saf-te", "fans": [{}],
+  >                   "slots": [{"port": 0}]}]}]}
+  > JSON
+  $ fault safte.json '{"type": "param", "table": 8, "id": 4, "op": "get"}'
+  $ vk_cli-emu show > out; echo $?; sed -n '/^Encls/,$p' out
+  0
+  Encls         Slots  Drives  Fans  TSUnits  PSUnits  
+  -----------------------------------------------------
+  e0            1      1       1     0        0        
+  
