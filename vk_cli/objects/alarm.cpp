@@ -32,18 +32,20 @@ const char* statusText(uint32_t status) {
 
 }  // namespace
 
+// A failed read ends the row with its error; only an alarm that answers it
+// is not installed shows "-".
 std::string Alarm::getText(int which) {
     if (which == kStatus) {
         uint32_t status = 0;
-        if (vk::api_get_alarm_status(handle, &status) != 0) return "-";
+        requireRead(vk::api_get_alarm_status(handle, &status));
         return statusText(status);
     }
     uint8_t value = 0;
     if (which == kState) {
-        if (vk::api_get_alarm_state(handle, &value) != 0) return "-";
+        if (!readUnless(vk::api_get_alarm_state(handle, &value), {vk::kApiNoAlarm})) return "-";
         return value == 0 ? "OFF" : value == 1 ? "ON" : "-";
     }
-    if (vk::api_get_alarm_mute(handle, &value) != 0) return "-";
+    if (!readUnless(vk::api_get_alarm_mute(handle, &value), {vk::kApiNoAlarm})) return "-";
     return value == 0 ? "UNMUTE" : value == 1 ? "MUTE" : "-";
 }
 

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "vk_cli/access/api/enclosure_elements.h"
+#include "vk_cli/access/errors/api_errors.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/help.h"
 #include "vk_cli/shell/shell.h"
@@ -28,9 +30,12 @@ enum { kSafteName = 10, kSafteStatus = 16 };
 
 }  // namespace
 
+// A failed read ends the row with its error; only the answers that the fan
+// has no such value (not installed, no speed reported, no identify) show as
+// "-" or "N/A".
 std::string Fan::getStatusText() {
     uint8_t code = 0;
-    if (vk::api_get_fan_status(handle, &code) != 0) return "-";
+    requireRead(vk::api_get_fan_status(handle, &code));
     for (const StatusText& s : kStatusTexts)
         if (s.code == code) return s.text;
     return "";
@@ -38,19 +43,21 @@ std::string Fan::getStatusText() {
 
 std::string Fan::getSpeedStepText() {
     uint8_t step = 0;
-    if (vk::api_get_fan_speed_step(handle, &step) != 0) return "-";
+    if (!readUnless(vk::api_get_fan_speed_step(handle, &step), {vk::kApiNoFan})) return "-";
     return step <= kMaxSpeedStep ? std::to_string(step) : "N/A";
 }
 
 int Fan::getRpm() {
     int32_t rpm = 0;
-    return vk::api_get_fan_rpm(handle, &rpm) == 0 ? rpm : kRpmUnknown;
+    if (!readUnless(vk::api_get_fan_rpm(handle, &rpm), {vk::kApiNoFan, vk::kApiNotSupported}))
+        return kRpmUnknown;
+    return rpm;
 }
 
 std::string Fan::getIdentifyText() {
     if (!identifySupported()) return "N/A";
     uint8_t state = 0;
-    if (vk::api_get_fan_identify(handle, &state) != 0) {
+    if (!readIfSupported(vk::api_get_fan_identify(handle, &state))) {
         std::cout << "Identify fan is not supported." << std::endl;
         return "-";
     }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "vk_cli/access/api/enclosure_elements.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/help.h"
@@ -36,8 +37,12 @@ enum { kOtherName = 17, kOtherTemperature = 11 };
 
 int TempSensor::getTemperature() {
     int32_t celsius = 0;
-    return vk::api_get_temp_sensor_temperature(handle, &celsius) == 0 ? celsius
-                                                                      : kUnknownTemperature;
+    // A sensor that reports no temperature has none to show; any other
+    // failure is the read's.
+    if (!readUnless(vk::api_get_temp_sensor_temperature(handle, &celsius),
+                    {vk::kApiSensorStatusUnknown, vk::kApiNoSensor, vk::kApiBadTemperature}))
+        return kUnknownTemperature;
+    return celsius;
 }
 
 std::string TempSensor::getStatusText() {
@@ -57,7 +62,7 @@ std::string TempSensor::getStatusText() {
 std::string TempSensor::getIdentifyText() {
     if (!identifySupported()) return "N/A";
     uint8_t state = 0;
-    if (vk::api_get_temp_sensor_identify(handle, &state) != 0) return "-";
+    if (!readIfSupported(vk::api_get_temp_sensor_identify(handle, &state))) return "-";
     return onOffText(state);
 }
 

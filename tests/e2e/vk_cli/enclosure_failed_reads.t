@@ -122,3 +122,69 @@ enclosures need; a controller that cannot read them still lists it:
   -----------------------------------------------------
   e0            1      1       1     0        0        
   
+
+An element's row needs the enclosure's status page. When the controller
+refuses that read, the row ends with its error. On a family-7 controller
+the pass-throughs are the INQUIRY and the configuration page, then the
+status page; on a family-8 controller the same:
+
+  $ cat > shelf.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": FAMILY, "drives": [{"port": 0}],
+  >   "enclosures": [{"position": 0, "slots": [{"port": 0}],
+  >     "fans": [{"rpm": 5280, "speed_code": 2}], "sensors": [{"celsius": 30}],
+  >     "supplies": [{}], "alarms": [{}]}]}]}
+  > JSON
+  $ sed s/FAMILY/7/ shelf.json > shelf7.json; sed s/FAMILY/8/ shelf.json > shelf8.json
+  $ status() { fault "$1" '{"type": "firmware_error", "opcode": 16, "skip": 2, "count": 1}'; }
+  $ for element in fan0 alm0 temp0 slot0 pwrs0; do
+  >   status shelf7.json; vk_cli-emu /e0/$element show; echo "[$?]"
+  > done
+  
+                                      ---Speed--- 
+  Fan         Status          State   Step   RPM     Identify
+  ------------------------------------------------------------
+   SGL size does not match command
+  
+  
+  [1]
+  
+  Alarm     Status          State     Audibility
+  ------------------------------------------------
+   SGL size does not match command
+  
+  
+  [1]
+   SGL size does not match command
+  
+  
+  [1]
+  
+  Slot      Status          (V)Port       Identify
+  --------------------------------------------------
+   SGL size does not match command
+  
+  
+  [1]
+  
+  PowerSupply  Status         State  Voltage        Current        Identify
+  ---------------------------------------------------------------------------
+   SGL size does not match command
+  
+  
+  [1]
+  $ status shelf8.json; vk_cli-emu /c0/e0/fan0 show
+  
+                                      ---Speed--- 
+  Fan         Status          State   Step   RPM     Identify
+  ------------------------------------------------------------
+   SGL size does not match command
+  
+  
+  [1]
+  $ cp shelf8.json root/scenario.json; vk_cli-emu /c0/e0/fan0 show
+  
+                                      ---Speed--- 
+  Fan         Status          State   Step   RPM     Identify
+  ------------------------------------------------------------
+  fan0        OK              ON      2      5280    N/A     
+  

@@ -289,3 +289,32 @@ TEST_F(Enclosures, APartThatCannotBeReadEndsTheReportsThatNeedIt) {
     // Written as the registry writes an enclosure it cannot build.
     EXPECT_EQ(errors, error.substr(6) + "\n");
 }
+
+TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
+    // Every status page of shelf e1 of c0 claims more than it holds.
+    std::string machine = kMachine;
+    machine.replace(machine.find("\"help\":"), 7, R"("page_length": {"2": 2045}, "help":)");
+    load(machine);
+    const std::string error =
+        "ERROR (0x0B:0x007E): Return data error, is not a requested page code\n";
+    struct Case {
+        const char* line;
+        std::string header;
+    };
+    const Case cases[] = {
+        {"/c0/e1/fan0 show", "\n" + std::string(36, ' ') +
+                                 "---Speed--- \n"
+                                 "Fan         Status          State   Step   RPM     Identify\n" +
+                                 std::string(60, '-') + "\n"},
+        {"/c0/e1/alm0 show",
+         "\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n"},
+        {"/c0/e1/temp0 show", ""},
+        {"/c0/e1/slot0 show",
+         "\nSlot      Status          (V)Port       Identify\n" + std::string(50, '-') + "\n"},
+        {"/c0/e1/pwrs0 show",
+         "\nPowerSupply  Status         State  Voltage        Current        "
+         "Identify\n" +
+             std::string(75, '-') + "\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.line), c.header + error) << c.line;
+}
