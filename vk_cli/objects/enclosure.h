@@ -29,6 +29,8 @@ class TempSensor;
 // The counts and texts of the summary rows and the status column.
 struct EnclosureSummary {
     std::string status;
+    // The error of a status read that failed; "UNKNOWN" stands in status.
+    std::optional<VK_Exception> statusError;
     std::string protocol;
     unsigned slots = 0;
     unsigned drives = 0;
@@ -104,9 +106,10 @@ class Enclosure : public Object {
     void releaseElements();
     // Throws unreadElements when set.
     void requireAllElements() const;
-    // Writes unreadElements, when set, to standard error and notes the
-    // command as failed (enclosure_commands.cpp).
-    void reportUnreadElements() const;
+    // After a summary row: writes the status read's error and
+    // unreadElements, when set, to standard error and notes the command as
+    // failed (enclosure_commands.cpp).
+    void reportAfterRow(const EnclosureSummary& summary) const;
     // The element of that name, else missingCode (or unreadElements).
     template <class T>
     T* lookUp(const std::map<std::string, T*>& map, const std::string& name, int missingCode) const;

@@ -140,7 +140,8 @@ void Enclosure::showAll() {
 void Enclosure::showAttribute(const std::string& word) {
     const bool ses = protocol == "SES";
     const std::string sesPrefix = "/c" + std::to_string(controllerNumber) + "/" + name;
-    // An element table ends with the error of a part that could not be read.
+    // A table of elements ends with the error of a part that could not be
+    // read.
     auto table = [this](void (Enclosure::*rows)()) {
         (this->*rows)();
         requireAllElements();
@@ -152,7 +153,8 @@ void Enclosure::showAttribute(const std::string& word) {
     } else if (word == "temp" || word == "temps" || word == "tempsensors") {
         table(&Enclosure::showTempSensors);
     } else if (word == "attribute") {
-        showStatus();
+        // The status takes in the alarms of every part.
+        table(&Enclosure::showStatus);
     } else if (word == "alarms" || word == "alms") {
         table(&Enclosure::showAlarms);
     } else if (word == "controllers" || word == "controller") {
@@ -204,28 +206,34 @@ std::string Enclosure::getStatusText() {
         vk::ApiHandleList16 list;
         list.clear();
         list.count = 0;
-        // An unreadable list counts as no alarm, an unreadable alarm as none.
-        if (vk::api_get_alarm_list(handle, &list) == 0) {
-            const int count = list.count >= 0 && list.count <= 16 ? list.count : 0;
-            for (int i = 0; i < count; ++i) {
-                uint32_t status = 0;
-                if (vk::api_get_alarm_status(list.handles[i], &status) != 0) continue;
-                if (status == kAlarmFailed) return "ALARM-FAIL";
-                if (status == kAlarmSounding || status == kAlarmMutedSounding)
-                    return "ALARM-ACTIVATED";
-            }
+        // An alarm list or an alarm that cannot be read is no silent alarm:
+        // the status is not known.
+        requireRead(vk::api_get_alarm_list(handle, &list));
+        const int count = list.count >= 0 && list.count <= 16 ? list.count : 0;
+        for (int i = 0; i < count; ++i) {
+            uint32_t status = 0;
+            requireRead(vk::api_get_alarm_status(list.handles[i], &status));
+            if (status == kAlarmFailed) return "ALARM-FAIL";
+            if (status == kAlarmSounding || status == kAlarmMutedSounding) return "ALARM-ACTIVATED";
         }
     }
     EnclosureSummary summary;
     fillSummary(summary);
+    if (summary.statusError) throw *summary.statusError;
     return summary.status;
 }
 
 void Enclosure::fillSummary(EnclosureSummary& summary) {
     summary.status = "UNKNOWN";
     uint32_t code = 0;
+    // An enclosure without a status element answers UNKNOWN itself; a read
+    // that fails is kept for the caller to report. On an enclosure a part of
+    // which could not be read the status may lie in that part: UNKNOWN, and
+    // the part's error is reported with what depends on it.
     if (vk::api_get_enclosure_status(handle, &code) == 0)
         summary.status = enclosureStatusText(code);
+    else if (!unreadElements)
+        summary.statusError = lastApiError();
     summary.protocol = getProtocolText();
     summary.slots = static_cast<unsigned>(slots.size());
     summary.drives = countDrives();
@@ -329,7 +337,7 @@ void Enclosure::showTopLevelSummaryRow(bool withHeader) {
               << Shell::padUnsigned(summary.fans, kSummaryFans)
               << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
               << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies) << std::endl;
-    reportUnreadElements();
+    reportAfterRow(summary);
 }
 
 void Enclosure::showSummaryRow(bool withHeader) {
@@ -356,14 +364,16 @@ void Enclosure::showSummaryRow(bool withHeader) {
               << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
               << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies)
               << Shell::padUnsigned(summary.alarms, kSummaryAlarms) << std::endl;
-    reportUnreadElements();
+    reportAfterRow(summary);
 }
 
-void Enclosure::reportUnreadElements() const {
-    // The row counts the elements that could be read; the summary goes on
-    // with the other rows and the command ends as failed.
-    if (!unreadElements) return;
-    VK_Exception error = *unreadElements;
-    std::cerr << error.getMessage() << std::endl;
-    noteFailedRead();
+void Enclosure::reportAfterRow(const EnclosureSummary& summary) const {
+    // The row shows what could be read; the summary goes on with the other
+    // rows and the command ends as failed.
+    for (const std::optional<VK_Exception>* failure : {&summary.statusError, &unreadElements}) {
+        if (!*failure) continue;
+        VK_Exception error = **failure;
+        std::cerr << error.getMessage() << std::endl;
+        noteFailedRead();
+    }
 }

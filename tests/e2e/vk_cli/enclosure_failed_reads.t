@@ -188,3 +188,46 @@ status page; on a family-8 controller the same:
   ------------------------------------------------------------
   fan0        OK              ON      2      5280    N/A     
   
+
+The enclosure's status comes from its alarms (one that sounds shows
+ALARM-ACTIVATED) and then from its own status element. A read of either
+that the controller refuses ends the status table with its error, never
+shows a sounding alarm as OK; the summary row shows the counts, and the
+command ends with the error:
+
+  $ sed 's/"alarms": \[{}\]/"alarms": [{"tone": 2}]/' shelf7.json > sounding.json
+  $ cp sounding.json root/scenario.json; vk_cli-emu /e0 show attribute
+  
+  Encl        Status      
+  -----------------------------
+  /c0         ALARM-ACTIVATED 
+  
+  $ status sounding.json; vk_cli-emu /e0 show attribute
+  
+  Encl        Status      
+  -----------------------------
+   SGL size does not match command
+  
+  
+  [1]
+  $ status shelf7.json; vk_cli-emu show > out 2> err; echo $?; sed -n '/^Encls/,$p' out; cat err
+  1
+  Encls         Slots  Drives  Fans  TSUnits  PSUnits  
+  -----------------------------------------------------
+  e0            1      1       1     1        1        
+  
+   SGL size does not match command
+  
+
+On the enclosure in two parts, the status (LUN 1's status element, and the
+alarms of both parts) cannot be known without LUN 1:
+
+  $ lun1; vk_cli-emu /e0 show attribute
+  
+  Encl        Status      
+  -----------------------------
+  /c0         UNKNOWN         
+   SGL size does not match command
+  
+  
+  [1]
