@@ -260,8 +260,15 @@ TEST_F(Stores, AStoreWhoseLockIsRefusedAppendsNothing) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.append(recordOf(2).data()));
     EXPECT_FALSE(store.append(recordOf(3).data()));
+    // What the records would be made of is not even asked for.
+    bool asked = false;
+    EXPECT_FALSE(store.appendAll([&](const std::deque<Record>&, std::vector<Record>& added) {
+        asked = true;
+        added.push_back(recordOf(4));
+    }));
+    EXPECT_FALSE(asked);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(countOf(err, "flock:LOCK_EX:"), 2u);
+    EXPECT_EQ(countOf(err, "flock:LOCK_EX:"), 3u);
     EXPECT_EQ(
         countOf(err, "ss/save:: /var/lock/StorShMem-512-8-orv: not locked: No locks available"),
         1u);
