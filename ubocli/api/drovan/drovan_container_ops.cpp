@@ -183,7 +183,7 @@ ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t
     return DrovanTranslateReturn(r);
 }
 
-ORV_STATUS ioDelay(QuonBasicLogicalDrive* ld, const void* parameter) {
+ORV_STATUS ioDelay(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, const void* parameter) {
     const uint32_t delay = parameter ? get32(parameter, 0) : 0;
     if (delay > kMaxDelay) return kDvnDelayTooLong;
     Progress p;
@@ -192,14 +192,16 @@ ORV_STATUS ioDelay(QuonBasicLogicalDrive* ld, const void* parameter) {
     if (p.getType() == 0) return kDvnNoTask;
     // The whole answer counts: a node that cannot be opened or a failed
     // ioctl leaves the driver's status word at 0, and status 12 is good.
-    return DrovanTranslateReturn(ld->setPriority(0, DrovanPriorityOfDelay(delay)));
+    return DrovanTranslateReturn(DrovanLibrary()->setPriority(driveAddr(h, ld->getLogicalDriveID()),
+                                                              0, DrovanPriorityOfDelay(delay)));
 }
 
 ORV_STATUS rebuild(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld) {
-    // The member to rebuild is the failed one.
+    // The first member drive that is not failed is asked to rebuild; the
+    // drive answers for itself whether it can.
     for (Chunk* c : DrovanChunks(ld)) {
         QuonHardDrive* d = DrovanHardDriveAt(h, c->getChannelID(), c->getDeviceID());
-        if (d != nullptr && d->getState() == kDriveFailed)
+        if (d != nullptr && d->getState() != kDriveFailed)
             return DrovanTranslateReturn(d->setState(kDriveRebuilding));
     }
     return kDvnNothingToRebuild;
@@ -232,7 +234,7 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
     if (ld == nullptr) return kDvnNoContainer;
     switch (operation) {
         case 4:
-            return ioDelay(ld, parameter);
+            return ioDelay(h, ld, parameter);
         case 10:
         case 11:
         case 12:
@@ -244,10 +246,14 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
                 char name[17] = {};
                 if (parameter != nullptr)
                     std::strncpy(name, static_cast<const char*>(parameter), 16);
-                return DrovanTranslateReturn(ld->setName(name));
+                // Through the library, under its lock: two processes that
+                // rename one array take turns over its members' metadata.
+                return DrovanTranslateReturn(DrovanLibrary()->renameLogicalDrive(
+                    driveAddr(h, ld->getLogicalDriveID()), name));
             }
         case 26:
-            return DrovanTranslateReturn(ld->reactivate(2));
+            return DrovanTranslateReturn(
+                DrovanLibrary()->reactivateLogicalDrive(driveAddr(h, ld->getLogicalDriveID()), 2));
         case 27:
             return rebuild(h, ld);
         case 28:

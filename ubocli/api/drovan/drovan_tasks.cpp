@@ -4,6 +4,7 @@
 #include "ubocli/api/core/fib_transport.h"
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/drovan/library/quon_adapter.h"
+#include "ubocli/drovan/library/quon_lib.h"
 #include "ubocli/drovan/library/quon_logical_drive.h"
 #include "ubocli/drovan/model/progress.h"
 
@@ -85,7 +86,9 @@ ORV_STATUS DrovanTaskControl(DROVAN_HANDLE& h, uint32_t taskId, uint32_t /*opera
     const ORV_STATUS st = DrovanReadProgress(ld, p);
     if (st != ORV_STS_OK) return st;
     if (p.getStatus() != kProgressRunning) return kDvnNoTask;
-    return DrovanTranslateReturn(ld->abortTask(0));
+    const Addr a(static_cast<int32_t>(h.adapterNumber), kUnset, ld->getLogicalDriveID(), kUnset,
+                 kUnset);
+    return DrovanTranslateReturn(DrovanLibrary()->abortTask(a, 0));
 }
 
 ORV_STATUS Drovan_Task(DROVAN_HANDLE* h, uint32_t taskId, uint32_t operation) {

@@ -4,7 +4,9 @@
 // answers the controller's requests and runs the periodic check with the
 // automatic failover, whatever access its adapters were opened with.
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ubocli/drovan/library/library_steps.h"
 #include "ubocli/drovan/library/quon_adapter.h"
@@ -91,28 +93,35 @@ std::map<int32_t, uint32_t>& QuonAdapter::lastRecoveryTime() {
 }
 
 ReturnStructure QuonAdapter::updateEventLog() {
-    JovGetEvents events(getControllerID(), devicePath_);
-    if (!events.succeeded()) return events.getResult();
-    const int count = events.getCount();
-    for (int i = 0; i < count; ++i) {
-        if (!events.isValid(i)) continue;
-        uint8_t entry[kEventEntrySize];
-        events.getEvent(i, entry);
-        // Numbered and appended under one hold of the store's lock, so that
-        // two processes never give two events the same number.
-        eventLog_->appendWith(
-            [&entry](const std::deque<StorShMem::Record>& log, StorShMem::Record& out) {
-                uint32_t next = 0;
-                for (const StorShMem::Record& r : log)
-                    if (entryValid(entryOf(r))) next = sequenceOf(entryOf(r)) + 1;
-                wire::put32(entry + kEntSequence, next);
+    // The controller hands out each event once: it is asked only while the
+    // store's lock is held, so that every event it hands out is numbered and
+    // kept before another process appends. When the lock cannot be had the
+    // events stay with the controller for the next fetch (the store says so
+    // once), and there is nothing to answer.
+    std::unique_ptr<JovGetEvents> events;
+    eventLog_->appendAll(
+        [&](const std::deque<StorShMem::Record>& log, std::vector<StorShMem::Record>& added) {
+            events = std::make_unique<JovGetEvents>(getControllerID(), devicePath_);
+            if (!events->succeeded()) return;
+            uint32_t next = 0;
+            for (const StorShMem::Record& r : log)
+                if (entryValid(entryOf(r))) next = sequenceOf(entryOf(r)) + 1;
+            const int count = events->getCount();
+            for (int i = 0; i < count; ++i) {
+                if (!events->isValid(i)) continue;
+                uint8_t entry[kEventEntrySize];
+                events->getEvent(i, entry);
+                wire::put32(entry + kEntSequence, next++);
+                StorShMem::Record& out = added.emplace_back();
                 wire::put32(out.data() + kRecLength, kEventEntrySize);
                 wire::put16(out.data() + kRecType, 0);
                 std::memcpy(out.data() + kRecPayload, entry, kEventEntrySize);
-            });
-    }
-    processEvents(events.getData());
-    return events.getResult();
+            }
+        });
+    if (!events) return ReturnStructure(kRcSuccess);
+    if (!events->succeeded()) return events->getResult();
+    processEvents(events->getData());
+    return events->getResult();
 }
 
 void QuonAdapter::processEvents(const uint8_t* list) {

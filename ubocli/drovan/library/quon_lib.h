@@ -36,6 +36,8 @@ class QuonLib : public StorLib {
     // The operations below check the class of the node the address names
     // and refuse (-2) a node of any other class.
     ReturnStructure setWriteCacheMode(Addr a, intptr_t value) override;
+    // The logical drive's rename, which setWriteCacheMode hands a name to.
+    ReturnStructure renameLogicalDrive(Addr logicalDrive, const char* name);
     ReturnStructure setPhysicalDriveCache(Addr logicalDrive, int32_t unused, int32_t mode) override;
     ReturnStructure setWriteCacheDisabled(Addr a, bool disabled) override;
     ReturnStructure synchronizeLogicalDrive(Addr logicalDrive, bool repair) override;

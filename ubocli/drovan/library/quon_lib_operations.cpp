@@ -67,9 +67,13 @@ ReturnStructure QuonLib::setWriteCacheMode(Addr a, intptr_t value) {
     if (auto* d = objectOf<QuonHardDrive>(a, "QuonHardDrive")) {
         return underLock([&] { return d->setWriteCache(static_cast<int32_t>(value)); });
     }
+    return renameLogicalDrive(a, reinterpret_cast<const char*>(value));
+}
+
+ReturnStructure QuonLib::renameLogicalDrive(Addr a, const char* name) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    return underLock([&] { return ld->setName(reinterpret_cast<const char*>(value)); });
+    return underLock([&] { return ld->setName(name); });
 }
 
 ReturnStructure QuonLib::setPhysicalDriveCache(Addr a, int32_t, int32_t mode) {

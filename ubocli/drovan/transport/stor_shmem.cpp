@@ -208,6 +208,13 @@ bool StorShMem::append(const uint8_t* record) {
 }
 
 bool StorShMem::appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill) {
+    return appendAll([&fill](const std::deque<Record>& current, std::vector<Record>& added) {
+        added.emplace_back();
+        fill(current, added.back());
+    });
+}
+
+bool StorShMem::appendAll(const Produce& produce) {
     // Without the lock another process could load the same records and
     // save over this one's: nothing is appended.
     if (!locker_->lock()) {
@@ -215,10 +222,10 @@ bool StorShMem::appendWith(const std::function<void(const std::deque<Record>&, R
         return false;
     }
     load();
-    Record r{};
-    fill(records_, r);
-    push(r);
-    const int err = save();
+    std::vector<Record> added;
+    produce(records_, added);
+    for (const Record& r : added) push(r);
+    const int err = added.empty() ? 0 : save();
     locker_->unlock();
     if (err != 0) reportFailedWrite("", err);
     return err == 0;

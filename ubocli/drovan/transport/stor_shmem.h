@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ubocli/drovan/model/return_structure.h"
 
@@ -76,6 +77,12 @@ class StorShMem {
     // the lock nothing is appended. False when the record did not reach the
     // file; the first such failure of a store is reported on standard error.
     bool appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill);
+    // As appendWith for any number of records (none: nothing is saved).
+    // produce runs only with the lock held: what it takes from elsewhere to
+    // build them (events that a device hands out once, say) is not taken
+    // while another process could write over the records made of it.
+    using Produce = std::function<void(const std::deque<Record>&, std::vector<Record>&)>;
+    bool appendAll(const Produce& produce);
     const std::string& path() const { return path_; }
 
   private:

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/ubocli/drovan/emulated/drovan_fixture.h"
 #include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
+#include "tests/ubocli/drovan/emulated/lock_waiters.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
 
 using namespace ubo::drovan;
@@ -34,25 +34,6 @@ uint32_t numberOf(const uint8_t* r) {
     uint32_t n;
     std::memcpy(&n, r + 6, 4);
     return n;
-}
-
-// Whether process `pid` waits in the kernel for a lock on the host file
-// `path`: /proc/locks lists each waiter as
-// "1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF".
-bool waitsForLock(pid_t pid, const std::string& path) {
-    struct ::stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    const std::string inode = ":" + std::to_string(st.st_ino);
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream in(line);
-        std::string number, arrow, kind, advisory, mode, who, file;
-        in >> number >> arrow >> kind >> advisory >> mode >> who >> file;
-        if (arrow == "->" && who == std::to_string(pid) && file.size() > inode.size() &&
-            file.compare(file.size() - inode.size(), inode.size(), inode) == 0)
-            return true;
-    }
-    return false;
 }
 
 size_t countOf(const std::string& text, const std::string& part) {
@@ -167,7 +148,7 @@ TEST_F(Stores, SecondProcessBlocksOnTheLibraryLockUntilTheFirstUnlocks) {
     fcntl(locked[0], F_SETFL, O_NONBLOCK);
     char c = 0;
     ssize_t got = -1;
-    while (!waitsForLock(child, lockDir() + "/.StorLock-512")) {
+    while (!ubotest::waitsForLock(child, lockDir() + "/.StorLock-512")) {
         got = read(locked[0], &c, 1);
         if (got >= 0 || errno != EAGAIN) break;
         const timespec pause{0, 100000};
@@ -260,8 +241,15 @@ TEST_F(Stores, AStoreWhoseLockIsRefusedAppendsNothing) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.append(recordOf(2).data()));
     EXPECT_FALSE(store.append(recordOf(3).data()));
+    // What the records would be made of is not even asked for.
+    bool asked = false;
+    EXPECT_FALSE(store.appendAll([&](const std::deque<Record>&, std::vector<Record>& added) {
+        asked = true;
+        added.push_back(recordOf(4));
+    }));
+    EXPECT_FALSE(asked);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(countOf(err, "flock:LOCK_EX:"), 2u);
+    EXPECT_EQ(countOf(err, "flock:LOCK_EX:"), 3u);
     EXPECT_EQ(
         countOf(err, "ss/save:: /var/lock/StorShMem-512-8-orv: not locked: No locks available"),
         1u);

@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
 #include "tests/ubocli/drovan/library/library_fixture.h"
 #include "ubocli/drovan/transport/event_records.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
@@ -62,6 +63,29 @@ TEST_F(LibraryTest, EventsAreNumberedOnFromTheStore) {
     char* text = nullptr;
     EXPECT_EQ(lib_->getEvents(Addr(0, kUnset, kUnset, 0, 0), 0, &text).GetReturnCode(), -2);
     EXPECT_EQ(text, nullptr);
+}
+
+// The controller hands out each event once: while the log's lock cannot be
+// had none is asked for, and the next fetch that can keep them takes them.
+TEST_F(LibraryTest, EventsStayWithTheControllerWhileTheLogCannotBeLocked) {
+    ubotest::LockRefusingSeam seam("/.StorLock-512-0-evt");
+    load(adapterScenario(kDisks, "[]", R"(, "events": [{"path": [32, 1], "key": 1, "code": 40}])"));
+    rebuild();
+    const std::string untouched = uboemu::scenarioText();
+    seam.refuse = true;
+    testing::internal::CaptureStderr();
+    const uint64_t since = mark();
+    EXPECT_EQ(events(*lib_, 0), "<EventLog></EventLog>");
+    EXPECT_EQ(events(*lib_, 0), "<EventLog></EventLog>");
+    const std::vector<int> sent = opcodesSince(since);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x4D), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(err, "ss/save:: /var/lock/StorShMem-512-0-evt: not locked: "), 1) << err;
+    EXPECT_EQ(uboemu::scenarioText(), untouched);
+    seam.refuse = false;
+    const std::string xml = events(*lib_, 0);
+    EXPECT_EQ(count(xml, "<Event "), 1) << xml;
+    EXPECT_NE(xml.find("Sequence=\"0\""), std::string::npos) << xml;
 }
 
 TEST_F(LibraryTest, FailedFetchGivesAnEmptyLog) {
