@@ -197,11 +197,10 @@ ORV_STATUS ioDelay(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, const void
 }
 
 ORV_STATUS rebuild(const DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld) {
-    // The first member drive that is not failed is asked to rebuild; the
-    // drive answers for itself whether it can.
+    // The member to rebuild is the failed one.
     for (Chunk* c : DrovanChunks(ld)) {
         QuonHardDrive* d = DrovanHardDriveAt(h, c->getChannelID(), c->getDeviceID());
-        if (d != nullptr && d->getState() != kDriveFailed)
+        if (d != nullptr && d->getState() == kDriveFailed)
             return DrovanTranslateReturn(d->setState(kDriveRebuilding));
     }
     return kDvnNothingToRebuild;

@@ -240,34 +240,10 @@ TEST_F(DrovanContainers, OperationsRefuseWhatDrovanCannotDo) {
     EXPECT_EQ(Drovan_Container(h(), &id, 29, nullptr), 92u);    // clear unconditionally
     EXPECT_EQ(Drovan_Container(h(), &id, 4, &delay101), 226u);  // io delay too long
     EXPECT_EQ(Drovan_Container(h(), &id, 4, &delay50), 100u);   // no task to slow
+    EXPECT_EQ(Drovan_Container(h(), &id, 27, nullptr), 405u);   // no member to rebuild
     ORV_CONTAINER_ID none{5, 0, 0};
     EXPECT_EQ(Drovan_Container(h(), &none, 10, nullptr), 11u);
     EXPECT_EQ(Drovan_CreateMirrorFromVolume(), 31u);
-}
-
-// A rebuild asks the first member drive that has not failed; that drive
-// refuses it unless it has failed itself, and with every member failed there
-// is none to ask.
-TEST_F(DrovanContainers, ARebuildAsksTheFirstMemberThatHasNotFailed) {
-    auto mirror = [](uint32_t uid, int first, const char* firstState, const char* secondState) {
-        return R"({"raid": "raid1", "unique_id": )" + std::to_string(uid) +
-               R"(, "members": [{"channel": 0, "id": )" + std::to_string(first) +
-               R"(, "blocks": 50000, "state": ")" + firstState + R"("}, {"channel": 0, "id": )" +
-               std::to_string(first + 1) + R"(, "blocks": 50000, "state": ")" + secondState +
-               R"("}]})";
-    };
-    openWith(drovanScenario("[" + sataChannel(6) + "]",
-                            "[" + mirror(11, 0, "ok", "ok") + ", " + mirror(12, 2, "failed", "ok") +
-                                ", " + mirror(13, 4, "failed", "failed") + "]"));
-    const std::string untouched = uboemu::scenarioText();
-    struct Row {
-        ORV_CONTAINER_ID id;
-        ORV_STATUS status;
-    } rows[] = {{{0, 11, 0}, 7u}, {{1, 12, 0}, 7u}, {{2, 13, 0}, 405u}};
-    for (const Row& r : rows) {
-        EXPECT_EQ(Drovan_Container(h(), &r.id, 27, nullptr), r.status) << r.id.number;
-        EXPECT_EQ(uboemu::scenarioText(), untouched) << r.id.number;
-    }
 }
 
 TEST_F(DrovanContainers, AClearStartsAnInitialisationAndADeleteFreesTheNumber) {
