@@ -246,6 +246,26 @@ TEST_F(DrovanContainers, OperationsRefuseWhatDrovanCannotDo) {
     EXPECT_EQ(Drovan_CreateMirrorFromVolume(), 31u);
 }
 
+// A rebuild is started on the failed member: a drive takes "rebuild" only
+// when it has failed, so a mirror with no failed member has none to rebuild.
+TEST_F(DrovanContainers, ARebuildStartsOnTheFailedMember) {
+    auto mirror = [](uint32_t uid, int first, const char* firstState, const char* secondState) {
+        return R"({"raid": "raid1", "unique_id": )" + std::to_string(uid) +
+               R"(, "members": [{"channel": 0, "id": )" + std::to_string(first) +
+               R"(, "blocks": 50000, "state": ")" + firstState + R"("}, {"channel": 0, "id": )" +
+               std::to_string(first + 1) + R"(, "blocks": 50000, "state": ")" + secondState +
+               R"("}]})";
+    };
+    openWith(drovanScenario("[" + sataChannel(4) + "]", "[" + mirror(11, 0, "ok", "ok") + ", " +
+                                                            mirror(12, 2, "ok", "failed") + "]"));
+    const std::string before = uboemu::scenarioText();
+    ORV_CONTAINER_ID healthy{0, 11, 0}, degraded{1, 12, 0};
+    EXPECT_EQ(Drovan_Container(h(), &healthy, 27, nullptr), 405u);
+    EXPECT_EQ(uboemu::scenarioText(), before);
+    EXPECT_EQ(Drovan_Container(h(), &degraded, 27, nullptr), 1u);
+    EXPECT_NE(uboemu::scenarioText(), before);
+}
+
 TEST_F(DrovanContainers, AClearStartsAnInitialisationAndADeleteFreesTheNumber) {
     openWith(drovanScenario("[" + sataChannel(4) + "]", "[" + array("raid1", 11, {0, 1}) + ", " +
                                                             array("raid1", 22, {2, 3}) + "]"));
