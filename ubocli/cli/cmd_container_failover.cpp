@@ -132,7 +132,9 @@ int CmdContainerShowFailover(CTreskCmdCLI& cli, CParamList& params) {
 
     auto buffer = std::make_unique<uint8_t[]>(kContainerInfoListBytes);
     auto* info = reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.get());
-    ORV_STATUS last = ORV_STS_OK;
+    // A container whose spares cannot be listed has no line; the walk goes
+    // on, and its failure is the command's end however the later ones went.
+    ORV_STATUS failed = ORV_STS_OK;
     ORV_CONTAINER_ID next{};
     for (bool first = true;; first = false) {
         const ORV_STATUS st =
@@ -140,13 +142,21 @@ int CmdContainerShowFailover(CTreskCmdCLI& cli, CParamList& params) {
                                                    info, kContainerInfoListBytes)
                              : OrvGetContainerInfo(cli.Session->Handle, 1, first ? nullptr : &next,
                                                    info, kContainerInfoListBytes);
-        if (st != ORV_STS_OK) break;
+        // Only the adapter's answer that no container follows ends the walk
+        // as done; a read that failed ends it with its error, after the
+        // lines already printed.
+        if (st != ORV_STS_OK) {
+            if (given == nullptr && st == ORV_STS_END_OF_CONTAINERS) break;
+            return ReportApiStatus(st, cli);
+        }
         next = info->id;
-        if (info->type != kTypeSnapped && info->type != kTypeSnapshot)
-            last = PrintDedicatedSpares(cli, next);
+        if (info->type != kTypeSnapped && info->type != kTypeSnapshot) {
+            const ORV_STATUS listed = PrintDedicatedSpares(cli, next);
+            if (listed != ORV_STS_OK) failed = listed;
+        }
         if (given != nullptr) break;
     }
-    return ReportApiStatus(last, cli);
+    return ReportApiStatus(failed, cli);
 }
 
 }  // namespace ubo

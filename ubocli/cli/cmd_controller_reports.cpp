@@ -14,6 +14,7 @@
 #include "ubocli/api/core/api_version.h"
 #include "ubocli/api/core/device_services.h"
 #include "ubocli/api/devices/partition_info.h"
+#include "ubocli/api/engine/ct_primitive.h"
 #include "ubocli/api/maintenance/alarm_battery.h"
 #include "ubocli/api/maintenance/benchmark.h"
 #include "ubocli/api/maintenance/controller_parameters.h"
@@ -89,6 +90,14 @@ const char* BatteryWord(ORV_STATUS status, uint32_t battery) {
         default:
             return "Unknown";
     }
+}
+
+// Whether a read that answered `status` failed on the way, rather than
+// being refused by the controller: the driver failed it, or a result in
+// pieces broke off after `before` was counted.
+bool FailedRead(ORV_STATUS status, uint64_t before) {
+    return status == ORV_STS_UX_IOCTL_FAILED ||
+           (status != ORV_STS_OK && CT_BrokenTransfers() != before);
 }
 
 const char* AlarmWord(uint32_t state) {
@@ -183,10 +192,12 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h, const ORV_GE
     }
 
     ORV_NVRAM_INFO nvram{};
+    uint64_t broken = CT_BrokenTransfers();
     const ORV_STATUS nvramStatus = OrvNvram(h, kNvramReadState, &nvram);
     // A state the controller did not give is unknown; a read the driver
-    // failed never reached it and is reported, the rest still shown.
-    if (nvramStatus != ORV_STS_UX_IOCTL_FAILED)
+    // failed never reached it, and one whose result broke off part-way never
+    // came back whole: both are reported, the rest still shown.
+    if (!FailedRead(nvramStatus, broken))
         cli.Print("           Battery State: %s\n", BatteryWord(nvramStatus, nvram.battery));
     else
         ReportApiStatus(nvramStatus, cli);
@@ -199,10 +210,11 @@ void PrintAdapterBlock(CTreskCmdCLI& cli, uint32_t i, ORV_HANDLE h, const ORV_GE
     }
     if (info.featureFlags & kFeatureAlarm) {
         ORV_ALARM_REQUEST alarm{};
+        broken = CT_BrokenTransfers();
         const ORV_STATUS alarmStatus = OrvAlarm(h, kAlarmReadSounding, &alarm);
         if (alarmStatus == ORV_STS_OK) {
             cli.Print("     Adapter Alarm State: %s\n\n", AlarmWord(alarm.state));
-        } else if (alarmStatus != ORV_STS_UX_IOCTL_FAILED) {
+        } else if (!FailedRead(alarmStatus, broken)) {
             cli.Print("     Adapter Alarm State: Unknown!\n\n");
         } else {
             ReportApiStatus(alarmStatus, cli);  // as for the battery state

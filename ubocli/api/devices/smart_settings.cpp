@@ -106,6 +106,10 @@ ORV_STATUS setSmart(ORVAPI_CONTEXT& c, bool next, const ORV_DEVICE_ID* device, O
     ORV_SMART_INFO now{};
     ORV_STATUS st = smartRecord(c, &target, now);
     if (st != ORV_STS_OK) throw st;
+    // A record read without the device's settings (its SMART state or
+    // changeable page was refused: the device read as one without SMART)
+    // has none to write back, and its zeros would replace the device's own.
+    if (s->valid == 0 && now.valid != 0) return kStsSmartNotSupported;
     s->valid = now.valid;
     if (now.valid == 0) return kStsSmartNotSupported;
     st = refuse(*s, now);

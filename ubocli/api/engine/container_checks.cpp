@@ -49,6 +49,7 @@ enum : ORV_STATUS {
     kStsNotRedundant = 180,
     kStsInSnapshot = 212,
     kStsSharedChannel = 508,
+    kStsInvalidRecord = 61,
 };
 
 // Engine types of the container record.
@@ -122,13 +123,18 @@ uint32_t hostOsType(const ORVAPI_CONTEXT& c) {
                                     : c.generalInformation.osType;
 }
 
+ORV_STATUS checkState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask, uint32_t* exists,
+                      uint32_t depth);
+
 struct Check {
-    Check(ORVAPI_CONTEXT& context, uint32_t n, uint64_t m, uint32_t* e)
-        : c(context), number(n), mask(m), exists(e) {}
+    Check(ORVAPI_CONTEXT& context, uint32_t n, uint64_t m, uint32_t* e, uint32_t d)
+        : c(context), number(n), mask(m), exists(e), depth(d) {}
     ORVAPI_CONTEXT& c;
     uint32_t number;
     uint64_t mask;
     uint32_t* exists;
+    // The relations followed to reach this container.
+    uint32_t depth;
 
     bool asked(uint64_t bits) const { return (mask & bits) != 0; }
 
@@ -231,15 +237,19 @@ ORV_STATUS Check::byRecord(const uint8_t* rec, uint32_t type) {
 }
 
 // A container of a snapshot relation answers for the two containers the
-// relation joins, the one it is seen from first.
+// relation joins, the one it is seen from first. A chain of relations
+// through distinct containers has no more steps than the adapter has
+// container numbers: a longer one comes back round (a snapshot backed by
+// itself, two that back each other), and the adapter's records are invalid.
 ORV_STATUS Check::snapshotRelation(const uint8_t* rec) {
     if (asked(pck::kNotMultilevel)) return kStsMultilevel;
+    if (depth > c.generalInformation.highestContainer) return kStsInvalidRecord;
     uint32_t a = u32(rec, crec::kRelationA), b = u32(rec, crec::kRelationB);
     bool seenFromThis = number == u32(rec, crec::kRelationSeenFrom);
     uint32_t first = seenFromThis ? a : b, second = seenFromThis ? b : a;
-    ORV_STATUS st = PCK_CheckContainerState(c, first, mask & kFirstRelationMask, exists);
+    ORV_STATUS st = checkState(c, first, mask & kFirstRelationMask, exists, depth + 1);
     if (st != ORV_STS_OK) return st;
-    return PCK_CheckContainerState(c, second, mask & kSecondRelationMask, exists);
+    return checkState(c, second, mask & kSecondRelationMask, exists, depth + 1);
 }
 
 ORV_STATUS Check::partitions(const uint8_t* rec, uint32_t type) {
@@ -327,18 +337,22 @@ ORV_STATUS Check::run() {
     return byRecord(rec, type);
 }
 
+ORV_STATUS checkState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask, uint32_t* exists,
+                      uint32_t depth) {
+    try {
+        Check check(context, container, mask, exists, depth);
+        return check.run();
+    } catch (ORV_STATUS thrown) {
+        return thrown;
+    }
+}
+
 }  // namespace
 
 ORV_STATUS PCK_CheckContainerState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask,
                                    uint32_t* exists) {
     uint32_t ignored = 0;
-    if (exists == nullptr) exists = &ignored;
-    try {
-        Check check(context, container, mask, exists);
-        return check.run();
-    } catch (ORV_STATUS thrown) {
-        return thrown;
-    }
+    return checkState(context, container, mask, exists != nullptr ? exists : &ignored, 0);
 }
 
 bool PCK_ValidateContainerState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask,

@@ -255,7 +255,12 @@ ORV_STATUS Build(ORVAPI_CONTEXT& c, uint32_t n, ORV_CONTAINER_INFO2& r, uint32_t
             r.usage = !snapped && rec[kDeadSnapshot] != 0 ? kUsageDeadSnapshot
                                                           : CT_GetContainerUsage(c, n);
             CT_GetDelay(c, n, &r.ioDelay);
-            r.taskRunning = PCK_ValidateContainerState(c, n, pck::kNoTask, true) ? 1 : 0;
+            // The task check follows the relation's containers: one whose
+            // relations come back round is a record the walk cannot use.
+            uint32_t present = 1;
+            const ORV_STATUS tasks = PCK_CheckContainerState(c, n, pck::kNoTask, &present);
+            if (tasks == ORV_STS_UNKNOWN_CONTAINER_TYPE) return tasks;
+            r.taskRunning = tasks != ORV_STS_OK && present != 0 ? 1 : 0;
             readSection();
             readName();
             return ORV_STS_OK;

@@ -77,7 +77,8 @@ uint32_t mirrorStateOf(uint32_t recordState);
 
 // Builds container `n` into `r` (`length` bytes): 1; 11 when the container
 // does not exist (`*exists` false) or is not reported; 5 when the entries
-// do not fit; 61 for an unknown engine type.
+// do not fit; 61 for an unknown engine type or a snapshot whose relations
+// come back round.
 ORV_STATUS Build(ORVAPI_CONTEXT& c, uint32_t n, ORV_CONTAINER_INFO2& r, uint32_t length,
                  bool* exists);
 

@@ -35,6 +35,8 @@ void header(ORV_FIB& fib, uint16_t size) {
     fib.Header.Size = size;
 }
 
+thread_local uint64_t brokenTransfers = 0;
+
 ORV_STATUS finish(ORV_STATUS status, bool throwIt) {
     if (throwIt && status != ORV_STS_OK) throw status;
     return status;
@@ -120,9 +122,12 @@ ORV_STATUS exchange(ORVAPI_CONTEXT& context, uint32_t command, uint32_t* p1, uin
         ApiDbgPrint("Received wrong response, aborting command\n");
         return finish(ORV_STS_CT_BAD_RESPONSE, throwIt);
     }
-    if (word(fib, kParam1) == kCtReplyPieces)
-        return finish(pullPieces(context, fib, p1, p2, p3, static_cast<uint8_t*>(out), outLength),
-                      throwIt);
+    if (word(fib, kParam1) == kCtReplyPieces) {
+        const ORV_STATUS pulled =
+            pullPieces(context, fib, p1, p2, p3, static_cast<uint8_t*>(out), outLength);
+        if (pulled != ORV_STS_OK) ++brokenTransfers;
+        return finish(pulled, throwIt);
+    }
     if (inLength > kCtPayloadBytes || outLength > kCtPayloadBytes) {
         ApiDbgPrint("Error: count larger then packet size fcount:%d tcount:%d\n", inLength,
                     outLength);
@@ -200,6 +205,10 @@ int32_t CT_GetNameSrvObj(ORVAPI_CONTEXT& context, uint32_t argument, void* objec
     }
     std::memcpy(object, fib.data + 12, kNameSrvObjectSize);
     return 1;
+}
+
+uint64_t CT_BrokenTransfers() {
+    return brokenTransfers;
 }
 
 uint32_t DbgUnexpectedCtReply(uint32_t reply) {

@@ -36,6 +36,13 @@ ORV_STATUS CT_SendReceiveFIB(ORVAPI_CONTEXT& context, uint32_t command, uint32_t
                              uint32_t* p3, const void* in, uint32_t inLength, void* out,
                              uint32_t outLength, bool throwIt);
 
+// How many transfers in pieces this thread has seen break off after the
+// adapter accepted the command (a piece or the stop answered with a bad
+// status or another command's echo). A caller that compares the count before
+// and after a call tells a result that failed part-way from the adapter's
+// refusal of the command itself: both answer 37 or 38.
+uint64_t CT_BrokenTransfers();
+
 constexpr size_t kNameSrvObjectSize = 88;
 // The adapter's name-server object of type 3; 1 when one was returned, else 0.
 int32_t CT_GetNameSrvObj(ORVAPI_CONTEXT& context, uint32_t argument, void* object);

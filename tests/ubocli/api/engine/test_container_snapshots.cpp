@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/ubocli/api/engine/hidden_numbers_seam.h"
 #include "tests/ubocli/api/engine/lifecycle_fixture.h"
 #include "tests/ubocli/api/engine/refused_move_seam.h"
+#include "tests/ubocli/api/engine/snapshot_relation_seam.h"
 #include "ubocli/api/engine/container_checks.h"
+#include "ubocli/api/engine/container_info.h"
 #include "ubocli/api/engine/container_snapshots.h"
 #include "ubocli/api/engine/ct_limits.h"
 #include "ubocli/api/engine/ct_operations.h"
@@ -241,6 +244,51 @@ TEST_F(SnapshotTest, UnconfiguredSnapshotsOfEveryAdapter) {
     EXPECT_EQ(OrvFreeUnconfiguredSnapshots(c.handle), ORV_STS_OK);
     EXPECT_EQ(OrvHasUnconfiguredSnapshots(c.handle, &any), ORV_STS_OK);
     EXPECT_EQ(any, 0u);
+}
+
+// Snapshot records whose relations come back round (a snapshot backed by
+// itself, or seen from itself as its own source; two that back each other):
+// the check and the information record answer the records as invalid
+// instead of following them for ever, and the walk over the containers ends
+// there after the ones before.
+TEST_F(SnapshotTest, RelationsThatComeBackRoundAreInvalid) {
+    struct Named {
+        uint32_t number, source, backing;
+    };
+    const struct {
+        const char* what;
+        std::vector<Named> records;
+        uint32_t looping;
+    } rows[] = {
+        {"its own source", {{5, 5, 40}}, 5},
+        {"its own backing", {{6, 1, 6}}, 6},
+        {"backing each other", {{6, 1, 7}, {7, 1, 6}}, 6},
+    };
+    ORVAPI_CONTEXT& c = openSnap(adapter());
+    std::vector<uint8_t> buffer(kContainerInfoListBytes);
+    auto* info = reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.data());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ubotest::SnapshotRelations seam;
+        for (const Named& n : row.records) seam.name(n.number, n.source, n.backing);
+        uint32_t exists = 0;
+        EXPECT_EQ(PCK_CheckContainerState(c, row.looping, pck::kNoTask, &exists),
+                  ORV_STS_UNKNOWN_CONTAINER_TYPE);
+        const ORV_CONTAINER_ID id{row.looping, 0, 0};
+        EXPECT_EQ(OrvGetContainerInfo(c.handle, 0, &id, info, kContainerInfoListBytes),
+                  ORV_STS_UNKNOWN_CONTAINER_TYPE);
+        std::vector<uint32_t> listed;
+        ORV_CONTAINER_ID next{};
+        ORV_STATUS st;
+        while ((st = OrvGetContainerInfo(c.handle, 1, listed.empty() ? nullptr : &next, info,
+                                         kContainerInfoListBytes)) == ORV_STS_OK) {
+            next = info->id;
+            listed.push_back(next.number);
+        }
+        EXPECT_EQ(st, ORV_STS_UNKNOWN_CONTAINER_TYPE);
+        ASSERT_FALSE(listed.empty());
+        EXPECT_LT(listed.back(), row.looping);
+    }
 }
 
 }  // namespace

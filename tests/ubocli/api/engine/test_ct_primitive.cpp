@@ -49,27 +49,35 @@ TEST_F(CtPrimitiveTest, InjectedReplies) {
         const char* fault;  // the adapter's "reply" fault
         uint32_t outLength;
         ORV_STATUS status;
-        uint32_t p1;  // after the call (0x40 = unchanged)
+        uint32_t p1;    // after the call (0x40 = unchanged)
+        bool brokeOff;  // counted as a transfer that broke off part-way
     } cases[] = {
-        {"bad status", R"({"type": "reply", "code": 96, "status": 1})", 16, 37, 0x40},
-        {"wrong echo", R"({"type": "reply", "code": 96, "echo": 95})", 16, 38, 0x40},
-        {"one phase too long", R"({"type": "reply", "code": 96, "reply": 214})", 840, 110, 0x40},
-        {"piece with a bad status", R"({"type": "reply", "code": 83, "status": 2})", 840, 37, 0x40},
-        {"piece with a wrong echo", R"({"type": "reply", "code": 83, "echo": 82})", 840, 38, 0x40},
-        {"stop with an odd reply", R"({"type": "reply", "code": 84, "reply": 5})", 840, 1, 5},
-        {"stop with a bad status", R"({"type": "reply", "code": 84, "status": 1})", 840, 37, 0x40},
-        {"no fault, two phases", R"({"type": "reply", "code": 1})", 840, 1, 214},
-        {"no fault, one phase", R"({"type": "reply", "code": 1})", 16, 1, 214},
+        {"bad status", R"({"type": "reply", "code": 96, "status": 1})", 16, 37, 0x40, false},
+        {"wrong echo", R"({"type": "reply", "code": 96, "echo": 95})", 16, 38, 0x40, false},
+        {"one phase too long", R"({"type": "reply", "code": 96, "reply": 214})", 840, 110, 0x40,
+         false},
+        {"piece with a bad status", R"({"type": "reply", "code": 83, "status": 2})", 840, 37, 0x40,
+         true},
+        {"piece with a wrong echo", R"({"type": "reply", "code": 83, "echo": 82})", 840, 38, 0x40,
+         true},
+        {"stop with an odd reply", R"({"type": "reply", "code": 84, "reply": 5})", 840, 1, 5,
+         false},
+        {"stop with a bad status", R"({"type": "reply", "code": 84, "status": 1})", 840, 37, 0x40,
+         true},
+        {"no fault, two phases", R"({"type": "reply", "code": 1})", 840, 1, 214, false},
+        {"no fault, one phase", R"({"type": "reply", "code": 1})", 16, 1, 214, false},
     };
     for (const Case& k : cases) {
         load(std::string(R"({"ubo": {"adapters": [{"host": 0, "faults": [)") + k.fault + "]}]}}");
         ORVAPI_CONTEXT& c = open();
         std::vector<uint8_t> out(k.outLength);
         uint32_t p1 = 0x40, p2 = 7, p3 = 8;
+        const uint64_t broken = CT_BrokenTransfers();
         EXPECT_EQ(CT_SendReceiveFIB(c, CT_GET_MEMORY, &p1, &p2, &p3, nullptr, 0, out.data(),
                                     k.outLength, false),
                   k.status)
             << k.name;
+        EXPECT_EQ(CT_BrokenTransfers() - broken, k.brokeOff ? 1u : 0u) << k.name;
         EXPECT_EQ(p1, k.p1) << k.name;
         if (k.status != ORV_STS_OK) {
             EXPECT_EQ(p2, 7u) << k.name;
