@@ -3,6 +3,7 @@
 // commands given on the command line and then, unless they end the program,
 // reads commands from the terminal or standard input until its end.
 
+#include <csignal>
 #include <cstring>
 
 #include "ubocli/api/core/orv_status.h"
@@ -65,6 +66,9 @@ bool JoinCommandWords(int argc, char** argv, char* text) {
 
 int main(int argc, char** argv) {
     using namespace ubo;
+    // A closed output shows as failed writes, not as the end of the process:
+    // a command that started runs to its end.
+    std::signal(SIGPIPE, SIG_IGN);
     static char line[kLineBuffer];
     std::memset(line, 0, sizeof line);
     CommandSeparator[0] = ':';

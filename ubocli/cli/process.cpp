@@ -3,6 +3,7 @@
 
 #include "ubocli/cli/process.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -48,6 +49,9 @@ void ExitCli(int status) {
     MyCli.CloseSessionAdapter();
     MyCli.Session->Handle = 0;
     fcux_EndCurses();
+    // Output that could not all be written (a reader that went away) makes
+    // the run a failed one, whatever its commands did.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status == 0) status = 1;
     std::exit(status);
 }
 

@@ -33,6 +33,10 @@ void noteFailedRead() {
     g_failedRead = true;
 }
 
+void noteFailedStep() {
+    g_failedRead = true;
+}
+
 bool failedReadNoted() {
     return g_failedRead;
 }

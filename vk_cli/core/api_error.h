@@ -28,4 +28,7 @@ bool readIfSupported(int32_t rc);
 // A listing that shows a failed read's error where the value would have been
 // and goes on notes it here, so that the command still ends as failed.
 void noteFailedRead();
+// The same for a command that works on several objects and goes on past one
+// whose step failed (its error shown).
+void noteFailedStep();
 bool failedReadNoted();

@@ -9,6 +9,7 @@
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
@@ -63,6 +64,14 @@ const UnitClass kUnitClasses[] = {
     {LogicalDiskDead::kTypeCode, makeUnit<LogicalDiskDead>},
     {LogicalDiskMigrator::kTypeCode, makeUnit<LogicalDiskMigrator>},
 };
+
+// The type of a listed unit; false when the controller no longer has the
+// unit (another process deleted it since the list was read): it is left
+// out. Any other failure throws.
+bool readListedUnitType(vk::ApiHandle unit, uint32_t* type) {
+    *type = kTypeNone;
+    return readUnless(vk::api_get_unit_type(unit, type), {vk::kApiBadUnitId});
+}
 
 vk::ApiHandleList128 readUnitList(vk::ApiHandle controller) {
     vk::ApiHandleList128 list;
@@ -135,7 +144,7 @@ int Controller::buildUnits() {
     vk::ApiHandleList128 list = readUnitList(handle);
     for (int i = 0; i < list.count; ++i) {
         uint32_t type = kTypeNone;
-        if (vk::api_get_unit_type(list.handles[i], &type) != 0) throwApiError();
+        if (!readListedUnitType(list.handles[i], &type)) continue;
         if (type == kTypeNone || type == kTypeDisk) continue;
         uint8_t c = 0, l3 = 0, unit = 0, l1 = 0, l2 = 0;
         if (vk::api_decode_unit_handle(list.handles[i], &c, &l3, &unit, &l1, &l2) != 0)
@@ -262,17 +271,25 @@ int Controller::getRowPortCount() {
     return portCount;
 }
 
-int Controller::getPortCount() {
-    if (portCount != 0) return portCount;
-    int32_t count = 0;
-    int32_t rc = readPortCount(&count);
-    if (rc == 0) {
-        portCount = count;
-    } else {
-        std::cout << lastApiError().getMessage() << std::endl;
-        noteFailedRead();
+bool Controller::readShownPortCount(int* count) {
+    if (portCount == 0) {
+        int32_t read = 0;
+        if (readPortCount(&read) != 0) {
+            std::cout << lastApiError().getMessage() << std::endl;
+            noteFailedRead();
+            *count = 0;
+            return false;
+        }
+        portCount = read;
     }
-    return portCount;
+    *count = portCount;
+    return true;
+}
+
+int Controller::getPortCount() {
+    int count = 0;
+    readShownPortCount(&count);
+    return count;
 }
 
 int Controller::getDriveCount() {
@@ -286,7 +303,7 @@ int Controller::getUnitCount() {
     int count = 0;
     for (int i = 0; i < list.count; ++i) {
         uint32_t type = kTypeNone;
-        if (vk::api_get_unit_type(list.handles[i], &type) != 0) throwApiError();
+        if (!readListedUnitType(list.handles[i], &type)) continue;
         if (type != kTypeNone && type != kTypeDisk) ++count;
     }
     return count;

@@ -110,6 +110,9 @@ class Controller : public Object {
     // with its error (the getters above show it and go on).
     std::string getRowModel();
     int getRowPortCount();
+    // The same for a count line: false when the read failed, its error then
+    // shown as getPortCount shows it, so that no count stands under it.
+    bool readShownPortCount(int* count);
     virtual std::string getDriverVersion();
     virtual std::string getFirmwareVersion();
     virtual std::string getBiosVersion();

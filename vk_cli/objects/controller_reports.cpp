@@ -115,8 +115,6 @@ struct LimitAttribute {
     int (*limit)(Controller&);
 };
 const LimitAttribute kLimitAttributes[] = {
-    {"connectioncnt", " Connections = ", [](Controller& c) { return c.getPortCount(); },
-     [](Controller& c) { return c.getMaxConnections(); }},
     {"activedrvcnt", " Active Drives = ", [](Controller& c) { return c.getActiveDriveCount(); },
      [](Controller& c) { return c.getMaxDrives(); }},
     {"drvcnt", " Drives = ", [](Controller& c) { return c.getDriveCount(); },
@@ -126,6 +124,20 @@ const LimitAttribute kLimitAttributes[] = {
     {"activeunitcnt", " Active Units = ", [](Controller& c) { return c.getActiveUnitCount(); },
      [](Controller& c) { return c.getMaxActiveUnits(); }},
 };
+
+// The port count line below family 8, the connection count line with its
+// limit (read first, so that a refusal prints nothing) from it on. A count
+// that cannot be read shows its error, and no count line.
+void showPortCountLine(Controller& c, bool connections) {
+    const int limit = connections ? c.getMaxConnections() : 0;
+    int count = 0;
+    if (!c.readShownPortCount(&count)) return;
+    const std::string path = "/" + c.getName();
+    if (connections)
+        std::cout << path << " Connections = " << count << " of " << limit << std::endl;
+    else
+        std::cout << path << " Number of Ports = " << count << std::endl;
+}
 
 // Words that print a table or their own lines.
 struct ActionAttribute {
@@ -255,15 +267,8 @@ void Controller::showAllUnitStatus() {
 }
 
 void Controller::showAttribute(const std::string& word, bool all) {
-    if (word == "numports") {
-        if (family <= kFamilyErraltSXBus) {
-            int count = getPortCount();
-            std::cout << "/" << name << " Number of Ports = " << count << std::endl;
-        } else {
-            int limit = getMaxConnections();
-            int count = getPortCount();
-            std::cout << "/" << name << " Connections = " << count << " of " << limit << std::endl;
-        }
+    if (word == "numports" || word == "connectioncnt") {
+        showPortCountLine(*this, word == "connectioncnt" || family > kFamilyErraltSXBus);
         return;
     }
     for (const TextAttribute& a : kTextAttributes) {

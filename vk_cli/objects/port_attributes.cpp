@@ -31,10 +31,12 @@ std::string errorMessage() {
     return lastApiError().getMessage();
 }
 
-// A value that could not be read: the failure is shown in place, and no
-// value after it. The command goes on, and ends as failed.
+// A value that could not be read: the failure is shown in place, then the
+// value line, which has no value to show. The command goes on, and ends as
+// failed.
 void showReadFailure() {
     std::cout << "...Error! " << std::endl << errorMessage() << std::endl;
+    std::cout << "N/A" << std::endl;
     noteFailedRead();
 }
 

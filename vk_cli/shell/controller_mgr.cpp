@@ -54,23 +54,30 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
     try {
         for (int i = 0; i < count; ++i) {
             const vk::ApiHandle& handle = list.handles[i];
+            // A controller of a kind this program does not manage is reported
+            // and left out, but nothing failed for it.
+            bool unmanaged = false;
             try {
                 uint8_t number = 0;
                 if (vk::api_decode_controller_handle(handle, &number) != 0) throwLastApiError();
                 int32_t family = -1;
-                if (vk::api_get_controller_family(handle, &family) != 0) throwLastApiError();
+                if (vk::api_get_controller_family(handle, &family) != 0) {
+                    unmanaged = !vk::os_mgr_family_unread(&vk::os_mgr(), handle);
+                    throwLastApiError();
+                }
                 std::string name = "c" + std::to_string(number);
                 const ControllerClass* kind = nullptr;
                 for (const ControllerClass& c : classes)
                     if (c.family == family) kind = &c;
-                if (kind == nullptr) throw VK_Exception(kFamilyNotCompatible);
+                unmanaged = kind == nullptr;
+                if (unmanaged) throw VK_Exception(kFamilyNotCompatible);
                 Controller* made = kind->make(name, number, handle);
                 Controller*& slot = controllers[name];
                 delete slot;
                 slot = made;
             } catch (VK_Exception& e) {
                 std::cerr << e.getMessage() << std::endl;
-                if (e.getCode() != kFamilyNotCompatible) {
+                if (!unmanaged) {
                     ++setupFailures;
                     noteFailedRead();
                 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
@@ -124,7 +125,10 @@ int ControllerMgr::updateAll(std::istream& words) {
         try {
             entry.second->updateCommand(command, first);
         } catch (VK_Exception& e) {
+            // Reported, and the next controller is still updated; the
+            // command ends as failed.
             std::cout << e.getMessage() << "\n" << std::endl;
+            noteFailedStep();
         }
         first = false;
     }

@@ -1,8 +1,12 @@
 // vk_cli: one command from the arguments, a command file (-f file) or the
 // interactive shell. Errors that reach here go to standard error, status 1;
-// status 1 too when a listing showed a failed read and went on.
+// status 1 too when a listing showed a failed read and went on, and when the
+// output could not be written (a reader that went away ends the output, never
+// a change that started: every command runs to its end).
 #include <sys/utsname.h>
 
+#include <csignal>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -60,9 +64,18 @@ void dropShell() {
     g_shell = nullptr;
 }
 
+// Whether everything written to standard output reached it.
+bool outputWritten() {
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    return flushed && !std::cout.bad() && !std::ferror(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed output shows as failed writes, not as the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!hostAccepted()) {
         VK_Exception e(kWrongArchitecture);
         printError(e);
@@ -84,6 +97,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     dropShell();
-    // A listing that showed a failed read's error and went on still failed.
-    return failedReadNoted() ? 1 : 0;
+    // A listing that showed a failed read's error and went on still failed,
+    // and so did a run whose output could not all be written.
+    const bool written = outputWritten();
+    return written && !failedReadNoted() ? 0 : 1;
 }

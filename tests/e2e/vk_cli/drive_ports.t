@@ -110,9 +110,9 @@ show all, one attribute after another, and the SMART data.
   /c0/p0 Status = OK
   /c0/p0 Model = VKD-1000
   
-A value the drive cannot tell is reported where it stands, with no value
-shown for it; the attributes after it are still shown, and the command ends
-with status 1:
+A value the drive cannot tell is reported where it stands, with its value
+line after the message (N/A: no value); the attributes after it are still
+shown, and the command ends with status 1:
 
   $ mkdir -p unread
   $ cat > unread/scenario.json <<'JSON'
@@ -124,9 +124,11 @@ with status 1:
   /c0/p1 Temperature = ...Error! 
    Parameter index does not exist
   
+  N/A
   /c0/p1 Spindle Speed = ...Error! 
    Parameter index does not exist
   
+  N/A
   /c0/p1 Reallocated Sectors = 0
   
   [1]

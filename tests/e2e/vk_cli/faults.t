@@ -198,9 +198,9 @@ commands that take the lock belong in this table with their filters:
 The same replies from the newer controller:
 
   $ table corvane.json 0 reply-faults corvane-commands
-  short     show                 1 (0x0B:0x0001): No controller
+  short     show                 0 (0x0B:0x0001): No controller
   short     /c0 show             1 (0x0B:0x0001): No controller
-  garbled   show                 1 (0x0B:0x0001): No controller
+  garbled   show                 0 (0x0B:0x0001): No controller
   garbled   /c0 show             1 (0x0B:0x0001): No controller
 
 The newest controller (family 8) with two units and two free drives: its

@@ -179,6 +179,33 @@ TEST_F(Discovery, ANodeAnotherProcessMadeMeanwhileIsLookedAtAgain) {
     }
 }
 
+// The same on a host whose nodes are there but wrong (a driver reloaded with
+// a new major): the other one removes a wrong node between this one's look
+// and its unlink. The node is gone all the same, so this one makes it; when
+// the other one made it first, the node is looked at again.
+TEST_F(Discovery, AWrongNodeAnotherProcessRemovedMeanwhileIsMade) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    for (bool otherMadeItFirst : {false, true}) {
+        seam.addNodes("vka", 250);  // the old major
+        seam.removedByOthers = {"/dev/vka15"};
+        seam.racers.clear();
+        if (otherMadeItFirst) {
+            FakeSeam::Node made;
+            made.major = 254;
+            made.minor = 15;
+            seam.racers["/dev/vka15"] = made;
+        }
+        seam.log.clear();
+        os_mgr_reinit();
+        std::vector<std::string> calls = {"unlink /dev/vka15", "mknod /dev/vka15"};
+        EXPECT_EQ(calls, std::vector<std::string>(seam.log.end() - 2, seam.log.end()))
+            << otherMadeItFirst;
+        EXPECT_EQ(254u, seam.nodes["/dev/vka15"].major) << otherMadeItFirst;
+        EXPECT_EQ(1, os_mgr().node_count) << otherMadeItFirst;
+        EXPECT_STREQ("/dev/vka15", os_mgr().nodes[0]) << otherMadeItFirst;
+    }
+}
+
 TEST_F(Discovery, SymlinkedNodeIsNotOpened) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
     seam.nodes["/dev/vka15"].mode = S_IFLNK | 0777;
@@ -228,17 +255,23 @@ TEST_F(Discovery, VmDriverNodesAreCheckedAfterOpening) {
 
 TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
-    constexpr uint32_t kUnread = 0xFFFFFFFF;  // the bus word read is refused
+    constexpr uint32_t kUnread = 0xFFFFFFFF;  // the read is refused
+    // An unknown family is either an id no table knows or a read that failed;
+    // only the latter says nothing about the controller.
     struct Case {
         uint32_t arch;
         uint32_t bus;
         int32_t family;
-    } cases[] = {{4, 0, 4},     {5, 0, 4},  {6, 0, 6},        {7, 0x100, 7},
-                 {6, 0x200, 7}, {8, 0, 8},  {10, 0, 8},       {9, 0, 9},
-                 {11, 0, -1},   {3, 0, -1}, {6, kUnread, -1}, {7, kUnread, -1}};
+        bool unread;
+    } cases[] = {{4, 0, 4, false},      {5, 0, 4, false},       {6, 0, 6, false},
+                 {7, 0x100, 7, false},  {6, 0x200, 7, false},   {8, 0, 8, false},
+                 {10, 0, 8, false},     {9, 0, 9, false},       {11, 0, -1, false},
+                 {3, 0, -1, false},     {6, kUnread, -1, true}, {7, kUnread, -1, true},
+                 {kUnread, 0, -1, true}};
     for (const Case& c : cases) {
         fw.set32(0x402, 14, c.arch);
         fw.set32(0x403, 26, c.bus);
+        if (c.arch == kUnread) fw.params.erase({0x402, 14});
         if (c.bus == kUnread) fw.params.erase({0x403, 26});
         os_mgr_reinit();
         int32_t family = 0;
@@ -249,6 +282,7 @@ TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
             EXPECT_EQ(0, rc) << c.arch;
             EXPECT_EQ(c.family, family) << c.arch;
         }
+        EXPECT_EQ(c.unread, os_mgr_family_unread(&os_mgr(), ctl(0))) << c.arch << " " << c.bus;
     }
 }
 

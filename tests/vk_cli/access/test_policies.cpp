@@ -375,16 +375,23 @@ TEST_F(Policies, IoCounters) {
     EXPECT_EQ(0, counts.ports[0]);
 }
 
-TEST_F(Policies, ConnectionCountAddsWhatCanBeRead) {
+// The sum of every drive's count; a drive whose count cannot be read fails
+// the sum with that read's error, rather than leaving a smaller sum.
+TEST_F(Policies, ConnectionCountIsEveryDrivesCountOrTheFailedRead) {
     std::vector<uint8_t> status(128, 0);
     status[0] = status[2] = status[5] = 0xFF;
     f.setBytes(2, 3, status);
     f.set8(0x200, 26, 2);
     f.set8(0x202, 26, 1);
-    f.fail(0x205, 26, 0x010C);
+    f.set8(0x205, 26, 3);
     int32_t n = -1;
     ASSERT_EQ(0, api_get_controller_connection_count(ctl(2), &n));
-    EXPECT_EQ(3, n);
+    EXPECT_EQ(6, n);
+    f.fail(0x205, 26, 0x010C);
+    n = -1;
+    EXPECT_EQ(-1, api_get_controller_connection_count(ctl(2), &n));
+    EXPECT_EQ(-1, n);
+    EXPECT_EQ(0x010C, err_record().controller_code);
     f.setBytes(2, 3, std::vector<uint8_t>(128, 0));
     ASSERT_EQ(0, api_get_controller_connection_count(ctl(2), &n));
     EXPECT_EQ(0, n);

@@ -94,6 +94,16 @@ TEST_F(Schedules, FailedWriteReleasesTheLockAndKeepsEarlierWrites) {
     EXPECT_EQ(8u, f.writes.size());  // slots 0-1, then self-test and rebuild of slot 2
     EXPECT_FALSE(f.locked);
     EXPECT_EQ(1, f.unlocks);
+    EXPECT_EQ(0x010C, err_record().controller_code);
+
+    // A release that fails as well leaves the write's error in the record.
+    f.writes.clear();
+    f.unlockRefused = true;
+    EXPECT_EQ(-1, api_set_controller_schedule(ctl(1), &s));
+    EXPECT_EQ(0x010C, err_record().controller_code);
+    EXPECT_EQ(0u, err_record().driver_code);
+    f.unlockRefused = false;
+    f.locked = false;
 
     // Another program holds the lock: nothing is written.
     f.writes.clear();

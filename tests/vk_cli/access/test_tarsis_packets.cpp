@@ -1,7 +1,9 @@
 // Packets, parameter blocks and unit records of the older controllers,
 // against the emulated firmware.
 #include "tests/vk_cli/support/tarsis_rig.h"
+#include "tests/vk_cli/support/tarsis_unit_thief.h"
 #include "vk_cli/access/api/unit_info.h"
+#include "vk_cli/access/os/read_cache.h"
 #include "vk_cli/access/tarsis/tarsis_packet.h"
 #include "vk_cli/access/tarsis/tarsis_unit.h"
 
@@ -137,4 +139,21 @@ TEST_F(TarsisPackets, UnitTaskPacksModeAndTask) {
     EXPECT_EQ(2, p[1]);
     EXPECT_EQ(0, p[3]);
     EXPECT_EQ(0xC4, p[6]);  // mode 3 << 6 | task 4
+}
+
+// Another process deletes the unit after this one read its status and before
+// it read the descriptor's length: the unit is gone (API error 9, as when its
+// status said so from the start), also while the status bytes are kept from
+// the first read.
+TEST_F(TarsisPackets, AUnitDeletedBeforeItsDescriptorLengthIsReadIsGone) {
+    load(tarsisScenario(kRaid5AndRaid10, 8, 8));
+    vk::CommandReadScope reads;
+    vktest::TarsisUnitThief thief(1, 5);
+    uint32_t type = 0;
+    EXPECT_EQ(-1, api_get_unit_type(unit(1), &type));
+    EXPECT_TRUE(thief.struck());
+    EXPECT_EQ(9, apiError());
+    uint8_t status = 0xAA;
+    ASSERT_EQ(0, api_get_unit_status(unit(1), &status));
+    EXPECT_EQ(0, status);
 }

@@ -107,8 +107,8 @@ TEST_F(Attributes, DriveLinesByFamily) {
     }
 }
 
-// A value the drive cannot tell is reported in place, with no value shown
-// for it; the words after it are still shown, and the command ends as failed.
+// A value the drive cannot tell is reported in place, followed by its value
+// line; the words after it are still shown, and the command ends as failed.
 TEST_F(Attributes, FailedValueReadsAreReportedInPlaceAndTheCommandGoesOn) {
     struct Case {
         const char* word;
@@ -132,6 +132,7 @@ TEST_F(Attributes, FailedValueReadsAreReportedInPlaceAndTheCommandGoesOn) {
         EXPECT_EQ(err, "") << c.word;
         EXPECT_EQ(out, std::string("/c0/p5") + c.label +
                            "...Error! \n Parameter index does not exist\n\n"
+                           "N/A\n"
                            "/c0/p5 Belongs to Unit = N/A\n");
         EXPECT_TRUE(failedReadNoted()) << c.word;
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "object_world.h"
+#include "tests/vk_cli/support/tarsis_unit_thief.h"
+#include "vk_cli/access/os/read_cache.h"
+#include "vk_cli/objects/logical_disk.h"
 
 using namespace objtest;
 
@@ -59,4 +62,25 @@ TEST_F(Registry, AControllerThatCannotBeBuiltIsReportedAndLeftOut) {
     EXPECT_EQ(err, " Parameter index does not exist\n\n");
     EXPECT_EQ(mgr->getControllerCount(), 1);
     EXPECT_EQ(mgr->getController("c1")->getNumber(), 1);
+}
+
+// Every command reads each controller's units at start. A unit of an older
+// controller that another process deletes between its status read and its
+// descriptor read is gone: it is left out, and nothing failed.
+TEST_F(Registry, AnOlderControllersUnitDeletedWhileItIsReadIsLeftOut) {
+    load(R"({"controllers": [{"host": 0, "family": 3, "ports": 4,
+        "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+        "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]},
+                  {"unit": 1, "type": "raid1", "ports": [2, 3]}]}]})");
+    vk::CommandReadScope reads;
+    vktest::TarsisUnitThief thief(1, 5);
+    std::unique_ptr<ControllerMgr> mgr;
+    EXPECT_EQ(stderrOf([&] { mgr = std::make_unique<ControllerMgr>(); }), "");
+    EXPECT_TRUE(thief.struck());
+    ASSERT_EQ(mgr->getControllerCount(), 1);
+    Controller* c0 = mgr->getController("c0");
+    EXPECT_EQ(c0->getUnitCount(), 1);
+    EXPECT_EQ(errorOf([&] { c0->getUnit("u1"); }),
+              "Error: (CLI:006) Specified unit does not exist.\n");
+    EXPECT_EQ(c0->getUnit("u0")->getId(), "u0");
 }

@@ -39,6 +39,7 @@ struct FakeController {
     std::vector<std::vector<uint8_t>> events;  // 112-byte driver records, oldest first
     bool locked = false;
     int locks = 0, unlocks = 0;
+    bool unlockRefused = false;  // the release answers "Not locked" and keeps the lock
     std::vector<ParamWrite> writes;
     std::vector<ParamKey> reads;
     std::vector<unsigned> readSizes;  // size asked for by each read
@@ -184,7 +185,7 @@ class FakeFirmwareCtl {
                     c.locked = true, ++c.locks;
                 return 0;
             case 0x107:
-                if (!c.locked)
+                if (!c.locked || c.unlockRefused)
                     wr32(buf + 4, 0x1001);
                 else
                     c.locked = false, ++c.unlocks;

@@ -45,6 +45,9 @@ class FakeSeam : public vk::sys::OsSeam {
     // Nodes another process makes between this one's look and its mknod:
     // the mknod of such a path puts the node there and answers EEXIST.
     std::map<std::string, Node> racers;
+    // Nodes another process removes between this one's look and its unlink:
+    // the unlink of such a path takes the node away and answers ENOENT.
+    std::set<std::string> removedByOthers;
 
     FakeSeam() { prev_ = vk::sys::setOsSeam(this); }
     ~FakeSeam() override { vk::sys::setOsSeam(nullptr); }
@@ -105,6 +108,10 @@ class FakeSeam : public vk::sys::OsSeam {
     }
     int unlink(const char* path) override {
         log.push_back(std::string("unlink ") + path);
+        if (removedByOthers.erase(path)) {
+            nodes.erase(path);
+            return fail(ENOENT);
+        }
         if (nodes.erase(path) || files.erase(path)) return 0;
         return fail(ENOENT);
     }

@@ -265,7 +265,8 @@ int32_t api_get_controller_io_counts(ApiHandle c, ApiIoCounts* counts) {
     });
 }
 
-// A drive whose count cannot be read adds nothing.
+// A drive whose count cannot be read fails the sum with its read's error: a
+// sum without it would pass for the controller's count.
 int32_t api_get_controller_connection_count(ApiHandle c, int32_t* count) {
     return served(c, kFamCorvane, [&] {
         ApiHandleList128 drives;
@@ -274,7 +275,8 @@ int32_t api_get_controller_connection_count(ApiHandle c, int32_t* count) {
         for (int32_t i = 0; i < drives.count && i < 128; ++i) {
             uint8_t v = 0;
             uint16_t t = table::drive(drives.handles[i].port());
-            if (readCtl(c, t, kDriveConnections, &v, 1) == 0) sum += v;
+            if (readCtl(c, t, kDriveConnections, &v, 1) != 0) return -1;
+            sum += v;
         }
         *count = sum;
         return 0;

@@ -87,12 +87,8 @@ int32_t corvaneSetSchedule(ApiHandle h, const ApiSchedule* schedule) {
     ApiHandle ctl = controllerOf(h);
     bool vm = isVm(ctl);
     if (corvane_lock_driver(ctl, kScheduleLockTimeoutMs) != 0) return -1;
-    for (int32_t n = 0; n < kScheduleSlots; ++n) {
-        if (writeSlot(ctl, vm, n, s.slots[n]) != 0) {
-            corvane_unlock_driver(ctl);
-            return -1;
-        }
-    }
+    for (int32_t n = 0; n < kScheduleSlots; ++n)
+        if (writeSlot(ctl, vm, n, s.slots[n]) != 0) return corvane_unlock_after(ctl, -1);
     return corvane_unlock_after(ctl, 0);
 }
 

@@ -63,9 +63,10 @@ bool isCharDevice(const struct ::stat& st, unsigned major, unsigned minor) {
 
 // Makes sure path is a character device major:minor with mode 0600. Anything
 // else standing there is removed first, but never a directory. Another
-// process discovering at the same time may make the node between the look
-// and the mknod (EEXIST): then the node is looked at once more, as one that
-// was there from the start.
+// process discovering at the same time may remove a wrong node between the
+// look and the unlink (ENOENT: it is gone all the same, and the node is made)
+// or make the node between the look and the mknod (EEXIST): then the node is
+// looked at once more, as one that was there from the start.
 bool ensureNode(const char* path, unsigned major, unsigned minor) {
     for (int look = 0;; ++look) {
         struct ::stat st;
@@ -75,7 +76,7 @@ bool ensureNode(const char* path, unsigned major, unsigned minor) {
                 osError(EISDIR);
                 return false;
             }
-            if (os().unlink(path) != 0) {
+            if (os().unlink(path) != 0 && errno != ENOENT) {
                 osError(errno);
                 return false;
             }
@@ -408,6 +409,11 @@ int32_t os_mgr_close(DriverManager*, int fd) {
 
 int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
     *family = kFamilyUnknown;
+    const uint8_t slot = h.controller();
+    if (slot < kMaxControllers) mgr->family_unread[slot] = 0;
+    auto unread = [&] {
+        if (slot < kMaxControllers) mgr->family_unread[slot] = 1;
+    };
     const char* path = os_mgr_node_path(mgr, h);
     if (!path || std::strlen(path) < 8) return 0;
     char letter = path[7];
@@ -418,7 +424,10 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
     if (letter != 'a' && letter != 'n') return 0;
     ApiHandle ctl = controllerOf(h);
     uint8_t idBytes[4] = {0, 0, 0, 0};
-    corvane_get_param(ctl, idBytes, 4, table::kControllerInfo, kInfoArchitecture, 4);
+    if (corvane_get_param(ctl, idBytes, 4, table::kControllerInfo, kInfoArchitecture, 4) != 0) {
+        unread();
+        return 0;
+    }
     int64_t v = int64_t(get32(idBytes)) - 4;
     switch (v) {
         case 0:
@@ -431,8 +440,10 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
             // family stays unknown, as for an unreadable architecture id.
             uint8_t bus[4] = {0, 0, 0, 0};
             if (corvane_get_param(ctl, bus, 4, table::kControllerSettings, kSettingsBusWord, 4) !=
-                0)
+                0) {
+                unread();
                 break;
+            }
             *family = (get32(bus) & 0x300) ? kFamilyErraltSXBus : kFamilyErraltSX;
             break;
         }
@@ -473,6 +484,11 @@ int32_t os_mgr_get_family(DriverManager* mgr, ApiHandle h) {
     uint8_t slot = h.controller();
     if (slot >= kMaxControllers) return -1;
     return mgr->families[slot];
+}
+
+bool os_mgr_family_unread(DriverManager* mgr, ApiHandle h) {
+    uint8_t slot = h.controller();
+    return mgr->families_known && slot < kMaxControllers && mgr->family_unread[slot] != 0;
 }
 
 int32_t os_mgr_get_compat_info(DriverManager* mgr, ApiHandle h, uint8_t out[56]) {

@@ -27,6 +27,9 @@ struct DriverManager {
     uint8_t old_kernel;
     uint8_t families_known;
     int32_t families[kMaxControllers];
+    // 1 where a read the family depends on failed: that family -1 says
+    // nothing about the controller, unlike that of an id no table knows.
+    uint8_t family_unread[kMaxControllers];
 };
 
 // The one manager, built before main by a static initialiser (and on first
@@ -62,6 +65,10 @@ int32_t os_mgr_close(DriverManager* mgr, int fd);
 int32_t os_mgr_detect_families(DriverManager* mgr);
 int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family);
 int32_t os_mgr_get_family(DriverManager* mgr, ApiHandle h);
+// Whether the family of the handle's controller is unknown because a read
+// failed (the architecture id or the bus word), not because the controller
+// is of a kind this library does not manage.
+bool os_mgr_family_unread(DriverManager* mgr, ApiHandle h);
 int32_t os_mgr_get_compat_info(DriverManager* mgr, ApiHandle h, uint8_t out[56]);
 int32_t os_mgr_is_vm_driver(DriverManager* mgr, ApiHandle h);
 

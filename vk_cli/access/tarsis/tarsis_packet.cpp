@@ -102,6 +102,28 @@ int32_t findRecord(ApiHandle unit, TarsisDescriptor* d) {
     return 0;
 }
 
+// A descriptor read that failed after the unit's status said it was there:
+// another process may have deleted the unit in between. When its status now
+// reads 0 the unit is gone, as though it had not been there at the first
+// look; otherwise the read's own error stands.
+// The status bytes are asked of the controller itself, past any kept reply
+// (which still shows the unit), and kept in its place.
+int32_t unitGoneOr(ApiHandle whole) {
+    const ApiErrorRecord failure = err_record();
+    ReadOnlyScope reading;
+    const ApiHandle ctl = controllerOf(whole);
+    uint8_t bytes[kTarsisStatusBytes] = {};
+    if (exchangeParam(ctl, kTarsisOpGetParam, kTarsisTableUnits, kTarsisIdStatusBytes, sizeof bytes,
+                      bytes, 0) == 0) {
+        read_cache_store(ctl.controller(), kTarsisTableUnits, kTarsisIdStatusBytes, sizeof bytes,
+                         bytes);
+        if (whole.unitNumber() < kTarsisUnits && bytes[whole.unitNumber()] == 0)
+            return err_api(kApiBadUnitId);
+    }
+    err_restore(failure);
+    return -1;
+}
+
 }  // namespace
 
 TarsisCommandPacket tarsis_packet(uint8_t opcode, uint8_t size) {
@@ -150,13 +172,18 @@ int32_t tarsis_load_descriptor(ApiHandle unit, TarsisDescriptor* d) {
     if (status == 0) return err_api(kApiBadUnitId);
     uint8_t lengthBytes[2] = {};
     uint16_t table = uint16_t(kTarsisTableUnit + number);
-    if (tarsis_get_param(ctl, table, kTarsisIdDescriptorLength, 2, lengthBytes) != 0) return -1;
+    if (tarsis_get_param(ctl, table, kTarsisIdDescriptorLength, 2, lengthBytes) != 0)
+        return unitGoneOr(whole);
     // The controller stores the length plus 3; anything below 3 cannot be a
     // descriptor and would otherwise wrap to a huge read.
     uint32_t stored = get16(lengthBytes);
-    if (stored < 3 || stored - 3 > kTarsisDescriptorMax) return err_api(kApiUnitDescriptor);
+    if (stored < 3 || stored - 3 > kTarsisDescriptorMax) {
+        err_api(kApiUnitDescriptor);
+        return unitGoneOr(whole);
+    }
     d->length = stored - 3;
-    if (tarsis_get_param(ctl, table, kTarsisIdDescriptor, d->length, d->bytes) != 0) return -1;
+    if (tarsis_get_param(ctl, table, kTarsisIdDescriptor, d->length, d->bytes) != 0)
+        return unitGoneOr(whole);
     return findRecord(unit, d);
 }
 

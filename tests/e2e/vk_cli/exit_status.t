@@ -1,0 +1,116 @@
+The exit status says whether a request failed: 0 when none did, 1 when one
+did, also where the command reported the failure and went on.
+
+  $ export VK_EMU_ROOT="$PWD/root"
+  $ mkdir -p root
+
+A controller of a kind this program does not manage (an architecture no
+family has) is reported on every command line and left out; nothing failed
+for it:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}]},
+  >                  {"host": 1, "architecture": 11, "prefix": "vka", "drives": [{"port": 0}]}]}
+  > JSON
+  $ vk_cli-emu show; echo "status $?"
+  (0x0B:0x0001): No controller
+  (0x0B:0x0001): No controller
+  
+  
+  Ctl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU
+  ------------------------------------------------------------------------
+  c0    VK-F7        4         1        0       0       5       5      -        
+  
+  status 0
+  $ vk_cli-emu /c0 show; echo "status $?"
+  (0x0B:0x0001): No controller
+  (0x0B:0x0001): No controller
+  
+  
+  Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
+  ------------------------------------------------------------------------------
+  
+  VPort Status         Unit Size      Type  Phy Encl-Slot    Model
+  ------------------------------------------------------------------------------
+  p0    OK             -    931.51 GB SATA  0   -            VKD-1000
+  
+  status 0
+
+A firmware update of every controller reports each controller's failure and
+goes on with the next; the command then ends as failed:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}]},
+  >                  {"host": 1, "family": 8, "drives": [{"port": 0}]}]}
+  > JSON
+  $ vk_cli-emu update fw=/nonexistent.img; echo "status $?"
+  
+  Warning: Updating the firmware can render the device driver and/or
+  management tools incompatible. Before you update the firmware,
+  it is recommended that you:
+  
+  1) Back up your data.
+  
+  2) Make sure you have a copy of the current firmware image so that
+  you can roll back, if necessary.
+  
+  3) Close all applications.
+  
+  Examining compatibility data from firmware image and /c0 ... Failed.
+  (0x09:0x0002): No such file or directory
+  
+  
+  
+  Examining compatibility data from firmware image and /c1 ... Failed.
+  (0x09:0x0002): No such file or directory
+  
+  
+  
+  status 1
+
+From family 8 on a controller counts the connections of its drives. A drive
+whose count cannot be read ends the count with that read's error, and no
+count stands under it:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 8,
+  >   "drives": [{"port": 0, "connections": 2}, {"port": 1}],
+  >   "faults": [{"type": "param", "table": "0x201", "id": 26, "op": "get"}]}]}
+  > JSON
+  $ vk_cli-emu /c0 show connectioncnt numports drvcnt; echo "status $?"
+   Parameter index does not exist
+  
+   Parameter index does not exist
+  
+  /c0 Drives = 2 of 4
+  
+  status 1
+
+An output whose reader went away ends the output, never a change that
+started: the change is made whole and the command ends as failed. Here the
+reader is gone before the program starts:
+
+  $ closed() {
+  >   rm -f gate && mkfifo gate
+  >   { read -r _ < gate; "$@"; echo "status $?" >&2; } | { exec 0<&-; echo > gate; }
+  > }
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 1, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ closed vk_cli-emu /c0 add type=single disk=3 name=pp
+  status 1
+  $ vk_cli-emu /c0/u0 show name autoverify
+  /c0/u0 name = pp                   
+  /c0/u0 Auto Verify Policy = on        
+  
+
+The shell runs every command it reads, whatever became of its output:
+
+  $ printf '/c0/u1 set name=i1\n/c0 show all\n/c0/u1 set name=i2\n' > commands
+  $ closed vk_cli-emu < commands
+  status 1
+  $ vk_cli-emu /c0/u1 show name
+  /c0/u1 name = i2                   
+  
