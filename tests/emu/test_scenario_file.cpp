@@ -6,22 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "emu_test_util.h"
 #include "tests/support/scenario_forms.h"
 
 using namespace emutest;
-using scenarioforms::formOf;
 
 namespace {
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ScenarioFile : public EmuTest {
   protected:
@@ -46,80 +37,43 @@ constexpr uint16_t kNotWritten = 0x0256;
 // answers, and a change to it fails as a failed write-back does, in this
 // process too, and the file stays as the author left it.
 TEST_F(ScenarioFile, ChangeIsRefusedWhileTheFileCannotBeUsed) {
-    struct Case {
-        const char* name;
-        void (*make)(const std::string& path);
-    };
-    std::vector<Case> cases = {
-        {"text that is no JSON", [](const std::string& p) { std::ofstream(p) << "{"; }}};
-    for (const scenarioforms::Form& f : scenarioforms::kScenarioForms)
-        cases.push_back({f.name, f.make});
     ASSERT_EQ(set(5), 0);
-    const std::string good = fileText(file());
     ::testing::internal::CaptureStderr();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.make(file());
-        const std::string form = formOf(file());
+    scenarioforms::eachUnusableScenario(file(), [] {
         EXPECT_EQ(set(9), kNotWritten);
         EXPECT_EQ(get(), 5);
-        EXPECT_EQ(formOf(file()), form);
-        std::filesystem::remove(file());
-        if (std::filesystem::exists(file() + ".real")) {
-            EXPECT_EQ(fileText(file() + ".real"), good);
-            std::filesystem::remove(file() + ".real");
-        }
-        std::ofstream(file()) << good;
-        EXPECT_EQ(get(), 5);
-    }
+    });
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("cannot write " + file() + ": it cannot be used and is not written over"),
               std::string::npos)
         << err;
+    EXPECT_EQ(get(), 5);
 }
 
 TEST_F(ScenarioFile, OnlyARegularFileOfBoundedSizeIsLoaded) {
-    for (const scenarioforms::Form& f : scenarioforms::kScenarioForms) {
-        SCOPED_TRACE(f.name);
-        TempRoot dir;
-        const std::string path = dir.path() + "/scenario.json";
-        std::ofstream(path) << vkemu::defaultScenarioText();
-        f.make(path);
-        const std::string form = formOf(path);
-        try {
-            vkemu::resetForTest(dir.path());
-            ADD_FAILURE() << "loaded";
-        } catch (const vkemu::ScenarioError& e) {
-            EXPECT_EQ(std::string(e.what()), dir.path() + "/" + f.problem);
-        }
-        EXPECT_EQ(vkemu::emuMknod("/dev/vka9", S_IFCHR | 0600, makedev(254, 9)), 0);
-        EXPECT_EQ(formOf(path), form);
-        if (std::filesystem::exists(path + ".real")) {
-            EXPECT_EQ(fileText(path + ".real"), vkemu::defaultScenarioText());
-        }
-    }
+    scenarioforms::eachRefusedScenario(
+        vkemu::defaultScenarioText(),
+        [](const std::string& dir) {
+            try {
+                vkemu::resetForTest(dir);
+            } catch (const vkemu::ScenarioError& e) {
+                return std::string(e.what());
+            }
+            return std::string("loaded");
+        },
+        [] { EXPECT_EQ(vkemu::emuMknod("/dev/vka9", S_IFCHR | 0600, makedev(254, 9)), 0); });
 }
 
 // Without the lock another process may be writing: reads go on, changes fail.
 TEST_F(ScenarioFile, NoChangeIsMadeWithoutTheLock) {
     ASSERT_EQ(set(5), 0);
-    const std::string lock = root.path() + "/.scenario.lock";
-    for (const scenarioforms::Form& f : scenarioforms::kLockForms) {
-        SCOPED_TRACE(f.name);
-        f.make(lock);
-        const std::string before = fileText(file());
-        ::testing::internal::CaptureStderr();
+    scenarioforms::eachLockThatCannotBeHad(root.path(), [this] {
         vkemu::resetForTest(root.path());  // as the next program would start
         EXPECT_EQ(get(), 5);
         EXPECT_EQ(set(9), kNotWritten);
         EXPECT_EQ(get(), 5);
-        std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(root.path() + "/" + f.problem), std::string::npos) << err;
-        EXPECT_TRUE(fileText(file()) == before) << "the scenario was written";
-        std::filesystem::remove(lock);
-        std::filesystem::remove(lock + ".real");
-        vkemu::resetForTest(root.path());
-    }
+    });
+    vkemu::resetForTest(root.path());
     EXPECT_EQ(set(9), 0);
     EXPECT_EQ(get(), 9);
 }
@@ -137,7 +91,7 @@ TEST_F(ScenarioFile, WriteBackKeepsModeAndOwner) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_uid, uid);
     EXPECT_EQ(st.st_gid, gid);
-    EXPECT_NE(fileText(file()).find("\"17\": 7"), std::string::npos);
+    EXPECT_NE(scenarioforms::readText(file()).find("\"17\": 7"), std::string::npos);
 }
 
 // A write-back killed part way left its temporary file; one of a process
