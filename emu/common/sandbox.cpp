@@ -56,46 +56,46 @@ bool mkdirs(const std::string& path, mode_t mode) {
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    struct ::stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
+namespace {
+
+// The temporary file takes the mode and owner of the file it replaces.
+bool keepModeAndOwner(int fd, const std::string& path) {
+    struct ::stat old {
+    }, now{};
+    if (::lstat(path.c_str(), &old) != 0) return errno == ENOENT;  // a new file
+    if (::fstat(fd, &now) != 0) return false;
+    if ((old.st_uid != now.st_uid || old.st_gid != now.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
+
+}  // namespace
 
 bool writeAtomically(const std::string& path, const std::string& text) {
     std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     size_t done = 0;
-    while (done < text.size()) {
+    bool ok = keepModeAndOwner(fd, path);
+    while (ok && done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
+        if (n == 0) errno = ENOSPC;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    if (!ok) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        errno = e;
+        return false;
     }
     if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        int e = errno;
         ::unlink(tmp.c_str());
+        errno = e;
         return false;
     }
     return true;
@@ -156,86 +156,6 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
     }
     for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"}) mkdirs(root + dir, 0755);
     return root;
-}
-
-void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
-    saveErrorVar_ = saveErrorVar;
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
-    file_ = root + "/scenario.json";
-    lockPath_ = root + "/.scenario.lock";
-    seenGen_ = 0;
-    seenStamp_ = {};
-}
-
-void ScenarioFile::lock(const std::function<void(const std::string&)>& warn) {
-    if (lockFd_ >= 0 && lockPid_ != ::getpid()) {  // a forked child needs a lock of its own
-        ::close(lockFd_);
-        lockFd_ = -1;
-    }
-    if (lockFd_ < 0) {
-        lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        lockPid_ = ::getpid();
-        if (lockFd_ < 0) warn("cannot open " + lockPath_ + ": " + std::strerror(errno));
-    }
-    if (lockFd_ >= 0)
-        while (::flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-}
-
-void ScenarioFile::unlock() {
-    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_UN);
-}
-
-bool ScenarioFile::changedSinceSeen() {
-    return readGeneration() != seenGen_ || stampOf(file_) != seenStamp_;
-}
-
-bool ScenarioFile::read(std::string& text) {
-    bool ok = readWholeFile(file_, text);
-    int e = errno;
-    markSeen();
-    errno = e;
-    return ok;
-}
-
-bool ScenarioFile::write(const std::string& text) {
-    if (int e = injectedSaveError(saveErrorVar_)) {
-        errno = e;
-        return false;
-    }
-    if (!writeAtomically(file_, text)) return false;
-    bumpGeneration();
-    seenStamp_ = stampOf(file_);
-    return true;
-}
-
-void ScenarioFile::markSeen() {
-    seenGen_ = readGeneration();
-    seenStamp_ = stampOf(file_);
-}
-
-ScenarioFile::Stamp ScenarioFile::stampOf(const std::string& path) {
-    struct ::stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, st.st_size,
-            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-uint64_t ScenarioFile::readGeneration() {
-    uint8_t b[8] = {};
-    if (lockFd_ < 0 || ::pread(lockFd_, b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) return 0;
-    uint64_t g = 0;
-    for (int i = 0; i < 8; ++i) g |= static_cast<uint64_t>(b[i]) << (8 * i);
-    return g;
-}
-
-void ScenarioFile::bumpGeneration() {
-    uint64_t g = readGeneration() + 1;
-    uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(g >> (8 * i));
-    if (lockFd_ >= 0 && ::pwrite(lockFd_, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b))
-        seenGen_ = g;
 }
 
 }  // namespace emucommon

@@ -22,10 +22,13 @@ bool mkdirs(const std::string& path, mode_t mode);
 // any other number fails with EINVAL.
 constexpr unsigned kMaxMajor = 4095, kMaxMinor = 1048575;
 bool deviceNumberFits(dev_t dev);
-bool readWholeFile(const std::string& path, std::string& out);
-// Temporary file beside the target, then rename: readers see the old or the
-// new text, never half of one.
+// Temporary file beside the target (<path>.<pid>.tmp), then rename: readers
+// see the old or the new text, never half of one. A target that exists keeps
+// its mode and owner; false with errno set when they cannot be kept.
 bool writeAtomically(const std::string& path, const std::string& text);
+
+// The largest scenario file the emulators read or write.
+constexpr size_t kMaxScenarioBytes = size_t{64} << 20;
 
 // The errno every write-back fails with when the environment variable
 // `envVar` names one ("EROFS", "ENOSPC" or a number), as on a read-only or
@@ -50,22 +53,33 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
 // <root>/scenario.json and the lock beside it (<root>/.scenario.lock, whose
 // first 8 bytes count the write-backs, so that a change by another process
 // is seen even when size and time stay the same).
+//
+// The scenario is a regular file of at most kMaxScenarioBytes: a link, a
+// FIFO, a device or a larger file is refused, never followed or waited on.
+// Nothing is written without the lock.
 class ScenarioFile {
   public:
+    enum class Read { Ok, Missing, Refused };
+
     // `saveErrorVar`: the environment variable of injectedSaveError().
     void setRoot(const std::string& root, const char* saveErrorVar);
     const std::string& path() const { return file_; }
 
     // Takes / releases the flock (a forked child takes a lock of its own).
-    void lock(const std::function<void(const std::string&)>& warn);
+    // False, with a warning, when the lock cannot be had: reads go on, and
+    // every write() fails until it can.
+    bool lock(const std::function<void(const std::string&)>& warn);
     void unlock();
+    bool locked() const { return locked_; }
     // Whether the file changed since it was last read or written here.
     bool changedSinceSeen();
-    // Reads the file and remembers it as seen.
-    bool read(std::string& text);
-    // Writes it back atomically and counts the write-back; false with errno
-    // set when it could not be written.
-    bool write(const std::string& text);
+    // Reads the file and remembers it as seen. Refused: `why` says what is
+    // wrong with it in one line. Under the lock, first removes what write-
+    // backs that never finished left (their process is gone).
+    Read read(std::string& text, std::string& why);
+    // Writes it back atomically and counts the write-back; false with `why`
+    // when it could not be written.
+    bool write(const std::string& text, std::string& why);
     void markSeen();
 
   private:
@@ -79,11 +93,13 @@ class ScenarioFile {
     static Stamp stampOf(const std::string& path);
     uint64_t readGeneration();
     void bumpGeneration();
+    void removeStaleTemporaries();
 
-    std::string file_, lockPath_;
+    std::string root_, file_, lockPath_;
     const char* saveErrorVar_ = nullptr;
     int lockFd_ = -1;
     pid_t lockPid_ = 0;
+    bool locked_ = false;
     uint64_t seenGen_ = 0;
     Stamp seenStamp_;
 };

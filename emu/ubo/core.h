@@ -79,10 +79,14 @@ class Core {
     void enter();
     void leave();
     bool persist();
+    // The machine read again from its file, or, while the file cannot be
+    // used, as it was last read or written.
+    void reloadSaved();
 
     std::string root_;
     emucommon::ScenarioFile file_;
     std::unique_ptr<Scenario> sc_;
+    std::string saved_;  // the text last read from the file or written to it
     // In memory: no lock, no re-read, no write-back; `loaded_` is the machine
     // as it was last loaded, which restoreLoaded() puts back.
     bool inMemory_ = false;

@@ -48,6 +48,7 @@ void Core::setRoot(const std::string& root) {
         emucommon::mkdirs(root_ + dir, 0755);
     file_.setRoot(root_, "UBO_EMU_SAVE_ERROR");
     sc_.reset();
+    saved_.clear();
     inMemory_ = false;
     loaded_.reset();
     broken_ = dirty_ = false;
@@ -79,15 +80,17 @@ void Core::leave() {
 }
 
 void Core::load(bool throwOnError) {
-    std::string text, error;
-    if (!file_.read(text)) {
-        if (errno == ENOENT) {
+    std::string text, error, why;
+    switch (file_.read(text, why)) {
+        case emucommon::ScenarioFile::Read::Ok:
+            break;
+        case emucommon::ScenarioFile::Read::Missing:
             text = emucommon::seedMachine(emucommon::Family::Ubo);
-            if (!file_.write(text))
-                warn("cannot write " + file_.path() + ": " + std::strerror(errno));
-        } else {
-            error = file_.path() + ": " + std::strerror(errno);
-        }
+            if (!file_.write(text, why)) warn("cannot write " + file_.path() + ": " + why);
+            break;
+        case emucommon::ScenarioFile::Read::Refused:
+            error = file_.path() + ": " + why;
+            break;
     }
     if (error.empty()) {
         try {
@@ -95,6 +98,7 @@ void Core::load(bool throwOnError) {
                 std::make_unique<Scenario>(Scenario::compile(emucommon::parseScenario<Json>(text)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
+            saved_ = std::move(text);
         } catch (const Json::exception& e) {
             error = file_.path() + ": " + e.what();
         } catch (const ScenarioError& e) {
@@ -110,7 +114,11 @@ void Core::load(bool throwOnError) {
 
 bool Core::persist() {
     dirty_ = false;
-    if (broken_ || !sc_) return true;
+    if (!sc_) return true;
+    if (broken_) {  // the author's file is kept for them to mend
+        warn("cannot write " + file_.path() + ": it cannot be used and is not written over");
+        return false;
+    }
     std::string text = sc_->text();
     if (checkReloads_) {
         try {
@@ -119,9 +127,24 @@ bool Core::persist() {
             emucommon::unloadableWriteBack("ubo-emu", e.what());
         }
     }
-    if (file_.write(text)) return true;
-    warn("cannot write " + file_.path() + ": " + std::strerror(errno));
+    std::string why;
+    if (file_.write(text, why)) {
+        saved_ = std::move(text);
+        return true;
+    }
+    warn("cannot write " + file_.path() + ": " + why);
     return false;
+}
+
+void Core::reloadSaved() {
+    load(false);
+    if (!broken_ || saved_.empty()) return;
+    // The file cannot be used: the machine as it was last read or written.
+    try {
+        sc_ = std::make_unique<Scenario>(Scenario::compile(emucommon::parseScenario<Json>(saved_)));
+    } catch (const std::exception& e) {
+        warn(e.what());
+    }
 }
 
 bool Core::saveChange() {
@@ -129,7 +152,7 @@ bool Core::saveChange() {
     // The device nodes are the kernel's, not the adapter's: they stay, even
     // when a fresh sandbox has not written them yet.
     std::map<std::string, Node> nodes = sc_->nodes();
-    load(false);
+    reloadSaved();
     std::vector<std::string> gone;
     for (const auto& [path, node] : sc_->nodes())
         if (!nodes.count(path)) gone.push_back(path);
@@ -152,7 +175,7 @@ void Core::abandon(const std::string& reason) {
     if (inMemory_) {
         if (loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
     } else {
-        load(false);
+        reloadSaved();
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/common/sandbox.h"
 #include "emu/vk/emulator.h"
 #include "emu/vk/fault_match.h"
 #include "emu/vk/scenario.h"
@@ -109,10 +110,9 @@ class Emulator {
     // false when it could not be, with the machine read again from its file
     // (what is saved); every reference into the machine is stale then.
     bool saveChange();
-    void lockFile();
-    void unlockFile();
-    uint64_t readGeneration();
-    void bumpGeneration();
+    // The machine read again from its file, or, while the file cannot be
+    // used, as it was last read or written.
+    void reloadSaved();
 
     void record(unsigned long request, const uint8_t* buf, size_t length);
     static void spoilReply(const Fault& f, uint8_t* data, const std::vector<uint8_t>& sent);
@@ -124,22 +124,11 @@ class Emulator {
     std::recursive_mutex mu_;
 
     // Sandbox and scenario file.
-    std::string root_, file_, lockPath_;
-    int lockFd_ = -1;
-    // Set in a forked child: an inherited descriptor shares the parent's lock.
-    static inline volatile bool forked_ = false;
+    std::string root_;
+    emucommon::ScenarioFile file_;
     int depth_ = 0;
-    uint64_t seenGen_ = 0;
-    struct Stamp {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        off_t size = -1;
-        int64_t mtimeNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    static Stamp stampOf(const std::string& path);
-    Stamp seenStamp_;
     std::unique_ptr<Scenario> sc_;
+    std::string saved_;                  // the text last read from the file or written to it
     std::unique_ptr<Scenario> pending_;  // the machine a request rebuilt, installed after it
     bool asked_ = false;                 // the request's handler made a change the host asked for
     // In memory: no lock, no re-read, no write-back. kept_[0] is the machine

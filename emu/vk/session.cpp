@@ -1,9 +1,7 @@
 // The machine's hold on its sandbox: the sandbox directory, the flock around
 // every entry point, re-reading the scenario another process changed, and the
 // atomic write-back of a changed one.
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,7 +39,6 @@ Emulator& Emulator::get() {
 }
 
 Emulator::Emulator() {
-    ::pthread_atfork(nullptr, nullptr, [] { forked_ = true; });
     const char* trace = std::getenv("VK_EMU_TRACE");
     trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
     traceBytes_ = trace_ && std::strcmp(trace, "bytes") == 0;
@@ -64,17 +61,8 @@ Emulator::Session::~Session() {
     errno = saved;
 }
 
-Emulator::Stamp Emulator::stampOf(const std::string& path) {
-    struct ::stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, st.st_size,
-            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 void Emulator::setRoot(const std::string& root, bool isDefault) {
     std::lock_guard<std::recursive_mutex> g(mu_);
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
     root_ = normalisePath(root);
     if (!emucommon::mkdirs(root_, 0700))
         warn("cannot create sandbox " + root_ + ": " + std::strerror(errno));
@@ -88,31 +76,30 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
     }
     for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"})
         emucommon::mkdirs(root_ + dir, 0755);
-    file_ = root_ + "/scenario.json";
-    lockPath_ = root_ + "/.scenario.lock";
+    file_.setRoot(root_, "VK_EMU_SAVE_ERROR");
     sc_.reset();
+    saved_.clear();
     inMemory_ = false;
     kept_.clear();
     current_ = -1;
     changed_ = false;
-    seenGen_ = 0;
-    seenStamp_ = {};
     broken_ = false;
     dirty_ = false;
 }
 
 void Emulator::load(bool throwOnError) {
-    std::string text;
-    std::string error;
-    if (!emucommon::readWholeFile(file_, text)) {
-        if (errno == ENOENT) {
+    std::string text, error, why;
+    const std::string& file = file_.path();
+    switch (file_.read(text, why)) {
+        case emucommon::ScenarioFile::Read::Ok:
+            break;
+        case emucommon::ScenarioFile::Read::Missing:
             text = emucommon::seedMachine(emucommon::Family::Vk);
-            if (!emucommon::injectedSaveError("VK_EMU_SAVE_ERROR") &&
-                emucommon::writeAtomically(file_, text))
-                bumpGeneration();
-        } else {
-            error = file_ + ": " + std::strerror(errno);
-        }
+            if (!file_.write(text, why)) warn("cannot write " + file + ": " + why);
+            break;
+        case emucommon::ScenarioFile::Read::Refused:
+            error = file + ": " + why;
+            break;
     }
     if (error.empty()) {
         try {
@@ -120,16 +107,15 @@ void Emulator::load(bool throwOnError) {
             sc_ = std::make_unique<Scenario>(std::move(s));
             if (inMemory_) keepAsLoaded();
             broken_ = false;
+            saved_ = std::move(text);
         } catch (const Json::exception& e) {
-            error = file_ + ": " + e.what();
+            error = file + ": " + e.what();
         } catch (const ScenarioError& e) {
-            error = file_ + ": " + e.what();
+            error = file + ": " + e.what();
         } catch (const emucommon::ScenarioError& e) {
-            error = file_ + ": " + e.what();
+            error = file + ": " + e.what();
         }
     }
-    seenGen_ = readGeneration();
-    seenStamp_ = stampOf(file_);
     if (error.empty()) return;
     if (!sc_) sc_ = std::make_unique<Scenario>(Scenario::compile(Json::object()));
     broken_ = true;  // never write over a scenario the author must fix
@@ -139,14 +125,19 @@ void Emulator::load(bool throwOnError) {
 
 bool Emulator::persist() {
     dirty_ = false;
-    if (broken_ || !sc_) return true;
+    if (!sc_) return true;
+    const std::string& file = file_.path();
+    if (broken_) {  // the author's file is kept for them to mend
+        warn("cannot write " + file + ": it cannot be used and is not written over");
+        return false;
+    }
     // Runs from Session's destructor too: whatever goes wrong is reported,
     // never thrown, and the file keeps the last machine that could be written.
     std::string text;
     try {
         text = sc_->text();
     } catch (const std::exception& e) {
-        warn("cannot write " + file_ + ": " + e.what());
+        warn("cannot write " + file + ": " + e.what());
         return false;
     }
     if (checkReloads_) {
@@ -156,14 +147,24 @@ bool Emulator::persist() {
             emucommon::unloadableWriteBack("vk-emu", e.what());
         }
     }
-    int injected = emucommon::injectedSaveError("VK_EMU_SAVE_ERROR");
-    if (injected || !emucommon::writeAtomically(file_, text)) {
-        warn("cannot write " + file_ + ": " + std::strerror(injected ? injected : errno));
+    std::string why;
+    if (!file_.write(text, why)) {
+        warn("cannot write " + file + ": " + why);
         return false;
     }
-    bumpGeneration();
-    seenStamp_ = stampOf(file_);
+    saved_ = std::move(text);
     return true;
+}
+
+void Emulator::reloadSaved() {
+    load(false);
+    if (!broken_ || saved_.empty()) return;
+    // The file cannot be used: the machine as it was last read or written.
+    try {
+        sc_ = std::make_unique<Scenario>(Scenario::compile(emucommon::parseScenario<Json>(saved_)));
+    } catch (const std::exception& e) {
+        warn(e.what());
+    }
 }
 
 bool Emulator::saveChange() {
@@ -176,7 +177,7 @@ bool Emulator::saveChange() {
         if (c.lock.held) locks.emplace_back(c.host, c.lock);
     auto nodes = std::move(sc_->nodes);
     auto scsiDevices = std::move(sc_->host.scsiDevices);
-    load(false);
+    reloadSaved();
     for (const auto& [host, lock] : locks)
         if (Controller* c = sc_->controllerByHost(host)) sc_->setLock(*c, lock);
     sc_->nodes = std::move(nodes);
@@ -255,8 +256,8 @@ void Emulator::enter() {
         if (!sc_) load(false);
         return;
     }
-    lockFile();
-    if (!sc_ || readGeneration() != seenGen_ || stampOf(file_) != seenStamp_) load(false);
+    file_.lock([this](const std::string& m) { warn(m); });
+    if (!sc_ || file_.changedSinceSeen()) load(false);
 }
 
 void Emulator::leave() {
@@ -267,44 +268,7 @@ void Emulator::leave() {
         return;
     }
     if (dirty_) persist();
-    unlockFile();
-}
-
-// The lock file also carries a generation counter that every write-back
-// increments, so a change is seen even when size and time stay the same.
-void Emulator::lockFile() {
-    if (lockFd_ >= 0 && forked_) {  // a forked child needs a lock of its own
-        ::close(lockFd_);
-        lockFd_ = -1;
-    }
-    forked_ = false;
-    if (lockFd_ < 0) {
-        lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lockFd_ < 0) warn("cannot open " + lockPath_ + ": " + std::strerror(errno));
-    }
-    if (lockFd_ >= 0)
-        while (::flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-}
-
-void Emulator::unlockFile() {
-    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_UN);
-}
-
-uint64_t Emulator::readGeneration() {
-    uint8_t b[8] = {};
-    if (lockFd_ < 0 || ::pread(lockFd_, b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) return 0;
-    uint64_t g = 0;
-    for (int i = 0; i < 8; ++i) g |= static_cast<uint64_t>(b[i]) << (8 * i);
-    return g;
-}
-
-void Emulator::bumpGeneration() {
-    uint64_t g = readGeneration() + 1;
-    uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(g >> (8 * i));
-    if (lockFd_ >= 0 && ::pwrite(lockFd_, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b))
-        seenGen_ = g;
+    file_.unlock();
 }
 
 }  // namespace vkemu

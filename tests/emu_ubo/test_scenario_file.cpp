@@ -1,0 +1,96 @@
+// The scenario file's own form and its lock, as the family-B emulator meets
+// them: what is refused at load, and changes that cannot be written back.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+
+#include "emu/ubo/handlers.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "tests/support/scenario_forms.h"
+#include "ubocli/os/os_seam.h"
+
+namespace {
+
+using namespace uboemu;
+
+// A request that counts its calls in its adapter: a change the host asked for.
+int countCall(Request& r) {
+    Json& a = r.sc.adapterDoc(r.adapter);
+    a["calls"] = a.value("calls", 0) + 1;
+    r.changed = true;
+    return 0;
+}
+constexpr Handler kTable[] = {{0x1000, "TEST_COUNT", ArgKind::Record, 8, countCall}};
+
+class ScenarioFile : public ubotest::SandboxTest {
+  protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        setRequestTableForTest(kTable);
+    }
+    void TearDown() override { setRequestTableForTest({}); }
+
+    std::string file() const { return inSandbox("/scenario.json"); }
+    // One counted call on adapter 0: 0, or the errno it failed with.
+    static int call() {
+        auto& os = ubo::sys::os();
+        os.mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0));
+        int fd = os.open("/dev/ubo0", O_RDWR);
+        EXPECT_GE(fd, 0);
+        uint8_t rec[8] = {};
+        int rc = os.ioctl(fd, 0x1000, rec) == 0 ? 0 : errno;
+        os.close(fd);
+        return rc;
+    }
+    static int64_t calls() {
+        return Json::parse(scenarioText())["ubo"]["adapters"][0].value("calls", 0);
+    }
+};
+
+// A scenario that turns unusable under a running program: its machine still
+// answers, and a change to it fails as a failed write-back does, in this
+// process too, and the file stays as the author left it.
+TEST_F(ScenarioFile, ChangeIsRefusedWhileTheFileCannotBeUsed) {
+    ASSERT_EQ(call(), 0);
+    ::testing::internal::CaptureStderr();
+    scenarioforms::eachUnusableScenario(file(), [] {
+        EXPECT_EQ(call(), EIO);
+        EXPECT_EQ(calls(), 1);
+    });
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot write " + file() + ": it cannot be used and is not written over"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(calls(), 1);
+}
+
+TEST_F(ScenarioFile, OnlyARegularFileOfBoundedSizeIsLoaded) {
+    scenarioforms::eachRefusedScenario(
+        defaultScenarioText(),
+        [](const std::string& dir) {
+            try {
+                resetForTest(dir);
+            } catch (const emucommon::ScenarioError& e) {
+                return std::string(e.what());
+            }
+            return std::string("loaded");
+        },
+        [] { ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0)); });
+}
+
+// Without the lock another process may be writing: reads go on, changes fail.
+TEST_F(ScenarioFile, NoChangeIsMadeWithoutTheLock) {
+    ASSERT_EQ(call(), 0);
+    scenarioforms::eachLockThatCannotBeHad(root_.path(), [this] {
+        resetForTest(root_.path());  // as the next program would start
+        EXPECT_EQ(calls(), 1);
+        EXPECT_EQ(call(), EIO);
+        EXPECT_EQ(calls(), 1);
+    });
+    resetForTest(root_.path());
+    EXPECT_EQ(call(), 0);
+    EXPECT_EQ(calls(), 2);
+}
+
+}  // namespace
