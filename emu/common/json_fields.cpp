@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,8 +109,23 @@ int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi)
     return n;
 }
 
+bool wholeBeyond64(double d) {
+    constexpr double k2to63 = 9223372036854775808.0;
+    return std::isfinite(d) && std::trunc(d) == d && (d >= k2to63 || d < -k2to63);
+}
+
+std::string digitsOf(double d) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    return buf;
+}
+
 uint64_t word64(const Json& v, const std::string& where) {
     if (v.is_number_unsigned()) return v.get<uint64_t>();
+    if (v.is_number_float() && wholeBeyond64(v.get<double>()) &&
+        (v.get<double>() >= 18446744073709551616.0 || v.get<double>() < 0))
+        fail(where, "value " + quoted(v) + " outside " + std::to_string(INT64_MIN) + ".." +
+                        std::to_string(UINT64_MAX));
     if (v.is_number_integer()) return static_cast<uint64_t>(v.get<int64_t>());
     int64_t n = 0;
     uint64_t above = 0;  // a text above INT64_MAX: the word's bits
@@ -125,6 +142,16 @@ int64_t integer(const Json& obj, const char* key, const std::string& where, int6
                 int64_t hi) {
     const Json* v = member(obj, key);
     return v ? integer(*v, at(where, key), lo, hi) : def;
+}
+
+void checkNumbers(const Json& obj, const std::string& where, std::span<const NumberField> fields) {
+    if (!obj.is_object()) return;
+    for (const NumberField& f : fields) integer(obj, f.key, where, 0, f.lo, f.hi);
+}
+
+void checkNumbers(const Json& obj, const std::string& where,
+                  std::initializer_list<NumberField> fields) {
+    checkNumbers(obj, where, std::span<const NumberField>(fields.begin(), fields.size()));
 }
 
 std::string text(const Json& obj, const char* key, const std::string& where,

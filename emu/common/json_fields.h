@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,12 +60,24 @@ bool wholeNumber(const J& v, int64_t& out) {
     }
     return v.is_string() && wholeNumberText(v.template get_ref<const std::string&>(), out);
 }
+// A JSON number beyond 64 bits written without a fraction or exponent is
+// read as a floating-point number: whether one is a whole number beyond
+// 64 bits, and its digits.
+bool wholeBeyond64(double d);
+std::string digitsOf(double d);
 // A whole number too large for 64 bits, as a JSON number or as a text.
 template <class J>
 bool tooLarge(const J& v) {
     if (v.is_number_unsigned())
         return v.template get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
+    if (v.is_number_float()) return wholeBeyond64(v.template get<double>());
     return v.is_string() && tooLargeText(v.template get_ref<const std::string&>());
+}
+// A value quoted in a problem: a text as written, a number by its digits.
+template <class J>
+std::string quoted(const J& v) {
+    if (v.is_string()) return v.template get<std::string>();
+    return v.is_number_float() ? digitsOf(v.template get<double>()) : v.dump();
 }
 // What is wrong with a number field's value against lo..hi ("expected an
 // integer", "value 300 outside 0..255", the value quoted as written), or
@@ -71,8 +85,7 @@ bool tooLarge(const J& v) {
 template <class J>
 std::string numberProblem(const J& v, int64_t lo, int64_t hi, int64_t& out) {
     const std::string range = " outside " + std::to_string(lo) + ".." + std::to_string(hi);
-    if (tooLarge(v))
-        return "value " + (v.is_string() ? v.template get<std::string>() : v.dump()) + range;
+    if (tooLarge(v)) return "value " + quoted(v) + range;
     if (!wholeNumber(v, out)) return "expected an integer";
     if (out < lo || out > hi) return "value " + std::to_string(out) + range;
     return {};
@@ -89,61 +102,16 @@ int64_t numberOr(const J& obj, const char* key, int64_t def) {
     return it != obj.end() && wholeNumber(*it, n) ? n : def;
 }
 
-// Parses a scenario's text; a key given twice in one object is refused
-// (ScenarioError "<path>: given twice"), as the document is written back
-// with only one of them. A text that is no JSON throws as J::parse does.
-template <class J = Json>
-J parseScenario(const std::string& text) {
-    // The objects being read, outermost first: the keys each has had, the
-    // last one, and the place the next value takes in an array.
-    struct Frame {
-        bool object = false;
-        std::set<std::string> keys;
-        std::string key;
-        size_t next = 0;
-    };
-    std::vector<Frame> open;
-    auto path = [&open] {
-        std::string p;
-        for (size_t i = 0; i + 1 < open.size(); ++i) {
-            if (open[i].object)
-                p += (p.empty() ? "" : ".") + open[i].key;
-            else
-                p += "[" + std::to_string(open[i].next - 1) + "]";
-        }
-        return p;
-    };
-    auto take = [&open] {
-        if (!open.empty() && !open.back().object) ++open.back().next;
-    };
-    using Event = typename J::parse_event_t;
-    return J::parse(text, [&](int, Event event, J& parsed) {
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                take();
-                open.push_back(Frame{event == Event::object_start, {}, {}, 0});
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                if (!open.empty()) open.pop_back();
-                break;
-            case Event::key: {
-                Frame& f = open.back();
-                f.key = parsed.template get<std::string>();
-                if (!f.keys.insert(f.key).second) {
-                    const std::string p = path();
-                    fail((p.empty() ? "" : p + ".") + f.key, "given twice");
-                }
-                break;
-            }
-            case Event::value:
-                take();
-                break;
-        }
-        return true;
-    });
-}
+// A number field and the values it holds: a row of a section's table.
+struct NumberField {
+    const char* key;
+    int64_t lo, hi;
+};
+// Each field of the table that the object gives (as integer() reads it);
+// what is no object holds none.
+void checkNumbers(const Json& obj, const std::string& where, std::span<const NumberField> fields);
+void checkNumbers(const Json& obj, const std::string& where,
+                  std::initializer_list<NumberField> fields);
 
 // A whole number (as wholeNumber reads it) within lo..hi.
 int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi);

@@ -66,6 +66,12 @@ void readSlices(const Json& a, const std::string& where, ConfigModel& m) {
         s.target = u32(d, "target", w, 0, 15);
         s.lun = u32(d, "lun", w, 0, 7);
         s.cookie = cookieOf(s.bus, s.target, s.lun);
+        // One drive answers at an address: a second one there would never be seen.
+        if (m.sliceOfCookie(s.cookie) >= 0) {
+            char address[32];
+            std::snprintf(address, sizeof address, "%u:%02u:%u", s.bus, s.target, s.lun);
+            fail(w, std::string("address ") + address + " used twice");
+        }
         s.capacity = u32(d, "capacity", w, 2097152);
         uint32_t def = s.capacity > kFirstUsableSector ? s.capacity - kFirstUsableSector : 0;
         s.usable = u32(d, "usable", w, def);
@@ -457,20 +463,6 @@ const ContainerKind* containerKind(const std::string& name) {
     return nullptr;
 }
 
-bool backsLiveSnapshot(const Json& adapter, uint32_t number) {
-    const Json* cs = member(adapter, "containers");
-    if (cs == nullptr || !cs->is_array()) return false;
-    for (const Json& c : *cs) {
-        if (!c.is_object() || c.value("type", Json()) != "snapshot" ||
-            c.value("deleted", Json()) == true)
-            continue;
-        const Json* s = member(c, "snapshot");
-        if (s != nullptr && numberOr(*s, "backing", -1) == static_cast<int64_t>(number))
-            return true;
-    }
-    return false;
-}
-
 uint16_t cookieOf(uint32_t bus, uint32_t target, uint32_t lun) {
     return static_cast<uint16_t>(((bus & 63) << 7) | ((lun & 7) << 4) | (target & 15));
 }
@@ -582,25 +574,6 @@ ConfigModel buildModel(const Json& a, int host, const std::string& where) {
 uint64_t modelsDerived() {
     std::lock_guard<std::mutex> g(g_cacheMu);
     return g_derived;
-}
-
-void checkConfig(const Json& adapter, int host, const std::string& where) {
-    const std::shared_ptr<const ConfigModel> m = sharedModel(adapter, host, where);
-    // A snapshot's data is on its backing container: a snapshot without one
-    // is no snapshot the adapter could hold.
-    const Json& cs = arrayOrEmpty(adapter, "containers", where);
-    for (const Container& k : m->containers) {
-        const Json* s = member(cs[k.docIndex], "snapshot");
-        if (std::string(k.kind->name) != "snapshot" || s == nullptr || !member(*s, "backing"))
-            continue;
-        const std::string w = at(at(at(where, "containers"), k.docIndex), "snapshot");
-        const uint32_t number = u32(*s, "backing", w, 0);
-        const Container* backing = m->container(number);
-        if (backing == nullptr)
-            fail(at(w, "backing"),
-                 "no container " + std::to_string(number) + " backs the snapshot");
-    }
-    checkDescribed(adapter, where);
 }
 
 }  // namespace uboemu

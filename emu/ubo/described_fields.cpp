@@ -3,6 +3,8 @@
 // revisions), the drives' block size and the jobs it keeps. The handlers
 // read these fields without further checks, so a scenario that gives one
 // unusable is refused as a whole when it is loaded.
+#include <set>
+
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/fib.h"
 
@@ -25,17 +27,78 @@ void revision(const Json& info, const char* key, const std::string& where) {
     number(*r, "build", w, 0, UINT32_MAX);
 }
 
+// Every number of the adapter-wide `info`: the words of its information
+// replies, the container and chunk limits, the bus information, the
+// counts and the times the requests read. Each is read when a request needs
+// it, so each is held to what it holds here, when the scenario is loaded.
+constexpr NumberField kInfoNumbers[] = {
+    {"cpu_speed", 0, UINT32_MAX},
+    {"installed_memory", 0, UINT32_MAX},
+    {"type", 0, UINT32_MAX},
+    {"board_oem", 0, UINT32_MAX},
+    {"processor", 0, UINT32_MAX},
+    {"processor_variant", 0, UINT32_MAX},
+    {"features", 0, UINT32_MAX},
+    {"cluster_mode", 0, UINT32_MAX},
+    {"cluster_flag2", 0, UINT32_MAX},
+    {"word68", 0, UINT32_MAX},
+    {"word72", 0, UINT32_MAX},
+    {"word76", 0, UINT32_MAX},
+    {"software_version", 0, UINT32_MAX},
+    {"software_build", 0, UINT32_MAX},
+    {"supplement_word", 0, UINT32_MAX},
+    {"supplement_revision", 0, UINT32_MAX},
+    {"supplement_flags", 0, UINT32_MAX},
+    {"supplement_byte", 0, 255},
+    {"scsi_method", 0, UINT32_MAX},
+    {"container_count", 0, UINT32_MAX},
+    {"host_visible_containers", 0, UINT32_MAX},
+    {"max_elements", 0, UINT32_MAX},
+    {"min_chunk_sectors", 0, UINT32_MAX},
+    {"max_chunk_sectors", 0, UINT32_MAX},
+    {"chunk_step_sectors", 0, UINT32_MAX},
+    {"default_chunk_sectors", 0, UINT32_MAX},
+    {"cluster_flag", 0, UINT32_MAX},
+    {"serial_signature", 0, UINT32_MAX},
+    {"oem_id", 0, UINT32_MAX},
+    {"memory_size", 0, UINT32_MAX},
+    {"core_size", 0, UINT32_MAX},
+    {"last_drive", 0, UINT32_MAX},
+    {"buses", 0, UINT32_MAX},
+    {"highest_target", 0, UINT32_MAX},
+    {"bus_info_version", 0, UINT32_MAX},
+    {"device_info_code", 0, UINT32_MAX},
+    {"ppi_count", 0, UINT32_MAX},
+    {"verify_mode", 0, UINT32_MAX},
+    {"unconfigured_snapshots", 0, UINT32_MAX},
+    {"job_step", 0, UINT32_MAX},
+    {"paused_until_ms", 0, INT64_MAX},
+    {"release_delay_ms", 0, INT64_MAX},
+};
+
+// The switches of `info`: true or false, or a number (0 is off).
+constexpr const char* kInfoSwitches[] = {
+    "accepts_library",
+    "paused",
+    "alarm_on",
+    "alarm_sound",
+    "long_bus_info",
+    "old_create",
+    "old_container_info",
+    "device_switch",
+    "short_device_info",
+    "scsi_host_unknown",
+    "release_changes_config",
+};
+
 void checkInfo(const Json& adapter, const std::string& where) {
     const Json* info = member(adapter, "info");
     if (info == nullptr || !info->is_object()) return;
     const std::string w = at(where, "info");
-    // The words of the adapter's information replies.
-    for (const char* k : {"cpu_speed", "installed_memory", "type", "board_oem", "processor",
-                          "processor_variant", "features", "cluster_mode", "cluster_flag2",
-                          "word68", "word72", "word76", "software_version", "software_build",
-                          "supplement_word", "supplement_revision", "supplement_flags"})
-        number(*info, k, w, 0, UINT32_MAX);
-    number(*info, "supplement_byte", w, 0, 255);
+    checkNumbers(*info, w, kInfoNumbers);
+    for (const char* k : kInfoSwitches)
+        if (const Json* v = member(*info, k); v != nullptr && !v->is_boolean())
+            integer(*v, at(w, k), 0, UINT32_MAX);
     for (const char* r : {"firmware_revision", "hardware_revision", "bios_revision"})
         revision(*info, r, w);
 }
@@ -65,15 +128,40 @@ void bytes(const Json& obj, const char* key, const std::string& where) {
             fail(at(where, key), "expected bytes 0 to 255");
 }
 
+// A drive's numbers in its device record, and in its SMART control page.
+constexpr NumberField kDiskNumbers[] = {
+    {"block_size", 1, UINT32_MAX},
+    {"fail_after", 0, INT32_MAX},
+    {"sync_rate", 0, 255},
+    {"sync_offset", 0, 255},
+    {"transfer_flags", 0, 255},
+    {"transfer_rate", 0, UINT32_MAX},
+    {"transfer_code", 0, UINT32_MAX},
+    {"info_version", 0, UINT32_MAX},
+    {"device_info_code", 0, UINT32_MAX},
+};
+constexpr NumberField kSmartPageNumbers[] = {
+    {"mrie", 0, 15},
+    {"interval", 0, UINT32_MAX},
+    {"report_count", 0, UINT32_MAX},
+};
+constexpr int64_t kHighestContainer = 255;
+
 void checkDisks(const Json& adapter, const std::string& where) {
     const Json& disks = arrayOrEmpty(adapter, "disks", where);
     for (size_t i = 0; i < disks.size(); ++i)
         if (disks[i].is_object()) {
             const std::string w = at(at(where, "disks"), i);
-            number(disks[i], "block_size", w, 1, UINT32_MAX);
-            number(disks[i], "fail_after", w, 0, INT32_MAX);
+            checkNumbers(disks[i], w, kDiskNumbers);
             if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
                 bytes(*t, "page", at(w, "self_test"));
+            if (const Json* p = member(disks[i], "smart_page"); p && p->is_object())
+                checkNumbers(*p, at(w, "smart_page"), kSmartPageNumbers);
+            // A hot spare for one container (its number) or for all.
+            int64_t n = 0;
+            if (const Json* f = member(disks[i], "failover"); f && *f != "global")
+                if (const std::string p = numberProblem(*f, 0, kHighestContainer, n); !p.empty())
+                    fail(at(w, "failover"), p + " (or \"global\")");
         }
 }
 
@@ -127,12 +215,16 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
 
 void checkTasks(const Json& adapter, const std::string& where) {
     const Json& tasks = arrayOrEmpty(adapter, "tasks", where);
+    std::set<int64_t> ids;  // a job is found by its id: one job to an id
     for (size_t i = 0; i < tasks.size(); ++i) {
         const Json& t = tasks[i];
         if (!t.is_object()) continue;
         const std::string w = at(at(where, "tasks"), i);
         flag(t, "kept", w, false);
         number(t, "description", w, 0, UINT32_MAX);
+        if (!member(t, "id")) continue;
+        const int64_t id = integer(t, "id", w, 0, 0, UINT32_MAX);
+        if (!ids.insert(id).second) fail(at(w, "id"), "id " + std::to_string(id) + " used twice");
     }
 }
 

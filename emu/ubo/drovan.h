@@ -63,6 +63,10 @@ std::string procHostText(const Json& adapter);
 // Throws std::runtime_error ("<where>: <problem>") when the description
 // cannot be used.
 void checkAdapter(const Json& adapter, const std::string& where);
+// Throws emucommon::ScenarioError ("<where>.<field>: <problem>") for a
+// number of the description that is no whole number within its field's
+// range, and for a device id given twice on one channel.
+void checkAdapterNumbers(const Json& adapter, const std::string& where);
 
 // One ioctl 0xAAAA on the adapter's node: `buffer` holds the header and
 // the data area (`length` bytes in all). Answers in place; 0, or -1 with

@@ -1,65 +1,169 @@
-// Load-time checks of how a Drovan adapter's drives are used by its arrays,
-// singles and spares.
-#include <algorithm>
-#include <limits>
+// Load-time checks of a Drovan adapter's description: its numbers, its
+// devices' ids, and how its drives are used by its arrays, singles and
+// spares.
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
+#include "emu/common/faults.h"
 #include "emu/common/json_fields.h"
 #include "emu/ubo/drovan_internal.h"
 
 namespace drovanemu {
 
+using emucommon::at;
+using emucommon::checkNumbers;
+using emucommon::NumberField;
+
 namespace {
 
-// The blocks of a drive an entry of "arrays" takes: an array's member its
-// region (from "start", "blocks" or the drive's capacity); a single or a
-// spare the whole drive. A member that has failed or is missing holds no
-// part of its drive.
-struct Use {
-    size_t entry = 0, member = 0;
-    int64_t first = 0, end = 0;
+constexpr int64_t kByte = 0xFF, kWord16 = 0xFFFF, kWord32 = UINT32_MAX;
+
+// Every number field of a Drovan adapter, read as every family reads a
+// number (a whole number, or one written as text): a value that is no
+// number (true included), or one beyond what the field holds, is reported
+// when the scenario is loaded, rather than wrapped or taken as nothing by
+// the request that reads it. The counts an adapter wears down (devices due
+// to fail, faults that fire so often or after so many) are held to their
+// ranges as well.
+constexpr NumberField kAdapterNumbers[] =
+    {
+        {"unique_id", 0, kWord32},    {"reserved_start", 0, kByte},
+        {"reserved_end", 0, kWord32}, {"reserved_end_short", 0, kByte},
+        {"task_step", 0, kWord32},  // blocks a second of the tasks it starts
+};
+constexpr NumberField kPciNumbers[] = {
+    {"bus", 0, kByte},      {"device", 0, kWord16},     {"function", 0, 7},         {"slot", 0, 31},
+    {"vendor", 0, kWord16}, {"sub_vendor", 0, kWord16}, {"sub_device", 0, kWord16},
+};
+constexpr NumberField kLimitNumbers[] = {
+    {"channels", 0, kByte},       {"devices_per_array", 0, kByte}, {"global_spares", 0, kByte},
+    {"logical_drives", 0, kByte}, {"spanned", 0, kByte},           {"spares_per_array", 0, kByte},
+};
+constexpr NumberField kChannelNumbers[] = {{"ports", 0, kByte}, {"speed", 0, kWord32}};
+constexpr NumberField kDeviceNumbers[] = {
+    {"id", 0, kWord16},           {"lun", 0, kWord16},      {"capacity", 0, kWord32},
+    {"rate", 0, kWord32},         {"max_rate", 0, kWord32}, {"width", 0, kByte},
+    {"fail_after", 0, INT32_MAX},
+};
+constexpr NumberField kSafteNumbers[] = {
+    {"fans", 0, kByte}, {"power_supplies", 0, kByte}, {"slots", 0, kByte}, {"sensors", 0, kByte}};
+constexpr NumberField kArrayNumbers[] = {
+    {"unique_id", 0, kWord32}, {"stripe", 0, INT32_MAX},
+    {"slot", 0, 0xDF},  // its path byte is 0x20 + slot
+    {"for", 0, INT32_MAX},     {"priority_code", 0, kByte},
+    {"status", 0, kWord16},    {"sub_status", 0, kWord16},
+};
+constexpr NumberField kMemberNumbers[] = {
+    {"channel", 0, kWord16}, {"id", 0, kWord16}, {"blocks", 0, kWord32}, {"start", 0, kWord32}};
+constexpr NumberField kTaskNumbers[] = {
+    {"total", 0, kWord32},  {"done", 0, kWord32}, {"interval_ms", 0, INT32_MAX},
+    {"priority", 0, kByte}, {"step", 0, kWord32},
+};
+constexpr NumberField kEventNumbers[] = {
+    {"code", 0, kByte}, {"lba", 0, kWord32}, {"qualifier", 0, kByte},     {"status", 0, kByte},
+    {"key", 0, kByte},  {"ascq", 0, kByte},  {"path_length", 0, kWord16}, {"for", 0, INT32_MAX},
+};
+constexpr NumberField kFaultNumbers[] = {
+    {"opcode", 0, kByte}, {"count", 0, INT64_MAX}, {"skip", 0, INT64_MAX}, {"status", 0, kWord16},
+    {"key", 0, kByte},    {"asc", 0, kByte},       {"ascq", 0, kByte},
 };
 
+// A part of an adapter's description whose numbers are checked; another
+// kind of value there (the "safte" flag of a device, say) holds none.
+const Json& partOf(const Json& obj, const char* key) {
+    static const Json none = Json::object();
+    const Json* v = emucommon::member(obj, key);
+    return v != nullptr ? *v : none;
+}
+
+void checkDevices(const Json& channel, const std::string& wc) {
+    const Json& devices = emucommon::arrayOrEmpty(channel, "devices", wc);
+    std::set<int64_t> ids;  // a device answers at its id: one device to an id
+    for (size_t d = 0; d < devices.size(); ++d) {
+        const std::string wd = at(at(wc, "devices"), d);
+        const Json& device = devices[d];
+        checkNumbers(device, wd, kDeviceNumbers);
+        const Json& safte = partOf(device, "safte");
+        checkNumbers(safte, at(wd, "safte"), kSafteNumbers);
+        // The lock and the speaker are switches: true and false stand for them.
+        for (const char* k : {"door_lock", "speaker"})
+            if (const Json* v = emucommon::member(safte, k); v != nullptr && !v->is_boolean())
+                emucommon::integer(*v, at(at(wd, "safte"), k), 0, kByte);
+        const int64_t id = emucommon::numberOr(device, "id", 0);
+        if (device.is_object() && !ids.insert(id).second)
+            emucommon::fail(at(wd, "id"), "id " + std::to_string(id) + " used twice");
+    }
+}
+
+void checkArray(const Json& array, const std::string& wa) {
+    checkNumbers(array, wa, kArrayNumbers);
+    const Json& members = emucommon::arrayOrEmpty(array, "members", wa);
+    for (size_t m = 0; m < members.size(); ++m)
+        checkNumbers(members[m], at(at(wa, "members"), m), kMemberNumbers);
+    const Json& task = partOf(array, "task");
+    const std::string wt = at(wa, "task");
+    checkNumbers(task, wt, kTaskNumbers);
+    // A task is done at its total.
+    if (task.is_object() && emucommon::member(task, "total"))
+        emucommon::integer(task, "done", wt, 0, 0, emucommon::numberOr(task, "total", 0));
+}
+
+// Whether an array's member has left its drive: a missing member holds no
+// part of it (a failed one still does: the array lists it there).
 bool leftTheDrive(const Json& member) {
-    const Json* s = member.is_object() && member.contains("state") ? &member["state"] : nullptr;
+    const Json* s = member.is_object() ? emucommon::member(member, "state") : nullptr;
     if (s == nullptr) return false;
-    if (s->is_string()) return *s == "failed" || *s == "missing";
+    if (s->is_string()) return *s == "missing";
     int64_t n = 0;
-    return emucommon::wholeNumber(*s, n) && (n == 1 || n == 2);
+    return emucommon::wholeNumber(*s, n) && n == kRecordMissing;
 }
 
 }  // namespace
 
+void checkAdapterNumbers(const Json& adapter, const std::string& where) {
+    checkNumbers(adapter, where, kAdapterNumbers);
+    checkNumbers(partOf(adapter, "pci"), at(where, "pci"), kPciNumbers);
+    checkNumbers(partOf(adapter, "limits"), at(where, "limits"), kLimitNumbers);
+    const Json& chans = emucommon::arrayOrEmpty(adapter, "channels", where);
+    for (size_t c = 0; c < chans.size(); ++c) {
+        const std::string wc = at(at(where, "channels"), c);
+        checkNumbers(chans[c], wc, kChannelNumbers);
+        checkDevices(chans[c], wc);
+    }
+    const Json& arrays = emucommon::arrayOrEmpty(adapter, "arrays", where);
+    for (size_t i = 0; i < arrays.size(); ++i) checkArray(arrays[i], at(at(where, "arrays"), i));
+    const Json& events = emucommon::arrayOrEmpty(adapter, "events", where);
+    for (size_t i = 0; i < events.size(); ++i)
+        checkNumbers(events[i], at(at(where, "events"), i), kEventNumbers);
+    const Json& faults = emucommon::arrayOrEmpty(adapter, "faults", where);
+    for (size_t i = 0; i < faults.size(); ++i) {
+        const std::string w = at(at(where, "faults"), i);
+        checkNumbers(faults[i], w, kFaultNumbers);
+        emucommon::checkThread(faults[i], w);
+    }
+}
+
+// A drive carries one metadata image, of the one array or spare it belongs
+// to, and the controller's configuration lists it once: no drive serves two
+// entries of "arrays", nor two members of one (a mirror's halves on one
+// drive would be no mirror), whatever regions they would take.
 void checkDriveUse(const Json& a) {
-    const Json& list = a.value("arrays", Json::array());
-    std::map<std::pair<int64_t, int64_t>, std::vector<Use>> uses;  // by channel and id
+    const Json& list = valueOf(a, "arrays", noList());
+    std::map<std::pair<int64_t, int64_t>, size_t> holder;  // by channel and id
     for (size_t i = 0; i < list.size(); ++i) {
-        const Raid r = raidOf(list[i]);
-        const Json& ms = list[i].value("members", Json::array());
+        const Json& ms = valueOf(list[i], "members", noList());
         if (!ms.is_array()) continue;
         for (size_t m = 0; m < ms.size(); ++m) {
             if (leftTheDrive(ms[m])) continue;
             const int64_t channel = num(ms[m], "channel", 0), id = num(ms[m], "id", -1);
-            Use u{i, m, 0, std::numeric_limits<int64_t>::max()};
-            if (isArrayKind(r)) {
-                const Json* d = findDevice(a, static_cast<int>(channel), static_cast<int>(id));
-                u.first = num(ms[m], "start", 0);
-                u.end = u.first +
-                        std::max<int64_t>(
-                            1, num(ms[m], "blocks", d != nullptr ? num(*d, "capacity", 0) : 0));
-            }
-            std::vector<Use>& on = uses[{channel, id}];
-            for (const Use& o : on)
-                if (u.first < o.end && o.first < u.end)
-                    throw std::runtime_error("arrays[" + std::to_string(i) + "].members[" +
-                                             std::to_string(m) + "]: device " + std::to_string(id) +
-                                             " on channel " + std::to_string(channel) +
-                                             " is already used by arrays[" +
-                                             std::to_string(o.entry) + "]");
-            on.push_back(u);
+            const auto [at, fresh] = holder.emplace(std::make_pair(channel, id), i);
+            if (!fresh)
+                throw std::runtime_error(
+                    "arrays[" + std::to_string(i) + "].members[" + std::to_string(m) +
+                    "]: device " + std::to_string(id) + " on channel " + std::to_string(channel) +
+                    " is already used by arrays[" + std::to_string(at->second) + "]");
         }
     }
 }

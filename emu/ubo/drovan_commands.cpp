@@ -71,6 +71,19 @@ Json& arrays(Json& a) {
     return a["arrays"];
 }
 
+// Whether the adapter's list, as a command left it, would use a drive twice
+// (checkDriveUse): the controller refuses such a command, and the command
+// puts back the list it found.
+bool refusedList(Json& a, Json&& before) {
+    try {
+        checkDriveUse(a);
+        return false;
+    } catch (const std::exception&) {
+        a["arrays"] = std::move(before);
+        return true;
+    }
+}
+
 void postEvent(Ctx& c, const Bytes& path, int code) {
     postManagementEvent(c.a, path, code);
     c.changed = true;
@@ -275,8 +288,10 @@ int configureSingle(Ctx& c) {
         }
     }
     if (c.cdb()[2] == 0) {
+        Json before = list;
         list.push_back(
             {{"raid", "single"}, {"members", Json::array({{{"channel", ch}, {"id", id}}})}});
+        if (refusedList(c.a, std::move(before))) return c.refuse();
         c.changed = true;
     }
     return 0;
@@ -359,9 +374,11 @@ int defineLogical(Ctx& c) {
                                   {"start", le32(rec + 8)},
                                   {"blocks", le32(rec + 12) - le32(rec + 8) + 1}});
     }
+    Json before = arrays(c.a);
     pinSlots(c.a);
     const int slot = static_cast<int>(num(arr, "slot", 0));
     arrays(c.a).push_back(arr);
+    if (refusedList(c.a, std::move(before))) return c.refuse();
     c.changed = true;
     std::memset(c.data(), 0, c.room());
     writePath(c.data(), logicalPath(slot));
@@ -383,7 +400,9 @@ int defineArray(Ctx& c) {
         ms.push_back(
             {{"channel", t.channel}, {"id", t.id}, {"start", first}, {"blocks", last - first + 1}});
     }
+    Json before = arrays(c.a);
     (*arr)["members"] = ms;
+    if (refusedList(c.a, std::move(before))) return c.refuse();
     (*arr)["status"] = 0;
     c.changed = true;
     return 0;
@@ -567,6 +586,7 @@ int spare(Ctx& c) {
             return c.refuse();
         const uint32_t first = le32(c.data() + 52), last = le32(c.data() + 56);
         // The drive stops being a spare once it stands in for the member.
+        Json before = arrays(c.a);
         pinSlots(c.a);
         Json& list = arrays(c.a);
         for (size_t i = list.size(); i-- > 0;) {
@@ -580,6 +600,7 @@ int spare(Ctx& c) {
                                          {"start", first},
                                          {"blocks", last - first + 1},
                                          {"state", "rebuilding"}};
+        if (refusedList(c.a, std::move(before))) return c.refuse();
         c.changed = true;
         return 0;
     }
@@ -589,10 +610,12 @@ int spare(Ctx& c) {
     Json& list = arrays(c.a);
     if (sub == 1) {
         if (c.room() < kMetaSize) return c.refuse();
-        (*d)["metadata"] = toHex(c.data(), kMetaSize);
+        Json before = list;
         list.push_back({{"raid", "spare"},
                         {"unique_id", le32(c.data() + 36)},
                         {"members", Json::array({{{"channel", ch}, {"id", id}}})}});
+        if (refusedList(c.a, std::move(before))) return c.refuse();
+        (*d)["metadata"] = toHex(c.data(), kMetaSize);
         c.changed = true;
         return 0;
     }

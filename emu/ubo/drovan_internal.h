@@ -106,12 +106,11 @@ uint32_t arrayBlocksOf(const Json& adapter, const Json& array);
 bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image);
 // The controller records a member's state in the image the array holds and
 // in the images on its members' drives.
-constexpr uint16_t kRecordGood = 0, kRecordFailed = 1;
+constexpr uint16_t kRecordGood = 0, kRecordFailed = 1, kRecordMissing = 2;
 void recordMemberState(Json& adapter, Json& array, size_t index, uint16_t state);
 
 // Refuses a drive that two entries of the adapter's "arrays" (or one entry
-// twice) would use at once: a spare or a single takes the whole drive, an
-// array's member its region.
+// twice) would use at once.
 void checkDriveUse(const Json& adapter);
 
 // Queues a management-update event (status 0x80, qualifier 7, key 1) of

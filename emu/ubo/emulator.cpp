@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emu/common/default_machines.h"
+#include "emu/common/scenario_json.h"
 #include "emu/ubo/core.h"
 
 namespace uboemu {
@@ -94,8 +95,8 @@ void Core::load(bool throwOnError) {
     }
     if (error.empty()) {
         try {
-            sc_ =
-                std::make_unique<Scenario>(Scenario::compile(emucommon::parseScenario<Json>(text)));
+            sc_ = std::make_unique<Scenario>(
+                Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
             saved_ = std::move(text);
@@ -122,7 +123,7 @@ bool Core::persist() {
     std::string text = sc_->text();
     if (checkReloads_) {
         try {
-            Scenario::compile(emucommon::parseScenario<Json>(text));
+            Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo));
         } catch (const std::exception& e) {
             emucommon::unloadableWriteBack("ubo-emu", e.what());
         }
@@ -307,7 +308,7 @@ void loadScenarioText(const std::string& json) {
     Core::Session s(c);
     Json doc;
     try {
-        doc = emucommon::parseScenario<Json>(json);
+        doc = emucommon::parseScenario<Json>(json, emucommon::Family::Ubo);
     } catch (const Json::exception& e) {
         throw ScenarioError(std::string("scenario: ") + e.what());
     }

@@ -8,6 +8,7 @@
 
 #include "emu/common/default_machines.h"
 #include "emu/common/faults.h"
+#include "emu/common/scenario_json.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/drovan.h"
 
@@ -45,136 +46,6 @@ Node nodeFrom(const Json& nj, const std::string& w) {
     return n;
 }
 
-// A number field of a Drovan adapter and the values it holds: what the
-// adapter's pages and records have room for.
-struct NumberField {
-    const char* key;
-    int64_t lo, hi;
-};
-constexpr int64_t kByte = 0xFF, kWord16 = 0xFFFF, kWord32 = UINT32_MAX;
-
-// Every number field of a Drovan adapter, read as every family reads a
-// number (a whole number, or one written as text): a value that is no
-// number (true included), or one beyond what the field holds, is reported
-// here, when the scenario is loaded, rather than wrapped or taken as nothing
-// by the request that reads it.
-void checkNumbers(const Json& obj, const std::string& where,
-                  std::initializer_list<NumberField> fields) {
-    if (!obj.is_object()) return;
-    for (const NumberField& f : fields) integer(obj, f.key, where, 0, f.lo, f.hi);
-}
-
-// A part of an adapter's description whose numbers are checked; another
-// kind of value there (the "safte" flag of a device, say) holds none.
-const Json& partOf(const Json& obj, const char* key) {
-    static const Json none = Json::object();
-    const Json* v = member(obj, key);
-    return v != nullptr ? *v : none;
-}
-
-void checkDevice(const Json& device, const std::string& wd) {
-    checkNumbers(device, wd,
-                 {{"id", 0, kWord16},
-                  {"lun", 0, kWord16},
-                  {"capacity", 0, kWord32},
-                  {"rate", 0, kWord32},
-                  {"max_rate", 0, kWord32},
-                  {"width", 0, kByte}});
-    const Json& safte = partOf(device, "safte");
-    checkNumbers(safte, at(wd, "safte"),
-                 {{"fans", 0, kByte},
-                  {"power_supplies", 0, kByte},
-                  {"slots", 0, kByte},
-                  {"sensors", 0, kByte}});
-    // The lock and the speaker are switches: true and false stand for them.
-    for (const char* k : {"door_lock", "speaker"})
-        if (const Json* v = member(safte, k); v != nullptr && !v->is_boolean())
-            integer(*v, at(at(wd, "safte"), k), 0, kByte);
-    integer(device, "fail_after", wd, 0, 0, INT32_MAX);
-}
-
-void checkArray(const Json& array, const std::string& wa) {
-    checkNumbers(array, wa,
-                 {{"unique_id", 0, kWord32},
-                  {"stripe", 0, INT32_MAX},
-                  {"slot", 0, 0xDF},  // its path byte is 0x20 + slot
-                  {"for", 0, INT32_MAX},
-                  {"priority_code", 0, kByte},
-                  {"status", 0, kWord16},
-                  {"sub_status", 0, kWord16}});
-    const Json& members = arrayOrEmpty(array, "members", wa);
-    for (size_t m = 0; m < members.size(); ++m)
-        checkNumbers(members[m], at(at(wa, "members"), m),
-                     {{"channel", 0, kWord16},
-                      {"id", 0, kWord16},
-                      {"blocks", 0, kWord32},
-                      {"start", 0, kWord32}});
-    checkNumbers(partOf(array, "task"), at(wa, "task"),
-                 {{"done", 0, kWord32},
-                  {"interval_ms", 0, INT32_MAX},
-                  {"priority", 0, kByte},
-                  {"step", 0, kWord32}});
-}
-
-// The counts an adapter wears down (devices due to fail, faults that fire so
-// often or after so many) are held to their ranges as well.
-void checkDrovanNumbers(const Json& adapter, const std::string& where) {
-    checkNumbers(adapter, where,
-                 {{"unique_id", 0, kWord32},
-                  {"reserved_start", 0, kByte},
-                  {"reserved_end", 0, kWord32},
-                  {"reserved_end_short", 0, kByte}});
-    checkNumbers(partOf(adapter, "pci"), at(where, "pci"),
-                 {{"bus", 0, kByte},
-                  {"device", 0, kWord16},
-                  {"function", 0, 7},
-                  {"slot", 0, 31},
-                  {"vendor", 0, kWord16},
-                  {"sub_vendor", 0, kWord16},
-                  {"sub_device", 0, kWord16}});
-    checkNumbers(partOf(adapter, "limits"), at(where, "limits"),
-                 {{"channels", 0, kByte},
-                  {"devices_per_array", 0, kByte},
-                  {"global_spares", 0, kByte},
-                  {"logical_drives", 0, kByte},
-                  {"spanned", 0, kByte},
-                  {"spares_per_array", 0, kByte}});
-    const Json& chans = arrayOrEmpty(adapter, "channels", where);
-    for (size_t c = 0; c < chans.size(); ++c) {
-        const std::string wc = at(at(where, "channels"), c);
-        checkNumbers(chans[c], wc, {{"ports", 0, kByte}, {"speed", 0, kWord32}});
-        const Json& devices = arrayOrEmpty(chans[c], "devices", wc);
-        for (size_t d = 0; d < devices.size(); ++d)
-            checkDevice(devices[d], at(at(wc, "devices"), d));
-    }
-    const Json& arrays = arrayOrEmpty(adapter, "arrays", where);
-    for (size_t i = 0; i < arrays.size(); ++i) checkArray(arrays[i], at(at(where, "arrays"), i));
-    const Json& events = arrayOrEmpty(adapter, "events", where);
-    for (size_t i = 0; i < events.size(); ++i)
-        checkNumbers(events[i], at(at(where, "events"), i),
-                     {{"code", 0, kByte},
-                      {"lba", 0, kWord32},
-                      {"qualifier", 0, kByte},
-                      {"status", 0, kByte},
-                      {"key", 0, kByte},
-                      {"ascq", 0, kByte},
-                      {"path_length", 0, kWord16},
-                      {"for", 0, INT32_MAX}});
-    const Json& faults = arrayOrEmpty(adapter, "faults", where);
-    for (size_t i = 0; i < faults.size(); ++i) {
-        const std::string w = at(at(where, "faults"), i);
-        checkNumbers(faults[i], w,
-                     {{"opcode", 0, kByte},
-                      {"count", 0, INT64_MAX},
-                      {"skip", 0, INT64_MAX},
-                      {"status", 0, kWord16},
-                      {"key", 0, kByte},
-                      {"asc", 0, kByte},
-                      {"ascq", 0, kByte}});
-        emucommon::checkThread(faults[i], w);
-    }
-}
-
 // The Drovan adapters: each checked whole (emu/ubo/drovan.h); hosts unique.
 std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adapter>& others) {
     std::vector<DrovanAdapter> out;
@@ -184,7 +55,7 @@ std::vector<DrovanAdapter> compileDrovan(const Json& doc, const std::vector<Adap
     for (size_t i = 0; i < as.size(); ++i) {
         const std::string w = at(std::string("drovan.adapters"), i);
         if (!as[i].is_object()) fail(w, "expected an object");
-        checkDrovanNumbers(as[i], w);
+        drovanemu::checkAdapterNumbers(as[i], w);
         try {
             drovanemu::checkAdapter(as[i], w);
         } catch (const std::exception& e) {
@@ -343,7 +214,7 @@ void Scenario::recompile() {
 }
 
 std::string Scenario::text() const {
-    return doc_.dump(2) + "\n";
+    return emucommon::scenarioText(doc_);
 }
 
 void Scenario::setNode(const std::string& path, const Node& n) {

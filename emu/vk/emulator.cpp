@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "emu/common/json_fields.h"
+#include "emu/common/scenario_json.h"
 #include "emu/vk/machine.h"
 
 namespace vkemu {
@@ -60,7 +61,7 @@ void loadScenarioText(const std::string& json) {
     Session s(emu());
     Json doc;
     try {
-        doc = emucommon::parseScenario<Json>(json);
+        doc = emucommon::parseScenario<Json>(json, emucommon::Family::Vk);
     } catch (const Json::exception& e) {
         throw ScenarioError(std::string("scenario: ") + e.what());
     } catch (const emucommon::ScenarioError& e) {

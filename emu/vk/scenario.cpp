@@ -7,6 +7,7 @@
 #include <set>
 
 #include "emu/common/default_machines.h"
+#include "emu/common/scenario_json.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/param_tables.h"
 #include "emu/vk/scenario_sections.h"
@@ -58,32 +59,6 @@ Json paramJson(const ParamValue& p) {
     return Json{{"hex", s}};
 }
 
-// Levels laid out one value a line; deeper values are written compact.
-constexpr int kLaidOutLevels = 8;
-
-void writeValue(std::string& out, const Json& v, int level) {
-    if (level >= kLaidOutLevels || !v.is_structured() || v.empty()) {
-        out += v.dump();
-        return;
-    }
-    const std::string indent(static_cast<size_t>(2 * (level + 1)), ' ');
-    out += v.is_object() ? "{\n" : "[\n";
-    bool first = true;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (!first) out += ",\n";
-        first = false;
-        out += indent;
-        if (v.is_object()) {
-            out += Json(it.key()).dump();
-            out += ": ";
-        }
-        writeValue(out, *it, level + 1);
-    }
-    out += "\n";
-    out.append(static_cast<size_t>(2 * level), ' ');
-    out += v.is_object() ? "}" : "]";
-}
-
 // The path of the first value nested deeper than the limit, or false. The
 // walk stops at the limit, so it never recurses deeper than that.
 bool tooDeep(const Json& v, int level, std::string& path) {
@@ -100,10 +75,10 @@ bool tooDeep(const Json& v, int level, std::string& path) {
 
 }  // namespace
 
+static_assert(Scenario::kMaxNesting == emucommon::kMaxNesting);
+
 std::string Scenario::text() const {
-    std::string out;
-    writeValue(out, doc_, 0);
-    return out + "\n";
+    return emucommon::scenarioText(doc_);
 }
 
 const char* styleName(Style s) {

@@ -286,6 +286,20 @@ void compileIdentity(const Json& cj, const std::string& w, Controller& c) {
     if (c.log.size() > kLogLimit) fail(at(w, "controller_log"), "longer than 32767 bytes");
 }
 
+// What a Tarsis drive carries of a unit exported from it: read again when
+// the drive is imported, so its numbers are held to their ranges now.
+void checkCarried(const Json& drive, const std::string& dw) {
+    const Json* carried = member(drive, "carries");
+    if (carried == nullptr) return;
+    const std::string w = at(dw, "carries");
+    if (!carried->is_object()) fail(w, "expected an object");
+    integer(*carried, "unit", w, 0, 0, 15);
+    integer(*carried, "status", w, 0, 0, 255);
+    const Json& ports = arrayOrEmpty(*carried, "ports", w);
+    for (size_t p = 0; p < ports.size(); ++p)
+        if (!ports[p].is_null()) integer(ports[p], at(at(w, "ports"), p), 0, 15);
+}
+
 void compileDrives(const Json& cj, const std::string& w, int portLimit, Controller& c) {
     c.driveAt.fill(-1);
     const Json& drives = arrayOrEmpty(cj, "drives", w);
@@ -303,6 +317,7 @@ void compileDrives(const Json& cj, const std::string& w, int portLimit, Controll
             fields::text(drives[k], "serial", dw, "D" + std::to_string(c.host * 1000 + dr.port));
         dr.firmware = fields::text(drives[k], "firmware", dw, "1.00");
         checkDriveFailure(drives[k], dw);
+        if (c.gen == Generation::Tarsis) checkCarried(drives[k], dw);
         dr.capacity =
             static_cast<uint64_t>(integer(drives[k], "capacity", dw, 1953525168, 0, INT64_MAX));
         dr.status = statusField(drives[k], dw, kDriveStatus);

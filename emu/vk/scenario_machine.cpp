@@ -143,7 +143,7 @@ std::vector<Driver> compileDrivers(const Json& doc, const Json& controllers) {
                 if (std::string(sd.prefix) == "vka" && c.is_object() && !c.contains("prefix"))
                     used = true;  // a Corvane controller named by family alone
                 if (std::string(sd.prefix) == "vke" && c.is_object() && !c.contains("prefix") &&
-                    c.contains("family") && c["family"] == 3)
+                    emucommon::numberOr(c, "family", -1) == 3)
                     used = true;
             }
             d["loaded"] = used;

@@ -12,6 +12,7 @@
 #include "emu/common/default_machines.h"
 #include "emu/common/json_fields.h"
 #include "emu/common/sandbox.h"
+#include "emu/common/scenario_json.h"
 #include "emu/vk/machine.h"
 
 namespace vkemu {
@@ -103,7 +104,8 @@ void Emulator::load(bool throwOnError) {
     }
     if (error.empty()) {
         try {
-            Scenario s = Scenario::compile(emucommon::parseScenario<Json>(text));
+            Scenario s =
+                Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Vk));
             sc_ = std::make_unique<Scenario>(std::move(s));
             if (inMemory_) keepAsLoaded();
             broken_ = false;
@@ -142,7 +144,7 @@ bool Emulator::persist() {
     }
     if (checkReloads_) {
         try {
-            Scenario::compile(emucommon::parseScenario<Json>(text));
+            Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Vk));
         } catch (const std::exception& e) {
             emucommon::unloadableWriteBack("vk-emu", e.what());
         }

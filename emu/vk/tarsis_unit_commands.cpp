@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "emu/vk/drive_failure.h"
+#include "emu/vk/field_reader.h"
 #include "emu/vk/tarsis_unit_model.h"
 #include "emu/vk/tarsis_units.h"
 
@@ -181,7 +182,9 @@ void tarsisImportDrives(TarsisCall& call) {
         bool complete = true;
         for (const Json& p : carried["ports"]) {
             if (p.is_null()) continue;
-            Drive* m = p.is_number_integer() ? driveOn(call.ctl, p.get<int>()) : nullptr;
+            int64_t port = -1;
+            Drive* m = emucommon::wholeNumber(p, port) ? driveOn(call.ctl, static_cast<int>(port))
+                                                       : nullptr;
             Json* mj = m ? &drives[static_cast<size_t>(m - call.ctl.drives.data())] : nullptr;
             if (!m || m->unit >= 0 || !mj->contains("imported") || (*mj)["carries"] != carried)
                 complete = false;
@@ -189,21 +192,22 @@ void tarsisImportDrives(TarsisCall& call) {
         call.changed = true;
         if (!complete) continue;
         int number = freeUnitNumber(call.ctl);
-        if (tarsisUnit(call.ctl, carried["unit"].get<int>()) == nullptr)
-            number = carried["unit"].get<int>();
+        const int own = static_cast<int>(emucommon::numberOr(carried, "unit", -1));
+        if (own >= 0 && tarsisUnit(call.ctl, own) == nullptr) number = own;
         if (number < 0) return call.fail(kBadDescriptorValue);
         carried["unit"] = number;
         Unit u;
         u.number = number;
         try {
-            u.status = carried["status"].get<uint8_t>();
+            u.status = static_cast<uint8_t>(fields::integer(carried["status"], "import", 0, 255));
             compileTarsisUnit(carried, "import", call.ctl, u);
         } catch (const std::exception&) {
             return call.fail(kBadDescriptorValue);
         }
         for (const Json& p : carried["ports"]) {
-            if (!p.is_number_integer()) continue;
-            Json& mj = drives[static_cast<size_t>(driveOn(call.ctl, p.get<int>()) -
+            int64_t port = -1;
+            if (!emucommon::wholeNumber(p, port)) continue;
+            Json& mj = drives[static_cast<size_t>(driveOn(call.ctl, static_cast<int>(port)) -
                                                   call.ctl.drives.data())];
             mj.erase("carries");
             mj.erase("imported");

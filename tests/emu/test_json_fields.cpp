@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/common/json_fields.h"
+#include "emu/common/scenario_json.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ TEST(JsonFields, NumberFieldsReadOneWay) {
         {"18446744073709551615", "value 18446744073709551615 outside -10..65535"},
         {"\"18446744073709551615\"", "value 18446744073709551615 outside -10..65535"},
         {"\"-99999999999999999999\"", "value -99999999999999999999 outside -10..65535"},
+        // A JSON number beyond 64 bits, which the parser holds as a fraction.
+        {"18446744073709551616", "value 18446744073709551616 outside -10..65535"},
+        {"-18446744073709551616", "value -18446744073709551616 outside -10..65535"},
         {"9223372036854775807", "value 9223372036854775807 outside -10..65535"},
         {"-11", "value -11 outside -10..65535"},
         {"65536", "value 65536 outside -10..65535"},
@@ -83,6 +87,8 @@ TEST(JsonFields, WordsOf64Bits) {
         {"\"99999999999999999999\"", 0,
          "w: value 99999999999999999999 outside -9223372036854775808..18446744073709551615"},
         {"\"soon\"", 0, "w: expected an integer"},
+        {"18446744073709551616", 0,
+         "w: value 18446744073709551616 outside -9223372036854775808..18446744073709551615"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -128,6 +134,82 @@ TEST(JsonFields, KeyGivenTwiceIsRefused) {
         }
     }
     EXPECT_THROW(emucommon::parseScenario("{\"a\": 1,"), Json::parse_error);
+}
+
+// n arrays around one number.
+std::string nested(size_t n) {
+    return std::string(n, '[') + "1" + std::string(n, ']');
+}
+
+// A family's own part nests at most 32 levels (the document is the first),
+// refused as the text is read, before a document that deep exists.
+TEST(JsonFields, NestingIsRefusedAtItsField) {
+    using emucommon::Family;
+    struct Case {
+        std::string text;
+        Family family;
+        std::string problem;  // empty: parsed
+    };
+    const std::string at33 = "ubo.x" + [] {
+        std::string p;
+        for (int i = 0; i < 30; ++i) p += "[0]";
+        return p;
+    }();
+    const Case cases[] = {
+        {R"({"ubo": {"x": )" + nested(30) + "}}", Family::Ubo, ""},
+        {R"({"ubo": {"x": )" + nested(31) + "}}", Family::Ubo,
+         at33 + ": nested deeper than 32 levels"},
+        {R"({"ubo": {"x": )" + nested(100000) + "}}", Family::Ubo,
+         at33 + ": nested deeper than 32 levels"},
+        // Another family's section before it leaves the count as it was.
+        {R"({"controllers": [[[{"a": 1}]], 2], "ubo": {"x": )" + nested(31) + "}}", Family::Ubo,
+         at33 + ": nested deeper than 32 levels"},
+        {R"({"ubo": {"x": )" + nested(31) + "}}", Family::Vk, ""},
+        {R"({"host": {"x": )" + nested(31) + "}}", Family::Vk,
+         "host.x" + at33.substr(5) + ": nested deeper than 32 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        try {
+            emucommon::parseScenario(c.text, c.family);
+            EXPECT_EQ(c.problem, "");
+        } catch (const emucommon::ScenarioError& e) {
+            EXPECT_EQ(e.what(), c.problem);
+        }
+    }
+}
+
+// Every other top-level section than the family's own (and host and
+// devices, which both read) is kept as the text it was written in: a key
+// given twice or a nesting too deep there stops nothing, and the
+// write-back gives it back byte for byte. The top level is everyone's.
+TEST(JsonFields, OtherFamiliesSectionsAreKeptAsWritten) {
+    using emucommon::Family;
+    const std::string far = nested(100000);
+    const std::string text =
+        "{\"controllers\": [{\"a\": 1, \"a\": 2}],\n \"ubo\" : "
+        "{\"adapters\": [{\"host\": 1}]}, \"notes\":" +
+        far + ", \"host\": {\"hostname\": \"h\"}}";
+    const Json doc = emucommon::parseScenario(text, Family::Ubo);
+    EXPECT_EQ(doc["ubo"]["adapters"][0]["host"], 1);
+    EXPECT_EQ(doc["host"]["hostname"], "h");
+    const std::string out = emucommon::scenarioText(doc);
+    EXPECT_EQ(out.find("\"controllers\": [{\"a\": 1, \"a\": 2}],\n  \"ubo\": {"), 4u)
+        << out.substr(0, 80);
+    EXPECT_NE(out.find("\"notes\": " + far + ",\n"), std::string::npos);
+    EXPECT_EQ(emucommon::scenarioText(emucommon::parseScenario(out, Family::Ubo)), out);
+    try {
+        emucommon::parseScenario(text, Family::Vk);
+        ADD_FAILURE() << "accepted";
+    } catch (const emucommon::ScenarioError& e) {
+        EXPECT_STREQ(e.what(), "controllers[0].a: given twice");
+    }
+    EXPECT_THROW(
+        emucommon::parseScenario(R"({"drivers": 1, "ubo": {}, "drivers": 2})", Family::Ubo),
+        emucommon::ScenarioError);
+    // A section that is no JSON is still no JSON.
+    EXPECT_THROW(emucommon::parseScenario(R"({"controllers": [1,, 2]})", Family::Ubo),
+                 Json::parse_error);
 }
 
 }  // namespace

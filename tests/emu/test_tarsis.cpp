@@ -338,3 +338,56 @@ TEST_F(TarsisWire, ScenarioUnitsAreChecked) {
         }
     }
 }
+
+// A drive that carries an exported unit gives it back at an import, with the
+// unit's numbers read as the load reads them: written as text too.
+TEST_F(TarsisWire, ImportReadsTheCarriedUnitAsWritten) {
+    load(four(R"({"unit": 1, "type": "raid0", "ports": [2, 3]})"));
+    auto exported = plain(0x15, 1, 0, 0);
+    ASSERT_EQ(exported.send(0), 0);
+    ASSERT_EQ(exported.error(), 0);
+    nlohmann::json doc = scenario();
+    for (size_t d : {2u, 3u}) {
+        nlohmann::json& carried = doc["controllers"][0]["drives"][d]["carries"];
+        ASSERT_TRUE(carried.is_object()) << doc.dump();
+        carried["unit"] = "1";
+        carried["ports"] = {"2", " 3 "};
+    }
+    load(doc.dump());
+    Tarsis import(0x1F, 0x07, 0);
+    import.b[513] = 3;
+    put32(&import.b[520], 0b1100);
+    ASSERT_EQ(import.send(0), 0);
+    EXPECT_EQ(import.error(), 0);
+    const nlohmann::json units = scenario()["controllers"][0]["units"];
+    ASSERT_EQ(units.size(), 1u) << units.dump();
+    EXPECT_EQ(units[0]["unit"], 1);
+    EXPECT_EQ(units[0]["ports"], nlohmann::json::parse("[2, 3]"));
+}
+
+TEST_F(TarsisWire, CarriedUnitsAreChecked) {
+    struct Case {
+        const char* carries;
+        const char* message;
+    } cases[] = {
+        {R"({"unit": "soon", "ports": [2]})",
+         "controllers[0].drives[2].carries.unit: expected an integer"},
+        {R"({"unit": 1, "ports": [2, "x"]})",
+         "controllers[0].drives[2].carries.ports[1]: expected an integer"},
+        {R"({"unit": 1, "ports": [2], "status": 256})",
+         "controllers[0].drives[2].carries.status: value 256 outside 0..255"},
+        {R"([2, 3])", "controllers[0].drives[2].carries: expected an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.carries);
+        std::string s = four();
+        s.replace(s.find(R"({"port": 2,)"), 11,
+                  std::string(R"({"carries": )") + c.carries + R"(, "port": 2,)");
+        try {
+            load(s);
+            ADD_FAILURE() << "accepted";
+        } catch (const vkemu::ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}

@@ -178,18 +178,32 @@ TEST_F(Drovan, EventsAreHandedOutOnce) {
 }
 
 TEST_F(Drovan, DefineLogicalDeviceAndArrayAddTheArray) {
+    // Drives 2 and 4 are free; drive 3 is the spare's.
+    adapter["channels"][0]["ports"] = 8;
+    adapter["channels"][0]["devices"].push_back({{"id", 4}, {"capacity", 2000000}});
+    const Json before = adapter;
     Bytes meta(228, 0);
     std::memcpy(meta.data(), "TELMORA ARRAY", 13);
     meta[36] = 0x55;  // array id
     meta[62] = 2;     // two members, striped
-    for (int i = 0; i < 2; ++i) {
-        uint8_t* rec = meta.data() + 92 + 20 * i;
-        rec[12] = 0xE7;  // end 999
-        rec[13] = 0x03;
-        rec[18] = static_cast<uint8_t>(2 + i);
-    }
-    Bytes def = request({0, 1, 0x10, 2}, {0x55, 0, 0, 0, 0, 0, 0, 0, 228, 0}, 228, 2);
-    std::memcpy(def.data() + 656, meta.data(), 228);
+    auto define = [&](uint8_t second) {
+        for (int i = 0; i < 2; ++i) {
+            uint8_t* rec = meta.data() + 92 + 20 * i;
+            rec[12] = 0xE7;  // end 999
+            rec[13] = 0x03;
+            rec[18] = i == 0 ? 2 : second;
+        }
+        Bytes def = request({0, 1, 0x10, 2}, {0x55, 0, 0, 0, 0, 0, 0, 0, 228, 0}, 228, 2);
+        std::memcpy(def.data() + 656, meta.data(), 228);
+        return def;
+    };
+    // A drive holds the metadata of one array or spare: the controller
+    // refuses a new array over the spare's drive and changes nothing.
+    Bytes overSpare = define(3);
+    ASSERT_EQ(send(overSpare), 0);
+    EXPECT_NE(status(overSpare), 0);
+    EXPECT_EQ(adapter, before);
+    Bytes def = define(4);
     ASSERT_EQ(send(def), 0);
     ASSERT_EQ(status(def), 0);
     EXPECT_EQ(le16(data(def)), 1);
@@ -204,7 +218,7 @@ TEST_F(Drovan, DefineLogicalDeviceAndArrayAddTheArray) {
         ext[4] = 0;
         ext[5] = 1;
         ext[6] = 0x10;
-        ext[7] = static_cast<uint8_t>(2 + i);
+        ext[7] = static_cast<uint8_t>(2 + 2 * i);
         ext[56] = 0xE7;
         ext[57] = 0x03;
     }

@@ -80,6 +80,30 @@ TEST_F(SandboxTest, FieldsTheEmulatorDoesNotOwnAreWrittenBackAsWritten) {
     EXPECT_EQ(doc["devices"]["/dev/ubo0"]["major"], 251);
 }
 
+// n arrays around one number.
+std::string nested(int n) {
+    return std::string(size_t(n), '[') + "1" + std::string(size_t(n), ']');
+}
+
+// A field of the author's nested deep inside an adapter comes back from a
+// write-back on one line below the eighth level, so a write-back grows no
+// faster than the scenario: laid out a line a level, a file of 20,000 levels
+// came back as gigabytes (levels beyond 32 are refused at the load).
+TEST_F(SandboxTest, WriteBackGrowsLinearlyWithNesting) {
+    auto written = [&](int depth) {
+        std::string field = "[";
+        for (int i = 0; i < 50; ++i) field += (i ? "," : "") + nested(depth);
+        load(R"({"ubo": {"adapters": [{"host": 0, "notes": )" + field + "]}]}}");
+        return readHostFile(inSandbox("/scenario.json")).size();
+    };
+    // The document, ubo, the adapters, the adapter, "notes" and its list are
+    // six levels; 27 more make 32.
+    const size_t shallow = written(8), deep = written(26);
+    EXPECT_LE(deep - shallow, 2u * 50 * 40) << shallow << " -> " << deep;
+    const auto doc = emucommon::Json::parse(readHostFile(inSandbox("/scenario.json")));
+    EXPECT_EQ(doc["ubo"]["adapters"][0]["notes"][49], emucommon::Json::parse(nested(26)));
+}
+
 TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
     struct Case {
         const char* json;

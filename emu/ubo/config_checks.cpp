@@ -1,0 +1,71 @@
+// Load-time checks of an adapter's configuration beyond what deriving its
+// model checks: the snapshots and the containers their data is on.
+#include <string>
+
+#include "emu/ubo/config_model.h"
+
+namespace uboemu {
+
+using namespace emucommon;
+
+bool backsLiveSnapshot(const Json& adapter, uint32_t number) {
+    const Json* cs = member(adapter, "containers");
+    if (cs == nullptr || !cs->is_array()) return false;
+    for (const Json& c : *cs) {
+        if (!c.is_object() || c.value("type", Json()) != "snapshot" ||
+            c.value("deleted", Json()) == true)
+            continue;
+        const Json* s = member(c, "snapshot");
+        if (s != nullptr && numberOr(*s, "backing", -1) == static_cast<int64_t>(number))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The container a snapshot's data is on, or -1 for a container that is no
+// snapshot or names none.
+int64_t backingOf(const Json& cs, const Container& k) {
+    if (std::string(k.kind->name) != "snapshot") return -1;
+    const Json* s = member(cs[k.docIndex], "snapshot");
+    return s != nullptr ? numberOr(*s, "backing", -1) : -1;
+}
+
+}  // namespace
+
+void checkConfig(const Json& adapter, int host, const std::string& where) {
+    const std::shared_ptr<const ConfigModel> m = sharedModel(adapter, host, where);
+    // A snapshot's data is on its backing container: a snapshot without one
+    // is no snapshot the adapter could hold, nor one whose data is on itself,
+    // on its source, or on a snapshot whose data comes back to it.
+    const Json& cs = arrayOrEmpty(adapter, "containers", where);
+    for (const Container& k : m->containers) {
+        const Json* s = member(cs[k.docIndex], "snapshot");
+        if (std::string(k.kind->name) != "snapshot" || s == nullptr || !member(*s, "backing"))
+            continue;
+        const std::string w = at(at(at(where, "containers"), k.docIndex), "snapshot");
+        const auto number = static_cast<uint32_t>(integer(*s, "backing", w, 0, 0, UINT32_MAX));
+        const Container* backing = m->container(number);
+        const std::string named = "container " + std::to_string(number);
+        if (backing == nullptr) fail(at(w, "backing"), "no " + named + " backs the snapshot");
+        if (number == k.number) fail(at(w, "backing"), named + " is the snapshot itself");
+        if (member(*s, "source") && integer(*s, "source", w, 0, 0, UINT32_MAX) == number)
+            fail(at(w, "backing"), named + " is the snapshot's source as well");
+        // A backing container that is a snapshot in turn must not lead back
+        // (a loop that does not pass this one is reported at its own members).
+        std::string chain = std::to_string(k.number) + " -> " + std::to_string(number);
+        int64_t next = backingOf(cs, *backing);
+        for (size_t steps = 0; next >= 0 && steps < m->containers.size(); ++steps) {
+            chain += " -> " + std::to_string(next);
+            if (next == k.number)
+                fail(at(w, "backing"),
+                     "the backing containers come back to the snapshot: " + chain);
+            const Container* on = m->container(static_cast<uint32_t>(next));
+            next = on != nullptr ? backingOf(cs, *on) : -1;
+        }
+    }
+    checkDescribed(adapter, where);
+}
+
+}  // namespace uboemu

@@ -1,0 +1,144 @@
+What the emulators refuse when they load a scenario, in one line that names
+the field, and what they leave to the other family. Each row writes the
+scenario and starts the program once; a scenario that loads prints nothing.
+
+  $ export UBO_EMU_ROOT="$PWD/s" VK_EMU_ROOT="$PWD/s"; mkdir s
+  $ ubo() { cat > s/scenario.json; ubocli-emu 'open ubo0' 2>&1 >/dev/null | sed "s|^ubo-emu: $PWD/s/scenario.json: ||"; }
+  $ vk() { vk_cli-emu show 2>&1 >/dev/null | sed "s|^vk-emu: $PWD/s/scenario.json: ||"; }
+
+A snapshot's data is on another container, and no chain of backing
+containers comes back to the snapshot:
+
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}], "containers": [
+  >   {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 3, "type": "snapshot", "snapshot": {"source": 1, "backing": 3}}]}]}}
+  > JSON
+  ubo.adapters[0].containers[1].snapshot.backing: container 3 is the snapshot itself
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}], "containers": [
+  >   {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 3, "type": "snapshot", "snapshot": {"source": 1, "backing": 4}},
+  >   {"number": 4, "type": "snapshot", "snapshot": {"source": 1, "backing": 3}}]}]}}
+  > JSON
+  ubo.adapters[0].containers[1].snapshot.backing: the backing containers come back to the snapshot: 3 -> 4 -> 3
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}], "containers": [
+  >   {"number": 3, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 5, "type": "snapshot", "snapshot": {"source": 3, "backing": 3}}]}]}}
+  > JSON
+  ubo.adapters[0].containers[1].snapshot.backing: container 3 is the snapshot's source as well
+
+What is given twice would be seen once: a disk's address, a job's id, a
+Drovan device's id on its channel.
+
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"bus": 0, "target": 1}, {"bus": 0, "target": 2}, {"bus": "0", "target": 1}]}]}}
+  > JSON
+  ubo.adapters[0].disks[2]: address 0:01:0 used twice
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"tasks": [{"id": 1, "job": "morph"}, {"id": "1", "job": "mirror_scrub"}]}]}}
+  > JSON
+  ubo.adapters[0].tasks[1].id: id 1 used twice
+  $ ubo <<'JSON'
+  > {"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 1}, {"id": 1}]}]}]}}
+  > JSON
+  drovan.adapters[0].channels[0].devices[1].id: id 1 used twice
+
+A Drovan drive holds the metadata of one array or spare: a mirror's halves
+on one drive, a second array on the same drives (whatever regions each
+takes) and a spare on a failed member's drive are refused.
+
+  $ drovan() { ubo <<JSON
+  > {"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [
+  >   {"id": 0, "capacity": 100000}, {"id": 1, "capacity": 100000}, {"id": 2, "capacity": 100000}]}],
+  >  "arrays": [$1]}]}}
+  > JSON
+  > }
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 2, "blocks": 5000}, {"channel": 0, "id": 2, "start": 5000, "blocks": 5000}]}'
+  drovan.adapters[0].arrays[0].members[1]: device 2 on channel 0 is already used by arrays[0]
+  $ drovan '{"raid": "raid0", "members": [{"channel": 0, "id": 0, "blocks": 5000}, {"channel": 0, "id": 1, "blocks": 5000}]},
+  >   {"raid": "raid1", "members": [{"channel": 0, "id": 0, "start": 5000, "blocks": 5000}, {"channel": 0, "id": 1, "start": 5000, "blocks": 5000}]}'
+  drovan.adapters[0].arrays[1].members[0]: device 0 on channel 0 is already used by arrays[0]
+  $ drovan '{"raid": "raid1", "status": 2, "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1, "state": "failed"}]},
+  >   {"raid": "spare", "members": [{"channel": 0, "id": 1}]}'
+  drovan.adapters[0].arrays[1].members[0]: device 1 on channel 0 is already used by arrays[0]
+
+A member that is missing holds no part of its drive, which a spare may take:
+
+  $ drovan '{"raid": "raid1", "status": 2, "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1, "state": "missing"}]},
+  >   {"raid": "spare", "members": [{"channel": 0, "id": 1}]}'
+
+Every number is a whole number within what its field holds, checked at the
+load, whatever request would read it later; a number beyond 64 bits is
+quoted as written, as a JSON number or as text:
+
+  $ ubo <<< '{"drovan": {"adapters": [{"host": 3, "task_step": "soon"}]}}'
+  drovan.adapters[0].task_step: expected an integer
+  $ ubo <<< '{"drovan": {"adapters": [{"host": 3, "task_step": 4294967297}]}}'
+  drovan.adapters[0].task_step: value 4294967297 outside 0..4294967295
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": "verify", "total": -5}}'
+  drovan.adapters[0].arrays[0].task.total: value -5 outside 0..4294967295
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": "verify", "total": 1000, "done": 2000}}'
+  drovan.adapters[0].arrays[0].task.done: value 2000 outside 0..1000
+  $ ubo <<< '{"ubo": {"adapters": [{"info": {"container_count": "soon"}}]}}'
+  ubo.adapters[0].info.container_count: expected an integer
+  $ ubo <<< '{"ubo": {"adapters": [{"info": {"job_step": -1}}]}}'
+  ubo.adapters[0].info.job_step: value -1 outside 0..4294967295
+  $ ubo <<< '{"ubo": {"adapters": [{"disks": [{"transfer_rate": true}]}]}}'
+  ubo.adapters[0].disks[0].transfer_rate: expected an integer
+  $ ubo <<< '{"ubo": {"adapters": [{"disks": [{"sync_rate": 256}]}]}}'
+  ubo.adapters[0].disks[0].sync_rate: value 256 outside 0..255
+  $ ubo <<< '{"ubo": {"adapters": [{"disks": [{"smart_page": {"mrie": 16}}]}]}}'
+  ubo.adapters[0].disks[0].smart_page.mrie: value 16 outside 0..15
+  $ ubo <<< '{"ubo": {"adapters": [{"disks": [{"smart_page": {"interval": "soon"}}]}]}}'
+  ubo.adapters[0].disks[0].smart_page.interval: expected an integer
+  $ ubo <<< '{"ubo": {"adapters": [{"disks": [{"failover": -1}]}]}}'
+  ubo.adapters[0].disks[0].failover: value -1 outside 0..255 (or "global")
+  $ ubo <<< '{"ubo": {"driver": {"major": 18446744073709551616}}}'
+  ubo.driver.major: value 18446744073709551616 outside 1..4095
+  $ ubo <<< '{"ubo": {"driver": {"major": "18446744073709551616"}}}'
+  ubo.driver.major: value 18446744073709551616 outside 1..4095
+
+A family's own part nests at most 32 levels (the document is the first):
+
+  $ deep() { printf '[%.0s' $(seq "$1"); printf 1; printf ']%.0s' $(seq "$1"); }
+  $ far=$(deep 60000)
+  $ ubo <<< "{\"ubo\": {\"adapters\": [{\"notes\": $(deep 29)}]}}"
+  ubo.adapters[0].notes[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 32 levels
+  $ ubo <<< "{\"ubo\": {\"adapters\": [{\"notes\": $(deep 28)}]}}"
+  $ ubo <<< "{\"ubo\": {\"adapters\": [{\"notes\": $far}]}}"
+  ubo.adapters[0].notes[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 32 levels
+
+Only the program's own family's part counts: the other family's sections
+are kept as written, never read, and a key given twice or a nesting 60,000
+deep there stops neither program. A write-back leaves them byte for byte.
+
+  $ cat > a.json <<JSON
+  > {"controllers": [{"host": 0, "host": 1, "family": 7}, $far],
+  >  "ubo": {"adapters": [{"host": 0}]}}
+  > JSON
+  $ cat > b.json <<JSON
+  > {"controllers": [{"host": 0, "family": 7}],
+  >  "ubo": {"adapters": [{"host": 0}], "notes": [{"k": 1, "k": 2}, $far]}}
+  > JSON
+  $ ubo < a.json
+  $ grep -c -F '[{"host": 0, "host": 1, "family": 7}, [[[[' s/scenario.json
+  1
+  $ grep -o '\[\{1000,\}' s/scenario.json | awk '{print length}'
+  60000
+  $ vk < a.json
+  controllers[0].host: given twice
+  $ ubo < b.json
+  ubo.notes[0].k: given twice
+  $ cp b.json s/scenario.json; vk_cli-emu show | grep -c '^c0 '
+  1
+  $ grep -c -F '{"k": 1, "k": 2}' s/scenario.json
+  1
+
+A Tarsis controller named by its family written as text is found as one
+named by the number:
+
+  $ echo '{"controllers": [{"host": 0, "family": "3", "drives": [{"port": 0}]}]}' > s/scenario.json
+  $ vk_cli-emu show | grep -c '^c0 '
+  1
