@@ -160,4 +160,8 @@ void saveNow() {
     emu().markDirty();
 }
 
+void saveAsPrograms() {
+    emu().checkReloads(false);
+}
+
 }  // namespace vkemu

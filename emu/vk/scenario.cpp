@@ -101,9 +101,14 @@ bool tooDeep(const Json& v, int level, std::string& path) {
 }  // namespace
 
 std::string Scenario::text() const {
+    // A large machine's text runs to hundreds of kilobytes: grown step by
+    // step, each step would be a fresh block of memory to copy into.
     std::string out;
+    out.reserve(textSize_ + textSize_ / 8 + 4096);
     writeValue(out, doc_, 0);
-    return out + "\n";
+    out += '\n';
+    textSize_ = out.size();
+    return out;
 }
 
 const char* styleName(Style s) {
