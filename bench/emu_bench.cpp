@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     std::string root = tmpl;
     ::setenv("VK_EMU_ROOT", root.c_str(), 1);  // before first use: no default sandbox
     vkemu::resetForTest(root);
+    vkemu::saveAsPrograms();
     std::string text = largestScenario();
     vkemu::loadScenarioText(text);
     struct ::stat st {};

@@ -12,7 +12,14 @@ management library run, so `vk_cli-emu /c0 update fw=...` recommends the
 update; after the download the controller runs the image's version.
 
 --family picks the architecture the controller of that family reports (4: 5,
-6 to 9: the family's number); --architecture gives it as a number.
+6 to 8: the family's number); --architecture gives it as a number. Family 9
+is left out: no command of vk_cli updates its firmware.
+
+The SRLs the emulated controllers take (as the defaults of emu/README.md
+set their driver's and library's ranges): 24 to 29 both run, and the update
+is recommended; 30 to 35 only the driver runs ("Current management tools are
+not compatible ..."); below 24 neither does; from 36 on (37 is the driver's
+highest) the examination itself fails with "Feature not supported".
 """
 import argparse
 import struct
@@ -20,7 +27,7 @@ import sys
 
 MAGIC = 0xBADDECAF
 HEADER = struct.Struct("<HHIIIHHHHHHI16s16s")
-ARCHITECTURE_OF_FAMILY = {4: 5, 6: 6, 7: 7, 8: 8, 9: 9}
+ARCHITECTURE_OF_FAMILY = {4: 5, 6: 6, 7: 7, 8: 8}
 
 
 def image(size, architecture, srl, version):
@@ -31,15 +38,20 @@ def image(size, architecture, srl, version):
 
 
 def parse(argv):
-    p = argparse.ArgumentParser(prog="fw_image.py", description=__doc__.split("\n\n")[0])
+    paragraphs = __doc__.split("\n\n")
+    p = argparse.ArgumentParser(prog="fw_image.py", description=paragraphs[0],
+                                epilog="\n\n".join(paragraphs[3:]),
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("file", help="the image file to write")
     kind = p.add_mutually_exclusive_group()
     kind.add_argument("--family", type=int, choices=sorted(ARCHITECTURE_OF_FAMILY), default=4,
                       help="the controller family the image is for (default 4)")
     kind.add_argument("--architecture", type=int, help="the architecture number itself")
-    p.add_argument("--srl", type=int, default=26, help="the image's SRL (default 26)")
-    p.add_argument("--version", help="the version text, at most 16 characters "
-                   "(default <family>.10.00.0<srl>)")
+    p.add_argument("--srl", type=int, default=26,
+                   help="the image's SRL (default 26; 24 to 29 are recommended, see below)")
+    p.add_argument("--version", help="the version text, at most 16 characters (default "
+                   "<family>.10.00.<SRL in three digits>, e.g. 4.10.00.026; the family "
+                   "is 4 with --architecture)")
     p.add_argument("--size", type=int, default=21000,
                    help="the whole file's size in bytes (default 21000: three chunks)")
     a = p.parse_args(argv)

@@ -152,12 +152,16 @@ J parseScenario(const std::string& text, std::optional<Family> family = std::nul
 
 // The document as written back: laid out like dump(2) down to
 // kLaidOutLevels and on one line below, each section kept as text written
-// as it was read.
+// as it was read. `sizeHint` is what the text is expected to run to (the
+// last one's size): a large machine's text, grown step by step, would be
+// copied into a fresh block of memory at every step.
 template <class J>
-std::string scenarioText(const J& doc) {
+std::string scenarioText(const J& doc, size_t sizeHint = 0) {
     std::string out;
+    out.reserve(sizeHint + sizeHint / 8 + 4096);
     detail::writeValue(out, doc, 0);
-    return out + "\n";
+    out += '\n';
+    return out;
 }
 
 }  // namespace emucommon

@@ -161,4 +161,8 @@ void saveNow() {
     emu().markDirty();
 }
 
+void saveAsPrograms() {
+    emu().checkReloads(false);
+}
+
 }  // namespace vkemu

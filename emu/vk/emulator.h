@@ -138,5 +138,8 @@ int ioctlHost(int host, unsigned long request, void* arg);
 // Benchmark hooks: parse and compile the scenario file now; write it now.
 void loadNow();
 void saveNow();
+// Write-backs as a program makes them, without the second load of each
+// that resetForTest turns on for the tests (VK_EMU_CHECK_RELOAD).
+void saveAsPrograms();
 
 }  // namespace vkemu

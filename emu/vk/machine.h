@@ -58,7 +58,7 @@ class Emulator {
     bool broken() const { return broken_; }
     // Every write-back is loaded again before it is written (see
     // emucommon::reloadCheckAsked); the test hooks turn it on.
-    void checkReloads() { checkReloads_ = true; }
+    void checkReloads(bool on = true) { checkReloads_ = on; }
     void markDirty() { dirty_ = true; }
     // The machine stays in this process's memory (see keepInMemory).
     void keepInMemory();

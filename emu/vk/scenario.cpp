@@ -78,7 +78,9 @@ bool tooDeep(const Json& v, int level, std::string& path) {
 static_assert(Scenario::kMaxNesting == emucommon::kMaxNesting);
 
 std::string Scenario::text() const {
-    return emucommon::scenarioText(doc_);
+    std::string out = emucommon::scenarioText(doc_, textSize_);
+    textSize_ = out.size();
+    return out;
 }
 
 const char* styleName(Style s) {

@@ -241,6 +241,7 @@ class Scenario {
   private:
     static Scenario compileChecked(Json doc);
     Json doc_;
+    mutable size_t textSize_ = 0;  // the last text's size, what the next one reserves
     std::unordered_map<uint64_t, size_t> byDevice_;  // major << 32 | minor -> controller
     Json& controllerDoc(const Controller& c) { return doc_["controllers"][c.index]; }
 };

@@ -22,7 +22,11 @@ import emu_scenario
 def main(argv):
     if len(argv) != 3:
         sys.exit("usage: emu_clock.py SANDBOX SECONDS")
-    root, seconds = argv[1], int(argv[2])
+    root = argv[1]
+    try:
+        seconds = int(argv[2])
+    except ValueError:
+        sys.exit("emu_clock.py: SECONDS: a whole number, not %r" % argv[2])
 
     def advance(path, doc):
         host = doc.get("host")
@@ -30,7 +34,7 @@ def main(argv):
             sys.exit("emu_clock.py: %s: host.time: the clock must be fixed to move it" % path)
         host["time"] += seconds
 
-    emu_scenario.change(root, advance)
+    emu_scenario.change(root, advance, "emu_clock.py")
 
 
 if __name__ == "__main__":

@@ -19,9 +19,11 @@ import emu_scenario
 def main(argv):
     if not 3 <= len(argv) <= 5:
         sys.exit("usage: emu_drive_fail.py SANDBOX DEVICE [CHANNEL [ADAPTER]]")
-    root, device = argv[1], int(argv[2])
-    channel = int(argv[3]) if len(argv) > 3 else 0
-    adapter = int(argv[4]) if len(argv) > 4 else 0
+    try:
+        device, channel, adapter = (int(a) for a in (argv[2:] + ["0", "0"])[:3])
+    except ValueError:
+        sys.exit("emu_drive_fail.py: DEVICE, CHANNEL and ADAPTER are whole numbers")
+    root = argv[1]
 
     def fail(path, doc):
         try:
@@ -32,7 +34,7 @@ def main(argv):
                      % (path, device, channel, adapter))
         drive["fail_after"] = 0
 
-    emu_scenario.change(root, fail)
+    emu_scenario.change(root, fail, "emu_drive_fail.py")
 
 
 if __name__ == "__main__":

@@ -9,11 +9,24 @@ import fcntl
 import json
 import os
 import struct
+import sys
 
 
-def change(root, edit):
+def checked(root, tool):
+    """ROOT when it is a sandbox with a scenario; otherwise ends TOOL with one
+    line that says what is missing, before anything is written."""
+    if not root:
+        sys.exit("%s: no sandbox given: export UBO_EMU_ROOT (or VK_EMU_ROOT) in this shell "
+                 "to the running program's sandbox" % tool)
+    if not os.path.isfile(os.path.join(root, "scenario.json")):
+        sys.exit("%s: %s: no scenario.json there: not a sandbox a program has run in"
+                 % (tool, root))
+    return root
+
+
+def change(root, edit, tool):
     """Calls edit(path, doc) on the scenario of sandbox ROOT and writes it back."""
-    path = os.path.join(root, "scenario.json")
+    path = os.path.join(checked(root, tool), "scenario.json")
     lock = os.open(os.path.join(root, ".scenario.lock"), os.O_RDWR | os.O_CREAT, 0o600)
     fcntl.flock(lock, fcntl.LOCK_EX)
     try:

@@ -193,3 +193,17 @@ failover event names the mirror:
    0    Mirror 2.00MB            None    0:00:0 64.0KB:2.44MB 
    mirror                                0:02:0 64.0KB:2.44MB 
   
+
+Run from a shell where the sandbox's variable is not exported, or given a
+directory that is no sandbox, the tools say so in one line and write
+nothing:
+
+  $ mkdir elsewhere; cd elsewhere
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_clock.py" "" 4
+  emu_clock.py: no sandbox given: export UBO_EMU_ROOT (or VK_EMU_ROOT) in this shell to the running program's sandbox
+  [1]
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_drive_fail.py" "$PWD" 1
+  emu_drive_fail.py: /*/elsewhere: no scenario.json there: not a sandbox a program has run in (glob)
+  [1]
+  $ ls -A
+  $ cd ..

@@ -124,3 +124,18 @@ SIGTERM restores the terminal before the program dies of it:
   icanon
   echo
   $ tmux -S "$SOCK" kill-server
+
+A machine the emulator cannot use stops the program before it takes the
+terminal: the error shows on the screen as it was, and the terminal stays
+in its line mode with echo:
+
+  $ SOCK="$CRAMTMP/tmux3.sock"
+  $ export UBO_EMU_ROOT="$CRAMTMP/broken"; mkdir "$UBO_EMU_ROOT"
+  $ echo '{"ubo": {"adapters": [{"host": "x"}]}}' > "$UBO_EMU_ROOT/scenario.json"
+  $ start; ended
+  $ screen | grep -v '^$' | sed "s|$UBO_EMU_ROOT|SANDBOX|"
+  ubo-emu: SANDBOX/scenario.json: ubo.adapters[0].host: expected an integer
+  status=1
+  icanon
+  echo
+  $ tmux -S "$SOCK" kill-server

@@ -35,7 +35,26 @@ off a controller of another family:
   $ vk_cli-emu /c0 update fw=/tmp/fw7.img force 2>&1 | grep '^('
   (0x0B:0x0068): Incompatible firmware architecture.
 
-What the header cannot hold is refused:
+The SRLs its help names, at their edges: 29 is the library's last, 30 the
+driver's alone, 23 neither's, and from 36 the examination fails:
+
+  $ for srl in 23 24 29 30 35 36 37; do
+  >   fw_image root/tmp/srl.img --srl $srl
+  >   echo "$srl: $(echo n | vk_cli-emu /c0 update fw=/tmp/srl.img 2>&1 |
+  >     grep -E 'compatible with the new|Feature')"
+  > done
+  23: Neither management tools nor drive are compatible with the new firmware.
+  24: Both API and Driver are compatible with the new firmware.
+  29: Both API and Driver are compatible with the new firmware.
+  30: Current management tools are not compatible with the new firmware.
+  35: Current management tools are not compatible with the new firmware.
+  36: (0x0B:0x0002): Feature not supported
+  37: (0x0B:0x0002): Feature not supported
+
+What the header cannot hold is refused, and so is a family no command updates:
+
+  $ fw_image x.img --family 9 2>&1 | tail -1
+  fw_image.py: error: argument --family: invalid choice: 9 (choose from 4, 6, 7, 8)
 
   $ fw_image x.img --version "a version of 17 c" 2>&1 | tail -1
   fw_image.py: error: --version must be at most 16 ASCII characters
