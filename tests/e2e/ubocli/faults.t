@@ -616,10 +616,10 @@ a task (23) and a rescan (162) are one request each:
   > {"opcode":162} open DVN0 : controller rescan
   > EOF
   $ dtable drovan.json drovan-request-faults drovan-request-commands
-  eio       open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
-  eio       open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
-  eio       open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
-  eio       open DVN0 : container list         1 Command Error: <The requested controller does not exist.>
+  eio       open DVN0 : disk list              1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : disk list              1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : disk list              1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0 : container list         1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : task list              1 | Controller Tasks
   eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : container delete 0     1 Command Error: <The driver cannot execute the requested IOCTL.>

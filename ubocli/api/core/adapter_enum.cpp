@@ -65,12 +65,15 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
         if (callback(kEnumAdapter, &record, data) != 1) return ORV_STS_OK;
         i = slot + 1;
     }
-    // The Drovan adapters cannot be listed without the library's lock: the
-    // list ends with that failure rather than look as if there were none.
+    // The Drovan adapters cannot be listed without the library's lock, nor
+    // from a tree whose reads failed: the list ends with that failure rather
+    // than look as if there were none.
     ORV_STATUS drovan = ORV_STS_OK;
+    bool drovanFailed = false;
     for (uint32_t i = 0; i < kDrovanEntries; ++i) {
         std::memset(&record, 0, sizeof record);
         drovan = Drovan_EnumAdapters(i, &record);
+        drovanFailed = DrovanLockFailure(drovan) || DrovanLibraryFailed();
         if (drovan != ORV_STS_OK) break;
         reported = true;
         record.softwareMajor = kApiVersionWord >> 24;
@@ -78,7 +81,7 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
         if (callback(kEnumAdapter, &record, data) != 1) break;
     }
     callback(kEnumComplete, nullptr, data);
-    if (DrovanLockFailure(drovan)) return drovan;
+    if (drovanFailed) return drovan;
     return reported ? ORV_STS_OK : ORV_STS_NOT_FOUND;
 }
 

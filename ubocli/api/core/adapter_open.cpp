@@ -381,12 +381,16 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
     try {
         uint32_t number = 0;
         if (WideStrNCompare(adapter, L"DVN", 3) == 0) {
-            const ORV_STATUS dvn =
-                drovanNumber(adapter + 3, number)
-                    ? Drovan_OpenAdapter(number, &c->drovanAdapter, adapter, access)
-                    : ORV_STS_NOT_FOUND;
-            // A lock that cannot be had is said as such, as for any adapter.
-            if (DrovanLockFailure(dvn)) throw dvn;
+            ORV_STATUS dvn = ORV_STS_NOT_FOUND;
+            bool libraryFailed = false;
+            if (drovanNumber(adapter + 3, number)) {
+                dvn = Drovan_OpenAdapter(number, &c->drovanAdapter, adapter, access);
+                libraryFailed = dvn != ORV_STS_OK && DrovanLibraryFailed();
+            }
+            // A lock that cannot be had is said as such, as for any adapter,
+            // and so is a failed read of the library's tree: neither is the
+            // adapter's absence.
+            if (DrovanLockFailure(dvn) || libraryFailed) throw dvn;
             opened = dvn == ORV_STS_OK;
         } else
             opened = faos_OpenChannelToAdapter(*c, adapter);

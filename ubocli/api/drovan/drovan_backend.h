@@ -108,6 +108,11 @@ ORV_STATUS Drovan_InitLibrary();
 // the processes that change one adapter apart, could not be had: the
 // adapter cannot be used, and that is not the same as its absence.
 bool DrovanLockFailure(ORV_STATUS status);
+// Whether the last Drovan_EnumAdapters or Drovan_OpenAdapter of this thread
+// answered a failure of the library itself (its lock, or a read of its
+// adapters' tree) rather than an adapter that is not there: that failure is
+// the caller's answer too.
+bool DrovanLibraryFailed();
 ORV_STATUS Drovan_EnumAdapters(uint32_t index, ORV_ADAPTER_RECORD* record);
 ORV_STATUS Drovan_OpenAdapter(uint32_t number, DROVAN_HANDLE** handle, const wchar_t* name,
                               uint32_t access);

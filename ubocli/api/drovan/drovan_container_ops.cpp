@@ -72,11 +72,12 @@ ORV_STATUS createVolume(DROVAN_HANDLE& h, QuonAdapter* adapter, const ORV_FREE_S
     return kDvnNoDriveAtTarget;
 }
 
+// `made` is set once the logical drive exists on the adapter.
 ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t type,
                          const char* label, uint32_t count, const ORV_FREE_SPACE* elements,
-                         uint32_t chunkSize) {
+                         uint32_t chunkSize, bool* made) {
     QuonAdapter* adapter = DrovanFindAdapter(h);
-    if (adapter == nullptr) return ORV_STS_NOT_FOUND;
+    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
     const int32_t level = DrovanRaidLevel(type);
     if (level < 0) return kDvnNoRaidLevel;
     LogicalDriveSpec spec;
@@ -114,11 +115,14 @@ ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t t
             ? createVolume(h, adapter, elements[0])
             : DrovanTranslateReturn(DrovanLibrary()->createLogicalDrive(adapterAddr(h), spec));
     if (st != ORV_STS_OK) return st;
-    // The new drive's number comes from the tree read again: one that could
-    // not be read whole fails the create's answer rather than name none.
-    if (const ORV_STATUS read = DrovanRefreshConfig(); read != ORV_STS_OK) return read;
+    *made = true;
+    // The new drive's number comes from the tree read again; a read that
+    // leaves it incomplete has it built once more at the lookup. The drive
+    // stays whatever the reads answer: when no whole tree can be had it gets
+    // no number, and the read's failure is the answer.
+    DrovanRefreshConfig();
     adapter = DrovanFindAdapter(h);
-    if (adapter == nullptr) return ORV_STS_NOT_FOUND;
+    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
     for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter)) {
         bool onElement = false;
         for (Chunk* c : DrovanChunks(ld))
@@ -228,9 +232,9 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
     if (operation == 4 && parameter != nullptr && get32(parameter, 0) > kMaxDelay)
         return kDvnDelayTooLong;
     if ((operation >= 10 && operation <= 13) && DrovanFindAdapter(h) == nullptr)
-        return ORV_STS_NOT_FOUND;
+        return DrovanMissing(ORV_STS_NOT_FOUND);
     QuonBasicLogicalDrive* ld = id ? DrovanFindContainer(h, id->number) : nullptr;
-    if (ld == nullptr) return kDvnNoContainer;
+    if (ld == nullptr) return DrovanMissing(kDvnNoContainer);
     switch (operation) {
         case 4:
             return ioDelay(h, ld, parameter);
@@ -265,7 +269,7 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
 ORV_STATUS failoverSpace(DROVAN_HANDLE& h, uint32_t function, uint32_t* count,
                          ORV_DEVICE_ID* devices) {
     QuonAdapter* adapter = DrovanFindAdapter(h);
-    if (adapter == nullptr) return ORV_STS_NOT_FOUND;
+    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
     const Addr base = adapterAddr(h);
     if (function == kSetGlobal || function == kRemoveGlobal) {
         const ORV_DEVICE_ID& d = devices[0];
@@ -312,8 +316,11 @@ ORV_STATUS Drovan_CreatePrimaryContainer(DROVAN_HANDLE* h, ORV_CONTAINER_ID* cre
     if (count == 0 || elements == nullptr) return kDvnBadParameter;
     DrovanLock lock;
     ORV_CONTAINER_ID id{UINT32_MAX, 0, 0};
-    const ORV_STATUS st = createPrimary(*h, &id, type, label, count, elements, chunkSize);
-    if (st != ORV_STS_OK) return st;
+    bool made = false;
+    const ORV_STATUS st = createPrimary(*h, &id, type, label, count, elements, chunkSize, &made);
+    if (!made) return st;
+    // A container that was made is announced, with its number (-1 when it
+    // has none), even when the read that numbers it failed.
     if (created != nullptr) *created = id;
     DrovanPostEvent(*h, PostTarget::Store, kEvContainerCreated, &id, sizeof id);
     DrovanPostEvent(*h, PostTarget::Store, kEvConfigChanged, nullptr, 0);

@@ -96,6 +96,10 @@ drovan::QuonLib* DrovanLibrary();
 drovan::System* DrovanSystem();
 // Rebuilds the library's tree; the translated status.
 ORV_STATUS DrovanRefreshConfig();
+// What an entry answers when the adapter or a node it looks for is not in
+// the tree: `whenWhole` when the tree is whole, otherwise the failure of the
+// read that could not build it again (the node may well be there).
+ORV_STATUS DrovanMissing(ORV_STATUS whenWhole);
 // Refresh, then the container map rebuilt over the handle's adapter.
 ORV_STATUS DrovanRefreshContainerMap(DROVAN_HANDLE& h);
 drovan::QuonAdapter* DrovanFindAdapter(const DROVAN_HANDLE& h);

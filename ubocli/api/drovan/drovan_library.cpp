@@ -24,6 +24,11 @@ namespace {
 QuonLib* g_library = nullptr;
 uint32_t g_libraryReady = 0;
 uint32_t g_openCount = 0;
+// The answer of the last configuration refresh.
+ORV_STATUS g_lastRefresh = ORV_STS_OK;
+// Whether this thread's last enumeration or open answered a failure of the
+// library (its lock, or a read of its tree) rather than a missing adapter.
+thread_local bool t_libraryFailed = false;
 
 // Made on first use (safely from any thread), destroyed after main.
 struct BackendMutex {
@@ -126,7 +131,19 @@ ORV_STATUS DrovanRefreshConfig() {
     char* xml = new char[1]();
     const ReturnStructure r = g_library->getSystemConfig(&xml);
     delete[] xml;
-    return DrovanTranslateReturn(r);
+    g_lastRefresh = DrovanTranslateReturn(r);
+    return g_lastRefresh;
+}
+
+ORV_STATUS DrovanMissing(ORV_STATUS whenWhole) {
+    if (g_library == nullptr || g_library->treeWhole() || g_lastRefresh == ORV_STS_OK)
+        return whenWhole;
+    t_libraryFailed = true;
+    return g_lastRefresh;
+}
+
+bool DrovanLibraryFailed() {
+    return t_libraryFailed;
 }
 
 ORV_STATUS DrovanRefreshContainerMap(DROVAN_HANDLE& h) {
@@ -197,23 +214,30 @@ ORV_STATUS Drovan_InitLibrary() {
     deleteLibrary();
     g_library = new (std::nothrow) QuonLib;
     if (g_library == nullptr) return ORV_STS_OUT_OF_MEMORY;
-    // Only a lock that cannot be had fails the refresh: no adapter can be
-    // used without it.
+    // A refresh that fails fails the creation: without the lock no adapter
+    // can be used, and a tree a failed read left incomplete would show
+    // adapters, arrays or drives as absent.
     const ORV_STATUS st = DrovanRefreshConfig();
-    if (st != ORV_STS_OK) return st;
+    if (st != ORV_STS_OK) {
+        t_libraryFailed = true;
+        return st;
+    }
     if (g_library->getSystem()->getControllerCount() <= 0) return ORV_STS_GENERAL_FAILURE;
     return ORV_STS_OK;
 }
 
 ORV_STATUS Drovan_EnumAdapters(uint32_t index, ORV_ADAPTER_RECORD* record) {
     DrovanLock lock;
+    t_libraryFailed = false;
     ORV_STATUS st = ensureLibrary();
     if (st != ORV_STS_OK) return st;
-    const int32_t count = DrovanSystem()->getControllerCount();
+    System* root = DrovanSystem();
+    if (root == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    const int32_t count = root->getControllerCount();
     if (count < 0 || index >= static_cast<uint32_t>(count)) return ORV_STS_NOT_FOUND;
     std::memset(record, 0, sizeof *record);
     QuonAdapter* adapter = DrovanAdapterByNumber(index);
-    if (adapter == nullptr) return ORV_STS_NOT_FOUND;
+    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
     char name[16];
     std::snprintf(name, sizeof name, "DVN%u", index);
     narrowToWide(record->deviceName, std::size(record->deviceName), name, 15);
@@ -233,12 +257,13 @@ ORV_STATUS Drovan_OpenAdapter(uint32_t number, DROVAN_HANDLE** handle, const wch
                               uint32_t /*access*/) {
     *handle = nullptr;
     DrovanLock lock;
+    t_libraryFailed = false;
     ORV_STATUS st = ensureLibrary();
     if (st != ORV_STS_OK) return st;
     std::unique_ptr<CDrovanAdapter> h(new (std::nothrow) CDrovanAdapter(number));
     if (!h) return ORV_STS_OUT_OF_MEMORY;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return ORV_STS_NOT_FOUND;
+    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
     std::memset(h->containerMap, 0, sizeof h->containerMap);
     DrovanRebuildContainerMap(*h, adapter);
     *handle = h.release();
@@ -258,7 +283,7 @@ ORV_STATUS Drovan_GetAdapterInfo(DROVAN_HANDLE* h, ORV_GENERAL_INFO* g) {
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return ORV_STS_NOT_FOUND;
+    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
     g->adapterType = kDrovanAdapterType;
     g->cpuKind = kCpuKindNone;
     g->busCount = 1;

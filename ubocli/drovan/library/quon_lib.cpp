@@ -92,14 +92,14 @@ ReturnStructure QuonLib::getSystemConfig(char** xml) {
     root_->deleteChildren();
     delete root_;
     root_ = new QuonSystem;
-    UnreachedRequests unreached;
+    FailedRequests failed;
     root_->build();
     XMLWriter writer(xml);
     writer.tree(root_);
     // A tree built without some of its reads would show devices, arrays or
     // whole adapters as absent: the first read that failed is the answer.
-    whole_ = !unreached.any();
-    return whole_ ? ReturnStructure(kRcSuccess) : unreached.first();
+    whole_ = !failed.any();
+    return whole_ ? ReturnStructure(kRcSuccess) : failed.first();
 }
 
 ReturnStructure QuonLib::getControllerCount(int32_t* count) {

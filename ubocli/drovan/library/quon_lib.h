@@ -17,8 +17,9 @@ class QuonLib : public StorLib {
     QuonLib& operator=(const QuonLib&) = delete;
 
     System* getSystem() override { return root_; }
-    // False while the tree lacks what a read the driver failed would have
-    // added (the last getSystemConfig answered that failure).
+    // False while the tree lacks what a failed read would have added (the
+    // driver failed it, or the adapter or a device answered it with a
+    // failure status): the last getSystemConfig answered that failure.
     bool treeWhole() const { return whole_; }
     // Deletes the tree, builds a new one from the drivers and writes it as
     // XML into the caller's text.

@@ -129,11 +129,12 @@ void LinuxQuonConfigBuilder::build(QuonSystem* root) {
     for (const QuonNodeRecord& r : QuonNodes::all()) {
         QuonAdapter::setHostNumber(r.adapterID, r.hostNumber);
         // An adapter that answers nothing is left out, as one that is not
-        // there; one that stops answering part way is an incomplete tree.
-        UnreachedRequests reads(true);
+        // there; one that fails a request after it answered, or answers one
+        // with a failure status, leaves an incomplete tree.
+        FailedRequests reads(true);
         QuonAdapter* adapter = QuonAdapter::buildAdapter(r.adapterID);
         if (adapter) root->addChild(adapter);
-        if (adapter || reads.firstAt() != 0) reads.passOut();
+        if (adapter || !reads.firstUnanswered()) reads.passOut();
     }
 }
 

@@ -84,6 +84,8 @@ ReturnStructure JovWriteDevice::write(const uint8_t* data, uint32_t blockAddress
 
 JovTestUnitReady::JovTestUnitReady(int nodeKey, const DevicePath& path)
     : LinuxJovennaCommand(nodeKey, path, kBlock) {
+    // Whatever status it ends with says whether the unit is ready.
+    statusIsAnswer();
     for (attempts_ = 0; attempts_ < 5 && !done_;) {
         build(kOut, -1, 6);
         cdb()[0] = kOpTestUnitReady;

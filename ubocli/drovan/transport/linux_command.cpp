@@ -34,7 +34,12 @@ LinuxJovennaCommand::~LinuxJovennaCommand() {
 
 ReturnStructure LinuxJovennaCommand::sendReceive() {
     result_ = LinuxCommand::sendReceive();
+    const bool reached = result_.GetReturnCode() == kRcSuccess;
     decodeStatus();
+    if (reached && !statusIsAnswer_) {
+        const uint8_t* sense = buffer_ + header::kSense;
+        FailedRequests::noteAnswer(result_, sense[2] & 0x0F, sense[12]);
+    }
     return result_;
 }
 

@@ -32,31 +32,38 @@ class LinuxCommand {
     int bufferLength_;
 };
 
-// While one lives, the first request of this thread that did not reach the
-// adapter (no usable node, or the ioctl failed) is kept: a walk of many
+// While one lives, the first request of this thread that failed is kept: one
+// that did not reach the adapter (no usable node, or the ioctl failed), or
+// one the adapter or device answered with a failure status. A walk of many
 // reads, such as building the adapter's tree, tells by it whether what it
-// built is whole. A device's own refusal (a bad status) is not kept. A
+// built is whole. An answer that there is nothing at the address or that the
+// request is not offered (sense key ILLEGAL REQUEST, or a target that does not
+// respond to selection) is not a failure: it is what the walk asked. A
 // shield keeps what it sees from the scopes around it until passOut.
-class UnreachedRequests {
+class FailedRequests {
   public:
-    explicit UnreachedRequests(bool shield = false);
-    ~UnreachedRequests();
-    UnreachedRequests(const UnreachedRequests&) = delete;
-    UnreachedRequests& operator=(const UnreachedRequests&) = delete;
+    explicit FailedRequests(bool shield = false);
+    ~FailedRequests();
+    FailedRequests(const FailedRequests&) = delete;
+    FailedRequests& operator=(const FailedRequests&) = delete;
 
     bool any() const { return any_; }
     ReturnStructure first() const { return first_; }
-    // The number of requests sent before the first one kept.
-    int firstAt() const { return firstAt_; }
+    // Whether the first request sent failed without reaching the adapter:
+    // an adapter that answers nothing at all.
+    bool firstUnanswered() const { return firstAt_ == 0 && first_.GetReturnCode() != kRcBadStatus; }
     // Hands the failure kept, if any, to the scopes around a shield.
     void passOut() const;
-    // Called with the result of every send.
+    // Called with the transport's result of every send.
     static void note(const ReturnStructure& result);
+    // Called with a reached request's result once its status is decoded;
+    // the sense key and code of the reply.
+    static void noteAnswer(const ReturnStructure& result, uint8_t senseKey, uint8_t senseCode);
 
   private:
-    static void noteFrom(UnreachedRequests* scope, const ReturnStructure& result);
+    static void noteFrom(FailedRequests* scope, const ReturnStructure& result, bool sent);
 
-    UnreachedRequests* outer_;
+    FailedRequests* outer_;
     bool shield_;
     bool any_ = false;
     int sent_ = 0;
@@ -71,6 +78,9 @@ class LinuxJovennaCommand : public LinuxCommand {
 
     // The base send, then the driver's status and sense data.
     ReturnStructure sendReceive() override;
+    // A command whose failure status is its answer (TEST UNIT READY's not
+    // ready) keeps it from the FailedRequests of a walk.
+    void statusIsAnswer() { statusIsAnswer_ = true; }
     virtual bool succeeded() const { return result_.GetReturnCode() == kRcSuccess; }
     virtual int getDataInLength() const { return dataInLength_; }
     virtual int getDataOutLength() const { return dataOutLength_; }
@@ -108,6 +118,7 @@ class LinuxJovennaCommand : public LinuxCommand {
     DevicePath path_;
     int dataInLength_;
     int dataOutLength_;
+    bool statusIsAnswer_ = false;
 };
 
 // Prints the construction and destruction lines of a command class under the

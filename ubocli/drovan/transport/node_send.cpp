@@ -36,7 +36,7 @@ ReturnStructure LinuxCommand::sendReceive() {
     QuonNodeRecord node;
     if (!QuonNodes::getNode(nodeKey_, &node)) {
         result_ = ReturnStructure(kRcNoNode);
-        UnreachedRequests::note(result_);
+        FailedRequests::note(result_);
         return result_;
     }
     sys::OsSeam& os = sys::os();
@@ -47,7 +47,7 @@ ReturnStructure LinuxCommand::sendReceive() {
         if (!S_ISCHR(st.st_mode)) {
             tracef(kTraceCommand, "LinuxCommand: failed to open %s\n", node.nodePath);
             result_ = ReturnStructure(kRcNoNode);
-            UnreachedRequests::note(result_);
+            FailedRequests::note(result_);
             return result_;
         }
         if (major(st.st_rdev) != node.major || minor(st.st_rdev) != node.minor) {
@@ -59,49 +59,67 @@ ReturnStructure LinuxCommand::sendReceive() {
     if (fd < 0) {
         tracef(kTraceCommand, "LinuxCommand: failed to open %s\n", node.nodePath);
         result_ = ReturnStructure(kRcNoNode);
-        UnreachedRequests::note(result_);
+        FailedRequests::note(result_);
         return result_;
     }
     const int rc = os.drovanRequest(fd, buffer_, static_cast<uint32_t>(bufferLength_));
     os.close(fd);
     tracef(kTraceCommand, "LinuxCommand: ioctl result = %d\n", rc);
     result_ = ReturnStructure(rc == 0 ? kRcSuccess : kRcIoctlFailed);
-    UnreachedRequests::note(result_);
+    FailedRequests::note(result_);
     return result_;
 }
 
 namespace {
-thread_local UnreachedRequests* t_unreached = nullptr;
+
+thread_local FailedRequests* t_failed = nullptr;
+
+// Sense keys and codes of an answer that is no failure: the request is not
+// offered there or nothing is at the address (ILLEGAL REQUEST), or the
+// target does not respond to selection (NOT READY, code 0x05).
+constexpr uint8_t kKeyNotReady = 2, kKeyIllegalRequest = 5, kCodeNoSelection = 0x05;
+
+bool failureAnswer(uint8_t senseKey, uint8_t senseCode) {
+    if (senseKey == kKeyIllegalRequest) return false;
+    return !(senseKey == kKeyNotReady && senseCode == kCodeNoSelection);
+}
+
 }  // namespace
 
-UnreachedRequests::UnreachedRequests(bool shield) : outer_(t_unreached), shield_(shield) {
-    t_unreached = this;
+FailedRequests::FailedRequests(bool shield) : outer_(t_failed), shield_(shield) {
+    t_failed = this;
 }
 
-UnreachedRequests::~UnreachedRequests() {
-    t_unreached = outer_;
+FailedRequests::~FailedRequests() {
+    t_failed = outer_;
 }
 
-void UnreachedRequests::noteFrom(UnreachedRequests* scope, const ReturnStructure& result) {
+void FailedRequests::noteFrom(FailedRequests* scope, const ReturnStructure& result, bool sent) {
     const int32_t code = result.GetReturnCode();
-    const bool unreached = code == kRcNoNode || code == kRcIoctlFailed;
-    for (UnreachedRequests* s = scope; s != nullptr; s = s->outer_) {
-        if (unreached && !s->any_) {
+    const bool failed = code == kRcNoNode || code == kRcIoctlFailed || code == kRcBadStatus;
+    for (FailedRequests* s = scope; s != nullptr; s = s->outer_) {
+        if (sent) ++s->sent_;
+        if (failed && !s->any_) {
             s->any_ = true;
             s->first_ = result;
-            s->firstAt_ = s->sent_;
+            s->firstAt_ = s->sent_ - 1;
         }
-        ++s->sent_;
         if (s->shield_) break;
     }
 }
 
-void UnreachedRequests::note(const ReturnStructure& result) {
-    noteFrom(t_unreached, result);
+void FailedRequests::note(const ReturnStructure& result) {
+    noteFrom(t_failed, result, true);
 }
 
-void UnreachedRequests::passOut() const {
-    if (any_ && shield_) noteFrom(outer_, first_);
+void FailedRequests::noteAnswer(const ReturnStructure& result, uint8_t senseKey,
+                                uint8_t senseCode) {
+    if (result.GetReturnCode() == kRcBadStatus && failureAnswer(senseKey, senseCode))
+        noteFrom(t_failed, result, false);
+}
+
+void FailedRequests::passOut() const {
+    if (any_ && shield_) noteFrom(outer_, first_, false);
 }
 
 }  // namespace ubo::drovan

@@ -112,6 +112,55 @@ TEST_F(LibraryTest, ARequestFailedPartWayLeavesTheTreeIncomplete) {
     EXPECT_EQ(lib_->getSystem()->getChildCount(), 1);
 }
 
+// A request of the build that the adapter or a device answers with a
+// failure status leaves the tree incomplete, as a failed ioctl does: the
+// device, array or channel it was about would read as absent. An answer that
+// nothing is there or that the request is not offered, and the not-ready
+// answers of TEST UNIT READY, are what the build asked.
+TEST_F(LibraryTest, AFailureStatusLeavesTheTreeIncomplete) {
+    const auto status = [](const std::string& where, int key, int asc) {
+        return R"(, "faults": [{"type": "status", "status": 2, "key": )" + std::to_string(key) +
+               R"(, "asc": )" + std::to_string(asc) + ", " + where + "}]";
+    };
+    struct Row {
+        const char* what;
+        std::string fault;
+        bool whole;
+    } rows[] = {
+        // The adapter's own INQUIRY comes first.
+        {"drive INQUIRY, hardware error", status(R"("opcode": 18, "skip": 1, "count": 1)", 4, 68),
+         false},
+        {"drive INQUIRY, no such unit", status(R"("opcode": 18, "skip": 1, "count": 1)", 5, 37),
+         true},
+        {"drive INQUIRY, no selection", status(R"("opcode": 18, "skip": 1, "count": 1)", 2, 5),
+         true},
+        {"the adapter's first request", status(R"("count": 1)", 4, 68), false},
+        {"the channel's device list", status(R"("opcode": 90, "skip": 3, "count": 1)", 4, 68),
+         false},
+        {"the array's metadata", status(R"("opcode": 90, "skip": 4, "count": 1)", 3, 17), false},
+        {"a member's own metadata", status(R"("opcode": 152, "count": 1)", 4, 68), false},
+        {"block 0 of a drive", status(R"("opcode": 40, "count": 1)", 3, 17), false},
+        {"TEST UNIT READY, every time", status(R"("opcode": 0)", 4, 68), true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        load(adapterScenario(sataDisks(3),
+                             R"([{"raid": "raid1", "members": [{"channel": 0, "id": 0},
+                                 {"channel": 0, "id": 1}]}])",
+                             r.fault));
+        char* xml = new char[1]();
+        const ReturnStructure first = lib_->getSystemConfig(&xml);
+        EXPECT_EQ(first.GetReturnCode(), r.whole ? kRcSuccess : kRcBadStatus);
+        EXPECT_EQ(lib_->treeWhole(), r.whole);
+        // Built again, once the fault is spent, the tree is whole, mirror
+        // and all.
+        EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcSuccess);
+        delete[] xml;
+        EXPECT_TRUE(lib_->treeWhole());
+        EXPECT_EQ(all<QuonBasicLogicalDrive>("QuonBasicLogicalDrive").size(), 1u);
+    }
+}
+
 TEST_F(LibraryTest, OperatingSystemNameOfALogicalDrive) {
     struct Case {
         const char* name;
