@@ -212,7 +212,9 @@ class Sweep:
     def fault_free_error(self, base):
         """What makes a fault-free run unfit to sweep: it reports an error."""
         run = base["run"]
-        errors = self.error_lines(run)
+        # Only the error stream: a listing may show an error text as a value.
+        lines = run.out.splitlines() if self.a.error_stream == "stdout" else run.err
+        errors = [x for x in lines if self.error_re.search(x)]
         if errors:
             return errors[0].strip()
         failed = self.a.error_status == "nonzero" and run.status != 0
