@@ -1,9 +1,10 @@
-// Linked into ubocli-emu alone: the machine is read before main() runs, so a
-// scenario that cannot be used stops the program before its full-screen
-// interface takes the terminal. Found later, its error would go to a screen
-// the program's exit then leaves, with the terminal left in its raw mode.
-#include "ubocli/os/os_seam.h"
+// Linked into ubocli-emu alone. Before main() runs, only an exit handler is
+// registered (the machine itself is read at the first system call, when
+// every static of the emulator is in place): the warnings of a start that
+// finds the scenario unusable are printed after the program has given its
+// terminal back.
+#include "emu/ubo/emulator.h"
 
 namespace {
-[[maybe_unused]] const bool g_machineRead = (ubo::sys::platformSeam(), true);
+[[maybe_unused]] const bool g_startWarnings = (uboemu::printStartWarningsAtExit(), true);
 }  // namespace

@@ -59,6 +59,10 @@ class Core {
     // In memory: the machine as it was last loaded, again.
     void restoreLoaded();
     void warn(const std::string& message);
+    // While held, warnings wait in a list instead of going to standard
+    // error; releasing prints them.
+    void holdWarnings(bool hold);
+    std::vector<std::string> takeHeldWarnings();
     void record(int host, uint32_t code, const void* bytes, size_t size);
     void zeroCounters();
     int64_t nowMs();
@@ -96,6 +100,8 @@ class Core {
     bool dirty_ = false;
     int depth_ = 0;
     std::set<std::string> warned_;
+    bool holdWarnings_ = false;
+    std::vector<std::string> heldWarnings_;
 };
 
 // The next buffer mapped gets the first address again, as at the start of

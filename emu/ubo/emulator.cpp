@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emu/common/default_machines.h"
@@ -57,7 +58,18 @@ void Core::setRoot(const std::string& root) {
 
 void Core::warn(const std::string& message) {
     if (!warned_.insert(message).second) return;
-    std::fprintf(stderr, "ubo-emu: %s\n", message.c_str());
+    if (holdWarnings_)
+        heldWarnings_.push_back(message);
+    else
+        std::fprintf(stderr, "ubo-emu: %s\n", message.c_str());
+}
+
+void Core::holdWarnings(bool hold) {
+    holdWarnings_ = hold;
+}
+
+std::vector<std::string> Core::takeHeldWarnings() {
+    return std::exchange(heldWarnings_, {});
 }
 
 void Core::enter() {
@@ -226,16 +238,42 @@ int64_t Core::nowMs() {
 
 namespace {
 bool g_testMachine = false;  // a test hook chose the sandbox
+bool g_warningsAtExit = false;
+std::vector<std::string>& warningsForExit() {
+    static auto* held = new std::vector<std::string>();  // still there at exit
+    return *held;
+}
+void printWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings) std::fprintf(stderr, "ubo-emu: %s\n", w.c_str());
+}
+void printWarningsForExit() {
+    printWarnings(warningsForExit());
+}
+}  // namespace
+
+void printStartWarningsAtExit() {
+    if (!g_warningsAtExit) std::atexit(printWarningsForExit);
+    g_warningsAtExit = true;
 }
 
 void requireScenario() {
     Core& c = Core::get();
     bool broken = false;
+    c.holdWarnings(g_warningsAtExit);
     {
         Core::Session s(c);
         broken = c.broken() && !g_testMachine;
     }
-    if (broken) std::exit(1);
+    c.holdWarnings(false);
+    std::vector<std::string> warnings = c.takeHeldWarnings();
+    if (!broken) {
+        printWarnings(warnings);
+        return;
+    }
+    // Printed by the handler registered before the program's own: after the
+    // program has given its terminal back.
+    warningsForExit() = std::move(warnings);
+    std::exit(1);
 }
 
 std::string sandboxRoot() {

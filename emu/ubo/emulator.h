@@ -101,6 +101,11 @@ int64_t virtualOffsetMs();
 // (its reason already on standard error) ends the program with status 1.
 // A machine a test hook set up is the test's to judge.
 void requireScenario();
+// ubocli-emu calls this before main() runs: the warnings of the start that
+// finds the scenario unusable are printed at exit, after every exit handler
+// the program registers later (which gives the terminal back) has run, so
+// that they are not written to a screen the program then leaves.
+void printStartWarningsAtExit();
 
 // --- Test and tool hooks ---------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -31,6 +32,13 @@ struct SignalRestore {
     size_t sequenceLength = 0;
 };
 SignalRestore g_restore;
+bool g_screenUp = false;  // between InitCurses and EndCurses
+
+// An exit while the screen is up (a library that ends the process, a
+// handler that calls exit) still gives the terminal back.
+void RestoreTerminalAtExit() {
+    if (g_screenUp) RestoreTerminalFromSignal();
+}
 
 void AppendCapability(const char* name) {
     const char* value = tigetstr(const_cast<char*>(name));
@@ -178,6 +186,9 @@ void InitCurses(FcuxTerminal& term) {
         raw();
         term.ClrNeedToResetCurses();
         OrvUxInitSignal(RestoreTerminalFromSignal, fcux_ResetWindow);
+        static const bool atExit = (std::atexit(RestoreTerminalAtExit), true);
+        (void)atExit;
+        g_screenUp = true;
     }
     DrawModeIndicator(term);
     if (term.Hooks.printBanner != nullptr) term.Hooks.printBanner();
@@ -188,6 +199,7 @@ void EndCurses(FcuxTerminal& term) {
     echo();
     noraw();
     if (term.GetScreen() != nullptr) endwin();
+    g_screenUp = false;
     DropWindows(term);
     term.SetScreen(nullptr);
     OrvUxInitSignal(nullptr, nullptr);

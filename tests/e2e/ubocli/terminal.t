@@ -133,9 +133,10 @@ in its line mode with echo:
   $ export UBO_EMU_ROOT="$CRAMTMP/broken"; mkdir "$UBO_EMU_ROOT"
   $ echo '{"ubo": {"adapters": [{"host": "x"}]}}' > "$UBO_EMU_ROOT/scenario.json"
   $ start; ended
-  $ screen | grep -v '^$' | sed "s|$UBO_EMU_ROOT|SANDBOX|"
-  ubo-emu: SANDBOX/scenario.json: ubo.adapters[0].host: expected an integer
+  $ screen | grep -v '^$' | tail -3
   status=1
   icanon
   echo
+  $ screen | tr -d '\n' | grep -o 'ubo-emu: .*scenario.json: ubo.adapters\[0\].host: expected an integer'
+  ubo-emu: */broken/scenario.json: ubo.adapters[0].host: expected an integer (glob)
   $ tmux -S "$SOCK" kill-server

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ubocli/api/engine/lifecycle_fixture.h"
+#include "tests/ubocli/api/engine/snapshot_relation_seam.h"
 #include "ubocli/api/core/api_trace.h"
 #include "ubocli/api/engine/container_lists.h"
 #include "ubocli/api/engine/ct_adapter.h"
@@ -140,9 +141,15 @@ TEST_F(ListsTest, SnapshotReferencesAreFollowedAFewTimes) {
     ORVAPI_CONTEXT& c = openRw(ubotest::disks(1) + R"(, "containers": [
         {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
         {"number": 5, "type": "snapshot", "snapshot": {"backing": 1}},
-        {"number": 6, "type": "snapshot", "snapshot": {"backing": 6}},
-        {"number": 7, "type": "snapshot", "snapshot": {"backing": 8}},
-        {"number": 8, "type": "snapshot", "snapshot": {"backing": 7}}])");
+        {"number": 6, "type": "snapshot", "snapshot": {"backing": 1}},
+        {"number": 7, "type": "snapshot", "snapshot": {"backing": 1}},
+        {"number": 8, "type": "snapshot", "snapshot": {"backing": 1}}])");
+    // The emulator loads no chain that comes back round: the adapter's
+    // records are made to name one.
+    ubotest::SnapshotRelations seam;
+    seam.name(6, 1, 6);
+    seam.name(7, 1, 8);
+    seam.name(8, 1, 7);
     Delivery d;
     ORV_CONTAINER_ID id{5, 0, 0};
     ASSERT_EQ(OrvGetContainerPartitionList(c.handle, nullptr, &id, collect, &d), ORV_STS_OK);

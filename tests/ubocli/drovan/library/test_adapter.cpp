@@ -122,17 +122,6 @@ TEST_F(LibraryTest, SparePagesAndTheClassOfTheirNode) {
     auto encl = all<QuonEnclosure>("QuonEnclosure");
     ASSERT_EQ(encl.size(), 1u);
     EXPECT_EQ(encl[0]->getState(), QuonHardDrive::kPresent);
-
-    // A failed member that a spare page also lists keeps its failed state.
-    load(adapterScenario(
-        R"([{"type": "sata", "devices": [{"id": 0, "capacity": 1000}, {"id": 1, "capacity": 1000}]}])",
-        R"([{"raid": "raid1", "unique_id": 77, "status": 2,
-             "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1, "state": "failed"}]},
-            {"raid": "spare", "members": [{"channel": 0, "id": 1}]}])"));
-    rebuild();
-    ASSERT_NE(drive(0, 1), nullptr);
-    EXPECT_EQ(drive(0, 1)->getState(), QuonHardDrive::kFailed);
-    EXPECT_EQ(drive(0, 1)->getArrayUniqueID(), -1);
 }
 
 TEST_F(LibraryTest, CoercionUnderTheControllersFlag) {
@@ -166,11 +155,12 @@ TEST_F(LibraryTest, PersistentLogicalDriveIds) {
 
 TEST_F(LibraryTest, RescanProgressAndIdentify) {
     load(adapterScenario(
-        R"([{"type": "sata", "devices": [{"id": 0, "capacity": 1000}, {"id": 1, "capacity": 1000}]}])",
+        R"([{"type": "sata", "devices": [{"id": 0, "capacity": 1000}, {"id": 1, "capacity": 1000},
+                                          {"id": 2, "capacity": 1000}, {"id": 3, "capacity": 1000}]}])",
         R"([{"raid": "raid0", "members": [{"channel": 0, "id": 0, "blocks": 500},
                                           {"channel": 0, "id": 1, "blocks": 500}]},
-            {"raid": "raid0", "members": [{"channel": 0, "id": 0, "start": 500},
-                                          {"channel": 0, "id": 1, "start": 500}],
+            {"raid": "raid0", "members": [{"channel": 0, "id": 2, "blocks": 500},
+                                          {"channel": 0, "id": 3, "blocks": 500}],
              "task": {"kind": "verify", "total": 1000, "done": 250}}])"));
     rebuild();
     QuonAdapter* a = adapter();

@@ -147,7 +147,7 @@ TEST_F(LibraryTest, ProgressOfATask) {
     } cases[] = {
         {R"({"kind": "verify", "total": 1000, "done": 250})", 2, 5, 25, 2},
         {R"({"kind": "rebuild", "total": 1000, "done": 999, "priority": 64})", 2, 6, 99, 0},
-        {R"({"kind": "init", "total": 0, "done": 5, "priority": 16})", 2, 1, 0, 1},
+        {R"({"kind": "init", "total": 0, "done": 0, "priority": 16})", 2, 1, 0, 1},
         {R"({"kind": 9, "total": 10, "done": 5, "priority": 16})", 0, 0, 50, 1},
     };
     for (const Case& c : cases) {
