@@ -124,7 +124,7 @@ a running task refuses it). The driver fails the request (EIO):
     'open DVN0 : container list /full'                  29       26         3        0      0
     'open DVN0 : disk list'                             27       25         2        0      0
     'open DVN0 : task list'                             31       27         4        0      0
-    'open DVN0 : container create volume ((0,3))'       60       57         3        0      0
+    'open DVN0 : container create volume ((0,3))'       60       29        31        0      0
     'open DVN0 : container delete 1'                    52       29        23        0      0
   machine label
     command                                   requests reported unchanged excepted faulty

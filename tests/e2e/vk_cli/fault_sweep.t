@@ -21,12 +21,13 @@ by verdict) and lists every run that is neither.
 
 vk_cli's error forms: a line on standard error and status 1; where a
 listing shows the error in place of a value (on standard output) and goes
-on, the error's text there, and the status 1 at the end. The firmware error
-the sweep injects reads "SGL size does not match command".
+on, the error's text there (and the "N/A" value line a drive attribute
+prints under it), and the status 1 at the end. The firmware error the sweep
+injects reads "SGL size does not match command".
 
   $ errors='(Error: |\(0x[0-9A-F]{2}:0x[0-9A-F]{4}\): |SGL size does not match command'
   $ errors+='|Basic Verify support inquiry error!|^get verify state API error\.$'
-  $ errors+='|\.\.\. ?Error[!.]|Error!|(?<= = )Error\b|Failed\.$)'
+  $ errors+='|\.\.\. ?Error[!.]|Error!|(?<= = )Error\b|Failed\.$|^N/A$)'
 
 A family-7 controller with a mirror, two free drives, a battery and a few
 events; the same with an SES enclosure; a family-8 controller with its phys
@@ -123,11 +124,11 @@ that no device answers at that address, so no enclosure is listed there.
     /c0 show                           47       88         6        0      0
   machine family7
     command                      requests reported unchanged excepted faulty
-    show                               35       46        24        0      0
+    show                               35       44        26        0      0
     /c0 show                           55       66        44        0      0
     /c0 show all                       74      104        44        0      0
     /c0/u0 show all                    46       48        44        0      0
-    /c0/p0 show all                    46       68        24        0      0
+    /c0/p0 show all                    46       66        26        0      0
     /c0/bbu show all                   38       36        40        0      0
     /c0 show alarms                    38       24        52        0      0
     /c0 add type=raid1 disk=2:3        49       52        46        0      0
@@ -138,13 +139,13 @@ that no device answers at that address, so no enclosure is listed there.
     /c0 rescan                         71       96        46        0      0
   machine family7-ses
     command                      requests reported unchanged excepted faulty
-    show                               18       25        10        1      0
+    show                               18       27         8        1      0
     /c0 show                           29       44        14        0      0
-    /e0 show all                       21       32        10        0      0
+    /e0 show all                       21       34         8        0      0
   machine family8
     command                      requests reported unchanged excepted faulty
     /c0 show                           25       38        12        0      0
-    /c0/e0 show all                    18       28         8        0      0
+    /c0/e0 show all                    18       30         6        0      0
     /c0/phy0 show                      17       22        12        0      0
     /c0 show phy                       26       40        12        0      0
   machine tarsis
