@@ -42,6 +42,9 @@ expression of standard-output lines that a background thread prints when it
 gets to it (a progress report); they are taken out of every run's output
 before it is judged.
 
+A command whose fault-free run reports an error is refused (listed, and the
+sweep fails): its faulted runs would test nothing about the command.
+
 Prints a summary per command, the exceptions that were used with their
 reasons, and every FAULTY run; exits 1 when any, or when an exception was
 never used (a whole-table run).
@@ -230,6 +233,18 @@ class Sweep:
         hit = names[k] if k < len(names) else None
         return self.judge(kind, base, status, out, err, after, fired, hit)
 
+    def failed_without_fault(self, base):
+        """The fault-free run itself reported an error (or ended on a signal)."""
+        status = base["status"]
+        if status == "timeout" or (isinstance(status, int) and status < 0):
+            return True
+        if self.a.error_status == "nonzero" and status != 0:
+            return True
+        # Only the error lines: an error text inside standard output can be
+        # what a listing shows (an event queue's message codes).
+        lines = base["out"].splitlines() if self.a.error_stream == "stdout" else base["err"]
+        return any(self.error_re.search(line) for line in lines)
+
     def reported(self, status, out, err):
         if status == "timeout" or (isinstance(status, int) and status < 0):
             return False
@@ -311,7 +326,7 @@ def main(argv):
     a = parse_args(argv)
     machines, exceptions = read_table(a.table)
     only = re.compile(a.only) if a.only else None
-    faulty, used = [], {}
+    faulty, used, refused = [], {}, []
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
         sweep = Sweep(a, work)
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs))
@@ -326,6 +341,9 @@ def main(argv):
                   f"{'excepted':>8} {'faulty':>6}")
             for kind, text, words in commands:
                 base = sweep.plan(template, kind, words)
+                if sweep.failed_without_fault(base):
+                    refused.append((machine["name"], text, base))
+                    continue
                 jobs = [(k, name, pool.submit(sweep.faulted, template, kind, words, base, k, f))
                         for k in range(len(base["names"])) for name, f in sweep.faults]
                 counts = {"REPORTED": 0, "UNCHANGED": 0, "EXCEPTED": 0, "FAULTY": 0}
@@ -358,12 +376,17 @@ def main(argv):
             err = row["err"][0] if row["err"] else ""
             print(f"  {machine} {text} k={k} {fname} [{request}] status {row['status']}: "
                   f"{why}{'; ' + err if err else ''}")
+    if refused:
+        print("refused rows (they fail without a fault, so their faults test nothing):")
+        for machine, text, base in refused:
+            err = base["err"][0] if base["err"] else ""
+            print(f"  {machine} {text}: status {base['status']}{'; ' + err if err else ''}")
     unused = sorted(set(exceptions) - set(used))
     if unused and not only:
         print("exceptions never used:")
         for name in unused:
             print(f"  {name}")
-    return 1 if faulty or (unused and not only) else 0
+    return 1 if faulty or refused or (unused and not only) else 0
 
 
 if __name__ == "__main__":

@@ -97,7 +97,7 @@ that no device answers at that address, so no enclosure is listed there.
   > read /c0/bbu show all
   > read /c0 show alarms
   > change /c0 add type=raid1 disk=2:3
-  > change /c0/u0 del quiet
+  > change /c0/u0 del noscan quiet
   > change /c0/u0 set cache=on
   > machine family7-rescan family7-rescan.json
   > change /c0 rescan
@@ -132,7 +132,7 @@ that no device answers at that address, so no enclosure is listed there.
     /c0/bbu show all                   38       36        40        0      0
     /c0 show alarms                    38       24        52        0      0
     /c0 add type=raid1 disk=2:3        49       52        46        0      0
-    /c0/u0 del quiet                   32       64         0        0      0
+    /c0/u0 del noscan quiet            32       20        44        0      0
     /c0/u0 set cache=on                34       22        46        0      0
   machine family7-rescan
     command                      requests reported unchanged excepted faulty
@@ -159,3 +159,15 @@ that no device answers at that address, so no enclosure is listed there.
     /c0 rescan noscan                  25       50         0        0      0
   excepted runs, by request:
     0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (1): a refused INQUIRY: no enclosure at that position
+
+A command that fails with no fault at all is refused, since its faulted runs
+would test nothing of it (here the unit's delete, which would remove a SCSI
+device the scenario does not hold):
+
+  $ printf 'machine family7 family7.json\nchange /c0/u0 del quiet\n' > refused.table
+  $ sweep refused.table
+  machine family7
+    command                      requests reported unchanged excepted faulty
+  refused rows (they fail without a fault, so their faults test nothing):
+    family7 /c0/u0 del quiet: status 1; (0x0B:0x0045): Failed to remove device node; Are all filesystems unmounted?
+  [1]
