@@ -68,8 +68,13 @@ std::string traceDetail(uint32_t code, const void* bytes, size_t size) {
         std::memcpy(&sub, b + 36, sizeof sub);
         if (command == 500)
             n += std::snprintf(text + n, sizeof text - n, " vm %u/%u", service, sub);
-        else
-            n += std::snprintf(text + n, sizeof text - n, " %u", service);
+        // VM_Ioctl names its sub-command in data word 4.
+        if (command == 500 && service == 3 && size >= 52) {
+            uint32_t ioctl = 0;
+            std::memcpy(&ioctl, b + 48, sizeof ioctl);
+            n += std::snprintf(text + n, sizeof text - n, " ioctl %u", ioctl);
+        }
+        if (command != 500) n += std::snprintf(text + n, sizeof text - n, " %u", service);
     }
     uint32_t h = 2166136261u;
     for (size_t i = 0; b && i < size; ++i) h = (h ^ b[i]) * 16777619u;

@@ -1,15 +1,20 @@
 Every request a command sends to its adapter, failed once: the run either
 reports the failure ("Command Error:" on standard output, or the enclosure
-walk's own line, and nothing printed that the fault-free run does not print)
-or prints what the fault-free run prints (and, for a change, leaves the
-machine as the fault-free run leaves it). The runner, tests/tools/
-fault_sweep.py, counts a command's requests in a fault-free run (the
-emulator's trace, UBO_EMU_TRACE=bytes), then fails request k alone
-({"skip": k, "count": 1}) for every k, each run on a fresh copy of the
-machine. The fault is narrowed to the program's main thread ("thread":
-"main"), so that the adapter-event thread's polls neither fire it nor move
-its aim: request k is the command's own k-th request in every run. The
-progress lines the event thread prints ("Stat:") are left out.
+walk's own line, with the failed request's own error, and nothing printed
+that the fault-free run does not print) or prints what the fault-free run
+prints (and, for a change, leaves the machine as the fault-free run leaves
+it). The runner, tests/tools/fault_sweep.py, counts a command's requests in
+a fault-free run (the emulator's trace, UBO_EMU_TRACE=bytes), which must
+itself report no error, then fails request k alone ({"skip": k, "count": 1})
+for every k and every fault kind, each run on a fresh copy of the machine.
+The fault is narrowed to the program's main thread ("thread": "main"), so
+that the adapter-event thread's polls neither fire it nor move its aim:
+request k is the command's own k-th request in every run. The progress
+lines the event thread prints ("Stat:") are left out.
+
+A sequence is one session of commands: the fault goes into every request of
+the command before the last, and the last, a listing, prints what a fresh
+process lists on the machine the run left, or reports the failure.
 
   $ sweep() {
   >   "${PYTHON:-python3}" "$TESTDIR/../../tools/fault_sweep.py" \
@@ -18,7 +23,7 @@ progress lines the event thread prints ("Stat:") are left out.
   >     --emu-lines '^ubo-emu: ' --out-ignore '^Stat:' \
   >     --error-stream stdout --error-status any \
   >     --error-line '^Command Error:|Attempt to communicate with (the enclosure|enclosure number [0-9]+) failed!!' \
-  >     --jobs 2 "$@"
+  >     --separator ' : ' --command-mark '^Executing: ' --jobs 2 "$@"
   > }
 
 A family-B adapter with an alarm, one disk, two volumes on it and a task on
@@ -45,11 +50,42 @@ depend on when the run took place.
   >                   "fans": [{"state": 1}], "doors": [{"state": 1}], "power_supplies": [{"state": 1}],
   >                   "temperatures": [72], "slots": [{"target": 0, "insertions": 1}]}]}]}}
   > JSON
+
+Two kinds of fault: the driver fails the request (EIO), and the firmware
+refuses it (a "firmware_reply" fault that answers status 2, aimed by the
+service the request names and its count among that service's requests).
+The firmware answers only the container, VM_Ioctl and enclosure requests of
+FIB 500 so: a refusal cannot reach the revision check, the adapter
+information, the pause state, the disk-set, cluster and event requests, the
+raw SCSI requests and the driver's own requests (QUERY_DISK, DELETE_DISK),
+and the table counts for it only the requests it reaches. A run reports a
+failure with the failed request's error: "Input/output error" in the
+driver's text, "bad status" for a refusal; a refused enclosure request fails
+"the disk enclosure" operation; a refused SMART request leaves a disk
+without SMART, which the SMART set says; a create and a delete name their
+own failure.
+
+A few refusals are answers: a refused battery or alarm request shows the
+state "Unknown", a refused request for the next device ends the device walk,
+a controller that refuses the long device information is asked for the
+short one, and a disk that refuses its capacity request is offline. A
+controller that carries a delete out and answers it with a bad status
+leaves the session's partition cache as it was, so the session goes on
+listing what it was told was not deleted.
+
   $ cat > ubo.table <<'EOF'
+  > except refused ORVCTL_SENDFIB fib 500 vm 2/112 :: a battery state request the controller refuses shows the state Unknown
+  > except refused ORVCTL_SENDFIB fib 500 vm 2/190 :: an alarm request the controller refuses shows the alarm state Unknown!
+  > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 1 :: a refused request for the next device ends the device walk there
+  > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 :: a controller that refuses the long device information is asked for the short one, which has no rate word
+  > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 6 :: a disk whose capacity request is refused is listed offline, without blocks
+  > except eio ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 :: a named device whose information cannot be read is reported as not found
+  > except refused ORVCTL_SENDFIB fib 500 vm 2/17 :: a delete carried out but answered with a bad status leaves the session's partition cache as it stood
   > machine adapter adapter.json
   > read 'controller list'
   > read 'open ubo0 : controller details'
   > read 'open ubo0 : container list /full'
+  > read 'open ubo0 : container show failover'
   > read 'open ubo0 : disk list /full'
   > read 'open ubo0 : disk show space'
   > read 'open ubo0 : task list'
@@ -57,32 +93,71 @@ depend on when the run took place.
   > change 'open ubo0 : container delete 1'
   > change 'open ubo0 : container set label 0 Other'
   > change pmv 'open ubo0 : config smart'
+  > sequence 'open ubo0 : container delete 1 : container list'
   > machine enclosure enclosure.json
   > read 'open ubo0 : enclosure show status'
   > EOF
   $ sweep --trace-line '^ubo-emu: host 0 0x[0-9A-F]+ (?P<name>.+?) #[0-9a-f]{8} main -> ' \
   >   --faults-at ubo.adapters.0.faults \
-  >   --fault 'eio={"type": "errno", "errno": "EIO", "thread": "main"}' ubo.table
+  >   --fault 'eio={"type": "errno", "errno": "EIO", "thread": "main"}' \
+  >   --fault 'refused={"type": "firmware_reply", "status": 2, "thread": "main"}' \
+  >   --aim 'refused= fib 500 vm (?P<vm>2|3|12)/[0-9]+ (ioctl [0-9]+ )?#[0-9a-f]{8} main -> ok$' \
+  >   --reported 'eio=Input/output error|unable to create the requested container|not successful in destroying the container|Attempt to communicate with' \
+  >   --reported 'refused=bad status|operation to the disk enclosure failed|Attempt to communicate with|does not support SMART error detection|failed to set one or more SMART error detection values|unable to create the requested container|not successful in destroying the container' \
+  >   ubo.table
   machine adapter
-    command                                            requests reported unchanged excepted faulty
-    'controller list'                                         1        1         0        0      0
-    'open ubo0 : controller details'                         28       20         8        0      0
-    'open ubo0 : container list /full'                       95       81        14        0      0
-    'open ubo0 : disk list /full'                           185      176         9        0      0
-    'open ubo0 : disk show space'                            53       39        14        0      0
-    'open ubo0 : task list'                                  25       15        10        0      0
-    'open ubo0 : container create volume (0,10485760)'      161      117        44        0      0
-    'open ubo0 : container delete 1'                        184       62       122        0      0
-    'open ubo0 : container set label 0 Other'               124       19       105        0      0
-    pmv 'open ubo0 : config smart'                           43       35         8        0      0
+    command                                            kind    requests reported unchanged excepted faulty
+    'controller list'                                  eio            1        1         0        0      0
+                                                       refused        0        0         0        0      0
+    'open ubo0 : controller details'                   eio           28       20         8        0      0
+                                                       refused       16       11         3        2      0
+    'open ubo0 : container list /full'                 eio           95       81        14        0      0
+                                                       refused       79       41        38        0      0
+    'open ubo0 : container show failover'              eio          161       85        76        0      0
+                                                       refused      139       59        80        0      0
+    'open ubo0 : disk list /full'                      eio          185      176         9        0      0
+                                                       refused      172      165         4        3      0
+    'open ubo0 : disk show space'                      eio           53       39        14        0      0
+                                                       refused       38       33         5        0      0
+    'open ubo0 : task list'                            eio           25       15        10        0      0
+                                                       refused       10        7         3        0      0
+    'open ubo0 : container create volume (0,10485760)' eio          161      117        44        0      0
+                                                       refused      136      104        32        0      0
+    'open ubo0 : container delete 1'                   eio          184       62       122        0      0
+                                                       refused      152       25       127        0      0
+    'open ubo0 : container set label 0 Other'          eio          124       19       105        0      0
+                                                       refused      102        9        93        0      0
+    pmv 'open ubo0 : config smart'                     eio           43       33         8        2      0
+                                                       refused       31       23         7        1      0
+    'open ubo0 : container delete 1 : container list'  eio          163        0       163        0      0
+                                                       refused      142        0       141        1      0
   machine enclosure
-    command                             requests reported unchanged excepted faulty
-    'open ubo0 : enclosure show status'       27       22         5        0      0
+    command                             kind    requests reported unchanged excepted faulty
+    'open ubo0 : enclosure show status' eio           27       22         5        0      0
+                                        refused       19       16         3        0      0
+  excepted runs, by kind and request:
+    eio ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (2): a named device whose information cannot be read is reported as not found
+    refused ORVCTL_SENDFIB fib 500 vm 2/112 (1): a battery state request the controller refuses shows the state Unknown
+    refused ORVCTL_SENDFIB fib 500 vm 2/17 (1): a delete carried out but answered with a bad status leaves the session's partition cache as it stood
+    refused ORVCTL_SENDFIB fib 500 vm 2/190 (1): an alarm request the controller refuses shows the alarm state Unknown!
+    refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 1 (2): a refused request for the next device ends the device walk there
+    refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (1): a controller that refuses the long device information is asked for the short one, which has no rate word
+    refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 6 (1): a disk whose capacity request is refused is listed offline, without blocks
+
 
 A Drovan adapter with a mirror under a running verify and a single-drive
-volume; one with an idle mirror and its dedicated spare, which a new label
-is written to (the label of a single-drive volume is not the adapter's, and
-a running task refuses it). The driver fails the request (EIO):
+volume; the same with the mirror idle, whose container 0 can be deleted; a
+mirror beside two free drives large enough for a 10 GB volume; one with an
+idle mirror and its dedicated spare, which a new label is written to (the
+label of a single-drive volume is not the adapter's, and a running task
+refuses it). The driver fails the request (EIO, reported as "The driver
+cannot execute the requested IOCTL."), or the device answers CHECK
+CONDITION with HARDWARE ERROR sense (a status the library reads as the
+request's failure, "General failure: The requested function failed.", never
+as "not supported"); both kinds reach every request. A create or a delete
+that pauses the adapter's I/O may end in its own failure to pause. A change
+leaves the adapter's event queue as the event thread took it, which varies
+with when a run interrupted it, so the machines are compared without it.
 
   $ cat > drovan.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
@@ -95,6 +170,16 @@ a running task refuses it). The driver fails the request (EIO):
   >     "task": {"kind": "verify", "total": 100, "done": 25}},
   >    {"raid": "single", "unique_id": 78, "name": "single",
   >     "members": [{"channel": 0, "id": 2, "blocks": 500000}]}]}]}}
+  > JSON
+  $ "${PYTHON:-python3}" -c 'import json; d = json.load(open("drovan.json")); del d["drovan"]["adapters"][0]["arrays"][0]["task"]; json.dump(d, open("pair.json", "w"))'
+  $ cat > free.json <<'JSON'
+  > {"host": {"time": 1000000000, "clock": "held"},
+  >  "drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 4, "devices": [
+  >     {"id": 0, "capacity": 30000000}, {"id": 1, "capacity": 30000000},
+  >     {"id": 2, "capacity": 30000000}]}],
+  >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 500000}, {"channel": 0, "id": 1, "blocks": 500000}]}]}]}}
   > JSON
   $ cat > label.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
@@ -111,21 +196,49 @@ a running task refuses it). The driver fails the request (EIO):
   > read 'open DVN0 : container list /full'
   > read 'open DVN0 : disk list'
   > read 'open DVN0 : task list'
+  > change 'open DVN0 : task stop /all'
   > change 'open DVN0 : container create volume ((0,3))'
   > change 'open DVN0 : container delete 1'
+  > machine pair pair.json
+  > change 'open DVN0 : container delete 0'
+  > sequence 'open DVN0 : container delete 0 : controller list'
+  > machine free free.json
+  > sequence 'open DVN0 : container create volume ((0,2,0),10G) : container list'
   > machine label label.json
   > change 'open DVN0 : container set label 0 Other'
   > EOF
   $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2}) main -> ' \
-  >   --faults-at drovan.adapters.0.faults \
-  >   --fault 'eio={"type": "ioctl", "errno": "EIO", "thread": "main"}' drovan.table
+  >   --faults-at drovan.adapters.0.faults --state-ignore drovan.adapters.0.events \
+  >   --fault 'eio={"type": "ioctl", "errno": "EIO", "thread": "main"}' \
+  >   --fault 'status={"type": "status", "status": 2, "key": 4, "asc": 68, "thread": "main"}' \
+  >   --reported "eio=cannot execute the requested IOCTL|pause the controller's I/O activity failed" \
+  >   --reported "status=General failure: The requested function failed|pause the controller's I/O activity failed" \
+  >   drovan.table
   machine drovan
-    command                                       requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'                  29       26         3        0      0
-    'open DVN0 : disk list'                             27       25         2        0      0
-    'open DVN0 : task list'                             31       27         4        0      0
-    'open DVN0 : container create volume ((0,3))'       60       29        31        0      0
-    'open DVN0 : container delete 1'                    52       29        23        0      0
+    command                                       kind   requests reported unchanged excepted faulty
+    'open DVN0 : container list /full'            eio          29       26         3        0      0
+                                                  status       29       13        16        0      0
+    'open DVN0 : disk list'                       eio          27       25         2        0      0
+                                                  status       27        9        18        0      0
+    'open DVN0 : task list'                       eio          31       27         4        0      0
+                                                  status       31        7        24        0      0
+    'open DVN0 : task stop /all'                  eio          32       28         4        0      0
+                                                  status       32        8        24        0      0
+    'open DVN0 : container create volume ((0,3))' eio          60       57         3        0      0
+                                                  status       60       17        43        0      0
+    'open DVN0 : container delete 1'              eio          52       29        23        0      0
+                                                  status       52       11        41        0      0
+  machine pair
+    command                                            kind   requests reported unchanged excepted faulty
+    'open DVN0 : container delete 0'                   eio          63       34        29        0      0
+                                                       status       63       19        44        0      0
+    'open DVN0 : container delete 0 : controller list' eio          36        1        35        0      0
+                                                       status       36        4        32        0      0
+  machine free
+    command                                                              kind   requests reported unchanged excepted faulty
+    'open DVN0 : container create volume ((0,2,0),10G) : container list' eio          26       22         4        0      0
+                                                                         status       26       11        15        0      0
   machine label
-    command                                   requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other'       35       28         7        0      0
+    command                                   kind   requests reported unchanged excepted faulty
+    'open DVN0 : container set label 0 Other' eio          35       28         7        0      0
+                                              status       35       20        15        0      0

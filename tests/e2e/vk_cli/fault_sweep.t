@@ -15,19 +15,26 @@ by verdict) and lists every run that is neither.
   >     --emu-lines '^vk-emu: ' --faults-at controllers.0.faults \
   >     --fault 'eio={"type": "errno", "errno": "EIO"}' \
   >     --fault 'firmware={"type": "firmware_error"}' \
+  >     --reported "eio=Input/output error|$forms" \
+  >     --reported "firmware=SGL size does not match command|$forms" \
   >     --error-stream stderr --error-line '\S' --error-text "$errors" \
   >     --prepare 'show ver' --jobs 2 "$@"
   > }
 
 vk_cli's error forms: a line on standard error and status 1; where a
 listing shows the error in place of a value (on standard output) and goes
-on, the error's text there (and the "N/A" value line a drive attribute
-prints under it), and the status 1 at the end. The firmware error the sweep
-injects reads "SGL size does not match command".
+on, the error's text there, and the status 1 at the end. The firmware error
+the sweep injects reads "SGL size does not match command".
 
   $ errors='(Error: |\(0x[0-9A-F]{2}:0x[0-9A-F]{4}\): |SGL size does not match command'
   $ errors+='|Basic Verify support inquiry error!|^get verify state API error\.$'
-  $ errors+='|\.\.\. ?Error[!.]|Error!|(?<= = )Error\b|Failed\.$|^N/A$)'
+  $ errors+='|\.\.\. ?Error[!.]|Error!|(?<= = )Error\b|Failed\.$)'
+
+A run reports the failed request when its error is the request's own: the
+driver's "Input/output error", the firmware's text, or one of the program's
+own lines for a failed verify inquiry.
+
+  $ forms='Basic Verify support inquiry error!|^get verify state API error\.$'
 
 A family-7 controller with a mirror, two free drives, a battery and a few
 events; the same with an SES enclosure; a family-8 controller with its phys
@@ -85,7 +92,9 @@ refuses an INQUIRY (a firmware error, not a failure on the way there) says
 that no device answers at that address, so no enclosure is listed there.
 
   $ cat > table <<'EOF'
-  > except 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
+  > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
+  > except eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: a battery status word that cannot be read shows no battery module
+  > except firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: a battery status word that cannot be read shows no battery module
   > machine default default
   > read /c0 show
   > machine family7 family7.json
@@ -105,9 +114,12 @@ that no device answers at that address, so no enclosure is listed there.
   > read show
   > read /c0 show
   > read /e0 show all
+  > read /e0/fan0 show
   > machine family8 family8.json
   > read /c0 show
+  > read /c0 show all
   > read /c0/e0 show all
+  > read /c0/e0/fan0 show
   > read /c0/phy0 show
   > read /c0 show phy
   > machine tarsis tarsis.json
@@ -120,54 +132,74 @@ that no device answers at that address, so no enclosure is listed there.
   > EOF
   $ sweep table
   machine default
-    command                      requests reported unchanged excepted faulty
-    /c0 show                           47       88         6        0      0
+    command                      kind     requests reported unchanged excepted faulty
+    /c0 show                     eio            47       44         3        0      0
+                                 firmware       47       44         3        0      0
   machine family7
-    command                      requests reported unchanged excepted faulty
-    show                               35       44        26        0      0
-    /c0 show                           55       66        44        0      0
-    /c0 show all                       74      104        44        0      0
-    /c0/u0 show all                    46       48        44        0      0
-    /c0/p0 show all                    46       66        26        0      0
-    /c0/bbu show all                   38       36        40        0      0
-    /c0 show alarms                    38       24        52        0      0
-    /c0 add type=raid1 disk=2:3        49       52        46        0      0
-    /c0/u0 del noscan quiet            32       20        44        0      0
-    /c0/u0 set cache=on                34       22        46        0      0
+    command                      kind     requests reported unchanged excepted faulty
+    show                         eio            35       31         4        0      0
+                                 firmware       35       15        20        0      0
+    /c0 show                     eio            55       33        22        0      0
+                                 firmware       55       33        22        0      0
+    /c0 show all                 eio            74       52        22        0      0
+                                 firmware       74       52        22        0      0
+    /c0/u0 show all              eio            46       24        22        0      0
+                                 firmware       46       24        22        0      0
+    /c0/p0 show all              eio            46       42         4        0      0
+                                 firmware       46       26        20        0      0
+    /c0/bbu show all             eio            38       17        20        1      0
+                                 firmware       38       17        20        1      0
+    /c0 show alarms              eio            38       12        26        0      0
+                                 firmware       38       12        26        0      0
+    /c0 add type=raid1 disk=2:3  eio            49       26        23        0      0
+                                 firmware       49       26        23        0      0
+    /c0/u0 del noscan quiet      eio            32       10        22        0      0
+                                 firmware       32       10        22        0      0
+    /c0/u0 set cache=on          eio            34       11        23        0      0
+                                 firmware       34       11        23        0      0
   machine family7-rescan
-    command                      requests reported unchanged excepted faulty
-    /c0 rescan                         71       96        46        0      0
+    command                      kind     requests reported unchanged excepted faulty
+    /c0 rescan                   eio            71       48        23        0      0
+                                 firmware       71       48        23        0      0
   machine family7-ses
-    command                      requests reported unchanged excepted faulty
-    show                               18       27         8        1      0
-    /c0 show                           29       44        14        0      0
-    /e0 show all                       21       34         8        0      0
+    command                      kind     requests reported unchanged excepted faulty
+    show                         eio            18       13         5        0      0
+                                 firmware       18       12         5        1      0
+    /c0 show                     eio            29       22         7        0      0
+                                 firmware       29       22         7        0      0
+    /e0 show all                 eio            21       16         5        0      0
+                                 firmware       21       15         5        1      0
+    /e0/fan0 show                eio            14       10         4        0      0
+                                 firmware       14        9         4        1      0
   machine family8
-    command                      requests reported unchanged excepted faulty
-    /c0 show                           25       38        12        0      0
-    /c0/e0 show all                    18       30         6        0      0
-    /c0/phy0 show                      17       22        12        0      0
-    /c0 show phy                       26       40        12        0      0
+    command                      kind     requests reported unchanged excepted faulty
+    /c0 show                     eio            25       19         6        0      0
+                                 firmware       25       19         6        0      0
+    /c0 show all                 eio            50       44         6        0      0
+                                 firmware       50       44         6        0      0
+    /c0/e0 show all              eio            18       14         4        0      0
+                                 firmware       18       13         4        1      0
+    /c0/e0/fan0 show             eio            13       10         3        0      0
+                                 firmware       13        9         3        1      0
+    /c0/phy0 show                eio            17       11         6        0      0
+                                 firmware       17       11         6        0      0
+    /c0 show phy                 eio            26       20         6        0      0
+                                 firmware       26       20         6        0      0
   machine tarsis
-    command                      requests reported unchanged excepted faulty
-    /c0 show                           15       30         0        0      0
-    /c0/p0 show all                    11       22         0        0      0
-    /c0 rescan                          7       14         0        0      0
+    command                      kind     requests reported unchanged excepted faulty
+    /c0 show                     eio            15       15         0        0      0
+                                 firmware       15       15         0        0      0
+    /c0/p0 show all              eio            11       11         0        0      0
+                                 firmware       11       11         0        0      0
+    /c0 rescan                   eio             7        7         0        0      0
+                                 firmware        7        7         0        0      0
   machine tarsis-rescan
-    command                      requests reported unchanged excepted faulty
-    /c0 rescan                         25       50         0        0      0
-    /c0 rescan noscan                  25       50         0        0      0
-  excepted runs, by request:
-    0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (1): a refused INQUIRY: no enclosure at that position
-
-A command that fails with no fault at all is refused, since its faulted runs
-would test nothing of it (here the unit's delete, which would remove a SCSI
-device the scenario does not hold):
-
-  $ printf 'machine family7 family7.json\nchange /c0/u0 del quiet\n' > refused.table
-  $ sweep refused.table
-  machine family7
-    command                      requests reported unchanged excepted faulty
-  refused rows (they fail without a fault, so their faults test nothing):
-    family7 /c0/u0 del quiet: status 1; (0x0B:0x0045): Failed to remove device node; Are all filesystems unmounted?
-  [1]
+    command                      kind     requests reported unchanged excepted faulty
+    /c0 rescan                   eio            25       25         0        0      0
+                                 firmware       25       25         0        0      0
+    /c0 rescan noscan            eio            25       25         0        0      0
+                                 firmware       25       25         0        0      0
+  excepted runs, by kind and request:
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a battery status word that cannot be read shows no battery module
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a battery status word that cannot be read shows no battery module

@@ -1,0 +1,333 @@
+"""The runs of the fault sweep (fault_sweep.py) and how each is judged."""
+import copy
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+# A sanitizer's report is a crash, whatever status it left.
+SANITIZER = re.compile(r"ERROR: \w+Sanitizer|runtime error: ")
+
+
+class Run:
+    """One run of the program: its status, output, standard error (trace and
+    emulator lines taken out) and the target's trace: the requests' names
+    and their whole lines."""
+
+    def __init__(self, status, out, err, names, lines):
+        self.status, self.out, self.err = status, out, err
+        self.names, self.lines = names, lines
+
+    def signalled(self):
+        if self.status == "timeout" or (isinstance(self.status, int) and self.status < 0):
+            return True
+        return any(SANITIZER.search(line) for line in self.err)
+
+
+class Kind:
+    """A fault kind: the emulator's fault, the requests it can reach (all,
+    or the trace lines its aim matches) and the errors that report it."""
+
+    def __init__(self, name, fault, aim=None, reported=None):
+        self.name, self.fault = name, fault
+        self.aim = re.compile(aim) if aim else None
+        self.reported = re.compile(reported) if reported else None
+
+    def targets(self, lines):
+        """(index, fields) of every request the kind reaches: its place in
+        the trace and the fields its fault takes. An aimed fault counts its
+        skip among the requests its aim gives the same fields."""
+        found, seen = [], {}
+        for i, line in enumerate(lines):
+            if self.aim is None:
+                found.append((i, {"skip": i}))
+                continue
+            m = self.aim.search(line)
+            if not m:
+                continue
+            fields = {k: as_number(v) for k, v in m.groupdict().items() if v is not None}
+            key = json.dumps(fields, sort_keys=True)
+            fields["skip"] = seen.get(key, 0)
+            seen[key] = fields["skip"] + 1
+            found.append((i, fields))
+        return found
+
+    def entry(self, fields):
+        entry = dict(self.fault, **fields, count=1)
+        if entry["skip"] == 0:
+            entry.pop("skip")
+        return entry
+
+
+def as_number(text):
+    return int(text) if text.isdigit() else text
+
+
+class Row:
+    """A command of the table. A sequence is one session of commands in the
+    program's last argument, split by the separator: the fault goes into the
+    last but one, the last is a listing judged against what a fresh process
+    lists on the machine the run left."""
+
+    def __init__(self, kind, text, words, separator=None):
+        self.kind, self.text, self.words = kind, text, words
+        if kind != "sequence":
+            return
+        if not separator:
+            raise ValueError("a sequence needs --separator")
+        commands = words[-1].split(separator)
+        if len(commands) < 2:
+            raise ValueError(f"a sequence of one command: {text}")
+
+        def session(cs):
+            return words[:-1] + [separator.join(cs)]
+
+        self.before = session(commands[:-2]) if len(commands) > 2 else None
+        self.prefix = session(commands[:-1])
+        self.listing = session(commands[:-2] + commands[-1:])
+
+
+def drop_path(doc, path):
+    parts = path.split(".")
+    node = doc
+    for part in parts[:-1]:
+        if isinstance(node, list):
+            node = node[int(part)] if int(part) < len(node) else {}
+        else:
+            node = node.get(part, {})
+    if isinstance(node, dict):
+        node.pop(parts[-1], None)
+
+
+def fault_list(doc, path):
+    """The fault list at the dotted path, made when it is missing."""
+    node = doc
+    parts = path.split(".")
+    for i, part in enumerate(parts):
+        if isinstance(node, list):
+            node = node[int(part)]
+        else:
+            node = node.setdefault(part, [] if i == len(parts) - 1 else {})
+    return node
+
+
+class Sweep:
+    def __init__(self, args, work):
+        self.a, self.work = args, work
+        self.trace_re = re.compile(args.trace_line)
+        self.error_re = re.compile(args.error_line)
+        self.text_re = re.compile(args.error_text) if args.error_text else None
+        self.emu_re = re.compile(args.emu_lines) if args.emu_lines else None
+        self.ignore_re = re.compile(args.out_ignore) if args.out_ignore else None
+        self.mark_re = re.compile(args.command_mark) if args.command_mark else None
+
+    def fresh_root(self, template):
+        root = tempfile.mkdtemp(dir=self.work)
+        if template:
+            shutil.copytree(template, root, symlinks=True, dirs_exist_ok=True)
+        return root
+
+    def run(self, root, words, trace=True):
+        env = dict(os.environ)
+        env[self.a.root_env] = root
+        env.pop(self.a.trace_env, None)
+        if trace:
+            env[self.a.trace_env] = self.a.trace_value
+        try:
+            done = subprocess.run([self.a.program] + words, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                  timeout=120)
+            status, out, err = done.returncode, done.stdout, done.stderr
+        except subprocess.TimeoutExpired as e:
+            status, out, err = "timeout", e.stdout or b"", e.stderr or b""
+        names, lines, rest = [], [], []
+        for line in err.decode("utf-8", "replace").splitlines():
+            m = self.trace_re.search(line)
+            if m:
+                names.append(m.group("name"))
+                lines.append(line)
+            elif not (self.emu_re and self.emu_re.search(line)):
+                rest.append(line)
+        out = out.decode("utf-8", "replace")
+        if self.ignore_re:
+            out = "".join(x for x in out.splitlines(True) if not self.ignore_re.search(x))
+        return Run(status, out, rest, names, lines)
+
+    def scenario(self, root):
+        with open(os.path.join(root, "scenario.json")) as f:
+            return json.load(f)
+
+    def state(self, root):
+        """The machine as a change left it, its fault list and the parts
+        that vary from run to run aside."""
+        doc = copy.deepcopy(self.scenario(root))
+        for path in [self.a.faults_at] + self.a.state_ignore:
+            drop_path(doc, path)
+        return json.dumps(doc, sort_keys=True)
+
+    def prepare(self, machine):
+        root = self.fresh_root(None)
+        if machine["file"] != "default":
+            shutil.copyfile(machine["file"], os.path.join(root, "scenario.json"))
+        if self.a.prepare:
+            self.run(root, self.a.prepare_words, False)
+        return root
+
+    def plan(self, template, row):
+        """The fault-free run: its output, its trace, the machine afterwards
+        and the requests to fail, from "start" up to "reach": in a sequence
+        those of the command before the listing, the requests where the
+        session's trace parts from that of a session without the command and
+        from one that ends with it."""
+        root = self.fresh_root(template)
+        run = self.run(root, row.words)
+        base = {"run": run, "start": 0, "reach": len(run.names)}
+        base["after"] = self.state(root) if row.kind == "change" else None
+        shutil.rmtree(root)
+        if row.kind == "sequence":
+            base["reach"] = self.shared(template, row.prefix, run.lines)
+            if row.before:
+                base["start"] = self.shared(template, row.before, run.lines)
+        return base
+
+    def shared(self, template, words, lines):
+        """How many requests a fault-free run of words sends as the first
+        ones of lines."""
+        root = self.fresh_root(template)
+        other = self.run(root, words).lines
+        shutil.rmtree(root)
+        return len(os.path.commonprefix([other, lines]))
+
+    def error_lines(self, run, out=None):
+        """The lines with which the program reports an error."""
+        out = run.out if out is None else out
+        lines = out.splitlines() if self.a.error_stream == "stdout" else run.err
+        found = [x for x in lines if self.error_re.search(x)]
+        if self.text_re:
+            found += [x for x in out.splitlines() if self.text_re.search(x)]
+        return found
+
+    def fault_free_error(self, base):
+        """What makes a fault-free run unfit to sweep: it reports an error."""
+        run = base["run"]
+        # Only the error stream: a listing may show an error text as a value.
+        lines = run.out.splitlines() if self.a.error_stream == "stdout" else run.err
+        errors = [x for x in lines if self.error_re.search(x)]
+        if errors:
+            return errors[0].strip()
+        failed = self.a.error_status == "nonzero" and run.status != 0
+        return f"status {run.status}" if failed or run.signalled() else None
+
+    def faulted(self, template, row, base, kind, index, fields):
+        root = self.fresh_root(template)
+        doc = self.scenario(root)
+        faults = fault_list(doc, self.a.faults_at)
+        before = len(faults)
+        faults.insert(0, kind.entry(fields))
+        with open(os.path.join(root, "scenario.json"), "w") as f:
+            json.dump(doc, f)
+        run = self.run(root, row.words)
+        left = fault_list(self.scenario(root), self.a.faults_at)
+        fired = len(left) <= before or left[0].get("count", 1) == 0
+        hit = run.names[index] if index < len(run.names) else base["run"].names[index]
+        verdict = {"run": run, "hit": hit, "kind": kind.name, "index": index}
+        if not fired:
+            verdict.update(verdict="MISSED", why="the fault never fired")
+        elif row.kind == "sequence":
+            verdict.update(self.judge_sequence(row, kind, run, root))
+        else:
+            after = self.state(root) if row.kind == "change" else None
+            verdict.update(self.judge(row, kind, base, run, after))
+        shutil.rmtree(root)
+        return verdict
+
+    def reported(self, kind, run, out=None):
+        """The run reports the failed request: an error in the program's own
+        form that the kind's texts accept, with the status it takes."""
+        if self.a.error_status == "nonzero" and run.status == 0:
+            return False
+        errors = self.error_lines(run, out)
+        if kind.reported is None:
+            return bool(errors)
+        return any(kind.reported.search(x) for x in errors)
+
+    def printed(self, out):
+        """Standard output without the error lines and texts on it: a line
+        that holds an error text keeps what came before it, as a row cut
+        short."""
+        kept = []
+        for line in out.splitlines():
+            if not line.strip():
+                continue  # spacing shows no value
+            if self.a.error_stream == "stdout" and self.error_re.search(line):
+                continue
+            m = self.text_re.search(line) if self.text_re else None
+            if not m:
+                kept.append(line)
+            elif line[:m.start()].strip():
+                kept.append(line[:m.start()])
+        return kept
+
+    def judge(self, row, kind, base, run, after):
+        want = base["run"]
+        if run.signalled():
+            return faulty(run.out, want.out)
+        if self.reported(kind, run) and in_order(self.printed(run.out), want.out.splitlines()):
+            return {"verdict": "REPORTED"}
+        same = run.out == want.out and (row.kind != "change" or after == base["after"])
+        if same and run.status == want.status:
+            return {"verdict": "UNCHANGED"}
+        return faulty(run.out, want.out)
+
+    def listing(self, out):
+        """The output of a session's last command: from the last line that
+        starts a command's output."""
+        lines = out.splitlines(True)
+        starts = [i for i, x in enumerate(lines) if self.mark_re.search(x)]
+        return "".join(lines[starts[-1]:]) if starts else None
+
+    def judge_sequence(self, row, kind, run, root):
+        """The listing after the faulted command prints what a fresh process
+        lists on the machine the run left, or reports the failure."""
+        fresh = self.run(root, row.listing, False)
+        got, want = self.listing(run.out), self.listing(fresh.out)
+        if run.signalled() or fresh.signalled() or got is None or want is None:
+            return faulty(got or run.out, want or fresh.out, "a fresh process")
+        if got == want:
+            return {"verdict": "UNCHANGED"}
+        if self.reported(kind, run, got) and in_order(self.printed(got), want.splitlines()):
+            return {"verdict": "REPORTED"}
+        return faulty(got, want, "a fresh process")
+
+
+def faulty(out, want, other="fault-free"):
+    return {"verdict": "FAULTY", "why": first_difference(out, want, other)}
+
+
+def same_or_cut(line, full):
+    """The line as the fault-free run printed it, or cut short where the error came."""
+    cut = line.rstrip()
+    return line == full or (cut != "" and full.startswith(cut))
+
+
+def in_order(lines, within):
+    i = 0
+    for line in lines:
+        while i < len(within) and not same_or_cut(line, within[i]):
+            i += 1
+        if i == len(within):
+            return False
+        i += 1
+    return True
+
+
+def first_difference(out, base, other="fault-free"):
+    got, want = out.splitlines(), base.splitlines()
+    for i in range(max(len(got), len(want))):
+        g = got[i] if i < len(got) else "<end>"
+        w = want[i] if i < len(want) else "<end>"
+        if g != w:
+            return f"line {i + 1}: {g.strip()!r} ({other} {w.strip()!r})"
+    return "same output"
