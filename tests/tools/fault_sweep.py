@@ -45,6 +45,11 @@ TABLE, one entry a line ('#' starts a comment):
                               on the machine the run left (both from the last
                               --command-mark line on), or report the failure
                               (with standard output as the error stream)
+  read-last WORDS...          a read or a change that is a session of commands
+  change-last WORDS...        (split by --separator) whose fault goes into its
+                              last command only: the requests a session
+                              without that command sends are left to the
+                              rows that sweep those commands
   except KIND NAME :: REASON  a failure of kind KIND of the request traced as
                               NAME is harmless, for REASON
 
@@ -57,11 +62,15 @@ request's name from a trace line of the target controller; trace lines are
 taken out of standard error before it is judged. --out-ignore is a regular
 expression of standard-output lines that a background thread prints when it
 gets to it (a progress report); they are taken out of every run's output
-before it is judged.
+before it is judged. With --loop-passes, of a run of back-to-back requests
+that the trace names alike (a loop over devices, the pieces of one
+transfer) only the first two and the last are failed: a failure of a later
+pass takes the path of the second's. Sequence runs that left the same
+machine share one fresh process's listing.
 
-Prints a summary per command and kind (the requests the kind reaches, then
-the runs by verdict), the exceptions that were used with their reasons, and
-every FAULTY run; exits 1 when any, when a command was refused, or when an
+Prints a summary per command and kind (the requests the kind reaches and
+that are failed, then the runs by verdict), the exceptions that were used
+with their reasons, and every FAULTY run; exits 1 when any, when a command was refused, or when an
 exception was never used (a whole-table run).
 """
 import argparse
@@ -110,6 +119,8 @@ def parse_args(argv):
     p.add_argument("--separator", default=None, help="between a sequence's commands")
     p.add_argument("--command-mark", default=None,
                    help="regex of the line that starts a command's output in a session")
+    p.add_argument("--loop-passes", action="store_true",
+                   help="of back-to-back requests of one name, fail the first two and the last")
     p.add_argument("--prepare", default="", help="command run once per machine first")
     p.add_argument("--jobs", type=int, default=2)
     p.add_argument("--only", default=None, help="run only the commands matching this regex")
@@ -160,7 +171,7 @@ def read_table(path, separator):
                 name, _, file = rest.partition(" ")
                 machines.append({"name": name, "file": machine_file(base, file.strip()),
                                  "rows": []})
-            elif key in ("read", "change", "sequence"):
+            elif key in ("read", "change", "sequence", "read-last", "change-last"):
                 if not machines:
                     sys.exit(f"{where}: a command before any machine")
                 try:
@@ -243,6 +254,18 @@ class Report:
         return 1 if self.faulty or self.refused or (unused and whole) else 0
 
 
+def middle_passes(names):
+    """The requests between the second and the last of each run of
+    back-to-back requests of one name (a loop over devices, the pieces of
+    one transfer): failing them takes the path failing the second takes."""
+    skipped, start = set(), 0
+    for i in range(1, len(names) + 1):
+        if i == len(names) or names[i] != names[start]:
+            skipped.update(range(start + 2, i - 1))
+            start = i
+    return skipped
+
+
 def sweep_row(sweep, pool, report, template, machine, row, kinds):
     base = sweep.plan(template, row)
     why = sweep.fault_free_error(base)
@@ -250,8 +273,10 @@ def sweep_row(sweep, pool, report, template, machine, row, kinds):
         report.refuse(machine, row, why)
         return
     lines = base["run"].lines[:base["reach"]]
+    passed = middle_passes(base["run"].names[:base["reach"]]) if sweep.a.loop_passes else set()
     for i, kind in enumerate(kinds):
-        targets = [t for t in kind.targets(lines) if t[0] >= base["start"]]
+        targets = [t for t in kind.targets(lines)
+                   if t[0] >= base["start"] and t[0] not in passed]
         jobs = [pool.submit(sweep.faulted, template, row, base, kind, index, fields)
                 for index, fields in targets]
         counts = report.count(machine, row, kind, [j.result() for j in jobs])

@@ -6,6 +6,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 
 # A sanitizer's report is a crash, whatever status it left.
 SANITIZER = re.compile(r"ERROR: \w+Sanitizer|runtime error: ")
@@ -69,21 +70,28 @@ class Row:
     """A command of the table. A sequence is one session of commands in the
     program's last argument, split by the separator: the fault goes into the
     last but one, the last is a listing judged against what a fresh process
-    lists on the machine the run left."""
+    lists on the machine the run left. A "-last" row ("read-last",
+    "change-last") is a session whose fault goes into its last command only:
+    the commands before it are swept by another row."""
 
     def __init__(self, kind, text, words, separator=None):
-        self.kind, self.text, self.words = kind, text, words
-        if kind != "sequence":
+        self.kind, self.text, self.words = kind.removesuffix("-last"), text, words
+        self.before = None
+        last = kind.endswith("-last")
+        if self.kind != "sequence" and not last:
             return
         if not separator:
-            raise ValueError("a sequence needs --separator")
+            raise ValueError(f"a {kind} row needs --separator")
         commands = words[-1].split(separator)
         if len(commands) < 2:
-            raise ValueError(f"a sequence of one command: {text}")
+            raise ValueError(f"a session of one command: {text}")
 
         def session(cs):
             return words[:-1] + [separator.join(cs)]
 
+        if last:
+            self.before = session(commands[:-1])
+            return
         self.before = session(commands[:-2]) if len(commands) > 2 else None
         self.prefix = session(commands[:-1])
         self.listing = session(commands[:-2] + commands[-1:])
@@ -116,6 +124,7 @@ def fault_list(doc, path):
 class Sweep:
     def __init__(self, args, work):
         self.a, self.work = args, work
+        self.listings, self.lock = {}, threading.Lock()
         self.trace_re = re.compile(args.trace_line)
         self.error_re = re.compile(args.error_line)
         self.text_re = re.compile(args.error_text) if args.error_text else None
@@ -188,8 +197,8 @@ class Sweep:
         shutil.rmtree(root)
         if row.kind == "sequence":
             base["reach"] = self.shared(template, row.prefix, run.lines)
-            if row.before:
-                base["start"] = self.shared(template, row.before, run.lines)
+        if row.before:
+            base["start"] = self.shared(template, row.before, run.lines)
         return base
 
     def shared(self, template, words, lines):
@@ -288,10 +297,23 @@ class Sweep:
         starts = [i for i, x in enumerate(lines) if self.mark_re.search(x)]
         return "".join(lines[starts[-1]:]) if starts else None
 
+    def fresh_listing(self, root, row):
+        """What a fresh process lists on the machine the run left; runs that
+        left the same machine (the fault list aside) share one."""
+        doc = self.scenario(root)
+        drop_path(doc, self.a.faults_at)
+        key = (tuple(row.listing), json.dumps(doc, sort_keys=True))
+        with self.lock:
+            if key in self.listings:
+                return self.listings[key]
+        fresh = self.run(root, row.listing, False)
+        with self.lock:
+            return self.listings.setdefault(key, fresh)
+
     def judge_sequence(self, row, kind, run, root):
         """The listing after the faulted command prints what a fresh process
         lists on the machine the run left, or reports the failure."""
-        fresh = self.run(root, row.listing, False)
+        fresh = self.fresh_listing(root, row)
         got, want = self.listing(run.out), self.listing(fresh.out)
         if run.signalled() or fresh.signalled() or got is None or want is None:
             return faulty(got or run.out, want or fresh.out, "a fresh process")

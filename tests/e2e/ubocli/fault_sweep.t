@@ -16,6 +16,15 @@ A sequence is one session of commands: the fault goes into every request of
 the command before the last, and the last, a listing, prints what a fresh
 process lists on the machine the run left, or reports the failure.
 
+What is failed: a family-B session opens the adapter with the same requests
+whatever command follows, so the open is swept once, under `controller
+details`, and the other rows of that machine fail only their own command's
+requests ("read-last", "change-last"). The Drovan rows fail their open too,
+since every Drovan command lists or acts on the tree the open built; only
+`container delete 1` leaves it to the listings of its machine. Of a run of
+back-to-back requests of one name (a walk over a bus's targets, the pieces
+of one transfer) the first two passes and the last are failed.
+
   $ sweep() {
   >   "${PYTHON:-python3}" "$TESTDIR/../../tools/fault_sweep.py" \
   >     --program ubocli-emu --root-env UBO_EMU_ROOT \
@@ -23,7 +32,7 @@ process lists on the machine the run left, or reports the failure.
   >     --emu-lines '^ubo-emu: ' --out-ignore '^Stat:' \
   >     --error-stream stdout --error-status any \
   >     --error-line '^Command Error:|Attempt to communicate with (the enclosure|enclosure number [0-9]+) failed!!' \
-  >     --separator ' : ' --command-mark '^Executing: ' --jobs 2 "$@"
+  >     --separator ' : ' --command-mark '^Executing: ' --loop-passes --jobs 2 "$@"
   > }
 
 A family-B adapter with an alarm, one disk, two volumes on it and a task on
@@ -84,15 +93,15 @@ listing what it was told was not deleted.
   > machine adapter adapter.json
   > read 'controller list'
   > read 'open ubo0 : controller details'
-  > read 'open ubo0 : container list /full'
-  > read 'open ubo0 : container show failover'
-  > read 'open ubo0 : disk list /full'
-  > read 'open ubo0 : disk show space'
-  > read 'open ubo0 : task list'
-  > change 'open ubo0 : container create volume (0,10485760)'
-  > change 'open ubo0 : container delete 1'
-  > change 'open ubo0 : container set label 0 Other'
-  > change pmv 'open ubo0 : config smart'
+  > read-last 'open ubo0 : container list /full'
+  > read-last 'open ubo0 : container show failover'
+  > read-last 'open ubo0 : disk list /full'
+  > read-last 'open ubo0 : disk show space'
+  > read-last 'open ubo0 : task list'
+  > change-last 'open ubo0 : container create volume (0,10485760)'
+  > change-last 'open ubo0 : container delete 1'
+  > change-last 'open ubo0 : container set label 0 Other'
+  > change-last pmv 'open ubo0 : config smart'
   > sequence 'open ubo0 : container delete 1 : container list'
   > machine enclosure enclosure.json
   > read 'open ubo0 : enclosure show status'
@@ -198,7 +207,7 @@ with when a run interrupted it, so the machines are compared without it.
   > read 'open DVN0 : task list'
   > change 'open DVN0 : task stop /all'
   > change 'open DVN0 : container create volume ((0,3))'
-  > change 'open DVN0 : container delete 1'
+  > change-last 'open DVN0 : container delete 1'
   > machine pair pair.json
   > change 'open DVN0 : container delete 0'
   > sequence 'open DVN0 : container delete 0 : controller list'

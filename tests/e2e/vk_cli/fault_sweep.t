@@ -18,17 +18,18 @@ by verdict) and lists every run that is neither.
   >     --reported "eio=Input/output error|$forms" \
   >     --reported "firmware=SGL size does not match command|$forms" \
   >     --error-stream stderr --error-line '\S' --error-text "$errors" \
-  >     --prepare 'show ver' --jobs 2 "$@"
+  >     --prepare 'show ver' --loop-passes --jobs 2 "$@"
   > }
 
 vk_cli's error forms: a line on standard error and status 1; where a
 listing shows the error in place of a value (on standard output) and goes
-on, the error's text there, and the status 1 at the end. The firmware error
+on, the error's text there (and the "N/A" value line a drive attribute
+prints under it), and the status 1 at the end. The firmware error
 the sweep injects reads "SGL size does not match command".
 
   $ errors='(Error: |\(0x[0-9A-F]{2}:0x[0-9A-F]{4}\): |SGL size does not match command'
   $ errors+='|Basic Verify support inquiry error!|^get verify state API error\.$'
-  $ errors+='|\.\.\. ?Error[!.]|Error!|(?<= = )Error\b|Failed\.$)'
+  $ errors+='|\.\.\. ?Error[!.]|Error!|(?<= = )Error\b|Failed\.$|^N/A$)'
 
 A run reports the failed request when its error is the request's own: the
 driver's "Input/output error", the firmware's text, or one of the program's
