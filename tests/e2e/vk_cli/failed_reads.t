@@ -237,3 +237,27 @@ fault fails the GET_PARAM (opcode 0x52) that the command's json counts to:
   none      /c1/u0 set tavrel=rebuild 1 Error: (CLI:149) Feature not supported.
   none      /c1/bbu show all     1 Error: (CLI:059) Battery Backup Unit is not present.
   none      /c1/bbu test quiet   1 Error: (CLI:059) Battery Backup Unit is not present.
+
+A rescan lays out its port scans and its import by the firmware's release
+level (SRL). A controller that refuses to tell it is taken for older
+firmware; a read of it that fails in the operating system fails that step
+with its own error, and the rescan, which goes on past a failed step, ends
+with it. The machine: unit 1, marked as gone (flags 4), is dropped and
+imported again from drives 2 and 3; the fault hits the SRL read of the scan
+that adds drive 2 back (35), of drive 3 (37) and of the import (42):
+
+  $ cat > rescan.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]},
+  >             {"unit": 1, "type": "raid1", "ports": [2, 3], "flags": 4}]}]}
+  > JSON
+  $ cat > srl-reads <<'EOF'
+  > {"skip":35} /c0 rescan
+  > {"skip":37} /c0 rescan
+  > {"skip":42} /c0 rescan
+  > EOF
+  $ table rescan.json 0 read-eio srl-reads
+  eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
+  eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
+  eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
