@@ -49,15 +49,25 @@ std::string textOr(int32_t (*call)(vk::ApiHandle, char*), vk::ApiHandle h) {
 BBU::BBU(Controller* owner) : owner(owner) {
     if (owner->getFamily() <= kFamilyTarsis) return;
     // Set up with the controller, for every command: a read that fails here
-    // is asked again, and reported, by the command that shows the battery.
+    // fails nothing yet. Its error is kept for the verbs that need the
+    // battery, which answer it rather than "not present".
     try {
         onlineState = getOnlineState();
-    } catch (const VK_Exception&) {
+    } catch (const VK_Exception& e) {
         onlineState = "-";
+        setupFailure = e;
     }
     if (onlineState != "On") return;
     int32_t value = 0;
-    if (vk::api_get_bbu_present(owner->getHandle(), &value) == 0) present = value == 1;
+    if (vk::api_get_bbu_present(owner->getHandle(), &value) == 0)
+        present = value == 1;
+    else
+        setupFailure = lastApiError();
+}
+
+void BBU::throwAbsent() const {
+    if (setupFailure) throw *setupFailure;
+    throw VK_Exception(59);
 }
 
 std::string BBU::readyText(int ready) {
@@ -226,7 +236,7 @@ int BBU::execute(std::istream& args) {
 int BBU::show(std::istream& args) {
     if (!present) {
         std::string word;
-        if (!(args >> word) || (word != "?" && word != "help")) throw VK_Exception(59);
+        if (!(args >> word) || (word != "?" && word != "help")) throwAbsent();
         printHelp("show");
     }
     if (atEnd(args)) {
@@ -340,7 +350,7 @@ int BBU::test(std::istream& args) {
         else
             throw VK_Exception(52);
     }
-    if (!present) throw VK_Exception(59);
+    if (!present) throwAbsent();
     const std::string ctl = owner->getName();
     if (!quiet && !confirm("Depending on the Pellum setting, performing the battery capacity "
                            "test may\ndisable the write cache on controller /" +

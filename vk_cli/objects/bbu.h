@@ -4,9 +4,11 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <string>
 
 #include "vk_cli/core/object.h"
+#include "vk_cli/core/vk_exception.h"
 
 class Controller;
 
@@ -56,9 +58,14 @@ class BBU : public Object {
     // True when the verb's help was printed (a help word was the only word).
     bool helpWord(const std::string& word, std::istream& args, const char* topic);
     void printHelp(const char* topic);
+    // Refuses a verb that needs the battery while `present` is false: with
+    // the error of a set-up read that failed, else catalog 59.
+    [[noreturn]] void throwAbsent() const;
 
     Controller* owner;
     std::string onlineState;
     bool present = false;
     bool batteryPresent = false;
+    // The error of a set-up read that failed, which leaves `present` false.
+    std::optional<VK_Exception> setupFailure;
 };

@@ -7,6 +7,7 @@
 #include "vk_cli/access/api/policies.h"
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_maintenance.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
 
@@ -57,8 +58,10 @@ void LogicalDisk::showWriteDpoPolicy() {
 
 void LogicalDisk::showTavrel() {
     uint8_t value = 0xFF;
+    // Only the controller's "not supported" answer means the unit has no
+    // setting; a read that fails on the way ends the listing with its error.
     if (!supported(vk::api_is_tavrel_supported, controller->getHandle()) ||
-        vk::api_get_unit_tavrel(handle, &value) != 0)
+        !readIfSupported(vk::api_get_unit_tavrel(handle, &value)))
         throwCatalogError(kNotSupported);
     // A migrating unit has no setting of its own while it moves.
     const char* text = value == 1   ? "rebuild"

@@ -8,6 +8,7 @@
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/api/unit_maintenance.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
@@ -188,7 +189,9 @@ void LogicalDisk::setTavrel(int code, const std::string& confirmation) {
         return;
     }
     uint8_t current = 0xFF;
-    if (vk::api_get_unit_tavrel(handle, &current) != 0) throwCatalogError(kNotSupported);
+    // A read that fails on the way is no answer that the unit lacks the setting.
+    if (!readIfSupported(vk::api_get_unit_tavrel(handle, &current)))
+        throwCatalogError(kNotSupported);
     // Disabling is final: the controller keeps a disabled Tavrel disabled.
     if (current == kLibraryTavrelDisabled) {
         std::cout << "Current Tavrel state is not changable." << std::endl;

@@ -183,3 +183,81 @@ the controller refuses it, the revision stays empty and nothing fails:
   $ vk_cli-emu /e0 show prodrev
   /c0/e0 Product Revision = 
   
+
+A read that fails says nothing about what the controller has. The Tavrel
+setting of a unit, and the battery's state read when the controller is set
+up, fail the command with the read's error; "Feature not supported." and
+"not present" stay for a controller that answers so: c1, of family 6, whose
+firmware has no Tavrel setting, and which has no battery module. The "eio"
+fault fails the GET_PARAM (opcode 0x52) that the command's json counts to:
+
+  $ cat > settings.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+  >    "battery": {"present": true}},
+  >   {"host": 1, "family": 6, "drives": [{"port": 0}, {"port": 1}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ cat > read-eio <<'EOF'
+  > eio       {"type": "errno", "errno": "EIO", "opcode": 82, "count": 1}
+  > EOF
+  $ cat > setting-reads <<'EOF'
+  > {"table":"0x300","id":28} /c0/u0 show tavrel
+  > {"table":"0x8006","id":64} /c0/bbu show all
+  > {"table":"0x8006","id":64} /c0/bbu test quiet
+  > EOF
+  $ cat > setting-counts <<'EOF'
+  > {"skip":14} /c0/u0 show tavrel
+  > {"skip":14} /c0/u0 set tavrel=rebuild
+  > {"skip":9} /c0/bbu show all
+  > {"skip":9} /c0/bbu test quiet
+  > EOF
+  $ echo 'none      {"type": "param", "table": "0x300", "id": 28, "op": "set"}' > no-fault
+  $ cat > absent <<'EOF'
+  > {} /c1/u0 show tavrel
+  > {} /c1/u0 set tavrel=rebuild
+  > {} /c1/bbu show all
+  > {} /c1/bbu test quiet
+  > EOF
+  $ table settings.json 0 refused setting-reads
+  none      /c0/u0 show tavrel   0
+  none      /c0/bbu show all     0
+  none      /c0/bbu test quiet   0 DONE CHANGED
+  param     /c0/u0 show tavrel   1  Parameter index does not exist
+  param     /c0/bbu show all     1  Parameter index does not exist
+  param     /c0/bbu test quiet   1  Parameter index does not exist
+  $ table settings.json 0 read-eio setting-counts
+  eio       /c0/u0 show tavrel   1 (0x09:0x0005): Input/output error
+  eio       /c0/u0 set tavrel=rebuild 1 (0x09:0x0005): Input/output error
+  eio       /c0/bbu show all     1 (0x09:0x0005): Input/output error
+  eio       /c0/bbu test quiet   1 (0x09:0x0005): Input/output error
+  $ table settings.json 1 no-fault absent
+  none      /c1/u0 show tavrel   1 Error: (CLI:149) Feature not supported.
+  none      /c1/u0 set tavrel=rebuild 1 Error: (CLI:149) Feature not supported.
+  none      /c1/bbu show all     1 Error: (CLI:059) Battery Backup Unit is not present.
+  none      /c1/bbu test quiet   1 Error: (CLI:059) Battery Backup Unit is not present.
+
+A rescan lays out its port scans and its import by the firmware's release
+level (SRL). A controller that refuses to tell it is taken for older
+firmware; a read of it that fails in the operating system fails that step
+with its own error, and the rescan, which goes on past a failed step, ends
+with it. The machine: unit 1, marked as gone (flags 4), is dropped and
+imported again from drives 2 and 3; the fault hits the SRL read of the scan
+that adds drive 2 back (35), of drive 3 (37) and of the import (42):
+
+  $ cat > rescan.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]},
+  >             {"unit": 1, "type": "raid1", "ports": [2, 3], "flags": 4}]}]}
+  > JSON
+  $ cat > srl-reads <<'EOF'
+  > {"skip":35} /c0 rescan
+  > {"skip":37} /c0 rescan
+  > {"skip":42} /c0 rescan
+  > EOF
+  $ table rescan.json 0 read-eio srl-reads
+  eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
+  eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
+  eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED

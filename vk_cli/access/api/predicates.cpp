@@ -3,10 +3,13 @@
 #include "vk_cli/access/corvane/param_ids.h"
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/errors/error_record.h"
 
 namespace vk {
 
 namespace {
+
+constexpr uint32_t kOlderFirmwareSrl = 30;
 
 int32_t above(ApiHandle h, uint32_t threshold, int32_t* supported) {
     uint32_t srl;
@@ -23,6 +26,14 @@ int32_t corvane_get_firmware_srl(ApiHandle controller, uint32_t* srl) {
         0)
         return -1;
     *srl = get32(v);
+    return 0;
+}
+
+int32_t corvane_get_layout_srl(ApiHandle controller, uint32_t* srl) {
+    if (corvane_get_firmware_srl(controller, srl) == 0) return 0;
+    // Only the controller's refusal tells of older firmware.
+    if (!(err_record().flags & kErrController)) return -1;
+    *srl = kOlderFirmwareSrl;
     return 0;
 }
 

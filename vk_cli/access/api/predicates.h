@@ -8,6 +8,10 @@
 namespace vk {
 
 int32_t corvane_get_firmware_srl(ApiHandle controller, uint32_t* srl);
+// The SRL a firmware command is laid out for: a controller that refuses to
+// tell it is taken for older firmware (30); a read that fails on the way to
+// the controller fails with its error, as it tells nothing of the firmware.
+int32_t corvane_get_layout_srl(ApiHandle controller, uint32_t* srl);
 int32_t disp_get_firmware_srl(ApiHandle controller, uint32_t* srl);
 int32_t disp_has_phy_support(ApiHandle controller, int32_t* supported);
 

@@ -247,7 +247,7 @@ int32_t corvane_import_units(const ApiHandleList128* drives, uint8_t make_os_awa
         bitmap[d.port() / 8] |= uint8_t(1u << (d.port() & 7));
     }
     uint32_t srl = 0;
-    if (corvane_get_firmware_srl(ctl, &srl) != 0) srl = 30;  // older firmware assumed
+    if (corvane_get_layout_srl(ctl, &srl) != 0) return -1;
     uint8_t region[kCorvaneRegionSize] = {};
     uint8_t* cmd = command(region);
     cmd[0] = kOpImportUnits;

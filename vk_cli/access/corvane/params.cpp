@@ -256,7 +256,7 @@ int32_t corvane_port_bitmap(const ApiHandleList128* list, ApiHandle* controller,
 
 int32_t corvane_port_scan(ApiHandle controller, const uint8_t bitmap[32], uint8_t mode) {
     uint32_t srl = 0;
-    if (corvane_get_firmware_srl(controller, &srl) != 0) srl = 30;  // older firmware assumed
+    if (corvane_get_layout_srl(controller, &srl) != 0) return -1;
     uint8_t region[kCorvaneRegionSize] = {};
     uint8_t* cmd = region + kCorvaneCommandOffset;
     cmd[0] = kOpPortScan;
