@@ -99,12 +99,13 @@ pieces too, cannot be read:
   stop      open ubo0 : config showcache       1 | Global
   stop      open ubo0 : controller details     1 | Controller Information
 
-The driver: every request to the adapter fails with an errno, or the
-adapter's node cannot be opened; the pass-through of SCSI commands to a
-drive fails; the driver refuses every read of the adapter's event queue
-(EIO, ENODEV): the thread that waits for the adapter's events polls on
-while the program goes on without them, and clitest event reports the
-refusal, where an empty queue (EAGAIN) has no events:
+The driver: every request to the adapter fails with an errno (the adapter
+list and the open end with that error: the adapter is there), or the
+adapter's node cannot be opened (it is not there); the pass-through of SCSI
+commands to a drive fails; the driver refuses every read of the adapter's
+event queue (EIO, ENODEV): the thread that waits for the adapter's events
+polls on while the program goes on without them, and clitest event reports
+the refusal, where an empty queue (EAGAIN) has no events:
 
   $ cat > driver-faults <<'EOF'
   > eio       {"type": "errno", "errno": "EIO", "code": 270344}
@@ -116,9 +117,9 @@ refusal, where an empty queue (EAGAIN) has no events:
   > {} open ubo0
   > EOF
   $ table machine.json driver-faults driver-commands
-  eio       controller list                    1 Command Error: <The requested controller does not exist.>
+  eio       controller list                    1 Command Error: <The driver could not execute the requested IOCTL SENDFIB,   5=Input/output error.>
   eio       open ubo0                          1 Command Error: <The driver could not execute the requested IOCTL SENDFIB,   5=Input/output error.>
-  enodev    controller list                    1 Command Error: <The requested controller does not exist.>
+  enodev    controller list                    1 Command Error: <The driver could not execute the requested IOCTL SENDFIB,  19=No such device.>
   enodev    open ubo0                          1 Command Error: <The driver could not execute the requested IOCTL SENDFIB,  19=No such device.>
   node      controller list                    1 Command Error: <The requested controller does not exist.>
   node      open ubo0                          1 Command Error: <The requested controller does not exist.>

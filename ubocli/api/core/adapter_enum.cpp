@@ -48,12 +48,17 @@ ORV_STATUS OrvEnumAdaptersW(const wchar_t* machine, const wchar_t* domain, void*
 ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCallback callback) {
     ORV_ADAPTER_RECORD record{};
     bool reported = false;
+    // An adapter whose node opens but that cannot say who it is is there: the
+    // scan goes on after it, and the list ends with that failure rather than
+    // look as if the adapter were absent.
+    ORV_STATUS local = ORV_STS_OK;
     // The registry of remote adapters (indexes 0 to 10) is empty on this host.
     for (int32_t i = 0; i <= kLastSlot;) {
-        int32_t slot = faos_GetAdapterInfo(i, record);
+        AdapterReadFailure failed;
+        int32_t slot = faos_GetAdapterInfo(i, record, &failed);
         if (slot < 0) {
-            // An adapter that refused to say who it is is skipped this way.
-            ++i;
+            if (failed.slot >= 0) local = failed.status;
+            i = failed.slot >= 0 ? failed.slot + 1 : i + 1;
             continue;
         }
         if (noPartner == 0 && record.clustered != 0 && PartnerAdapterAtSlot(slot, &record)) {
@@ -81,6 +86,7 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
         if (callback(kEnumAdapter, &record, data) != 1) break;
     }
     callback(kEnumComplete, nullptr, data);
+    if (local != ORV_STS_OK) return local;
     if (drovanFailed) return drovan;
     return reported ? ORV_STS_OK : ORV_STS_NOT_FOUND;
 }

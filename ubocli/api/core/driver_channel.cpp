@@ -97,7 +97,8 @@ int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_
     return 1;
 }
 
-int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record) {
+int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record,
+                            AdapterReadFailure* failure) {
     OrvUxDbgPrint(kDbgDriver, 3, "-> faos_GetAdapterInfo: devIndex=%d\n", firstSlot);
     char prefix[8];
     OrvUxGetDeviceNamePrefix(prefix);
@@ -124,8 +125,9 @@ int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record) {
         try {
             faux_FillAdapterInfoStruct(fd, name, record);
             found = i;
-        } catch (ORV_STATUS) {
+        } catch (ORV_STATUS thrown) {
             found = -1;
+            if (failure != nullptr) *failure = AdapterReadFailure{i, thrown};
         }
         sys::os().close(fd);
         break;

@@ -17,8 +17,17 @@ constexpr ORV_STATUS ORV_STS_MINIPORT_TOO_OLD = 84;
 
 // 1 with the record filled; throws 479 when the driver refuses the exchange.
 int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_RECORD& record);
-// The first slot from `firstSlot` on whose adapter answers, with its record; -1 when none.
-int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record);
+// An adapter whose node opened but whose identity exchange failed: it is
+// there, and the scan that met it ends with -1.
+struct AdapterReadFailure {
+    int32_t slot = -1;
+    ORV_STATUS status = ORV_STS_OK;
+};
+// The first slot from `firstSlot` on whose adapter answers, with its record;
+// -1 when none, or when the first adapter found fails the exchange (its slot
+// and status then go to `failure` when given).
+int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record,
+                            AdapterReadFailure* failure = nullptr);
 // True with the channel in the context; false when the node does not open.
 // Throws 91, 473 (a name that is not this build's form), 134 (another
 // process has it read-write), 484 (no right to the node) or 479.

@@ -328,6 +328,25 @@ TEST_F(OpenTest, EnumerationReportsTheAdaptersInSlotOrderThenCompletes) {
     EXPECT_EQ(none.notices, (std::vector<uint32_t>{4}));
 }
 
+TEST_F(OpenTest, EnumerationGoesPastAnAdapterThatCannotSayWhoItIsAndEndsWithThatFailure) {
+    // ubo0's node opens but the driver fails its information request: it is
+    // there, so the enumeration reports the others and then that failure.
+    load(R"({"ubo": {"adapters": [
+        {"host": 0, "faults": [{"type": "errno", "errno": "EIO", "count": 1}]},
+        {"host": 2}]}})");
+    Seen seen;
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &seen, collect), ORV_STS_UX_IOCTL_FAILED);
+    EXPECT_EQ(seen.notices, (std::vector<uint32_t>{1, 4}));
+    EXPECT_EQ(seen.devices, (std::vector<std::string>{"ubo2"}));
+    EXPECT_NE(text(ORV_STS_UX_IOCTL_FAILED).find("SENDFIB,   5=Input/output error"),
+              std::string::npos)
+        << text(ORV_STS_UX_IOCTL_FAILED);
+
+    Seen again;  // the fault was spent: both are there
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &again, collect), ORV_STS_OK);
+    EXPECT_EQ(again.devices, (std::vector<std::string>{"ubo0", "ubo2"}));
+}
+
 TEST_F(OpenTest, RecordsOfTheEnumerationCarryClassAndModel) {
     load(R"({"ubo": {"adapters": [{"host": 0, "info": {"type": 19, "board_oem": 3}},
                                   {"host": 1, "info": {"type": 2, "model": ""}}]}})");
