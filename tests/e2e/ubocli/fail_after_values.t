@@ -55,7 +55,7 @@ the next one opens), "soon" is refused.
   >     UBO_EMU_ROOT="$PWD/d" ubocli-emu 'open DVN0' 2>&1 | grep -E 'Error|ubo-emu' || echo opened
   >   done
   > done
-  Command Error: <The requested controller does not exist.>
+  Command Error: <The driver cannot execute the requested IOCTL.>
   opened
   ubo-emu: */d/scenario.json: drovan.adapters[0].faults[0].count: expected an integer (glob)
   ubo-emu: */d/scenario.json: drovan.adapters[0].faults[0].count: expected an integer (glob)

@@ -81,6 +81,11 @@ void takeDevicePage(QuonAdapter* adapter, QuonConfig* config, const uint8_t* ent
 
 }  // namespace
 
+bool QuonAdapter::answers(int adapterID) {
+    JovControllerConfig start(adapterID, DevicePath{0});
+    return start.succeeded();
+}
+
 QuonAdapter* QuonAdapter::buildAdapter(int adapterID) {
     JovControllerConfig start(adapterID, DevicePath{0});
     if (!start.succeeded()) return nullptr;

@@ -12,6 +12,7 @@
 #include "ubocli/drovan/model/progress.h"
 #include "ubocli/drovan/transport/jov_array_commands.h"
 #include "ubocli/drovan/transport/jov_config_commands.h"
+#include "ubocli/drovan/transport/linux_command.h"
 
 namespace ubo::drovan {
 
@@ -64,15 +65,17 @@ std::string memberList(const std::string& names) {
     return names.empty() ? " none" : names;
 }
 
-// Reads a drive's image, renames it and writes it back; a drive that
-// answers its read with a failure is left alone, but a read that never
-// reached the drive is that drive's failure: it keeps the old name.
+// Reads a drive's image, renames it and writes it back. A drive that answers
+// its read that nothing is there or that it offers no image is left alone;
+// any other failed read (one that never reached the drive, or a failure
+// status) is that drive's failure: it keeps the old name.
 ReturnStructure renameOn(int key, const QuonHardDrive* d, const char* name) {
     JovMetaData m;
     {
+        FailedRequests failedRead;
         JovReadMetaData read(key, d->getDevicePath());
         const ReturnStructure r = read.readFromDevice(m);
-        if (r.GetReturnCode() == kRcNoNode || r.GetReturnCode() == kRcIoctlFailed) return r;
+        if (failedRead.any()) return r;
         if (failed(r)) return ReturnStructure(kRcSuccess);
     }
     m.setAlias(name);

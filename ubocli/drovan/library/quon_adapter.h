@@ -113,6 +113,8 @@ class QuonAdapter : public Adapter {
     // The adapter's subtree, or null when the adapter does not answer or
     // reports no configuration.
     static QuonAdapter* buildAdapter(int adapterID);
+    // Whether the adapter answers the first request of its build now.
+    static bool answers(int adapterID);
 
     // Persistent logical-drive ids, per controller location.
     static int assignLogicalDriveID(QuonAdapter* adapter, const DevicePath& path);

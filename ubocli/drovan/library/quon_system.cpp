@@ -130,11 +130,14 @@ void LinuxQuonConfigBuilder::build(QuonSystem* root) {
         QuonAdapter::setHostNumber(r.adapterID, r.hostNumber);
         // An adapter that answers nothing is left out, as one that is not
         // there; one that fails a request after it answered, or answers one
-        // with a failure status, leaves an incomplete tree.
+        // with a failure status, leaves an incomplete tree. So does one whose
+        // first request failed but which answers it when asked again: it is
+        // there, and that failure is a read it did not give.
         FailedRequests reads(true);
         QuonAdapter* adapter = QuonAdapter::buildAdapter(r.adapterID);
         if (adapter) root->addChild(adapter);
-        if (adapter || !reads.firstUnanswered()) reads.passOut();
+        if (adapter || !reads.firstUnanswered() || QuonAdapter::answers(r.adapterID))
+            reads.passOut();
     }
 }
 

@@ -50,7 +50,8 @@ class FailedRequests {
     bool any() const { return any_; }
     ReturnStructure first() const { return first_; }
     // Whether the first request sent failed without reaching the adapter:
-    // an adapter that answers nothing at all.
+    // an adapter that may answer nothing at all (one that answers the same
+    // request when asked again is there all the same).
     bool firstUnanswered() const { return firstAt_ == 0 && first_.GetReturnCode() != kRcBadStatus; }
     // Hands the failure kept, if any, to the scopes around a shield.
     void passOut() const;

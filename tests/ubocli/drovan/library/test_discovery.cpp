@@ -97,19 +97,24 @@ TEST_F(LibraryTest, AnAdapterThatDoesNotAnswerKeepsItsId) {
     EXPECT_EQ(adapter(0)->getControllerID(), 1);
 }
 
-// An adapter that answers its first request and then fails one leaves a
-// tree without what that read would have added: the build answers the
-// failure and the tree is not whole until a build without one.
-TEST_F(LibraryTest, ARequestFailedPartWayLeavesTheTreeIncomplete) {
-    load(adapters({R"("driver": "moskev", "host": 3,
-                    "faults": [{"type": "ioctl", "errno": "EIO", "skip": 2, "count": 1}])"}));
-    char* xml = new char[1]();
-    EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcIoctlFailed);
-    EXPECT_FALSE(lib_->treeWhole());
-    EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcSuccess);
-    EXPECT_TRUE(lib_->treeWhole());
-    delete[] xml;
-    EXPECT_EQ(lib_->getSystem()->getChildCount(), 1);
+// An adapter that fails a request of its build, its very first one included,
+// but answers when asked again is there: the tree lacks what that read would
+// have added, the build answers the failure and the tree is not whole until
+// a build without one. Only an adapter that answers nothing is left out.
+TEST_F(LibraryTest, ARequestFailedOnceLeavesTheTreeIncomplete) {
+    for (int skip : {0, 2}) {
+        SCOPED_TRACE(skip);
+        load(adapters({R"("driver": "moskev", "host": 3,
+                        "faults": [{"type": "ioctl", "errno": "EIO", "skip": )" +
+                       std::to_string(skip) + R"(, "count": 1}])"}));
+        char* xml = new char[1]();
+        EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcIoctlFailed);
+        EXPECT_FALSE(lib_->treeWhole());
+        EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcSuccess);
+        EXPECT_TRUE(lib_->treeWhole());
+        delete[] xml;
+        EXPECT_EQ(lib_->getSystem()->getChildCount(), 1);
+    }
 }
 
 // A request of the build that the adapter or a device answers with a

@@ -120,23 +120,34 @@ TEST_F(LibraryTest, RenameRewritesMembersAndSpare) {
     EXPECT_EQ(log.back()[64], 1);  // unblocked at the end
 }
 
-// A rename that cannot reach a drive's image (its read or its write failed
-// in the driver) answers that failure, never a success over a drive left
-// with the old name, and the array gets its I/O back.
+// A rename that cannot read or write a drive's image (the driver failed the
+// request, or the drive answered it with a failure status) answers that
+// failure, never a success over a drive left with the old name, and the
+// array gets its I/O back. A member that answers that it holds no image is
+// left alone.
 TEST_F(LibraryTest, ARenameThatCannotReachADriveFailsAndUnblocksTheArray) {
-    const auto fault = [](int opcode, int skip) {
+    const auto eio = [](int opcode, int skip) {
         return R"({"type": "ioctl", "errno": "EIO", "opcode": )" + std::to_string(opcode) +
                R"(, "skip": )" + std::to_string(skip) + R"(, "count": 1})";
+    };
+    const auto status = [](int skip, int key, int asc) {
+        return R"({"type": "status", "status": 2, "opcode": 152, "key": )" + std::to_string(key) +
+               R"(, "asc": )" + std::to_string(asc) + R"(, "skip": )" + std::to_string(skip) +
+               R"(, "count": 1})";
     };
     const struct Case {
         const char* name;
         std::string fault;
+        int32_t code;
         std::vector<int> written;  // the drives a write was sent to, in order
     } cases[] = {
-        {"the spare's read", fault(0x98, 0), {}},
-        {"the spare's write", fault(0x99, 0), {2}},
-        {"a member's read", fault(0x98, 1), {2, 1}},
-        {"a member's write", fault(0x99, 1), {2, 0, 1}},
+        {"the spare's read", eio(0x98, 0), kRcIoctlFailed, {}},
+        {"the spare's write", eio(0x99, 0), kRcIoctlFailed, {2}},
+        {"a member's read", eio(0x98, 1), kRcIoctlFailed, {2, 1}},
+        {"a member's write", eio(0x99, 1), kRcIoctlFailed, {2, 0, 1}},
+        {"the spare's read, hardware error", status(0, 4, 68), kRcBadStatus, {}},
+        {"a member's read, hardware error", status(1, 4, 68), kRcBadStatus, {2, 1}},
+        {"a member's read, no image there", status(1, 5, 36), kRcSuccess, {2, 1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -147,7 +158,7 @@ TEST_F(LibraryTest, ARenameThatCannotReachADriveFailsAndUnblocksTheArray) {
         const char* name = "Renamed";
         const uint64_t since = mark();
         const ReturnStructure r = lib_->setWriteCacheMode(kLd, reinterpret_cast<intptr_t>(name));
-        EXPECT_EQ(r.GetReturnCode(), kRcIoctlFailed);
+        EXPECT_EQ(r.GetReturnCode(), k.code);
         std::vector<int> written;
         const std::vector<Bytes> log = sentSince(since);
         ASSERT_FALSE(log.empty());
