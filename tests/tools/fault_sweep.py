@@ -39,12 +39,14 @@ TABLE, one entry a line ('#' starts a comment):
   change WORDS...             a command that changes the machine
   sequence WORDS...           one session of commands in the last word, split
                               by --separator; the fault goes into the last
-                              but one (every request up to the end of a
-                              session without the last), and the last, a
-                              listing, must print what a fresh process lists
-                              on the machine the run left (both from the last
-                              --command-mark line on), or report the failure
-                              (with standard output as the error stream)
+                              but one (every request after a session without
+                              the last two, up to the end of one without the
+                              last), judged as a change with the commands
+                              before it, and the last, a listing, must print
+                              what a fresh process lists on the machine the
+                              run left (both from the last --command-mark
+                              line on), or report the failure (with standard
+                              output as the error stream)
   read-last WORDS...          a read or a change that is a session of commands
   change-last WORDS...        (split by --separator) whose fault goes into its
                               last command only: the requests a session
@@ -66,7 +68,9 @@ before it is judged. With --loop-passes, of a run of back-to-back requests
 that the trace names alike (a loop over devices, the pieces of one
 transfer) only the first two and the last are failed: a failure of a later
 pass takes the path of the second's. Sequence runs that left the same
-machine share one fresh process's listing.
+machine share one fresh process's listing. --lean-env settings (e.g. a
+sanitizer's options that leave out its leak check at exit) apply to the
+faulted runs and the fresh listings, not to the fault-free run.
 
 Prints a summary per command and kind (the requests the kind reaches and
 that are failed, then the runs by verdict), the exceptions that were used
@@ -119,6 +123,8 @@ def parse_args(argv):
     p.add_argument("--separator", default=None, help="between a sequence's commands")
     p.add_argument("--command-mark", default=None,
                    help="regex of the line that starts a command's output in a session")
+    p.add_argument("--lean-env", action="append", default=[], metavar="NAME=VALUE",
+                   help="environment of the faulted runs and fresh listings only")
     p.add_argument("--loop-passes", action="store_true",
                    help="of back-to-back requests of one name, fail the first two and the last")
     p.add_argument("--prepare", default="", help="command run once per machine first")

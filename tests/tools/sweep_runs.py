@@ -70,7 +70,8 @@ class Row:
     """A command of the table. A sequence is one session of commands in the
     program's last argument, split by the separator: the fault goes into the
     last but one, the last is a listing judged against what a fresh process
-    lists on the machine the run left. A "-last" row ("read-last",
+    lists on the machine the run left, while the commands before it are
+    judged as a change. A "-last" row ("read-last",
     "change-last") is a session whose fault goes into its last command only:
     the commands before it are swept by another row."""
 
@@ -125,6 +126,7 @@ class Sweep:
     def __init__(self, args, work):
         self.a, self.work = args, work
         self.listings, self.lock = {}, threading.Lock()
+        self.lean_env = dict(x.partition("=")[::2] for x in args.lean_env)
         self.trace_re = re.compile(args.trace_line)
         self.error_re = re.compile(args.error_line)
         self.text_re = re.compile(args.error_text) if args.error_text else None
@@ -138,8 +140,12 @@ class Sweep:
             shutil.copytree(template, root, symlinks=True, dirs_exist_ok=True)
         return root
 
-    def run(self, root, words, trace=True):
+    def run(self, root, words, trace=True, lean=False):
+        """One run; a lean one (a faulted run, a fresh listing) also takes
+        the --lean-env settings."""
         env = dict(os.environ)
+        if lean:
+            env.update(self.lean_env)
         env[self.a.root_env] = root
         env.pop(self.a.trace_env, None)
         if trace:
@@ -187,13 +193,14 @@ class Sweep:
     def plan(self, template, row):
         """The fault-free run: its output, its trace, the machine afterwards
         and the requests to fail, from "start" up to "reach": in a sequence
-        those of the command before the listing, the requests where the
-        session's trace parts from that of a session without the command and
-        from one that ends with it."""
+        those of the command before the listing (where the session's trace
+        parts from that of a session without the command and from one that
+        ends with it), in a "-last" row those after a session without its
+        last command."""
         root = self.fresh_root(template)
         run = self.run(root, row.words)
         base = {"run": run, "start": 0, "reach": len(run.names)}
-        base["after"] = self.state(root) if row.kind == "change" else None
+        base["after"] = self.state(root) if row.kind != "read" else None
         shutil.rmtree(root)
         if row.kind == "sequence":
             base["reach"] = self.shared(template, row.prefix, run.lines)
@@ -237,18 +244,19 @@ class Sweep:
         faults.insert(0, kind.entry(fields))
         with open(os.path.join(root, "scenario.json"), "w") as f:
             json.dump(doc, f)
-        run = self.run(root, row.words)
+        run = self.run(root, row.words, lean=True)
         left = fault_list(self.scenario(root), self.a.faults_at)
         fired = len(left) <= before or left[0].get("count", 1) == 0
         hit = run.names[index] if index < len(run.names) else base["run"].names[index]
         verdict = {"run": run, "hit": hit, "kind": kind.name, "index": index}
         if not fired:
             verdict.update(verdict="MISSED", why="the fault never fired")
-        elif row.kind == "sequence":
-            verdict.update(self.judge_sequence(row, kind, run, root))
         else:
-            after = self.state(root) if row.kind == "change" else None
-            verdict.update(self.judge(row, kind, base, run, after))
+            after = self.state(root) if row.kind != "read" else None
+            if row.kind == "sequence":
+                verdict.update(self.judge_sequence(row, kind, base, run, after, root))
+            else:
+                verdict.update(self.judge(row, kind, base, run, after))
         shutil.rmtree(root)
         return verdict
 
@@ -285,17 +293,20 @@ class Sweep:
             return faulty(run.out, want.out)
         if self.reported(kind, run) and in_order(self.printed(run.out), want.out.splitlines()):
             return {"verdict": "REPORTED"}
-        same = run.out == want.out and (row.kind != "change" or after == base["after"])
-        if same and run.status == want.status:
+        same = run.out == want.out and (row.kind == "read" or after == base["after"])
+        if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
         return faulty(run.out, want.out)
 
-    def listing(self, out):
-        """The output of a session's last command: from the last line that
-        starts a command's output."""
+    def split_listing(self, out):
+        """A session's output before its last command and that command's
+        output (from the last line that starts a command's output; None
+        when no line does)."""
         lines = out.splitlines(True)
         starts = [i for i, x in enumerate(lines) if self.mark_re.search(x)]
-        return "".join(lines[starts[-1]:]) if starts else None
+        if not starts:
+            return out, None
+        return "".join(lines[:starts[-1]]), "".join(lines[starts[-1]:])
 
     def fresh_listing(self, root, row):
         """What a fresh process lists on the machine the run left; runs that
@@ -306,22 +317,33 @@ class Sweep:
         with self.lock:
             if key in self.listings:
                 return self.listings[key]
-        fresh = self.run(root, row.listing, False)
+        fresh = self.run(root, row.listing, False, lean=True)
         with self.lock:
             return self.listings.setdefault(key, fresh)
 
-    def judge_sequence(self, row, kind, run, root):
-        """The listing after the faulted command prints what a fresh process
-        lists on the machine the run left, or reports the failure."""
+    def judge_sequence(self, row, kind, base, run, after, root):
+        """The commands before the listing are judged as a change (their
+        output and the machine they left); the listing after them prints
+        what a fresh process lists on that machine, or reports the failure."""
         fresh = self.fresh_listing(root, row)
-        got, want = self.listing(run.out), self.listing(fresh.out)
+        got, want = self.split_listing(run.out)[1], self.split_listing(fresh.out)[1]
         if run.signalled() or fresh.signalled() or got is None or want is None:
             return faulty(got or run.out, want or fresh.out, "a fresh process")
+        first = self.judge(row, kind, self.before_listing(base), self.before_listing(run), after)
+        if first["verdict"] == "FAULTY":
+            return first
         if got == want:
-            return {"verdict": "UNCHANGED"}
+            return first
         if self.reported(kind, run, got) and in_order(self.printed(got), want.splitlines()):
             return {"verdict": "REPORTED"}
         return faulty(got, want, "a fresh process")
+
+    def before_listing(self, source):
+        """A sequence run cut where its listing starts ("run" of a plan, or
+        the run itself)."""
+        run = source["run"] if isinstance(source, dict) else source
+        cut = Run(run.status, self.split_listing(run.out)[0], run.err, run.names, run.lines)
+        return dict(source, run=cut) if isinstance(source, dict) else cut
 
 
 def faulty(out, want, other="fault-free"):

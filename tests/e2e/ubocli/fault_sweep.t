@@ -10,18 +10,23 @@ for every k and every fault kind, each run on a fresh copy of the machine.
 The fault is narrowed to the program's main thread ("thread": "main"), so
 that the adapter-event thread's polls neither fire it nor move its aim:
 request k is the command's own k-th request in every run. The progress
-lines the event thread prints ("Stat:") are left out.
+lines the event thread prints ("Stat:") are left out. In the sanitizer
+build a faulted run leaves out the leak check at exit, which costs about as
+much as the run; the fault-free run keeps it.
 
 A sequence is one session of commands: the fault goes into every request of
-the command before the last, and the last, a listing, prints what a fresh
-process lists on the machine the run left, or reports the failure.
+the command before the last, and what the session prints up to there and
+the machine it leaves are judged as a change's; the last command, a
+listing, prints what a fresh process lists on the machine the run left, or
+reports the failure.
 
 What is failed: a family-B session opens the adapter with the same requests
 whatever command follows, so the open is swept once, under `controller
 details`, and the other rows of that machine fail only their own command's
-requests ("read-last", "change-last"). The Drovan rows fail their open too,
-since every Drovan command lists or acts on the tree the open built; only
-`container delete 1` leaves it to the listings of its machine. Of a run of
+requests ("read-last", "change-last"); a delete is swept in its sequence.
+The Drovan rows fail their open too, since every Drovan command lists or
+acts on the tree the open built; only `container delete 1` leaves it to the
+listings of its machine. Of a run of
 back-to-back requests of one name (a walk over a bus's targets, the pieces
 of one transfer) the first two passes and the last are failed.
 
@@ -32,7 +37,8 @@ of one transfer) the first two passes and the last are failed.
   >     --emu-lines '^ubo-emu: ' --out-ignore '^Stat:' \
   >     --error-stream stdout --error-status any \
   >     --error-line '^Command Error:|Attempt to communicate with (the enclosure|enclosure number [0-9]+) failed!!' \
-  >     --separator ' : ' --command-mark '^Executing: ' --loop-passes --jobs 2 "$@"
+  >     --separator ' : ' --command-mark '^Executing: ' --loop-passes \
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 2 "$@"
   > }
 
 A family-B adapter with an alarm, one disk, two volumes on it and a task on
@@ -99,7 +105,6 @@ listing what it was told was not deleted.
   > read-last 'open ubo0 : disk show space'
   > read-last 'open ubo0 : task list'
   > change-last 'open ubo0 : container create volume (0,10485760)'
-  > change-last 'open ubo0 : container delete 1'
   > change-last 'open ubo0 : container set label 0 Other'
   > change-last pmv 'open ubo0 : config smart'
   > sequence 'open ubo0 : container delete 1 : container list'
@@ -120,30 +125,28 @@ listing what it was told was not deleted.
                                                        refused        0        0         0        0      0
     'open ubo0 : controller details'                   eio           28       20         8        0      0
                                                        refused       16       11         3        2      0
-    'open ubo0 : container list /full'                 eio           95       81        14        0      0
-                                                       refused       79       41        38        0      0
-    'open ubo0 : container show failover'              eio          161       85        76        0      0
-                                                       refused      139       59        80        0      0
-    'open ubo0 : disk list /full'                      eio          185      176         9        0      0
-                                                       refused      172      165         4        3      0
-    'open ubo0 : disk show space'                      eio           53       39        14        0      0
-                                                       refused       38       33         5        0      0
-    'open ubo0 : task list'                            eio           25       15        10        0      0
-                                                       refused       10        7         3        0      0
-    'open ubo0 : container create volume (0,10485760)' eio          161      117        44        0      0
-                                                       refused      136      104        32        0      0
-    'open ubo0 : container delete 1'                   eio          184       62       122        0      0
-                                                       refused      152       25       127        0      0
-    'open ubo0 : container set label 0 Other'          eio          124       19       105        0      0
-                                                       refused      102        9        93        0      0
-    pmv 'open ubo0 : config smart'                     eio           43       33         8        2      0
-                                                       refused       31       23         7        1      0
-    'open ubo0 : container delete 1 : container list'  eio          163        0       163        0      0
-                                                       refused      142        0       141        1      0
+    'open ubo0 : container list /full'                 eio           64       57         7        0      0
+                                                       refused       58       23        35        0      0
+    'open ubo0 : container show failover'              eio          130       86        44        0      0
+                                                       refused      118       42        76        0      0
+    'open ubo0 : disk list /full'                      eio           16       14         2        0      0
+                                                       refused       13        9         1        3      0
+    'open ubo0 : disk show space'                      eio           22       15         7        0      0
+                                                       refused       17       15         2        0      0
+    'open ubo0 : task list'                            eio            5        2         3        0      0
+                                                       refused        0        0         0        0      0
+    'open ubo0 : container create volume (0,10485760)' eio          107       71        36        0      0
+                                                       refused       93       64        29        0      0
+    'open ubo0 : container set label 0 Other'          eio           93        6        87        0      0
+                                                       refused       81        2        79        0      0
+    pmv 'open ubo0 : config smart'                     eio           23       20         1        2      0
+                                                       refused       21       16         4        1      0
+    'open ubo0 : container delete 1 : container list'  eio          152       49       103        0      0
+                                                       refused      131       17       113        1      0
   machine enclosure
     command                             kind    requests reported unchanged excepted faulty
-    'open ubo0 : enclosure show status' eio           27       22         5        0      0
-                                        refused       19       16         3        0      0
+    'open ubo0 : enclosure show status' eio           21       16         5        0      0
+                                        refused       13       10         3        0      0
   excepted runs, by kind and request:
     eio ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (2): a named device whose information cannot be read is reported as not found
     refused ORVCTL_SENDFIB fib 500 vm 2/112 (1): a battery state request the controller refuses shows the state Unknown
@@ -225,29 +228,29 @@ with when a run interrupted it, so the machines are compared without it.
   >   drovan.table
   machine drovan
     command                                       kind   requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'            eio          29       26         3        0      0
-                                                  status       29       13        16        0      0
+    'open DVN0 : container list /full'            eio          28       25         3        0      0
+                                                  status       28       20         8        0      0
     'open DVN0 : disk list'                       eio          27       25         2        0      0
-                                                  status       27        9        18        0      0
-    'open DVN0 : task list'                       eio          31       27         4        0      0
-                                                  status       31        7        24        0      0
-    'open DVN0 : task stop /all'                  eio          32       28         4        0      0
-                                                  status       32        8        24        0      0
-    'open DVN0 : container create volume ((0,3))' eio          60       57         3        0      0
-                                                  status       60       17        43        0      0
-    'open DVN0 : container delete 1'              eio          52       29        23        0      0
-                                                  status       52       11        41        0      0
+                                                  status       27       20         7        0      0
+    'open DVN0 : task list'                       eio          28       25         3        0      0
+                                                  status       28       20         8        0      0
+    'open DVN0 : task stop /all'                  eio          29       26         3        0      0
+                                                  status       29       21         8        0      0
+    'open DVN0 : container create volume ((0,3))' eio          60       28        32        0      0
+                                                  status       60       23        37        0      0
+    'open DVN0 : container delete 1'              eio          25        4        21        0      0
+                                                  status       25        4        21        0      0
   machine pair
     command                                            kind   requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0'                   eio          63       34        29        0      0
-                                                       status       63       19        44        0      0
-    'open DVN0 : container delete 0 : controller list' eio          36        1        35        0      0
-                                                       status       36        4        32        0      0
+    'open DVN0 : container delete 0'                   eio          56       32        24        0      0
+                                                       status       56       27        29        0      0
+    'open DVN0 : container delete 0 : controller list' eio          29        7        22        0      0
+                                                       status       29        7        22        0      0
   machine free
     command                                                              kind   requests reported unchanged excepted faulty
-    'open DVN0 : container create volume ((0,2,0),10G) : container list' eio          26       22         4        0      0
-                                                                         status       26       11        15        0      0
+    'open DVN0 : container create volume ((0,2,0),10G) : container list' eio          26        3        23        0      0
+                                                                         status       26        3        23        0      0
   machine label
     command                                   kind   requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other' eio          35       28         7        0      0
-                                              status       35       20        15        0      0
+    'open DVN0 : container set label 0 Other' eio          29       27         2        0      0
+                                              status       29       24         5        0      0

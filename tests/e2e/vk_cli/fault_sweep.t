@@ -6,7 +6,10 @@ it). Each request k of a command is failed with an errno and, separately,
 with a firmware error (the fault's "skip" k, "count" 1), each run on a fresh
 copy of the machine as discovery left it. The runner, tests/tools/
 fault_sweep.py, prints one row per command (requests, then the faulted runs
-by verdict) and lists every run that is neither.
+by verdict) and lists every run that is neither. Of back-to-back requests
+of one name (a walk over ports) the first two passes and the last are
+failed. In the sanitizer build a faulted run leaves out the leak check at
+exit, which costs about as much as the run; the fault-free run keeps it.
 
   $ sweep() {
   >   "${PYTHON:-python3}" "$TESTDIR/../../tools/fault_sweep.py" \
@@ -18,7 +21,8 @@ by verdict) and lists every run that is neither.
   >     --reported "eio=Input/output error|$forms" \
   >     --reported "firmware=SGL size does not match command|$forms" \
   >     --error-stream stderr --error-line '\S' --error-text "$errors" \
-  >     --prepare 'show ver' --loop-passes --jobs 2 "$@"
+  >     --prepare 'show ver' --loop-passes \
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 2 "$@"
   > }
 
 vk_cli's error forms: a line on standard error and status 1; where a
@@ -138,38 +142,38 @@ that no device answers at that address, so no enclosure is listed there.
                                  firmware       47       44         3        0      0
   machine family7
     command                      kind     requests reported unchanged excepted faulty
-    show                         eio            35       31         4        0      0
-                                 firmware       35       15        20        0      0
-    /c0 show                     eio            55       33        22        0      0
-                                 firmware       55       33        22        0      0
-    /c0 show all                 eio            74       52        22        0      0
-                                 firmware       74       52        22        0      0
-    /c0/u0 show all              eio            46       24        22        0      0
-                                 firmware       46       24        22        0      0
-    /c0/p0 show all              eio            46       42         4        0      0
-                                 firmware       46       26        20        0      0
-    /c0/bbu show all             eio            38       17        20        1      0
-                                 firmware       38       17        20        1      0
-    /c0 show alarms              eio            38       12        26        0      0
-                                 firmware       38       12        26        0      0
-    /c0 add type=raid1 disk=2:3  eio            49       26        23        0      0
-                                 firmware       49       26        23        0      0
-    /c0/u0 del noscan quiet      eio            32       10        22        0      0
-                                 firmware       32       10        22        0      0
-    /c0/u0 set cache=on          eio            34       11        23        0      0
-                                 firmware       34       11        23        0      0
+    show                         eio            22       17         5        0      0
+                                 firmware       22       14         8        0      0
+    /c0 show                     eio            42       33         9        0      0
+                                 firmware       42       33         9        0      0
+    /c0 show all                 eio            61       52         9        0      0
+                                 firmware       61       52         9        0      0
+    /c0/u0 show all              eio            33       24         9        0      0
+                                 firmware       33       24         9        0      0
+    /c0/p0 show all              eio            33       28         5        0      0
+                                 firmware       33       25         8        0      0
+    /c0/bbu show all             eio            25       17         7        1      0
+                                 firmware       25       17         7        1      0
+    /c0 show alarms              eio            25       12        13        0      0
+                                 firmware       25       12        13        0      0
+    /c0 add type=raid1 disk=2:3  eio            36       26        10        0      0
+                                 firmware       36       26        10        0      0
+    /c0/u0 del noscan quiet      eio            19       10         9        0      0
+                                 firmware       19       10         9        0      0
+    /c0/u0 set cache=on          eio            21       11        10        0      0
+                                 firmware       21       11        10        0      0
   machine family7-rescan
     command                      kind     requests reported unchanged excepted faulty
-    /c0 rescan                   eio            71       48        23        0      0
-                                 firmware       71       48        23        0      0
+    /c0 rescan                   eio            58       48        10        0      0
+                                 firmware       58       48        10        0      0
   machine family7-ses
     command                      kind     requests reported unchanged excepted faulty
-    show                         eio            18       13         5        0      0
-                                 firmware       18       12         5        1      0
+    show                         eio            18       14         4        0      0
+                                 firmware       18       13         4        1      0
     /c0 show                     eio            29       22         7        0      0
                                  firmware       29       22         7        0      0
-    /e0 show all                 eio            21       16         5        0      0
-                                 firmware       21       15         5        1      0
+    /e0 show all                 eio            21       17         4        0      0
+                                 firmware       21       16         4        1      0
     /e0/fan0 show                eio            14       10         4        0      0
                                  firmware       14        9         4        1      0
   machine family8
@@ -178,8 +182,8 @@ that no device answers at that address, so no enclosure is listed there.
                                  firmware       25       19         6        0      0
     /c0 show all                 eio            50       44         6        0      0
                                  firmware       50       44         6        0      0
-    /c0/e0 show all              eio            18       14         4        0      0
-                                 firmware       18       13         4        1      0
+    /c0/e0 show all              eio            18       15         3        0      0
+                                 firmware       18       14         3        1      0
     /c0/e0/fan0 show             eio            13       10         3        0      0
                                  firmware       13        9         3        1      0
     /c0/phy0 show                eio            17       11         6        0      0
