@@ -30,7 +30,7 @@ void checkThread(const Json& entry, const std::string& where) {
 }
 
 std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> types,
-                              const FaultQuery& query, bool& changed) {
+                              const FaultQuery& query, FaultSpent& spent) {
     if (!faults.is_array()) return std::nullopt;
     for (Json& entry : faults) {
         if (!typeIn(entry, types) || !threadMatches(entry)) continue;
@@ -41,13 +41,13 @@ std::optional<Json> takeFault(Json& faults, std::initializer_list<const char*> t
         if (count && integer(*count, "count", 0, INT64_MAX) == 0) continue;  // spent
         if (int64_t skip = integer(entry, "skip", "skip", 0, 0, INT64_MAX); skip > 0) {
             entry["skip"] = skip - 1;
-            changed = true;
+            spent.skip = true;
             continue;
         }
         Json fired = entry;
         if (count) {
             entry["count"] = integer(*count, "count", 0, INT64_MAX) - 1;
-            changed = true;
+            spent.count = true;
         }
         return fired;
     }

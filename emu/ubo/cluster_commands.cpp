@@ -69,9 +69,9 @@ int clusterCommand(FibRequest& f) {
     uint32_t sub = f.word(0);
     // A "cluster" fault of the adapter answers a sub-command with its status;
     // a change it refuses is not made.
-    bool changed = false;
-    std::optional<Json> fault = f.req.sc.takeFault(f.req.adapter, {"cluster"}, {sub}, changed);
-    if (changed) Core::get().markDirty();
+    emucommon::FaultSpent spent;
+    std::optional<Json> fault = f.req.sc.takeFault(f.req.adapter, {"cluster"}, {sub}, spent);
+    Core::get().spent(spent);
     bool refused = fault && fault->contains("status");
     if (refused && isDiskSetChange(sub)) {
         // nothing changes

@@ -189,9 +189,9 @@ int nameServe(FibRequest& f) {
 // A "reply" fault of the adapter overrides the reply words of the container
 // command (or CONTINUE_DATA 83, STOP_DATA 84) named by its code.
 void applyReplyFault(FibRequest& f, uint32_t code) {
-    bool changed = false;
-    std::optional<Json> fault = f.req.sc.takeFault(f.req.adapter, {"reply"}, {code}, changed);
-    if (changed) Core::get().markDirty();
+    emucommon::FaultSpent spent;
+    std::optional<Json> fault = f.req.sc.takeFault(f.req.adapter, {"reply"}, {code}, spent);
+    Core::get().spent(spent);
     if (!fault) return;
     auto put = [&](const char* key, size_t word) {
         if (fault->contains(key))

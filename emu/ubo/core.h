@@ -1,6 +1,8 @@
 // The emulator's process-wide state, shared by its entry points.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -9,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "emu/common/faults.h"
 #include "emu/common/sandbox.h"
 #include "emu/ubo/emulator.h"
 #include "emu/ubo/scenario.h"
@@ -38,6 +41,15 @@ class Core {
     Scenario& sc() { return *sc_; }
     const std::string& root() const { return root_; }
     void markDirty() { dirty_ = true; }
+    // What a fault check spent: a firing is written back with the request,
+    // a skip with the next write-back or at the process's end (writeSkips).
+    void spent(const emucommon::FaultSpent& s) {
+        dirty_ = dirty_ || s.count;
+        skipped_ = skipped_ || s.skip;
+    }
+    // Writes the skips spent since the last write-back, as the process's end
+    // does (not in memory, nor over another process's change since).
+    void writeSkips();
     bool broken() const { return broken_; }
     // Every write-back is loaded again before it is written (see
     // emucommon::reloadCheckAsked); the test hooks turn it on.
@@ -82,7 +94,9 @@ class Core {
     Core();
     void enter();
     void leave();
-    bool persist();
+    // Writes the machine back (loaded again first when the reloads are
+    // checked and `check`); false (and a warning) when it could not.
+    bool persist(bool check = true);
     // The machine read again from its file, or, while the file cannot be
     // used, as it was last read or written.
     void reloadSaved();
@@ -98,6 +112,11 @@ class Core {
     bool broken_ = false;  // an unusable scenario file is never written over
     bool checkReloads_ = false;
     bool dirty_ = false;
+    // Skips spent that no write-back took yet: the next one takes them, or
+    // writeSkips() when the process ends. No request writes back for them.
+    bool skipped_ = false;
+    bool exitHookSet_ = false;
+    pid_t skipsPid_ = 0;  // the process that spent them (not a forked child)
     int depth_ = 0;
     std::set<std::string> warned_;
     bool holdWarnings_ = false;

@@ -46,6 +46,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "emu/common/faults.h"
+
 namespace drovanemu {
 
 using Json = nlohmann::ordered_json;
@@ -71,8 +73,9 @@ void checkAdapterNumbers(const Json& adapter, const std::string& where);
 // One ioctl 0xAAAA on the adapter's node: `buffer` holds the header and
 // the data area (`length` bytes in all). Answers in place; 0, or -1 with
 // errno when the driver fails the ioctl. `changed` is set when the adapter's
-// description changed.
-int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed);
+// description changed, `skipped` when only a fault's skip was spent there
+// (a change that waits for a write-back, see emucommon::FaultSpent).
+int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed, bool& skipped);
 
 // Moves the adapter's running tasks on to the emulated time `nowMs`: a task
 // with a `step` takes that many blocks per `interval_ms` (1000). A task that
@@ -84,7 +87,7 @@ void advanceTasks(Json& adapter, int64_t nowMs, bool& changed);
 void wearDevices(Json& adapter, bool& changed);
 
 // The errno of an "open" fault that fires at the open of the adapter's node
-// (counted down in the description), or 0.
-int openFault(Json& adapter, bool& changed);
+// (counted down in the description, what it spent added to `spent`), or 0.
+int openFault(Json& adapter, emucommon::FaultSpent& spent);
 
 }  // namespace drovanemu

@@ -683,7 +683,7 @@ constexpr Handler kHandlers[] = {
 
 // The first fault of the adapter's list that fires here: of the open stage,
 // or of a command with this opcode. Counted down in the description itself.
-std::optional<Json> takeFault(Json& a, bool atOpen, uint8_t opcode, bool& changed) {
+std::optional<Json> takeFault(Json& a, bool atOpen, uint8_t opcode, emucommon::FaultSpent& spent) {
     if (!a.contains("faults") || !a["faults"].is_array()) return std::nullopt;
     Json& faults = a["faults"];
     for (size_t i = 0; i < faults.size(); ++i) {
@@ -693,13 +693,13 @@ std::optional<Json> takeFault(Json& a, bool atOpen, uint8_t opcode, bool& change
         if (!atOpen && f.contains("opcode") && num(f, "opcode", -1) != opcode) continue;
         if (num(f, "skip", 0) > 0) {
             f["skip"] = num(f, "skip", 0) - 1;
-            changed = true;
+            spent.skip = true;
             continue;
         }
         const Json fired = f;
         if (f.contains("count")) {
             const int64_t left = num(f, "count", 0) - 1;
-            changed = true;
+            spent.count = true;
             if (left <= 0)
                 faults.erase(i);
             else
@@ -728,8 +728,8 @@ int errnoOf(const Json& f) {
 
 }  // namespace
 
-int openFault(Json& adapter, bool& changed) {
-    const std::optional<Json> f = takeFault(adapter, true, 0, changed);
+int openFault(Json& adapter, emucommon::FaultSpent& spent) {
+    const std::optional<Json> f = takeFault(adapter, true, 0, spent);
     return f ? errnoOf(*f) : 0;
 }
 
@@ -808,14 +808,17 @@ void checkAdapter(const Json& a, const std::string& where) {
     }
 }
 
-int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed) {
+int handleCommand(Json& adapter, uint8_t* buffer, size_t length, bool& changed, bool& skipped) {
     if (length < kHeaderSize || buffer[hdr::kConstant] != 3) {
         errno = EINVAL;
         return -1;
     }
     Ctx c{adapter, buffer, length, decodePath(adapter, buffer + hdr::kPath)};
     const uint8_t opcode = buffer[hdr::kCdb];
-    std::optional<Json> fault = takeFault(adapter, false, opcode, changed);
+    emucommon::FaultSpent spent;
+    std::optional<Json> fault = takeFault(adapter, false, opcode, spent);
+    changed = changed || spent.count;
+    skipped = skipped || spent.skip;
     // A quiet fault lets the command be carried out but drops the events it
     // posts: the adapter never reports the end of what it started.
     const bool quiet = fault && str(*fault, "type", "ioctl") == "quiet";

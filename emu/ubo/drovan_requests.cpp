@@ -50,7 +50,7 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
     }
     // What the time did (worn drives, tasks moved on) is kept when it cannot
     // be saved; the command's own change is saved before it is answered.
-    bool moved = false, changed = false;
+    bool moved = false, changed = false, skipped = false;
     int rc = 0;
     int saved = 0;
     // A state the command cannot read fails this request; it never throws
@@ -59,7 +59,8 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
         drovanemu::wearDevices(s.sc().drovanDoc(a), moved);
         drovanemu::advanceTasks(s.sc().drovanDoc(a), core.nowMs(), moved);
         rc = drovanemu::handleCommand(s.sc().drovanDoc(a), static_cast<uint8_t*>(buffer), length,
-                                      changed);
+                                      changed, skipped);
+        core.spent({false, skipped});
         saved = errno;
         if (changed || moved) {
             s.sc().recompile();

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,11 @@ namespace uboemu {
 
 namespace {
 constexpr size_t kRecentRequests = 1024;
+
+void writeSkipsAtExit() {
+    Core::get().writeSkips();
 }
+}  // namespace
 
 Core& Core::get() {
     static Core* c = new Core();  // never destroyed: usable until exit
@@ -53,7 +59,7 @@ void Core::setRoot(const std::string& root) {
     saved_.clear();
     inMemory_ = false;
     loaded_.reset();
-    broken_ = dirty_ = false;
+    broken_ = dirty_ = skipped_ = false;
 }
 
 void Core::warn(const std::string& message) {
@@ -85,10 +91,29 @@ void Core::enter() {
 void Core::leave() {
     if (--depth_ > 0) return;
     if (inMemory_) {
-        dirty_ = false;
+        dirty_ = skipped_ = false;
         return;
     }
     if (dirty_) persist();
+    if (skipped_) {
+        skipsPid_ = ::getpid();
+        if (!exitHookSet_) std::atexit(writeSkipsAtExit);
+        exitHookSet_ = true;
+    }
+    file_.unlock();
+}
+
+// Only spent skips differ from the machine last written, so the write is not
+// loaded again first: at exit, static objects a load uses may be gone. The
+// adapter-event thread may still run: the mutex keeps it out meanwhile.
+void Core::writeSkips() {
+    std::lock_guard<std::recursive_mutex> g(mu);
+    if (!skipped_ || inMemory_ || broken_ || !sc_ || depth_ > 0 || skipsPid_ != ::getpid()) return;
+    // A file another process changed meanwhile is its to keep: the skips,
+    // spent on the machine before that change, are dropped.
+    if (file_.lock([this](const std::string& m) { warn(m); }) && !file_.changedSinceSeen())
+        persist(false);
+    skipped_ = false;
     file_.unlock();
 }
 
@@ -111,6 +136,7 @@ void Core::load(bool throwOnError) {
                 Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
+            skipped_ = false;  // spent on the machine read over
             saved_ = std::move(text);
         } catch (const Json::exception& e) {
             error = file_.path() + ": " + e.what();
@@ -125,15 +151,15 @@ void Core::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-bool Core::persist() {
-    dirty_ = false;
+bool Core::persist(bool check) {
+    dirty_ = skipped_ = false;
     if (!sc_) return true;
     if (broken_) {  // the author's file is kept for them to mend
         warn("cannot write " + file_.path() + ": it cannot be used and is not written over");
         return false;
     }
     std::string text = sc_->text();
-    if (checkReloads_) {
+    if (checkReloads_ && check) {
         try {
             Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo));
         } catch (const std::exception& e) {
@@ -183,7 +209,7 @@ void Core::replace(Json doc) {
 
 void Core::abandon(const std::string& reason) {
     warn(reason);
-    dirty_ = false;
+    dirty_ = skipped_ = false;
     // In memory there is no file to read again: back to the machine as loaded.
     if (inMemory_) {
         if (loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
@@ -194,7 +220,10 @@ void Core::abandon(const std::string& reason) {
 
 void Core::keepInMemory() {
     std::lock_guard<std::recursive_mutex> g(mu);
-    { Session s(*this); }  // the file as it stands, read under its lock
+    {
+        Session s(*this);             // the file as it stands, read under its lock
+        if (skipped_) dirty_ = true;  // with the skips spent on it so far
+    }
     inMemory_ = true;
     loaded_ = std::make_unique<Scenario>(*sc_);
 }
@@ -355,6 +384,10 @@ void loadScenarioText(const std::string& json) {
 
 void keepInMemory() {
     Core::get().keepInMemory();
+}
+
+void writeSkipsAsAtExit() {
+    Core::get().writeSkips();
 }
 
 void restoreLoadedScenario() {

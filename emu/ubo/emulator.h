@@ -6,8 +6,9 @@
 // machine is <root>/scenario.json (seeded with the built-in default scenario
 // when absent). Every entry point holds the emulator's mutex and an flock on
 // <root>/.scenario.lock, re-reads the scenario when another process changed
-// it, and writes it back atomically when the request changed state. Entry
-// points may be called from any thread.
+// it, and writes it back atomically when the request changed state (a fault
+// entry's skip spent waits for the next write-back or the process's end).
+// Entry points may be called from any thread.
 //
 // Calls follow the C library's conventions: -1 with errno on failure.
 #pragma once
@@ -128,6 +129,12 @@ std::string defaultScenarioText();
 // nothing is written back. What the program sees of the machine is the same.
 // resetForTest goes back to the file.
 void keepInMemory();
+// What a normal end of the process does (exit from main or exit()): the
+// skips of fault entries spent since the last write-back, which no request
+// writes back by itself, are written now, unless another process changed
+// the file meanwhile.
+void writeSkipsAsAtExit();
+
 // In memory: the machine as it was last loaded (by keepInMemory or
 // loadScenarioText), again, with the counters, the request log and the
 // virtual clock zeroed as resetForTest leaves them, host buffers mapped

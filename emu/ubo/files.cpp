@@ -123,9 +123,9 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
         switch (n->type) {
             case Node::Type::Char: {
                 if (const DrovanAdapter* da = s.sc().drovanForNode(n->major, n->minor)) {
-                    bool changed = false;
-                    const int e = drovanemu::openFault(s.sc().drovanDoc(*da), changed);
-                    if (changed) Core::get().markDirty();
+                    emucommon::FaultSpent spent;
+                    const int e = drovanemu::openFault(s.sc().drovanDoc(*da), spent);
+                    Core::get().spent(spent);
                     if (e) return fail(e);
                     out.kind = OpenResult::Kind::Drovan;
                     out.drovan = static_cast<int>(da->index);
@@ -136,9 +136,9 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
                 const Adapter* a =
                     n->major == d.major && d.loaded ? s.sc().adapterForMinor(n->minor) : nullptr;
                 if (!a) return fail(ENXIO);
-                bool changed = false;
-                auto fault = s.sc().takeFault(*a, {"open"}, {}, changed);
-                if (changed) Core::get().markDirty();
+                emucommon::FaultSpent spent;
+                auto fault = s.sc().takeFault(*a, {"open"}, {}, spent);
+                Core::get().spent(spent);
                 if (fault) return fail(emucommon::errnoField(*fault, "errno", "fault", ENXIO));
                 out.kind = OpenResult::Kind::Device;
                 out.host = a->host;

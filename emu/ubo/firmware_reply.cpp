@@ -72,13 +72,11 @@ void applyFirmwareReply(FibRequest& f, uint32_t vm, uint32_t code, uint32_t sub)
         const Json& e = faults[i];
         if (e.value("type", std::string()) != "firmware_reply") continue;
         if (serviceOf(e) != vm || (e.contains("sub") && word(e, "sub") != sub)) continue;
-        bool changed = false;
+        emucommon::FaultSpent spent;
         Json one = Json::array({e});
-        std::optional<Json> fired = emucommon::takeFault(one, {"firmware_reply"}, {code}, changed);
-        if (changed) {
-            faults[i] = one[0];
-            Core::get().markDirty();
-        }
+        std::optional<Json> fired = emucommon::takeFault(one, {"firmware_reply"}, {code}, spent);
+        if (spent.count || spent.skip) faults[i] = one[0];
+        Core::get().spent(spent);
         if (!fired) continue;
         if (fired->contains("status")) f.setWord(0, word(*fired, "status"));
         if (fired->contains("reply")) f.setWord(2, word(*fired, "reply"));

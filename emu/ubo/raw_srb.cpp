@@ -84,9 +84,9 @@ void putBe32(uint8_t* p, uint32_t v) {
 // the request-block status, SCSI status and sense bytes it gives, after the
 // command has been carried out.
 void applySrbFault(Request& r, uint8_t opcode, uint8_t* rep) {
-    bool changed = false;
-    std::optional<Json> fault = r.sc.takeFault(r.adapter, {"srb"}, {opcode}, changed);
-    if (changed) Core::get().markDirty();
+    emucommon::FaultSpent spent;
+    std::optional<Json> fault = r.sc.takeFault(r.adapter, {"srb"}, {opcode}, spent);
+    Core::get().spent(spent);
     if (!fault) return;
     if (fault->contains("srb_status"))
         wr32(rep + reply::kSrbStatus, field(*fault, "srb_status", 0));

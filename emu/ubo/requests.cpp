@@ -110,9 +110,9 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     std::string detail;
     if (core.traceBytes) detail = traceDetail(code, bytes.first, bytes.second);
 
-    bool changed = false;
-    std::optional<Json> fault = s.sc().takeFault(*a, {"errno"}, {code}, changed);
-    if (changed) core.markDirty();
+    emucommon::FaultSpent spent;
+    std::optional<Json> fault = s.sc().takeFault(*a, {"errno"}, {code}, spent);
+    core.spent(spent);
     int rc = 0;
     if (fault) {
         rc = fail(emucommon::errnoField(*fault, "errno", "fault", EIO));

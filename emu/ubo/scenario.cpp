@@ -229,11 +229,11 @@ void Scenario::removeNode(const std::string& path) {
 }
 
 std::optional<Json> Scenario::takeFault(const Adapter& a, std::initializer_list<const char*> types,
-                                        const FaultQuery& q, bool& changed) {
+                                        const FaultQuery& q, emucommon::FaultSpent& spent) {
     Json& ad = adapterDoc(a);
     auto it = ad.find("faults");
     if (it == ad.end()) return std::nullopt;
-    return emucommon::takeFault(*it, types, q, changed);
+    return emucommon::takeFault(*it, types, q, spent);
 }
 
 std::vector<std::string> Scenario::scsiCommands() const {

@@ -117,7 +117,7 @@ class Scenario {
     void removeNode(const std::string& path);
     // The fault of the adapter's list that fires for this request.
     std::optional<Json> takeFault(const Adapter& a, std::initializer_list<const char*> types,
-                                  const emucommon::FaultQuery& q, bool& changed);
+                                  const emucommon::FaultQuery& q, emucommon::FaultSpent& spent);
 
   private:
     Json doc_;

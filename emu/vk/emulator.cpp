@@ -161,6 +161,10 @@ void saveNow() {
     emu().markDirty();
 }
 
+void writeSkipsAsAtExit() {
+    emu().writeSkips();
+}
+
 void saveAsPrograms() {
     emu().checkReloads(false);
 }

@@ -7,7 +7,8 @@
 // when absent). Every entry point takes an flock on <root>/.scenario.lock,
 // re-reads the scenario when another process changed it, and writes it back
 // atomically (temporary file, then rename) when the request changed state, so
-// that one-shot commands in separate processes see one machine.
+// that one-shot commands in separate processes see one machine. A fault
+// entry's skip spent waits for the next write-back or the process's end.
 //
 // Calls follow the C library's conventions: -1 with errno on failure.
 #pragma once
@@ -134,6 +135,12 @@ bool driverLockHeld(int host);
 // Sends one ioctl to the controller with this SCSI host number, as if through
 // its device node (for the emulator's own tests and the benchmark).
 int ioctlHost(int host, unsigned long request, void* arg);
+
+// What a normal end of the process does (exit from main or exit()): the
+// skips of fault entries spent since the last write-back, which no request
+// writes back by itself, are written now, unless another process changed
+// the file meanwhile.
+void writeSkipsAsAtExit();
 
 // Benchmark hooks: parse and compile the scenario file now; write it now.
 void loadNow();

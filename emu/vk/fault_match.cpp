@@ -71,19 +71,19 @@ RequestView viewRequest(const Controller& c, unsigned long request, const uint8_
 }
 
 std::optional<Fault> takeFault(Scenario& sc, Controller& c, Stage stage, const RequestView& rv,
-                               bool& changed) {
+                               emucommon::FaultSpent& spent) {
     for (size_t i = 0; i < c.faults.size(); ++i) {
         const Fault& f = c.faults[i];
         if (!matches(f, stage, rv)) continue;
         if (f.skip > 0) {
             sc.skipFault(c, i);
-            changed = true;
+            spent.skip = true;
             continue;
         }
         Fault fired = f;
         if (f.count > 0) {
             sc.fireFault(c, i);
-            changed = true;
+            spent.count = true;
         }
         return fired;
     }

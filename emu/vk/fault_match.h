@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "emu/common/faults.h"
 #include "emu/vk/scenario.h"
 
 namespace vkemu {
@@ -25,8 +26,8 @@ RequestView viewRequest(const Controller& c, unsigned long request, const uint8_
                         uint32_t length);
 
 // The first fault entry that applies to this request at this stage; counts it
-// (or one of its skips) in the scenario and then sets `changed`.
+// (or one of its skips) in the scenario and adds what it spent to `spent`.
 std::optional<Fault> takeFault(Scenario& sc, Controller& c, Stage stage, const RequestView& rv,
-                               bool& changed);
+                               emucommon::FaultSpent& spent);
 
 }  // namespace vkemu

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class Emulator {
     // emucommon::reloadCheckAsked); the test hooks turn it on.
     void checkReloads(bool on = true) { checkReloads_ = on; }
     void markDirty() { dirty_ = true; }
+    // Writes the skips spent since the last write-back, as the process's end
+    // does (not in memory, nor over another process's change since).
+    void writeSkips();
     // The machine stays in this process's memory (see keepInMemory).
     void keepInMemory();
     // In memory: the machine as it was last loaded, again.
@@ -78,6 +82,9 @@ class Emulator {
     Controller& beforeRequest(Controller& c);
     // The errno an open of the controller's node fails with, or 0.
     int openFault(Controller& c);
+    // The fault this request meets at this stage (see takeFault): a firing
+    // makes the machine dirty, a skip only leaves it with skips unwritten.
+    std::optional<Fault> fault(Controller& c, Stage stage, const RequestView& rv);
 
     // --- Counters (requests.cpp) -------------------------------------------
 
@@ -104,8 +111,9 @@ class Emulator {
     void warn(const std::string& message);
     void enter();
     void leave();
-    // Writes the machine back; false (and a warning) when it could not.
-    bool persist();
+    // Writes the machine back (loaded again first when the reloads are
+    // checked and `check`); false (and a warning) when it could not.
+    bool persist(bool check = true);
     // A change the host asked for is saved before the request is answered:
     // false when it could not be, with the machine read again from its file
     // (what is saved); every reference into the machine is stale then.
@@ -146,6 +154,11 @@ class Emulator {
     void keepAsLoaded();
     void putInPlace(int id);
     bool dirty_ = false;
+    // Skips spent that no write-back took yet: the next one takes them, or
+    // writeSkips() when the process ends. No request writes back for them.
+    bool skipped_ = false;
+    bool exitHookSet_ = false;
+    pid_t skipsPid_ = 0;  // the process that spent them (not a forked child)
     bool broken_ = false;
     bool checkReloads_ = false;
     std::set<std::string> warned_;

@@ -116,12 +116,12 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
     const int host = c.host;
     asked_ = false;
     int rc;
-    if (auto f = takeFault(*sc_, c, Stage::Ioctl, rv, dirty_)) {
+    if (auto f = fault(c, Stage::Ioctl, rv)) {
         errno = f->err;
         rc = -1;
     } else {
         // A reply fault lets the request do its work and spoils what comes back.
-        std::optional<Fault> spoil = takeFault(*sc_, c, Stage::Reply, rv, dirty_);
+        std::optional<Fault> spoil = fault(c, Stage::Reply, rv);
         std::vector<uint8_t> sent;
         if (spoil) sent.assign(buf + base, buf + base + length);
         rc = tarsis ? tarsisIoctl(c, request, buf, length, rv)
@@ -167,8 +167,16 @@ void Emulator::spoilReply(const Fault& f, uint8_t* data, const std::vector<uint8
     for (size_t i = f.keep; i < sent.size(); ++i) data[i] = f.fill ? *f.fill : sent[i];
 }
 
+std::optional<Fault> Emulator::fault(Controller& c, Stage stage, const RequestView& rv) {
+    emucommon::FaultSpent spent;
+    std::optional<Fault> f = takeFault(*sc_, c, stage, rv, spent);
+    dirty_ = dirty_ || spent.count;
+    skipped_ = skipped_ || spent.skip;
+    return f;
+}
+
 int Emulator::openFault(Controller& c) {
-    if (auto f = takeFault(*sc_, c, Stage::Open, RequestView{}, dirty_)) return f->err;
+    if (auto f = fault(c, Stage::Open, RequestView{})) return f->err;
     return 0;
 }
 
@@ -178,7 +186,7 @@ int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, u
         errno = EINVAL;
         return -1;
     }
-    auto driverFault = takeFault(*sc_, c, Stage::Driver, rv, dirty_);
+    auto driverFault = fault(c, Stage::Driver, rv);
     if (driverFault && driverFault->type != Fault::Type::EndlessEvents) {
         putU32(buf + 4, driverFault->status);
         return 0;
@@ -189,7 +197,7 @@ int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, u
         endlessEvent(call, driverFault->step);
         return 0;
     }
-    if (auto f = takeFault(*sc_, c, Stage::Firmware, rv, dirty_)) {
+    if (auto f = fault(c, Stage::Firmware, rv)) {
         call.firmwareError(f->error, f->description, f->text, static_cast<uint8_t>(f->status));
         return 0;
     }
@@ -215,7 +223,7 @@ int Emulator::tarsisIoctl(Controller& c, unsigned long request, uint8_t* buf, ui
         errno = EINVAL;
         return -1;
     }
-    if (auto f = takeFault(*sc_, c, Stage::Firmware, rv, dirty_)) {
+    if (auto f = fault(c, Stage::Firmware, rv)) {
         uint16_t error = f->error;
         if ((error & 0xFF) == 0) error |= static_cast<uint8_t>(f->status);
         call.fail(error);

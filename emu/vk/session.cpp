@@ -1,6 +1,6 @@
 // The machine's hold on its sandbox: the sandbox directory, the flock around
 // every entry point, re-reading the scenario another process changed, and the
-// atomic write-back of a changed one.
+// atomic write-back of a changed one (of spent skips alone, at the end).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +30,10 @@ std::string defaultRoot() {
 bool ownDirectory(const std::string& path) {
     struct ::stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+void writeSkipsAtExit() {
+    Emulator::get().writeSkips();
 }
 
 }  // namespace
@@ -86,6 +90,7 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
     changed_ = false;
     broken_ = false;
     dirty_ = false;
+    skipped_ = false;
 }
 
 void Emulator::load(bool throwOnError) {
@@ -109,6 +114,7 @@ void Emulator::load(bool throwOnError) {
             sc_ = std::make_unique<Scenario>(std::move(s));
             if (inMemory_) keepAsLoaded();
             broken_ = false;
+            skipped_ = false;  // spent on the machine read over
             saved_ = std::move(text);
         } catch (const Json::exception& e) {
             error = file + ": " + e.what();
@@ -125,8 +131,9 @@ void Emulator::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-bool Emulator::persist() {
+bool Emulator::persist(bool check) {
     dirty_ = false;
+    skipped_ = false;
     if (!sc_) return true;
     const std::string& file = file_.path();
     if (broken_) {  // the author's file is kept for them to mend
@@ -142,7 +149,7 @@ bool Emulator::persist() {
         warn("cannot write " + file + ": " + e.what());
         return false;
     }
-    if (checkReloads_) {
+    if (checkReloads_ && check) {
         try {
             Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Vk));
         } catch (const std::exception& e) {
@@ -199,7 +206,10 @@ void Emulator::replace(Json doc) {
 
 void Emulator::keepInMemory() {
     std::lock_guard<std::recursive_mutex> g(mu_);
-    { Session s(*this); }  // the file as it stands, read under its lock
+    {
+        Session s(*this);             // the file as it stands, read under its lock
+        if (skipped_) dirty_ = true;  // with the skips spent on it so far
+    }
     inMemory_ = true;
     keepAsLoaded();
 }
@@ -265,11 +275,29 @@ void Emulator::enter() {
 void Emulator::leave() {
     if (--depth_ > 0) return;
     if (inMemory_) {
-        if (dirty_) changed_ = true;
-        dirty_ = false;
+        if (dirty_ || skipped_) changed_ = true;
+        dirty_ = skipped_ = false;
         return;
     }
     if (dirty_) persist();
+    if (skipped_) {
+        skipsPid_ = ::getpid();
+        if (!exitHookSet_) std::atexit(writeSkipsAtExit);
+        exitHookSet_ = true;
+    }
+    file_.unlock();
+}
+
+// Only spent skips differ from the machine last written, so the write is not
+// loaded again first: at exit, static objects a load uses may be gone.
+void Emulator::writeSkips() {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    if (!skipped_ || inMemory_ || broken_ || !sc_ || depth_ > 0 || skipsPid_ != ::getpid()) return;
+    // A file another process changed meanwhile is its to keep: the skips,
+    // spent on the machine before that change, are dropped.
+    if (file_.lock([this](const std::string& m) { warn(m); }) && !file_.changedSinceSeen())
+        persist(false);
+    skipped_ = false;
     file_.unlock();
 }
 

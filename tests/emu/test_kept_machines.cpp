@@ -139,4 +139,19 @@ TEST_F(KeptMachineTest, EachKeptMachineComesBackAsItWasKept) {
     EXPECT_FALSE(vkemu::useKeptScenario(-1));
 }
 
+// A request a fault's skip let through changed the machine too: the kept
+// one comes back with the skip it was kept with.
+TEST_F(KeptMachineTest, ASpentSkipIsUndoneToo) {
+    load(R"({"controllers": [{"host": 0, "family": 7, "faults": [
+             {"type": "errno", "errno": "EIO", "count": 1, "skip": 1}]}]})");
+    const std::string kept = vkemu::scenarioText();
+    const int id = vkemu::keepScenario();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(vkemu::useKeptScenario(id));
+        EXPECT_EQ(vkemu::scenarioText(), kept);
+        Corvane get = emutest::corvaneParam(0x52, 0x402, 3, 16);
+        EXPECT_EQ(get.send(kCorvaneHost), 0) << "round " << round;
+    }
+}
+
 }  // namespace

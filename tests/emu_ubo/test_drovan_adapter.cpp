@@ -46,7 +46,7 @@ const Json kAdapter = Json::parse(R"({
 
 struct Drovan : ::testing::Test {
     Json adapter = kAdapter;
-    bool changed = false;
+    bool changed = false, skipped = false;
 
     // A request: target path bytes, command block, data area length.
     Bytes request(const Bytes& path, const Bytes& cdb, size_t dataLength, uint8_t direction = 0) {
@@ -59,7 +59,9 @@ struct Drovan : ::testing::Test {
         b[72] = static_cast<uint8_t>(cdb.size());
         return b;
     }
-    int send(Bytes& b) { return drovanemu::handleCommand(adapter, b.data(), b.size(), changed); }
+    int send(Bytes& b) {
+        return drovanemu::handleCommand(adapter, b.data(), b.size(), changed, skipped);
+    }
     static uint16_t status(const Bytes& b) { return le16(b.data() + 78); }
     static const uint8_t* data(const Bytes& b) { return b.data() + 656; }
 };

@@ -37,8 +37,10 @@ struct DrovanGiven : ::testing::Test {
       "channels": [{"type": "sata", "ports": 4, "devices": [
         {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000}]}],
       "arrays": [{"raid": "single", "members": [{"channel": 0, "id": 1}], "path": [48, 7]}]})");
-    bool changed = false;
-    int send(Bytes& b) { return drovanemu::handleCommand(adapter, b.data(), b.size(), changed); }
+    bool changed = false, skipped = false;
+    int send(Bytes& b) {
+        return drovanemu::handleCommand(adapter, b.data(), b.size(), changed, skipped);
+    }
 };
 
 TEST_F(DrovanGiven, StatusFaultAnswersTheSenseBytesAsGiven) {
