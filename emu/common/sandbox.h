@@ -104,4 +104,28 @@ class ScenarioFile {
     Stamp seenStamp_;
 };
 
+// Skips of faults spent and not yet written back. A request a fault only lets
+// through changes nothing else, so its skip goes with the next write-back the
+// process makes anyway, or once the process ends: counts still carry across
+// processes without a write-back per request.
+class PendingSkips {
+  public:
+    bool pending() const { return pending_; }
+    void spend(bool spent) { pending_ = pending_ || spent; }
+    void clear() { pending_ = false; }
+    // At the end of a session that left skips pending: `atExit` (which calls
+    // writeAtExit) runs when the process ends; registered once.
+    void holdForExit(void (*atExit)());
+    // Writes them with `persist` under the file's lock, unless another
+    // process changed the file since (its change is kept, the skips are
+    // dropped) or this is a forked child of the process that spent them.
+    void writeAtExit(ScenarioFile& file, const std::function<void(const std::string&)>& warn,
+                     const std::function<void()>& persist);
+
+  private:
+    bool pending_ = false;
+    bool hookSet_ = false;
+    pid_t pid_ = 0;  // the process that spent them
+};
+
 }  // namespace emucommon

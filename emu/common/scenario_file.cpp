@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "emu/common/sandbox.h"
@@ -202,6 +203,21 @@ void ScenarioFile::bumpGeneration() {
     for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(g >> (8 * i));
     if (lockFd_ >= 0 && ::pwrite(lockFd_, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b))
         seenGen_ = g;
+}
+
+void PendingSkips::holdForExit(void (*atExit)()) {
+    pid_ = ::getpid();
+    if (!hookSet_) std::atexit(atExit);
+    hookSet_ = true;
+}
+
+void PendingSkips::writeAtExit(ScenarioFile& file,
+                               const std::function<void(const std::string&)>& warn,
+                               const std::function<void()>& persist) {
+    if (!pending_ || pid_ != ::getpid()) return;
+    if (file.lock(warn) && !file.changedSinceSeen()) persist();
+    pending_ = false;
+    file.unlock();
 }
 
 }  // namespace emucommon

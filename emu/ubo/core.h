@@ -45,7 +45,7 @@ class Core {
     // a skip with the next write-back or at the process's end (writeSkips).
     void spent(const emucommon::FaultSpent& s) {
         dirty_ = dirty_ || s.count;
-        skipped_ = skipped_ || s.skip;
+        skips_.spend(s.skip);
     }
     // Writes the skips spent since the last write-back, as the process's end
     // does (not in memory, nor over another process's change since).
@@ -114,9 +114,7 @@ class Core {
     bool dirty_ = false;
     // Skips spent that no write-back took yet: the next one takes them, or
     // writeSkips() when the process ends. No request writes back for them.
-    bool skipped_ = false;
-    bool exitHookSet_ = false;
-    pid_t skipsPid_ = 0;  // the process that spent them (not a forked child)
+    emucommon::PendingSkips skips_;
     int depth_ = 0;
     std::set<std::string> warned_;
     bool holdWarnings_ = false;

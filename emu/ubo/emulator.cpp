@@ -59,7 +59,8 @@ void Core::setRoot(const std::string& root) {
     saved_.clear();
     inMemory_ = false;
     loaded_.reset();
-    broken_ = dirty_ = skipped_ = false;
+    broken_ = dirty_ = false;
+    skips_.clear();
 }
 
 void Core::warn(const std::string& message) {
@@ -91,15 +92,12 @@ void Core::enter() {
 void Core::leave() {
     if (--depth_ > 0) return;
     if (inMemory_) {
-        dirty_ = skipped_ = false;
+        dirty_ = false;
+        skips_.clear();
         return;
     }
     if (dirty_) persist();
-    if (skipped_) {
-        skipsPid_ = ::getpid();
-        if (!exitHookSet_) std::atexit(writeSkipsAtExit);
-        exitHookSet_ = true;
-    }
+    if (skips_.pending()) skips_.holdForExit(writeSkipsAtExit);
     file_.unlock();
 }
 
@@ -108,13 +106,9 @@ void Core::leave() {
 // adapter-event thread may still run: the mutex keeps it out meanwhile.
 void Core::writeSkips() {
     std::lock_guard<std::recursive_mutex> g(mu);
-    if (!skipped_ || inMemory_ || broken_ || !sc_ || depth_ > 0 || skipsPid_ != ::getpid()) return;
-    // A file another process changed meanwhile is its to keep: the skips,
-    // spent on the machine before that change, are dropped.
-    if (file_.lock([this](const std::string& m) { warn(m); }) && !file_.changedSinceSeen())
-        persist(false);
-    skipped_ = false;
-    file_.unlock();
+    if (inMemory_ || broken_ || !sc_ || depth_ > 0) return;
+    skips_.writeAtExit(
+        file_, [this](const std::string& m) { warn(m); }, [this] { persist(false); });
 }
 
 void Core::load(bool throwOnError) {
@@ -136,7 +130,7 @@ void Core::load(bool throwOnError) {
                 Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
-            skipped_ = false;  // spent on the machine read over
+            skips_.clear();  // spent on the machine read over
             saved_ = std::move(text);
         } catch (const Json::exception& e) {
             error = file_.path() + ": " + e.what();
@@ -152,7 +146,8 @@ void Core::load(bool throwOnError) {
 }
 
 bool Core::persist(bool check) {
-    dirty_ = skipped_ = false;
+    dirty_ = false;
+    skips_.clear();
     if (!sc_) return true;
     if (broken_) {  // the author's file is kept for them to mend
         warn("cannot write " + file_.path() + ": it cannot be used and is not written over");
@@ -209,7 +204,8 @@ void Core::replace(Json doc) {
 
 void Core::abandon(const std::string& reason) {
     warn(reason);
-    dirty_ = skipped_ = false;
+    dirty_ = false;
+    skips_.clear();
     // In memory there is no file to read again: back to the machine as loaded.
     if (inMemory_) {
         if (loaded_) sc_ = std::make_unique<Scenario>(*loaded_);
@@ -221,8 +217,8 @@ void Core::abandon(const std::string& reason) {
 void Core::keepInMemory() {
     std::lock_guard<std::recursive_mutex> g(mu);
     {
-        Session s(*this);             // the file as it stands, read under its lock
-        if (skipped_) dirty_ = true;  // with the skips spent on it so far
+        Session s(*this);                     // the file as it stands, read under its lock
+        if (skips_.pending()) dirty_ = true;  // with the skips spent on it so far
     }
     inMemory_ = true;
     loaded_ = std::make_unique<Scenario>(*sc_);

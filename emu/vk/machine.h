@@ -156,9 +156,7 @@ class Emulator {
     bool dirty_ = false;
     // Skips spent that no write-back took yet: the next one takes them, or
     // writeSkips() when the process ends. No request writes back for them.
-    bool skipped_ = false;
-    bool exitHookSet_ = false;
-    pid_t skipsPid_ = 0;  // the process that spent them (not a forked child)
+    emucommon::PendingSkips skips_;
     bool broken_ = false;
     bool checkReloads_ = false;
     std::set<std::string> warned_;

@@ -171,7 +171,7 @@ std::optional<Fault> Emulator::fault(Controller& c, Stage stage, const RequestVi
     emucommon::FaultSpent spent;
     std::optional<Fault> f = takeFault(*sc_, c, stage, rv, spent);
     dirty_ = dirty_ || spent.count;
-    skipped_ = skipped_ || spent.skip;
+    skips_.spend(spent.skip);
     return f;
 }
 

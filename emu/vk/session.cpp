@@ -90,7 +90,7 @@ void Emulator::setRoot(const std::string& root, bool isDefault) {
     changed_ = false;
     broken_ = false;
     dirty_ = false;
-    skipped_ = false;
+    skips_.clear();
 }
 
 void Emulator::load(bool throwOnError) {
@@ -114,7 +114,7 @@ void Emulator::load(bool throwOnError) {
             sc_ = std::make_unique<Scenario>(std::move(s));
             if (inMemory_) keepAsLoaded();
             broken_ = false;
-            skipped_ = false;  // spent on the machine read over
+            skips_.clear();  // spent on the machine read over
             saved_ = std::move(text);
         } catch (const Json::exception& e) {
             error = file + ": " + e.what();
@@ -133,7 +133,7 @@ void Emulator::load(bool throwOnError) {
 
 bool Emulator::persist(bool check) {
     dirty_ = false;
-    skipped_ = false;
+    skips_.clear();
     if (!sc_) return true;
     const std::string& file = file_.path();
     if (broken_) {  // the author's file is kept for them to mend
@@ -207,8 +207,8 @@ void Emulator::replace(Json doc) {
 void Emulator::keepInMemory() {
     std::lock_guard<std::recursive_mutex> g(mu_);
     {
-        Session s(*this);             // the file as it stands, read under its lock
-        if (skipped_) dirty_ = true;  // with the skips spent on it so far
+        Session s(*this);                     // the file as it stands, read under its lock
+        if (skips_.pending()) dirty_ = true;  // with the skips spent on it so far
     }
     inMemory_ = true;
     keepAsLoaded();
@@ -275,16 +275,13 @@ void Emulator::enter() {
 void Emulator::leave() {
     if (--depth_ > 0) return;
     if (inMemory_) {
-        if (dirty_ || skipped_) changed_ = true;
-        dirty_ = skipped_ = false;
+        if (dirty_ || skips_.pending()) changed_ = true;
+        dirty_ = false;
+        skips_.clear();
         return;
     }
     if (dirty_) persist();
-    if (skipped_) {
-        skipsPid_ = ::getpid();
-        if (!exitHookSet_) std::atexit(writeSkipsAtExit);
-        exitHookSet_ = true;
-    }
+    if (skips_.pending()) skips_.holdForExit(writeSkipsAtExit);
     file_.unlock();
 }
 
@@ -292,13 +289,9 @@ void Emulator::leave() {
 // loaded again first: at exit, static objects a load uses may be gone.
 void Emulator::writeSkips() {
     std::lock_guard<std::recursive_mutex> g(mu_);
-    if (!skipped_ || inMemory_ || broken_ || !sc_ || depth_ > 0 || skipsPid_ != ::getpid()) return;
-    // A file another process changed meanwhile is its to keep: the skips,
-    // spent on the machine before that change, are dropped.
-    if (file_.lock([this](const std::string& m) { warn(m); }) && !file_.changedSinceSeen())
-        persist(false);
-    skipped_ = false;
-    file_.unlock();
+    if (inMemory_ || broken_ || !sc_ || depth_ > 0) return;
+    skips_.writeAtExit(
+        file_, [this](const std::string& m) { warn(m); }, [this] { persist(false); });
 }
 
 }  // namespace vkemu
