@@ -161,7 +161,9 @@ refuses it). The driver fails the request (EIO, reported as "The driver
 cannot execute the requested IOCTL."), or the device answers CHECK
 CONDITION with HARDWARE ERROR sense (a status the library reads as the
 request's failure, "General failure: The requested function failed.", never
-as "not supported"); both kinds reach every request. A create or a delete
+as "not supported", except on a read of a detail, block 0, an array's host
+name or a drive's identity, which gives the detail's default); both kinds
+reach every request. A create or a delete
 that pauses the adapter's I/O may end in its own failure to pause. A change
 leaves the adapter's event queue as the event thread took it, which varies
 with when a run interrupted it, so the machines are compared without it.
@@ -224,21 +226,21 @@ with when a run interrupted it, so the machines are compared without it.
   machine drovan
     command                                       kind   requests reported unchanged excepted faulty
     'open DVN0 : container list /full'            eio          28       25         3        0      0
-                                                  status       28       20         8        0      0
+                                                  status       28       14        14        0      0
     'open DVN0 : disk list'                       eio          27       25         2        0      0
-                                                  status       27       20         7        0      0
+                                                  status       27       14        13        0      0
     'open DVN0 : task list'                       eio          28       25         3        0      0
-                                                  status       28       20         8        0      0
+                                                  status       28       14        14        0      0
     'open DVN0 : task stop /all'                  eio          29       26         3        0      0
-                                                  status       29       21         8        0      0
+                                                  status       29       15        14        0      0
     'open DVN0 : container create volume ((0,3))' eio          60       28        32        0      0
-                                                  status       60       23        37        0      0
+                                                  status       60       17        43        0      0
     'open DVN0 : container delete 1'              eio          25        4        21        0      0
                                                   status       25        4        21        0      0
   machine pair
     command                                            kind   requests reported unchanged excepted faulty
     'open DVN0 : container delete 0'                   eio          56       32        24        0      0
-                                                       status       56       27        29        0      0
+                                                       status       56       21        35        0      0
     'open DVN0 : container delete 0 : controller list' eio          29        7        22        0      0
                                                        status       29        7        22        0      0
   machine free
@@ -248,4 +250,4 @@ with when a run interrupted it, so the machines are compared without it.
   machine label
     command                                   kind   requests reported unchanged excepted faulty
     'open DVN0 : container set label 0 Other' eio          29       27         2        0      0
-                                              status       29       24         5        0      0
+                                              status       29       20         9        0      0
