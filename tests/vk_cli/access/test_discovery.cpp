@@ -293,7 +293,7 @@ TEST_F(Discovery, ThreeProcessesOverWrongNodesKeepEveryHostOnItsNode) {
 
 // A node the others never leave alone is not had: the controller list fails
 // with its error, rather than leaving the driver out or giving the host
-// another node. So does a node that cannot be made.
+// another node (as a directory standing where a node belongs does, above).
 TEST_F(Discovery, ANodeThatCannotBeHadFailsTheControllerList) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
     seam.addNodes("vka", 250);
