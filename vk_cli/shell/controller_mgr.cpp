@@ -45,6 +45,9 @@ ControllerMgr::ControllerMgr(const std::vector<ControllerClass>& classes) {
 }
 
 void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
+    // A controller whose family could not be read by an earlier line is
+    // asked again: the line sees it as it answers now.
+    vk::os_mgr_refresh_families(&vk::os_mgr());
     vk::ApiHandleList16 list;
     list.clear();
     list.count = 0;
@@ -62,7 +65,12 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
                 if (vk::api_decode_controller_handle(handle, &number) != 0) throwLastApiError();
                 int32_t family = -1;
                 if (vk::api_get_controller_family(handle, &family) != 0) {
-                    unmanaged = !vk::os_mgr_family_unread(&vk::os_mgr(), handle);
+                    // The families are all read before the first line: a
+                    // failed read is reported with its own error.
+                    const vk::ApiErrorRecord* failed =
+                        vk::os_mgr_family_error(&vk::os_mgr(), handle);
+                    if (failed) throw VK_Exception(failed->text);
+                    unmanaged = true;
                     throwLastApiError();
                 }
                 std::string name = "c" + std::to_string(number);

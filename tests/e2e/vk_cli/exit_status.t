@@ -36,6 +36,81 @@ for it:
   
   status 0
 
+A reply the driver spoiled is no answer naming an architecture: the
+controller of family 4 whose first reply comes back short (the id as it was
+sent) or garbled (every byte 0xFF, the parameter header too) could not be
+read, and the command fails:
+
+  $ for fault in '{"type": "reply", "count": 1}' '{"type": "reply", "fill": 255, "count": 1}'; do
+  > cat > root/scenario.json <<JSON
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}]},
+  >                  {"host": 1, "family": 4, "drives": [{"port": 0}], "faults": [$fault]}]}
+  > JSON
+  > vk_cli-emu show; echo "status $?"
+  > done
+  (0x09:0x004A): Bad message
+  
+  
+  Ctl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU
+  ------------------------------------------------------------------------
+  c0    VK-F7        4         1        0       0       5       5      -        
+  
+  status 1
+  (0x09:0x004A): Bad message
+  
+  
+  Ctl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU
+  ------------------------------------------------------------------------
+  c0    VK-F7        4         1        0       0       5       5      -        
+  
+  status 1
+
+The family of each controller is read once before the first command line.
+One whose family could not be read is reported with its own read's error:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get", "error": "0x0103"}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get", "error": "0x010C"}]}]}
+  > JSON
+  $ vk_cli-emu show; echo "status $?"
+   SGL size does not match command
+  
+   Parameter index does not exist
+  
+  
+  status 1
+
+and read again by each later line of the shell, which reports it for as
+long as the read fails: a controller that answers again is there from the
+next line on, without a new process.
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+  >   "faults": [{"type": "errno", "errno": "EIO", "count": 1}]}]}
+  > JSON
+  $ printf 'show\n/c0/u0 show\nshow\n' | vk_cli-emu; echo "status $?"
+  //vkhost> (0x09:0x0005): Input/output error
+  
+  
+  //vkhost> 
+  Unit     UnitType  Status         %RCmpl  %V/I/M  Port  Stripe  Size(GB)
+  ------------------------------------------------------------------------
+  u0       RAID-1    OK             -       -       -     -       931.513   
+  u0-0     DISK      OK             -       -       p0    -       931.513   
+  u0-1     DISK      OK             -       -       p1    -       931.513   
+  u0/v0    Volume    -              -       -       -     -       931.513   
+  
+  //vkhost> 
+  Ctl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU
+  ------------------------------------------------------------------------
+  c0    VK-F7        4         2        1       0       5       5      -        
+  
+  //vkhost> status 1
+
 A firmware update of every controller reports each controller's failure and
 goes on with the next; the command then ends as failed:
 

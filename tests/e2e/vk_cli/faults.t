@@ -195,13 +195,16 @@ commands that take the lock belong in this table with their filters:
   busy      show                 1 (0x09:0x0010): Device or resource busy
   busy      /c0 show             1 (0x09:0x0010): Device or resource busy
 
-The same replies from the newer controller:
+The same replies from the newer controller. Its first read, the
+architecture id every such controller names, can tell: a short reply leaves
+the id as it was sent (0), a garbled one the parameter header the firmware
+leaves as sent. The controller could not be read, and the command fails:
 
   $ table corvane.json 0 reply-faults corvane-commands
-  short     show                 0 (0x0B:0x0001): No controller
-  short     /c0 show             1 (0x0B:0x0001): No controller
-  garbled   show                 0 (0x0B:0x0001): No controller
-  garbled   /c0 show             1 (0x0B:0x0001): No controller
+  short     show                 1 (0x09:0x004A): Bad message
+  short     /c0 show             1 (0x09:0x004A): Bad message
+  garbled   show                 1 (0x09:0x004A): Bad message
+  garbled   /c0 show             1 (0x09:0x004A): Bad message
 
 The newest controller (family 8) with two units and two free drives: its
 unit, port and policy commands, each aimed at the request that makes its

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "tests/vk_cli/support/fake_corvane.h"
 #include "vk_cli/access/api/predicates.h"
 #include "vk_cli/access/dispatch/dispatch.h"
@@ -142,6 +144,12 @@ TEST_F(Discovery, WrongNodesAreRecreatedButNeverADirectory) {
     EXPECT_TRUE(seam.log.empty());  // discovery of that driver stops; nothing removed
     EXPECT_TRUE(seam.dirs.count("/dev/vka2"));
     EXPECT_EQ(0, os_mgr().node_count);
+    // The driver is not silently left out: the list fails with the reason.
+    ApiHandleList16 l;
+    EXPECT_EQ(-1, api_get_controller_list(&l));
+    ApiErrorRecord r;
+    api_get_last_error(&r);
+    EXPECT_STREQ("(0x09:0x0015): Is a directory", r.text);
 }
 
 // Two processes discovering at once on a host whose nodes do not exist yet:
@@ -206,6 +214,107 @@ TEST_F(Discovery, AWrongNodeAnotherProcessRemovedMeanwhileIsMade) {
     }
 }
 
+// Three processes discovering at once over wrong nodes (a driver reloaded
+// with a new major): this one (A) and two others (B, C), whose steps on
+// /dev/vka15 fall between this one's calls there. A row lists this
+// process's calls on the node ("A lstat", "A unlink", "A mknod", "A open")
+// and, before each, what the others do meanwhile: "B unlink" takes the
+// node away, whatever it is; "C mknod" makes the right node where none is.
+// Past the row's end the others are done.
+struct Interleaving {
+    FakeSeam& seam;
+    std::deque<std::string> steps;
+    std::vector<std::string> strays;  // calls of this process the row does not have
+
+    static constexpr const char* kPath = "/dev/vka15";
+
+    Interleaving(FakeSeam& s, std::vector<std::string> row)
+        : seam(s), steps(row.begin(), row.end()) {
+        seam.beforeCall = [this](const std::string& call, const std::string& path) {
+            if (path != kPath) return;
+            while (!steps.empty() && steps.front()[0] != 'A') {
+                const std::string other = steps.front().substr(2);
+                steps.pop_front();
+                if (other == "unlink") seam.nodes.erase(kPath);
+                if (other == "mknod" && !seam.nodes.count(kPath)) {
+                    FakeSeam::Node right;
+                    right.major = 254;
+                    right.minor = 15;
+                    seam.nodes[kPath] = right;
+                }
+            }
+            if (steps.empty()) return;
+            if (steps.front() == "A " + call) {
+                steps.pop_front();
+            } else {
+                strays.push_back("A " + call + " where the row has " + steps.front());
+                steps.clear();
+            }
+        };
+    }
+    ~Interleaving() { seam.beforeCall = nullptr; }
+};
+
+TEST_F(Discovery, ThreeProcessesOverWrongNodesKeepEveryHostOnItsNode) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    struct Row {
+        const char* what;
+        std::vector<std::string> steps;
+    } rows[] = {
+        {"a third process removes the node another made, between two looks",
+         {"A lstat", "A unlink",  // the wrong node
+          "B mknod", "A mknod",   // B made it first: EEXIST
+          "C unlink", "A lstat",  // C, which saw it wrong, removed it
+          "C mknod", "A mknod",   // and made it again: EEXIST again
+          "A lstat", "A open"}},  // right at last
+        {"another removes the node after the look and before the unlink",
+         {"A lstat", "B unlink", "A unlink",  // ENOENT: look again
+          "B mknod", "A lstat", "A open"}},
+        {"the node made is removed between its check and its open",
+         {"A lstat", "A unlink", "A mknod",  // made right
+          "C unlink", "A open",              // C saw it wrong before: gone
+          "A lstat", "B mknod", "A mknod",   // checked and made again: EEXIST
+          "A lstat", "A open"}},
+        {"gone at the open and back by the look",
+         {"A lstat", "A unlink", "A mknod", "B unlink", "A open", "C mknod", "A lstat", "A open"}},
+    };
+    for (const Row& row : rows) {
+        seam.addNodes("vka", 250);  // the old major
+        Interleaving others(seam, row.steps);
+        os_mgr_reinit();
+        EXPECT_EQ(std::vector<std::string>{}, others.strays) << row.what;
+        EXPECT_TRUE(others.steps.empty()) << row.what;
+        EXPECT_EQ(1, os_mgr().node_count) << row.what;
+        // Host 0 keeps the node every other process gives it, never the next.
+        EXPECT_STREQ("/dev/vka15", os_mgr().nodes[0]) << row.what;
+        EXPECT_EQ(1, list().count) << row.what;
+    }
+}
+
+// A node the others never leave alone is not had: the controller list fails
+// with its error, rather than leaving the driver out or giving the host
+// another node (as a directory standing where a node belongs does, above).
+TEST_F(Discovery, ANodeThatCannotBeHadFailsTheControllerList) {
+    seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
+    seam.addNodes("vka", 250);
+    std::vector<std::string> row = {"A lstat", "A unlink", "A mknod"};
+    for (int i = 0; i < 1000; ++i)
+        for (const char* step : {"B unlink", "A open", "A lstat", "A mknod"}) row.push_back(step);
+    {
+        Interleaving others(seam, row);
+        os_mgr_reinit();
+        EXPECT_EQ(std::vector<std::string>{}, others.strays);
+        EXPECT_FALSE(others.steps.empty());  // it gave up
+    }
+    EXPECT_STREQ("", os_mgr().nodes[0]);
+    ApiHandleList16 l;
+    EXPECT_EQ(-1, api_get_controller_list(&l));
+    EXPECT_EQ(0, l.count);
+    ApiErrorRecord r;
+    api_get_last_error(&r);
+    EXPECT_STREQ("(0x09:0x0002): No such file or directory", r.text);
+}
+
 TEST_F(Discovery, SymlinkedNodeIsNotOpened) {
     seam.dirs["/proc/scsi/vn-kxxx"] = {"0"};
     seam.nodes["/dev/vka15"].mode = S_IFLNK | 0777;
@@ -263,11 +372,11 @@ TEST_F(Discovery, FamilyFromArchitectureIdAndBusWord) {
         uint32_t bus;
         int32_t family;
         bool unread;
-    } cases[] = {{4, 0, 4, false},      {5, 0, 4, false},       {6, 0, 6, false},
-                 {7, 0x100, 7, false},  {6, 0x200, 7, false},   {8, 0, 8, false},
-                 {10, 0, 8, false},     {9, 0, 9, false},       {11, 0, -1, false},
-                 {3, 0, -1, false},     {6, kUnread, -1, true}, {7, kUnread, -1, true},
-                 {kUnread, 0, -1, true}};
+    } cases[] = {{4, 0, 4, false},       {5, 0, 4, false},       {6, 0, 6, false},
+                 {7, 0x100, 7, false},   {6, 0x200, 7, false},   {8, 0, 8, false},
+                 {10, 0, 8, false},      {9, 0, 9, false},       {11, 0, -1, false},
+                 {3, 0, -1, false},      {6, kUnread, -1, true}, {7, kUnread, -1, true},
+                 {kUnread, 0, -1, true}, {0, 0, -1, true}};  // 0: the id as sent, a short reply
     for (const Case& c : cases) {
         fw.set32(0x402, 14, c.arch);
         fw.set32(0x403, 26, c.bus);

@@ -48,12 +48,16 @@ class FakeSeam : public vk::sys::OsSeam {
     // Nodes another process removes between this one's look and its unlink:
     // the unlink of such a path takes the node away and answers ENOENT.
     std::set<std::string> removedByOthers;
+    // Called with the call's name and path before each open, mknod, unlink
+    // and lstat: what other processes do meanwhile.
+    std::function<void(const std::string& call, const std::string& path)> beforeCall;
 
     FakeSeam() { prev_ = vk::sys::setOsSeam(this); }
     ~FakeSeam() override { vk::sys::setOsSeam(nullptr); }
 
     int open(const char* path, int flags, mode_t) override {
         std::string p(path);
+        if (beforeCall) beforeCall("open", p);
         if (auto n = nodes.find(p); n != nodes.end()) {
             if (S_ISLNK(n->second.mode) && (flags & O_NOFOLLOW)) return fail(ELOOP);
             if (!n->second.opens || !S_ISCHR(n->second.mode)) return fail(ENXIO);
@@ -93,12 +97,14 @@ class FakeSeam : public vk::sys::OsSeam {
         return onIoctl(it->second.path, request, static_cast<uint8_t*>(arg));
     }
     int mknod(const char* path, mode_t mode, dev_t dev) override {
+        if (beforeCall) beforeCall("mknod", path);
         log.push_back(std::string("mknod ") + path);
         if (auto r = racers.find(path); r != racers.end()) {
             nodes[path] = r->second;
             racers.erase(r);
             return fail(EEXIST);
         }
+        if (nodes.count(path) || files.count(path) || dirs.count(path)) return fail(EEXIST);
         Node n;
         n.mode = mode;
         n.major = ::major(dev);
@@ -107,6 +113,7 @@ class FakeSeam : public vk::sys::OsSeam {
         return 0;
     }
     int unlink(const char* path) override {
+        if (beforeCall) beforeCall("unlink", path);
         log.push_back(std::string("unlink ") + path);
         if (removedByOthers.erase(path)) {
             nodes.erase(path);
@@ -119,6 +126,7 @@ class FakeSeam : public vk::sys::OsSeam {
     int lstat(const char* path, struct ::stat* st) override {
         std::memset(st, 0, sizeof *st);
         std::string p(path);
+        if (beforeCall) beforeCall("lstat", p);
         if (auto n = nodes.find(p); n != nodes.end()) {
             st->st_mode = n->second.mode;
             st->st_rdev = makedev(n->second.major, n->second.minor);

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -91,6 +92,11 @@ bool keptParam(uint16_t t, uint16_t id) {
     return false;
 }
 
+bool replyNamesParam(const uint8_t* header, uint16_t table, uint16_t id, uint32_t size) {
+    return get16(header) == (table | 0x8000) && get16(header + 2) == id &&
+           get16(header + 4) == uint16_t(size) && get16(header + 6) == 0;
+}
+
 int32_t sendParamCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_size,
                          uint32_t buffer_size, uint16_t table, uint16_t id, uint32_t size) {
     DataBuffer data(size_t(size) + 8);
@@ -109,6 +115,13 @@ int32_t sendParamCommand(uint8_t opcode, ApiHandle h, void* inout, uint32_t in_s
     put16(cmd + 6, 1);
     if (opcode == kOpGetParam) std::memset(inout, 0, buffer_size);
     int32_t rc = corvane_send_firmware(&fd, region, data.p, size + 8);
+    if (rc == 0 && opcode == kOpGetParam && !replyNamesParam(data.p, table, id, size)) {
+        // The firmware leaves the header as it was sent: one that names
+        // another parameter came back spoiled, and so did its value.
+        err_clear();
+        err_set(kErrOs, 0, EBADMSG, 0, 0, nullptr, nullptr);
+        rc = -1;
+    }
     if (rc == 0 && opcode == kOpGetParam) std::memcpy(inout, data.p + 8, size);
     os_close_controller(fd);
     return rc;

@@ -61,35 +61,51 @@ bool isCharDevice(const struct ::stat& st, unsigned major, unsigned minor) {
     return S_ISCHR(st.st_mode) && ::major(st.st_rdev) == major && ::minor(st.st_rdev) == minor;
 }
 
+// How often a node is looked at again while other processes discovering at
+// the same time remove and make it: far more than any number of them can
+// take from one another, few enough to end a look that never settles.
+constexpr int kNodeLooks = 64;
+
 // Makes sure path is a character device major:minor with mode 0600. Anything
-// else standing there is removed first, but never a directory. Another
-// process discovering at the same time may remove a wrong node between the
-// look and the unlink (ENOENT: it is gone all the same, and the node is made)
-// or make the node between the look and the mknod (EEXIST): then the node is
-// looked at once more, as one that was there from the start.
-bool ensureNode(const char* path, unsigned major, unsigned minor) {
-    for (int look = 0;; ++look) {
+// else standing there is removed first, but never a directory. Other
+// processes discovering at the same time may remove the node between the
+// look and the unlink (ENOENT), make it between the look and the mknod
+// (EEXIST), or remove a node one of them made right because they saw it
+// wrong before: each time the node is looked at again, as one that was
+// there from the start, until it is right. *changed (when given): the node
+// was not right at the first look.
+bool ensureNode(const char* path, unsigned major, unsigned minor, bool* changed = nullptr) {
+    if (changed) *changed = false;
+    int last = 0;
+    for (int look = 0; look < kNodeLooks; ++look) {
         struct ::stat st;
         if (os().lstat(path, &st) == 0) {
             if (isCharDevice(st, major, minor)) return true;
+            if (changed) *changed = true;
             if (S_ISDIR(st.st_mode)) {
                 osError(EISDIR);
                 return false;
             }
-            if (os().unlink(path) != 0 && errno != ENOENT) {
-                osError(errno);
+            if (os().unlink(path) != 0) {
+                last = errno;
+                if (last == ENOENT) continue;
+                osError(last);
                 return false;
             }
         } else if (errno != ENOENT) {
             osError(errno);
             return false;
         }
+        if (changed) *changed = true;
         if (os().mknod(path, S_IFCHR | 0600, makedev(major, minor)) == 0) return true;
-        if (errno != EEXIST || look > 0) {
-            osError(errno);
+        last = errno;
+        if (last != EEXIST) {
+            osError(last);
             return false;
         }
     }
+    osError(last);
+    return false;
 }
 
 // "/dev/<prefix><n>": the node of a driver's n-th controller.
@@ -101,26 +117,75 @@ struct NodePath {
     operator const char*() const { return text; }
 };
 
-bool nodeOpens(const char* path) {
-    int fd = os().open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    os().close(fd);
-    return true;
+int openNode(const char* path);
+
+enum class NodeOpen { kOpened, kNoDevice, kFailed };
+
+// Opens a node that ensureNode made right, and closes it again. Another
+// process may have removed the node since, or removed it and made it
+// again: a node that is not there, or not right, is made again and opened
+// again, so that the host it is for never takes the next node instead. A
+// right node that does not open has no controller behind it (kNoDevice).
+// kFailed: the node could not be had; the error is recorded.
+NodeOpen openCheckedNode(const char* path, unsigned major, unsigned minor,
+                         int (*opener)(const char*)) {
+    int err = 0;
+    for (int look = 0; look < kNodeLooks; ++look) {
+        int fd = opener(path);
+        if (fd >= 0) {
+            os().close(fd);
+            return NodeOpen::kOpened;
+        }
+        err = errno;
+        bool changed = false;
+        if (!ensureNode(path, major, minor, &changed)) return NodeOpen::kFailed;
+        // Right all along: nothing behind it. Gone at the open (and back by
+        // the look), or made again: open it again.
+        if (!changed && err != ENOENT) return NodeOpen::kNoDevice;
+    }
+    osError(err);
+    return NodeOpen::kFailed;
 }
 
-// Takes the next openable node from the cursor for a host.
-void assignNode(DriverManager* mgr, const char* prefix, long host, int& cursor, int step) {
+int openPlainNode(const char* path) {
+    return os().open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A device node that could not be had (its OS error just recorded): the
+// controller list fails with that error alone (the first such), instead of
+// leaving the driver out or numbering the hosts by other nodes.
+void nodeFailed(DriverManager* mgr) {
+    if (mgr->node_failed) return;
+    const ApiErrorRecord discovery = err_record();
+    err_clear();
+    osError(discovery.os_errno);
+    mgr->node_failed = 1;
+    mgr->node_error = err_record();
+    err_restore(discovery);
+}
+
+// Takes the next openable node from the cursor for a host; false when a
+// node could not be had (recorded).
+bool assignNode(DriverManager* mgr, const char* prefix, unsigned major, long host, int& cursor,
+                int step) {
     while (cursor >= 0 && cursor < kMaxControllers) {
         const NodePath path(prefix, cursor);
+        const unsigned minor = unsigned(cursor);
         cursor += step;
-        if (!nodeOpens(path)) continue;
+        NodeOpen opened = openCheckedNode(path, major, minor, openPlainNode);
+        if (opened == NodeOpen::kFailed) {
+            nodeFailed(mgr);
+            return false;
+        }
+        if (opened == NodeOpen::kNoDevice) continue;
         // Hosts past the 16 slots get no controller, but still use up a node.
         if (host >= 0 && host < kMaxControllers) {
             std::snprintf(mgr->nodes[host], sizeof mgr->nodes[host], "%s", path.text);
             mgr->node_count++;
         }
-        return;
+        return true;
     }
+    return true;
 }
 
 // Decimal number of a whole word; -1 when it is not one.
@@ -284,7 +349,10 @@ void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* 
     }
     for (int n = 0; n < kMaxControllers; ++n) {
         const NodePath path(prefix, n);
-        if (!ensureNode(path, unsigned(major), unsigned(n))) return;
+        if (!ensureNode(path, unsigned(major), unsigned(n))) {
+            nodeFailed(mgr);
+            return;
+        }
     }
 
     char dir[64];
@@ -296,7 +364,7 @@ void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* 
             if (e.empty() || e[0] == '.') continue;
             long host = parseNumber(e);
             if (host < 0) continue;
-            assignNode(mgr, prefix, host, cursor, -1);
+            if (!assignNode(mgr, prefix, unsigned(major), host, cursor, -1)) return;
         }
         return;
     }
@@ -316,7 +384,7 @@ void os_mgr_discover_driver(DriverManager* mgr, const char* prefix, const char* 
         if (!ours) continue;
         long host = e.size() > 4 ? parseNumber(e.substr(4)) : -1;
         if (host < 0) continue;
-        assignNode(mgr, prefix, host, cursor, step);
+        if (!assignNode(mgr, prefix, unsigned(major), host, cursor, step)) return;
     }
 }
 
@@ -356,10 +424,16 @@ void os_mgr_discover_vm_driver(DriverManager* mgr, const char* prefix, const cha
         if (major < 0 || slot < 0) continue;  // only names the driver can give its nodes
         char path[32];
         std::snprintf(path, sizeof path, "/dev/%s", p.second.c_str());
-        if (!ensureNode(path, unsigned(major), 0)) return;
-        int fd = openNode(path);
-        if (fd < 0) continue;
-        os().close(fd);
+        if (!ensureNode(path, unsigned(major), 0)) {
+            nodeFailed(mgr);
+            return;
+        }
+        NodeOpen opened = openCheckedNode(path, unsigned(major), 0, openNode);
+        if (opened == NodeOpen::kFailed) {
+            nodeFailed(mgr);
+            return;
+        }
+        if (opened == NodeOpen::kNoDevice) continue;
         std::snprintf(mgr->nodes[slot], sizeof mgr->nodes[slot], "%s", path);
         mgr->node_count++;
     }
@@ -368,6 +442,11 @@ void os_mgr_discover_vm_driver(DriverManager* mgr, const char* prefix, const cha
 int32_t os_mgr_get_controller_list(DriverManager* mgr, ApiHandleList16* out) {
     if (mgr->refused) return err_api(kApiBinaryArch);
     out->clear();
+    if (mgr->node_failed) {
+        out->count = 0;
+        err_restore(mgr->node_error);
+        return -1;
+    }
     int32_t n = 0;
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         if (mgr->nodes[slot][0] == '\0') continue;
@@ -410,9 +489,14 @@ int32_t os_mgr_close(DriverManager*, int fd) {
 int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
     *family = kFamilyUnknown;
     const uint8_t slot = h.controller();
-    if (slot < kMaxControllers) mgr->family_unread[slot] = 0;
+    if (slot < kMaxControllers) {
+        mgr->family_unread[slot] = 0;
+        std::memset(&mgr->family_error[slot], 0, sizeof mgr->family_error[slot]);
+    }
     auto unread = [&] {
-        if (slot < kMaxControllers) mgr->family_unread[slot] = 1;
+        if (slot >= kMaxControllers) return;
+        mgr->family_unread[slot] = 1;
+        mgr->family_error[slot] = err_record();
     };
     const char* path = os_mgr_node_path(mgr, h);
     if (!path || std::strlen(path) < 8) return 0;
@@ -425,6 +509,14 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
     ApiHandle ctl = controllerOf(h);
     uint8_t idBytes[4] = {0, 0, 0, 0};
     if (corvane_get_param(ctl, idBytes, 4, table::kControllerInfo, kInfoArchitecture, 4) != 0) {
+        unread();
+        return 0;
+    }
+    // Every controller names its architecture: an id of 0 is the id as it
+    // was sent, a reply the driver copied back short. That read failed.
+    if (get32(idBytes) == 0) {
+        err_clear();
+        osError(EBADMSG);
         unread();
         return 0;
     }
@@ -474,7 +566,24 @@ int32_t os_mgr_detect_families(DriverManager* mgr) {
         os_mgr_detect_family(mgr, h, &mgr->families[slot]);
     }
     mgr->families_known = 1;
+    mgr->families_fresh = 1;
     return 0;
+}
+
+void os_mgr_refresh_families(DriverManager* mgr) {
+    if (!mgr->families_known) return;  // the next family query detects them all
+    if (mgr->families_fresh) {
+        mgr->families_fresh = 0;
+        return;
+    }
+    const ApiErrorRecord saved = err_record();
+    for (int slot = 0; slot < kMaxControllers; ++slot) {
+        if (mgr->nodes[slot][0] == '\0' || !mgr->family_unread[slot]) continue;
+        ApiHandle h;
+        api_make_controller_handle(uint8_t(slot), &h);
+        os_mgr_detect_family(mgr, h, &mgr->families[slot]);
+    }
+    err_restore(saved);
 }
 
 int32_t os_mgr_get_family(DriverManager* mgr, ApiHandle h) {
@@ -489,6 +598,11 @@ int32_t os_mgr_get_family(DriverManager* mgr, ApiHandle h) {
 bool os_mgr_family_unread(DriverManager* mgr, ApiHandle h) {
     uint8_t slot = h.controller();
     return mgr->families_known && slot < kMaxControllers && mgr->family_unread[slot] != 0;
+}
+
+const ApiErrorRecord* os_mgr_family_error(DriverManager* mgr, ApiHandle h) {
+    if (!os_mgr_family_unread(mgr, h)) return nullptr;
+    return &mgr->family_error[h.controller()];
 }
 
 int32_t os_mgr_get_compat_info(DriverManager* mgr, ApiHandle h, uint8_t out[56]) {

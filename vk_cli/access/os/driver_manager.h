@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "vk_cli/access/api/handles.h"
+#include "vk_cli/access/errors/error_record.h"
 
 namespace vk {
 
@@ -30,6 +31,18 @@ struct DriverManager {
     // 1 where a read the family depends on failed: that family -1 says
     // nothing about the controller, unlike that of an id no table knows.
     uint8_t family_unread[kMaxControllers];
+    // The error of that failed read, per controller: each one is reported
+    // with its own, not with whatever the last read recorded.
+    ApiErrorRecord family_error[kMaxControllers];
+    // 1 from the family detection until the first command line's registry
+    // takes the families as detected; the registries after it read again
+    // the families that could not be read.
+    uint8_t families_fresh;
+    // 1 when a device node could not be had: the controller list is not to
+    // be trusted (a driver left out, or hosts given the wrong nodes), so it
+    // fails with the node's error, kept here.
+    uint8_t node_failed;
+    ApiErrorRecord node_error;
 };
 
 // The one manager, built before main by a static initialiser (and on first
@@ -69,6 +82,14 @@ int32_t os_mgr_get_family(DriverManager* mgr, ApiHandle h);
 // failed (the architecture id or the bus word), not because the controller
 // is of a kind this library does not manage.
 bool os_mgr_family_unread(DriverManager* mgr, ApiHandle h);
+// The error of the failed read that left the family unknown; null when the
+// family was read (or no read failed).
+const ApiErrorRecord* os_mgr_family_error(DriverManager* mgr, ApiHandle h);
+// Reads again the family of every controller whose family read failed, so
+// that a command line after the one that met the failure sees the
+// controller as it answers now. The first call after the detection takes
+// the families as detected. The last-error record is left as it was.
+void os_mgr_refresh_families(DriverManager* mgr);
 int32_t os_mgr_get_compat_info(DriverManager* mgr, ApiHandle h, uint8_t out[56]);
 int32_t os_mgr_is_vm_driver(DriverManager* mgr, ApiHandle h);
 
