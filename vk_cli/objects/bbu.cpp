@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "vk_cli/access/api/battery.h"
+#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
@@ -44,6 +45,17 @@ std::string textOr(int32_t (*call)(vk::ApiHandle, char*), vk::ApiHandle h) {
     return deviceText(text, N);
 }
 
+// The module's presence. The library answers "not present" also for a
+// status word it could not read, with that read's error left in its record:
+// here that is the read's failure (-1), never an absent module.
+int32_t readPresent(vk::ApiHandle h, int32_t* present) {
+    vk::err_clear();
+    if (vk::api_get_bbu_present(h, present) != 0) return -1;
+    vk::ApiErrorRecord record;
+    vk::api_get_last_error(&record);
+    return *present == 0 && record.flags != 0 ? -1 : 0;
+}
+
 }  // namespace
 
 BBU::BBU(Controller* owner) : owner(owner) {
@@ -59,7 +71,7 @@ BBU::BBU(Controller* owner) : owner(owner) {
     }
     if (onlineState != "On") return;
     int32_t value = 0;
-    if (vk::api_get_bbu_present(owner->getHandle(), &value) == 0)
+    if (readPresent(owner->getHandle(), &value) == 0)
         present = value == 1;
     else
         setupFailure = lastApiError();
@@ -89,7 +101,7 @@ std::string BBU::levelText(int level) {
 bool BBU::isPresent(bool useCached) {
     if (useCached) return present;
     int32_t value = 0;
-    if (vk::api_get_bbu_present(owner->getHandle(), &value) != 0) throwLastApiError();
+    if (readPresent(owner->getHandle(), &value) != 0) throwLastApiError();
     present = value == 1;
     return present;
 }

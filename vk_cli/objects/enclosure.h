@@ -28,7 +28,7 @@ class TempSensor;
 
 // The counts and texts of the summary rows and the status column.
 struct EnclosureSummary {
-    std::string status;
+    std::string status;  // empty when not read
     // The error of a status read that failed; "UNKNOWN" stands in status.
     std::optional<VK_Exception> statusError;
     std::string protocol;
@@ -106,10 +106,9 @@ class Enclosure : public Object {
     void releaseElements();
     // Throws unreadElements when set.
     void requireAllElements() const;
-    // After a summary row: writes the status read's error and
-    // unreadElements, when set, to standard error and notes the command as
-    // failed (enclosure_commands.cpp).
-    void reportAfterRow(const EnclosureSummary& summary) const;
+    // After a summary row: writes unreadElements, when set, to standard
+    // error and notes the command as failed (enclosure_commands.cpp).
+    void reportAfterRow() const;
     // The element of that name, else missingCode (or unreadElements).
     template <class T>
     T* lookUp(const std::map<std::string, T*>& map, const std::string& name, int missingCode) const;
@@ -132,7 +131,10 @@ class Enclosure : public Object {
     std::string getVendor();
     std::string getProductId();
     std::string getProductRevision();
-    void fillSummary(EnclosureSummary& summary);
+    // The counts; with `withStatus` also the enclosure's status, which only
+    // the status column shows.
+    void fillSummary(EnclosureSummary& summary, bool withStatus);
+    void readStatus(EnclosureSummary& summary);
 };
 
 class EnclosureFostrel : public Enclosure {

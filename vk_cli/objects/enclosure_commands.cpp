@@ -218,22 +218,30 @@ std::string Enclosure::getStatusText() {
         }
     }
     EnclosureSummary summary;
-    fillSummary(summary);
+    fillSummary(summary, true);
     if (summary.statusError) throw *summary.statusError;
     return summary.status;
 }
 
-void Enclosure::fillSummary(EnclosureSummary& summary) {
+void Enclosure::readStatus(EnclosureSummary& summary) {
     summary.status = "UNKNOWN";
     uint32_t code = 0;
     // An enclosure without a status element answers UNKNOWN itself; a read
-    // that fails is kept for the caller to report. On an enclosure a part of
-    // which could not be read the status may lie in that part: UNKNOWN, and
-    // the part's error is reported with what depends on it.
-    if (vk::api_get_enclosure_status(handle, &code) == 0)
+    // that fails is kept for the caller to report. The status element lies in
+    // the part (LUN) the enclosure's handle names: when that part could not
+    // be read, the status is not known (UNKNOWN), and the part's error is
+    // reported with what depends on it; a read that fails on a part that was
+    // read fails with its own error.
+    if (vk::api_get_enclosure_status(handle, &code) == 0) {
         summary.status = enclosureStatusText(code);
-    else if (!unreadElements)
-        summary.statusError = lastApiError();
+        return;
+    }
+    VK_Exception error = lastApiError();
+    if (!unreadElements || vk::api_check_enclosure_part(handle) == 0) summary.statusError = error;
+}
+
+void Enclosure::fillSummary(EnclosureSummary& summary, bool withStatus) {
+    if (withStatus) readStatus(summary);
     summary.protocol = getProtocolText();
     summary.slots = static_cast<unsigned>(slots.size());
     summary.drives = countDrives();
@@ -321,8 +329,9 @@ void Enclosure::showHelpText() {
 }
 
 void Enclosure::showTopLevelSummaryRow(bool withHeader) {
+    // The rows show counts only: no status is read for them.
     EnclosureSummary summary;
-    fillSummary(summary);
+    fillSummary(summary, false);
     if (withHeader)
         std::cout << "\n"
                   << Shell::padText("Encls", kSummaryName) << Shell::padText("Slots", kSummarySlots)
@@ -337,12 +346,12 @@ void Enclosure::showTopLevelSummaryRow(bool withHeader) {
               << Shell::padUnsigned(summary.fans, kSummaryFans)
               << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
               << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies) << std::endl;
-    reportAfterRow(summary);
+    reportAfterRow();
 }
 
 void Enclosure::showSummaryRow(bool withHeader) {
     EnclosureSummary summary;
-    fillSummary(summary);
+    fillSummary(summary, false);
     if (withHeader)
         std::cout << "\n"
                   << Shell::padText("Enclosure", kSummaryName)
@@ -364,16 +373,14 @@ void Enclosure::showSummaryRow(bool withHeader) {
               << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
               << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies)
               << Shell::padUnsigned(summary.alarms, kSummaryAlarms) << std::endl;
-    reportAfterRow(summary);
+    reportAfterRow();
 }
 
-void Enclosure::reportAfterRow(const EnclosureSummary& summary) const {
+void Enclosure::reportAfterRow() const {
     // The row shows what could be read; the summary goes on with the other
     // rows and the command ends as failed.
-    for (const std::optional<VK_Exception>* failure : {&summary.statusError, &unreadElements}) {
-        if (!*failure) continue;
-        VK_Exception error = **failure;
-        std::cerr << error.getMessage() << std::endl;
-        noteFailedRead();
-    }
+    if (!unreadElements) return;
+    VK_Exception error = *unreadElements;
+    std::cerr << error.getMessage() << std::endl;
+    noteFailedRead();
 }

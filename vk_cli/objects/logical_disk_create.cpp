@@ -9,6 +9,7 @@
 #include "vk_cli/access/api/schedules.h"
 #include "vk_cli/access/api/unit_create.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
@@ -215,7 +216,9 @@ int LogicalDisk::create(std::istream& args, const std::string& inputStyle) {
     int32_t volumeCount = 0;
     while (volumeCount < static_cast<int32_t>(kVolumeSlots) && volumes[volumeCount] != 0)
         ++volumeCount;
-    vk::ApiHandle created;
+    // The library names the new unit as soon as the controller made it; a
+    // failure after that leaves the unit made.
+    vk::ApiHandle created = vk::ApiHandle::blank();
     uint8_t aware = static_cast<uint8_t>(makeOsAware);
     int result;
     if (typeCode == kTypeRaid50 && volumeCount > 0)
@@ -229,9 +232,21 @@ int LogicalDisk::create(std::istream& args, const std::string& inputStyle) {
                                                   volumes, volumeCount);
     else
         result = g_actionLog->createUnit(&drives, typeCode, stripeCode, makeOsAware != 0, &created);
-    if (result != 0) throwLastApiError();
-    handle = created;
     uint8_t cc = 0, l3 = 0, unit = 0, l1 = 0, l2 = 0;
+    if (result != 0) {
+        // A read after the create command that fails leaves the unit made:
+        // it is named, and the settings not made are reported as those of a
+        // later step are.
+        VK_Exception failure = lastApiError();
+        if (vk::api_decode_unit_handle(created, &cc, &l3, &unit, &l1, &l2) != 0) throw failure;
+        handle = created;
+        number = unit;
+        unitId = "u" + std::to_string(number);
+        std::cout << "Done. The new unit is /c" << c << "/" << unitId << ".\n"
+                  << "Failed." << std::endl;
+        throw failure;
+    }
+    handle = created;
     if (vk::api_decode_unit_handle(handle, &cc, &l3, &unit, &l1, &l2) != 0) throwLastApiError();
     number = unit;
     unitId = "u" + std::to_string(number);

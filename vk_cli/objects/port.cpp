@@ -79,9 +79,12 @@ std::string Port::getInterfaceText(int which) {
 
 std::string Port::rowUnitText(int* unitStatus) {
     vk::ApiHandle unitHandle = vk::ApiHandle::blank();
-    requireRead(vk::api_get_drive_unit(handle, &unitHandle));
     uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
-    requireRead(vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2));
+    // A unit the controller says is gone by the time the drive's unit is
+    // read (another process deleted it since the unit table was read) is
+    // left out, as on the unit rows: the drive is in no unit.
+    if (readUnless(vk::api_get_drive_unit(handle, &unitHandle), {kApiBadUnitId, kApiNoUnit}))
+        requireRead(vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2));
     bool inUnit = unit != kNoUnit;
     if (inUnit) {
         uint32_t type = 0;
@@ -97,7 +100,8 @@ std::string Port::rowUnitText(int* unitStatus) {
     if (flags & kFlagForeignConfig) return "u?";
     if (!inUnit) return "-";
     uint8_t status = 0;
-    requireRead(vk::api_get_unit_status(unitHandle, &status));
+    if (!readUnless(vk::api_get_unit_status(unitHandle, &status), {kApiBadUnitId, kApiNoUnit}))
+        return "-";
     *unitStatus = status;
     return "u" + std::to_string(unit);
 }

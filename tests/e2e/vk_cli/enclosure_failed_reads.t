@@ -192,8 +192,9 @@ status page; on a family-8 controller the same:
 The enclosure's status comes from its alarms (one that sounds shows
 ALARM-ACTIVATED) and then from its own status element. A read of either
 that the controller refuses ends the status table with its error, never
-shows a sounding alarm as OK; the summary row shows the counts, and the
-command ends with the error:
+shows a sounding alarm as OK. The summary row reads no status, but its
+drive count needs the same page (the slot's state), so the summary ends
+with that error:
 
   $ sed 's/"alarms": \[{}\]/"alarms": [{"tone": 2}]/' shelf7.json > sounding.json
   $ cp sounding.json root/scenario.json; vk_cli-emu /e0 show attribute
@@ -212,11 +213,8 @@ command ends with the error:
   [1]
   $ status shelf7.json; vk_cli-emu show > out 2> err; echo $?; sed -n '/^Encls/,$p' out; cat err
   1
-  Encls         Slots  Drives  Fans  TSUnits  PSUnits  
-  -----------------------------------------------------
-  e0            1      1       1     1        1        
-  
    SGL size does not match command
+  
   
 
 On the enclosure in two parts, the status (LUN 1's status element, and the
@@ -227,6 +225,49 @@ alarms of both parts) cannot be known without LUN 1:
   Encl        Status      
   -----------------------------
   /c0         UNKNOWN         
+   SGL size does not match command
+  
+  
+  [1]
+
+When LUN 1, where the status lies, was read and only LUN 0's page was not,
+a status read that fails is a failure of its own: the status table ends
+with its error, not with LUN 0's. The firmware refuses LUN 0's page (the
+fourth pass-through) and the operating system fails the status page of
+LUN 1 (the sixth):
+
+  $ fault parts.json '{"type": "firmware_error", "opcode": 16, "skip": 3, "count": 1}, {"type": "errno", "errno": "EIO", "opcode": 16, "skip": 5, "count": 1}'
+  $ vk_cli-emu /e0 show attribute
+  
+  Encl        Status      
+  -----------------------------
+  (0x09:0x0005): Input/output error
+  
+  
+  [1]
+
+The summary rows show counts, not the status, and read no status. An
+enclosure in two parts without slots sends nothing after its
+configuration pages for them; its status table reads the status page of
+LUN 1, the sixth pass-through, which the controller refuses here:
+
+  $ cat > fans.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}],
+  >   "enclosures": [{"position": 0, "subenclosures": [
+  >     {"fans": [{"rpm": 5280, "speed_code": 2}]},
+  >     {"fans": [{"rpm": 4800, "speed_code": 2}], "sensors": [{"celsius": 35}]}]}]}]}
+  > JSON
+  $ sixth() { fault fans.json '{"type": "firmware_error", "opcode": 16, "skip": 5, "count": 1}'; }
+  $ sixth; vk_cli-emu show > out 2> err; echo $?; sed -n '/^Encls/,$p' out; cat err
+  0
+  Encls         Slots  Drives  Fans  TSUnits  PSUnits  
+  -----------------------------------------------------
+  e0            0      0       2     1        0        
+  
+  $ sixth; vk_cli-emu /e0 show attribute
+  
+  Encl        Status      
+  -----------------------------
    SGL size does not match command
   
   

@@ -56,6 +56,33 @@ error instead of ending "Done." without the unit:
   param     /c0 rescan noscan    1  Parameter index does not exist CHANGED
   param     /c0/u0 migrate type=single 1  Parameter index does not exist CHANGED
 
+A create leaves the unit made when the read right after the create command
+fails (the new unit's flags byte, table 0x301 parameter 3): the new unit is
+named, and the command fails with that read's error before the settings of
+a new unit, as when a later step fails:
+
+  $ cat > create.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ echo '{"table":"0x301","id":3} /c0 add type=raid1 disk=2:3' > create
+  $ table create.json 0 refused create
+  none      /c0 add type=raid1 disk=2:3 0 DONE CHANGED
+  param     /c0 add type=raid1 disk=2:3 1  Parameter index does not exist DONE CHANGED
+  $ sed 's/"host": 0,/"host": 0, "faults": [{"type": "param", "table": "0x301", "id": 3, "op": "get", "count": 1}],/' \
+  >   create.json > root/scenario.json
+  $ vk_cli-emu /c0 add type=raid1 disk=2:3
+  Creating new unit on controller /c0 ... Done. The new unit is /c0/u1.
+  Failed.
+   Parameter index does not exist
+  
+  
+  [1]
+  $ vk_cli-emu /c0/u1 show status
+  /c0/u1 status = OK
+  
+
 An older controller (family 3) imports each drive a rescan finds on its own;
 ports 2 and 3 carry a mirror from another controller. When the unit of a
 drive cannot be read, or the controller refuses an import, the rescan goes
@@ -237,6 +264,51 @@ fault fails the GET_PARAM (opcode 0x52) that the command's json counts to:
   none      /c1/u0 set tavrel=rebuild 1 Error: (CLI:149) Feature not supported.
   none      /c1/bbu show all     1 Error: (CLI:059) Battery Backup Unit is not present.
   none      /c1/bbu test quiet   1 Error: (CLI:059) Battery Backup Unit is not present.
+
+The battery's status word (table 0x8006 parameter 2) that cannot be read
+says nothing about the module either. When the set-up's read of it fails,
+the verbs that need the battery answer that read's error:
+
+  $ cat > status-word <<'EOF'
+  > {"table":"0x8006","id":2} /c0/bbu show
+  > {"table":"0x8006","id":2} /c0/bbu show all
+  > {"table":"0x8006","id":2} /c0/bbu test quiet
+  > EOF
+  $ table settings.json 0 refused status-word
+  none      /c0/bbu show         0
+  none      /c0/bbu show all     0
+  none      /c0/bbu test quiet   0 DONE CHANGED
+  param     /c0/bbu show         1  Parameter index does not exist
+  param     /c0/bbu show all     1  Parameter index does not exist
+  param     /c0/bbu test quiet   1  Parameter index does not exist
+
+When no read of it succeeds, the controller list and the controller's
+report end with the error after the rows they printed:
+
+  $ sed 's/"host": 0,/"host": 0, "faults": [{"type": "param", "table": "0x8006", "id": 2, "op": "get"}],/' \
+  >   settings.json > root/scenario.json
+  $ vk_cli-emu show > out 2> err; echo "[$?]"; cat out err
+  [1]
+  
+  Ctl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU
+  ------------------------------------------------------------------------
+  c0    VK-F7        4         2        1       0       5       5       Parameter index does not exist
+  
+  
+  $ vk_cli-emu /c0 show > out 2> err; echo "[$?]"; cat out err
+  [1]
+  
+  Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
+  ------------------------------------------------------------------------------
+  u0    RAID-1    OK             -       -       -       931.513   ON     OFF    
+  
+  VPort Status         Unit Size      Type  Phy Encl-Slot    Model
+  ------------------------------------------------------------------------------
+  p0    OK             u0   931.51 GB SATA  0   -            VKD-1000
+  p1    OK             u0   931.51 GB SATA  1   -            VKD-1000
+   Parameter index does not exist
+  
+  
 
 A rescan lays out its port scans and its import by the firmware's release
 level (SRL). A controller that refuses to tell it is taken for older

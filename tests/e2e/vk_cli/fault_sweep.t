@@ -98,8 +98,6 @@ that no device answers at that address, so no enclosure is listed there.
 
   $ cat > table <<'EOF'
   > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
-  > except eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: a battery status word that cannot be read shows no battery module
-  > except firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: a battery status word that cannot be read shows no battery module
   > machine default default
   > read /c0 show
   > machine family7 family7.json
@@ -152,8 +150,8 @@ that no device answers at that address, so no enclosure is listed there.
                                  firmware       33       24         9        0      0
     /c0/p0 show all              eio            33       28         5        0      0
                                  firmware       33       25         8        0      0
-    /c0/bbu show all             eio            25       17         7        1      0
-                                 firmware       25       17         7        1      0
+    /c0/bbu show all             eio            25       18         7        0      0
+                                 firmware       25       18         7        0      0
     /c0 show alarms              eio            25       12        13        0      0
                                  firmware       25       12        13        0      0
     /c0 add type=raid1 disk=2:3  eio            36       26        10        0      0
@@ -205,6 +203,4 @@ that no device answers at that address, so no enclosure is listed there.
     /c0 rescan noscan            eio            25       25         0        0      0
                                  firmware       25       25         0        0      0
   excepted runs, by kind and request:
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a battery status word that cannot be read shows no battery module
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a battery status word that cannot be read shows no battery module

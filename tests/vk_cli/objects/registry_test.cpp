@@ -84,3 +84,60 @@ TEST_F(Registry, AnOlderControllersUnitDeletedWhileItIsReadIsLeftOut) {
               "Error: (CLI:006) Specified unit does not exist.\n");
     EXPECT_EQ(c0->getUnit("u0")->getId(), "u0");
 }
+
+namespace {
+
+// Another process making a unit on ports 2 and 3 and deleting it again around
+// one exact read of this process: that of drive 2's unit number (table
+// 0x202, parameter 11), which then names a unit the controller no longer has.
+class UnitThatComesAndGoes : public vktest::ForwardingSeam {
+  public:
+    int ioctl(int fd, unsigned long request, void* arg) override {
+        // The driver's pass-through code at 0, the firmware opcode at 640 and
+        // the parameter block (table | 0x8000, id) at 1536.
+        const uint8_t* b = static_cast<const uint8_t*>(arg);
+        const bool drive2Unit = (b[0] | b[1] << 8) == 0x108 && b[640] == 0x52 &&
+                                (b[1536] | b[1537] << 8) == (0x8000 | 0x202) && b[1538] == 11;
+        if (!drive2Unit || done) return ForwardingSeam::ioctl(fd, request, arg);
+        done = true;
+        change([](nlohmann::json& units) {
+            units.push_back({{"unit", 1}, {"type", "raid1"}, {"ports", {2, 3}}});
+        });
+        int rc = ForwardingSeam::ioctl(fd, request, arg);
+        change([](nlohmann::json& units) { units.erase(units.size() - 1); });
+        return rc;
+    }
+    bool done = false;
+
+  private:
+    template <class F>
+    static void change(F&& f) {
+        nlohmann::json doc = nlohmann::json::parse(vkemu::scenarioText());
+        f(doc["controllers"][0]["units"]);
+        vkemu::loadScenarioText(doc.dump());
+    }
+};
+
+}  // namespace
+
+// The port rows of a listing read each drive's unit after the unit table. A
+// unit that another process made and deleted again in between is gone by
+// the time it is read: the drive shows in no unit, as the unit rows leave
+// such a unit out, and the listing goes on.
+TEST_F(Registry, APortsUnitDeletedWhileTheListingReadsItIsLeftOut) {
+    for (const char* family : {"7", "8"}) {
+        load(std::string(R"({"controllers": [{"host": 0, "family": )") + family + R"(,
+            "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+            "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})");
+        vk::CommandReadScope reads;
+        auto mgr = std::make_unique<ControllerMgr>();
+        Controller* c0 = mgr->getController("c0");
+        UnitThatComesAndGoes other;
+        std::string err;
+        std::string out = stdoutOf([&] { err = errorOf([&] { c0->showDriveTable(); }); });
+        EXPECT_TRUE(other.done) << family;
+        EXPECT_EQ(err, "") << family;
+        EXPECT_NE(out.find("\np2    OK             -    "), std::string::npos) << family << out;
+        EXPECT_NE(out.find("\np3    OK             -    "), std::string::npos) << family << out;
+    }
+}

@@ -106,6 +106,17 @@ int32_t api_check_enclosure_elements(ApiHandle h) {
         [] { return 0; });
 }
 
+int32_t api_check_enclosure_part(ApiHandle h) {
+    return onEnclosure(
+        h,
+        [&] {
+            EnclosureRecord* r = encl_record_of(encl_cache(), h);
+            if (r == nullptr || !r->valid()) return encl_no_record(r);
+            return encl_sub_read(*r, h.b[5], false);
+        },
+        [] { return 0; });
+}
+
 int32_t api_get_enclosure_serial_number(ApiHandle h, uint8_t out[128]) {
     return onEnclosure(
         h,

@@ -67,6 +67,10 @@ int32_t api_get_enclosure_logical_id(ApiHandle h, uint8_t out[8]);
 // the first sub-enclosure that could not be read, whose elements the element
 // lists do not hold.
 int32_t api_check_enclosure_elements(ApiHandle h);
+// The same for the one sub-enclosure (LUN) the handle names, where the
+// enclosure's own status element is read: 0 when its configuration was read
+// (or the enclosure keeps no parts), else -1 with the error it was read with.
+int32_t api_check_enclosure_part(ApiHandle h);
 int32_t api_get_enclosure_serial_number(ApiHandle h, uint8_t out[128]);
 int32_t api_get_enclosure_help_text(ApiHandle h, char* out, int32_t* length);
 int32_t api_get_enclosure_status(ApiHandle h, uint32_t* status);

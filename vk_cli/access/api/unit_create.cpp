@@ -206,15 +206,18 @@ int32_t corvane_create_unit(const ApiHandleList128* drives, int32_t type, int32_
     ApiHandle created;
     if (api_make_unit_handle(c, 0xFF, number, 0xFF, 0xFF, &created) != 0)
         return err_api(kApiUnitIdLookup);
+    const ApiHandle given = *unit;
     *unit = created;
     if (target) return 0;
+    // A read that fails from here on leaves the unit made, and named in `unit`.
     uint8_t flags = 0;
     if (unitFlags(created, &flags) != 0) return -1;
     if (make_os_aware && announced(type, flags) && os_notify_unit_change(ctl, created, 1) != 0) {
-        // Keep the notification's error while the unit is taken away again.
+        // Keep the notification's error while the unit is taken away again;
+        // a unit taken away is no longer named.
         ApiErrorRecord saved;
         api_get_last_error(&saved);
-        corvane_remove_unit(created, 0, kRemoveDelete);
+        if (corvane_remove_unit(created, 0, kRemoveDelete) == 0) *unit = given;
         err_clear();
         err_set(saved.flags, saved.api_code, saved.os_errno, saved.driver_code,
                 saved.controller_code, saved.detail, saved.text);

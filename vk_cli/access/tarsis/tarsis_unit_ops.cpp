@@ -279,15 +279,18 @@ int32_t tarsis_create_unit(const ApiHandleList128* drives, int32_t type_code, in
     ApiHandle created;
     if (tarsis_send_create_unit(ctl, d.data_length, d.data, d.descriptor_length, &created) != 0)
         return -1;
+    const ApiHandle given = *unit;
     *unit = created;
     tarsis_enable_unit_write_cache(created);  // best effort
+    // A read that fails from here on leaves the unit made, and named in `unit`.
     uint8_t flags;
     if (tarsis_get_unit_flags(created, &flags) != 0) return -1;
     if (make_os_aware && osVisible(type, flags) && os_notify_unit_change(ctl, created, 1) != 0) {
-        // Keep the recorded reason while the unit goes again.
+        // Keep the recorded reason while the unit goes again; a unit that
+        // went is no longer named.
         ApiErrorRecord why;
         std::memcpy(&why, &err_record(), sizeof why);
-        tarsis_send_remove_unit(created, kTarsisDeleteUnit);
+        if (tarsis_send_remove_unit(created, kTarsisDeleteUnit) == 0) *unit = given;
         err_clear();
         err_set(why.flags, why.api_code, why.os_errno, why.driver_code, why.controller_code,
                 why.detail, nullptr);
