@@ -122,6 +122,18 @@ void unloadableWriteBack(const char* prefix, const std::string& error) {
     std::abort();
 }
 
+void openClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened < 0) ::_exit(1);
+        if (opened != fd) {
+            if (::dup2(opened, fd) < 0) ::_exit(1);
+            ::close(opened);
+        }
+    }
+}
+
 std::string setUpSandbox(const char* envVar, const std::string& name,
                          const std::function<void(const std::string&)>& warn) {
     const char* env = std::getenv(envVar);

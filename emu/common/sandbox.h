@@ -47,6 +47,13 @@ bool reloadCheckAsked(const char* envVar);
 // Ends the process on a write-back that does not load again.
 [[noreturn]] void unloadableWriteBack(const char* prefix, const std::string& error);
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
+// no file the emulator opens later (the scenario's lock, the scenario) takes
+// the place of the program's standard input or output. Called first in each
+// emulator's set-up, which may run before main(); ends the process (status 1)
+// when /dev/null cannot be had.
+void openClosedStandardDescriptors();
+
 std::string setUpSandbox(const char* envVar, const std::string& name,
                          const std::function<void(const std::string&)>& warn);
 

@@ -30,6 +30,7 @@ Core& Core::get() {
 }
 
 Core::Core() {
+    emucommon::openClosedStandardDescriptors();  // before any file is opened
     const char* t = std::getenv("UBO_EMU_TRACE");
     trace = t && *t && std::strcmp(t, "0") != 0;
     traceBytes = trace && std::strcmp(t, "bytes") == 0;

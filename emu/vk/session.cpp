@@ -44,6 +44,7 @@ Emulator& Emulator::get() {
 }
 
 Emulator::Emulator() {
+    emucommon::openClosedStandardDescriptors();  // before any file is opened
     const char* trace = std::getenv("VK_EMU_TRACE");
     trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
     traceBytes_ = trace_ && std::strcmp(trace, "bytes") == 0;

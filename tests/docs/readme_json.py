@@ -33,6 +33,12 @@ controllers' must hold. Several run in the order written. A marker of no
 other kind fails, so that a misspelt one is not passed over.
 
 The README's own text says why.
+
+Every document the repository tracks (its *.md files, listed by git from the
+READMEs' common directory; without git, every *.md below it outside build
+trees) must also be free of merge conflict markers: a line that starts a
+conflict ("<<<<<<< "), divides it ("=======" inside one, or "||||||| ") or
+ends it (">>>>>>> ") fails the check.
 """
 
 import json
@@ -227,6 +233,37 @@ def check(example, scenario, vk_emu, ubo_emu, sandbox):
     return problems, listed
 
 
+CONFLICT_EDGE = re.compile(r"^(<{7}|>{7}|\|{7})( |$)")
+
+
+def documents(top):
+    """Every tracked *.md below TOP."""
+    try:
+        out = subprocess.run(["git", "-C", top, "ls-files", "-z", "--", "*.md"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             check=True).stdout.decode("utf-8", "replace")
+        return sorted(os.path.join(top, p) for p in out.split("\0") if p)
+    except (OSError, subprocess.CalledProcessError):
+        found = []
+        for d, dirs, files in os.walk(top):
+            dirs[:] = sorted(x for x in dirs if not x.startswith((".", "build")))
+            found += [os.path.join(d, f) for f in sorted(files) if f.endswith(".md")]
+        return found
+
+
+def conflict_markers(path):
+    """(line number, line) of every merge conflict marker in PATH."""
+    found = []
+    inside = False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if CONFLICT_EDGE.match(line) or (inside and line == "======="):
+                found.append((n, line))
+                inside = not line.startswith(">")
+    return found
+
+
 def main():
     if len(sys.argv) < 5:
         sys.exit(__doc__)
@@ -252,7 +289,15 @@ def main():
                     print("  " + p.replace("\n", "\n  "))
             else:
                 print("ok   %s: %s" % (example.where(), " ".join(listed) or "no controller"))
+    conflicted = 0
+    for doc in documents(top):
+        for n, line in conflict_markers(doc):
+            conflicted += 1
+            print("FAIL %s:%d: a merge conflict marker: %s" % (os.path.relpath(doc, top), n, line))
     print("%d examples, %d failing" % (count, failures))
+    if conflicted:
+        print("%d merge conflict markers" % conflicted)
+        return 1
     if count == 0:
         print("no example found")
         return 1

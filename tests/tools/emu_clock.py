@@ -8,7 +8,10 @@ time moves on by SECONDS, the way the emulator itself changes the machine:
 under the sandbox's lock, written to a temporary file and renamed over the
 scenario, with the lock file's count of write-backs moved on, so that a
 running emulated program sees the new time at its next request and does
-the work that falls due by then (task progress, its events).
+the work that falls due by then (task progress, its events). A scenario
+or lock file it cannot use (a link, a FIFO, a directory, a text that is no
+JSON) ends it with one line and status 1, and is left as it is, as the
+emulators refuse it.
 
 With "clock": "held" in the host, the programs' own sleeps leave the clock
 where it stands, and this is the only thing that moves it: a transcript

@@ -169,9 +169,11 @@ void InitCurses(FcuxTerminal& term) {
     {
         FCUX_AUTORELEASE_MUTEX lock("InitCurses", term.GetMutex());
         g_restore.haveModes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
-        // The screen size is the terminal's own, also after a resize, not
-        // what LINES or COLUMNS in the environment once said.
+        // The screen size is the terminal's own, at the start as after a
+        // resize: asked of the terminal, never what LINES or COLUMNS in the
+        // environment or the terminal description say.
         use_env(FALSE);
+        use_tioctl(TRUE);
         initscr();
         refresh();
         g_restore.sequenceLength = 0;

@@ -3,6 +3,10 @@
 // commands given on the command line and then, unless they end the program,
 // reads commands from the terminal or standard input until its end.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -18,6 +22,25 @@
 
 namespace ubo {
 namespace {
+
+// Descriptors 0, 1 and 2 that whoever started the program left closed (cron
+// and some service managers close standard output) are opened on /dev/null
+// before anything else opens a file: otherwise the first file opened (a lock
+// file, a device node, the log) takes the free number, and what the program
+// prints is written into that file, or its commands are read from it. Runs
+// before every other static initialiser of the program; without /dev/null
+// the program does not run.
+__attribute__((constructor(101))) void openClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened < 0) ::_exit(1);
+        if (opened != fd) {
+            if (::dup2(opened, fd) < 0) ::_exit(1);
+            ::close(opened);
+        }
+    }
+}
 
 constexpr size_t kLineBuffer = 1024;  // the command-line text and each input line
 constexpr ORV_STATUS kDebugFileInUse = 1;

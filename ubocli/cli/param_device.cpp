@@ -178,11 +178,10 @@ bool CParamFreeSpace::Parse(const CCliString& line, int& pos) {
     SkipBlanks(s, p);
     sizeGiven_ = 1;
     int64_t size = 0;
-    bool overflow = false;
-    if (!CParamInt::ParseExpression(s, p, size, &overflow)) return false;
-    // A size that does not fit, or a negative one, is no size: it would
-    // reach the adapter as some other number of bytes.
-    if (overflow || size < 0) return false;
+    if (!CParamInt::ParseExpression(s, p, size)) return false;
+    // A negative size is no size: it would reach the adapter as some other
+    // number of bytes.
+    if (size < 0) return false;
     element_.size = static_cast<uint64_t>(size);
     if (s[p] != ')') return false;
     pos = p + 1;

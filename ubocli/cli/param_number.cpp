@@ -50,8 +50,8 @@ int MultiplierShift(char c) {
 
 // One level of an expression up to and including its ")". Operators apply
 // left to right with no precedence; 64-bit arithmetic wraps (`overflow`
-// notes it), and a division by zero or of the smallest number by -1 (both
-// trap in hardware) fails.
+// notes it, and the caller refuses the value), and a division by zero or of the smallest number by
+// -1 (both trap in hardware) fails.
 bool Evaluate(const char* s, int& i, int64_t& result, int depth, bool& overflow) {
     if (depth > 256) return false;  // bounds the recursion on "((((..."
     uint64_t acc = 0;
@@ -169,7 +169,7 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value, bool* overflow
     return true;
 }
 
-bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value, bool* overflow) {
+bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value) {
     // The extent: at the outer level a value delimiter other than an
     // operator ends it; inside brackets everything belongs to it.
     const char* s = text + pos;
@@ -191,11 +191,10 @@ bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value, bool
     int i = 0;
     int64_t v = 0;
     bool wrapped = false;
-    if (!Evaluate(extent.c_str(), i, v, 0, wrapped)) return false;
+    if (!Evaluate(extent.c_str(), i, v, 0, wrapped) || wrapped) return false;
     // The closing bracket that ended the top level must be the appended one.
     if (i != static_cast<int>(extent.size())) return false;
     value = v;
-    if (overflow != nullptr) *overflow = wrapped;
     pos += end;
     return true;
 }

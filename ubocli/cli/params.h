@@ -76,10 +76,10 @@ class CParamInt : public CParamBase {
     // The value wraps to 64 bits; `overflow`, when given, is set when the
     // true value does not fit.
     static bool ScanNumber(const char* text, int& i, int64_t& value, bool* overflow = nullptr);
-    // An expression at `pos` (the extent rules); `pos` moves past it. As
-    // ScanNumber, `overflow` tells a value that wrapped on the way.
-    static bool ParseExpression(const char* text, int& pos, int64_t& value,
-                                bool* overflow = nullptr);
+    // An expression at `pos` (the extent rules); `pos` moves past it. A
+    // number or a result that does not fit in 64 bits fails: wrapped, it
+    // would name some other container, drive or count than the one typed.
+    static bool ParseExpression(const char* text, int& pos, int64_t& value);
     // "1,234,567 ": digits in groups of three, sign in front, one blank.
     static void FormatInteger(int64_t value, CCliString& out);
 

@@ -57,3 +57,24 @@ sequence number, the event's qualifier, sense key and code):
   >     print(len(r), struct.unpack_from("<I", r, 14)[0], r[75], r[80] & 15, r[90])
   > PY
   520 0 3 3 130
+
+A directory where the log itself belongs: the log cannot be written, so
+the session takes no event from the adapter (it says once why), and the
+event stays there:
+
+  $ "${PYTHON:-python3}" - "$UBO_EMU_ROOT/scenario.json" <<'PY'
+  > import json, sys
+  > doc = json.load(open(sys.argv[1]))
+  > event = {"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}
+  > doc["drovan"]["adapters"][0]["events"] = [event]
+  > json.dump(doc, open(sys.argv[1], "w"))
+  > PY
+  $ rm "$log"; mkdir "$log"
+  $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  [1]
+  $ sort -u err
+  ss/save:: /var/lock/StorShMem-512-0-evt: Operation not permitted
+  $ grep -c '^ 0    Mirror' out
+  1
+  $ events
+  [{'path': [32, 1], 'qualifier': 3, 'key': 3, 'code': 130}]

@@ -107,3 +107,46 @@ A script that runs itself stops at the nesting limit:
   CLI > 
   The file 'self' was not run: scripts nest at most 16 deep.
   CLI >  (no-eol)
+
+A number that does not fit in 64 bits is no number: wrapped, 2^64 would
+name container 0. Each such value is refused where it stands, and the
+container and the history size stay as they were:
+
+  $ mkdir wrap
+  $ cat > wrap/scenario.json <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"bus": 0, "target": 0, "capacity": 2097280}],
+  >   "containers": [{"number": 0, "type": "volume", "label": "old",
+  >                   "members": [{"disk": 0, "size": 204800}]}]}]}}
+  > JSON
+  $ printf '%s\n' 'open ubo0' 'container delete 18446744073709551616' \
+  >   'container set label 18446744073709551616 x' 'task resume 99999999999999999999' \
+  >   'history_size 99999999999999999999' 'container list' | UBO_EMU_ROOT="$PWD/wrap" run
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete 18446744073709551616
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container set label 18446744073709551616 x
+  >>>                     ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find integer>
+  >>> task resume 99999999999999999999
+  >>>             ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find integer>
+  >>> history_size 99999999999999999999
+  >>>              ^
+  UBO0> 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB 
+   old
+  
+  
+  UBO0>  (no-eol)

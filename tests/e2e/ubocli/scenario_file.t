@@ -109,6 +109,36 @@ as it is.
   symbolic link 'zero/scenario.json' -> '/dev/zero'
   $ cmp good root/scenario.json
 
+The tool that moves a running machine's clock refuses them the same way,
+and a scenario that is no JSON and a lock it cannot use, each in one line
+(status 1), leaving the files as they are:
+
+  $ mkdir notjson lockdir
+  $ echo '{' > notjson/scenario.json
+  $ cp good lockdir/scenario.json; mkdir lockdir/.scenario.lock
+  $ "${PYTHON:-python3}" - "$TESTDIR/../../tools/emu_clock.py" <<'PY' 2>&1 | warnings
+  > import os, runpy, sys
+  > tool = sys.argv[1]
+  > sys.path.insert(0, os.path.dirname(tool))
+  > for d in ["link", "dangling", "fifo", "notjson", "lockdir"]:
+  >     sys.argv = [tool, os.path.join(os.getcwd(), d), "10"]
+  >     try:
+  >         runpy.run_path(tool, run_name="__main__")
+  >     except SystemExit as e:
+  >         print("%s (status %d)" % (e.code, 1 if isinstance(e.code, str) else e.code))
+  > PY
+  emu_clock.py: TMP/link/scenario.json: a symbolic link, not a regular file (status 1)
+  emu_clock.py: TMP/dangling/scenario.json: a symbolic link, not a regular file (status 1)
+  emu_clock.py: TMP/fifo/scenario.json: not a regular file (status 1)
+  emu_clock.py: TMP/notjson/scenario.json: Expecting property name enclosed in double quotes: line 2 column 1 (char 2) (status 1)
+  emu_clock.py: cannot open TMP/lockdir/.scenario.lock: Is a directory (status 1)
+  $ stat -c '%F %N' link/scenario.json dangling/scenario.json lockdir/.scenario.lock
+  symbolic link 'link/scenario.json' -> '../good'
+  symbolic link 'dangling/scenario.json' -> '../none'
+  directory 'lockdir/.scenario.lock'
+  $ cat notjson/scenario.json; cmp good lockdir/scenario.json
+  {
+
 A write-back keeps the file's mode; the temporary file of one that never
 finished, its process gone, is removed at the next load.
 

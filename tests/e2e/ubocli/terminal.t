@@ -17,7 +17,7 @@ against a hang.
   > stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e -icanon -e echo -e -echo
   > exec sleep 600
   > EOF
-  $ start() { tmux -S "$SOCK" -f tmux.conf new-session -d -s t -x 80 -y 24 "sh $PWD/run.sh"; }
+  $ start() { tmux -S "$SOCK" -f tmux.conf new-session -d -s t -x ${1:-80} -y ${2:-24} "sh $PWD/run.sh"; }
   $ screen() { tmux -S "$SOCK" capture-pane -p -t t; }
   $ shows() {
   >   for i in $(seq 1200); do screen > shot; eval "$1" && return 0; sleep 0.1; done
@@ -114,10 +114,16 @@ back in its line mode with echo:
   echo
   $ tmux -S "$SOCK" kill-server
 
+A pane of another size than the terminal description's 80 x 24 from the
+start: the status line is its last row, the indicator at its right end.
 SIGTERM restores the terminal before the program dies of it:
 
   $ SOCK="$CRAMTMP/tmux2.sock"
-  $ start; shows 'grep -q "^CLI >" shot && tail -1 shot | grep -qF "<INS>"'
+  $ start 60 15; shows 'grep -q "^CLI >" shot && tail -1 shot | grep -qF "<INS>"'
+  $ screen | wc -l
+  15
+  $ screen | tail -1
+                                                      <INS>
   $ kill -TERM $(cat pid); ended
   $ screen | grep -v '^$' | tail -3
   status=143

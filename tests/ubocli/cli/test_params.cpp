@@ -38,8 +38,14 @@ const ParseCase kCases[] = {
     {kParamInt, "5/(1-1)", false, "", 0},
     {kParamInt, "(0-9223372036854775807-1)/-1", false, "", 0},
     {kParamInt, "(0-9223372036854775807-1)/1", true, "-9,223,372,036,854,775,808 ", 27},
-    // Overflow wraps.
-    {kParamInt, "9223372036854775807+1", true, "-9,223,372,036,854,775,808 ", 21},
+    // A number or a step that does not fit in 64 bits fails: wrapped, it
+    // would be some other value than the one typed. The limits stay.
+    {kParamInt, "9223372036854775807+1", false, "", 0},
+    {kParamInt, "99999999999999999999", false, "", 0},
+    {kParamInt, "0x8000000000000000", false, "", 0},
+    {kParamInt, "(0-9223372036854775807)*3", false, "", 0},
+    {kParamInt, "9223372036854775807", true, "9,223,372,036,854,775,807 ", 19},
+    {kParamInt, "-9223372036854775808", true, "-9,223,372,036,854,775,808 ", 20},
     // Radix prefix and suffixes; a digit may exceed the radix.
     {kParamInt, "10", true, "10 ", 2},
     {kParamInt, "0x10", true, "16 ", 4},
@@ -120,6 +126,12 @@ const ParseCase kCases[] = {
     {kParamContainer, "64", false, "", 0},
     {kParamContainer, "-1", true, "-1", 2},
     {kParamContainer, "60+3", true, "63", 4},
+    {kParamContainer, "18446744073709551616", false, "", 0},
+    {kParamContainer, "18446744073709551615+1", false, "", 0},
+    {kParamEnclosure, "18446744073709551616", false, "", 0},
+    {kParamComponent, "18446744073709551621", false, "", 0},
+    {kParamScsiDevice, "18446744073709551621", false, "", 0},
+    {kParamScsiDevice, "(18446744073709551616,5)", false, "", 0},
     {kParamEnclosure, "13", true, "13", 2},
     {kParamEnclosure, "14", false, "", 0},
     {kParamComponent, "15", true, "15", 2},

@@ -95,9 +95,10 @@ std::map<int32_t, uint32_t>& QuonAdapter::lastRecoveryTime() {
 ReturnStructure QuonAdapter::updateEventLog() {
     // The controller hands out each event once: it is asked only while the
     // store's lock is held, so that every event it hands out is numbered and
-    // kept before another process appends. When the lock cannot be had the
-    // events stay with the controller for the next fetch (the store says so
-    // once), and there is nothing to answer.
+    // kept before another process appends. When the lock cannot be had, or
+    // the store cannot be written, the events stay with the controller for
+    // the next fetch (the store says so once), and there is nothing to
+    // answer.
     std::unique_ptr<JovGetEvents> events;
     eventLog_->appendAll(
         [&](const std::deque<StorShMem::Record>& log, std::vector<StorShMem::Record>& added) {

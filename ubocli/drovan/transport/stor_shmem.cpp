@@ -152,8 +152,9 @@ void StorShMem::load() {
     }
 }
 
-int StorShMem::save() {
+int StorShMem::openNew(int& fd) {
     sys::OsSeam& os = sys::os();
+    fd = -1;
     struct ::stat st {};
     // Something at the path that is not our own regular file stays as it is.
     if (os.lstat(path_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
@@ -164,9 +165,13 @@ int StorShMem::save() {
         if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return EPERM;
         os.unlink(temp.c_str());
     }
-    const int fd =
-        os.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
+    fd = os.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return fd < 0 ? errno : 0;
+}
+
+int StorShMem::save(int fd) {
+    sys::OsSeam& os = sys::os();
+    const std::string temp = path_ + ".new";
     int err = 0;
     for (const Record& r : records_)
         if (err == 0 && !writeAll(fd, r.data(), r.size())) err = errno;
@@ -174,6 +179,11 @@ int StorShMem::save() {
     if (err == 0 && os.rename(temp.c_str(), path_.c_str()) != 0) err = errno;
     if (err != 0) os.unlink(temp.c_str());
     return err;
+}
+
+void StorShMem::discardNew(int fd) {
+    sys::os().close(fd);
+    sys::os().unlink((path_ + ".new").c_str());
 }
 
 void StorShMem::reportFailedWrite(const char* what, int err) const {
@@ -222,10 +232,20 @@ bool StorShMem::appendAll(const Produce& produce) {
         return false;
     }
     load();
-    std::vector<Record> added;
-    produce(records_, added);
-    for (const Record& r : added) push(r);
-    const int err = added.empty() ? 0 : save();
+    // Nor when the store cannot be written: produce is not asked for what
+    // would be lost. Only a write that fails after this (a full disk) loses
+    // what produce made.
+    int fd = -1;
+    int err = openNew(fd);
+    if (err == 0) {
+        std::vector<Record> added;
+        produce(records_, added);
+        for (const Record& r : added) push(r);
+        if (added.empty())
+            discardNew(fd);
+        else
+            err = save(fd);
+    }
     locker_->unlock();
     if (err != 0) reportFailedWrite("", err);
     return err == 0;

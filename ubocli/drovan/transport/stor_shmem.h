@@ -78,17 +78,24 @@ class StorShMem {
     // file; the first such failure of a store is reported on standard error.
     bool appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill);
     // As appendWith for any number of records (none: nothing is saved).
-    // produce runs only with the lock held: what it takes from elsewhere to
-    // build them (events that a device hands out once, say) is not taken
-    // while another process could write over the records made of it.
+    // produce runs only with the lock held and once the store is known to
+    // take a write: what it takes from elsewhere to build them (events that
+    // a device hands out once, say) is not taken while another process could
+    // write over the records made of it, nor when they could not be kept.
     using Produce = std::function<void(const std::deque<Record>&, std::vector<Record>&)>;
     bool appendAll(const Produce& produce);
     const std::string& path() const { return path_; }
 
   private:
     void load();
-    // 0, or the errno of the failure (EPERM: the path is not our file).
-    int save();
+    // Opens the temporary file that replaces the store (0), or says why the
+    // store cannot be written (an errno; EPERM: the path, or the temporary
+    // one, is not our own regular file).
+    int openNew(int& fd);
+    // Writes the records to the temporary file openNew opened and puts it in
+    // the store's place: 0, or the errno of the failure.
+    int save(int fd);
+    void discardNew(int fd);
     void push(const Record& r);
     void reportFailedWrite(const char* what, int err) const;
 

@@ -227,7 +227,15 @@ TEST_F(Stores, AFileOfAnotherKindAtTheStorePathIsNeitherReadNorReplaced) {
                       "ss/save:: /var/lock/StorShMem-512-5-orv: Operation not permitted"),
               1u);
     EXPECT_TRUE(std::filesystem::is_directory(lockDir() + "/StorShMem-512-5-orv"));
-    EXPECT_EQ(store.getCount(), 2);  // the copy in memory
+    // What the records would be made of is not even asked for (a device's
+    // events would be lost), and nothing is kept in memory either.
+    bool asked = false;
+    EXPECT_FALSE(store.appendAll([&](const std::deque<Record>&, std::vector<Record>& added) {
+        asked = true;
+        added.push_back(recordOf(3));
+    }));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(store.getCount(), 0);
 }
 
 // A lock that is refused (ENOLCK) while the store is in use: the appends

@@ -1,0 +1,47 @@
+A program started with a standard descriptor closed (cron and some service
+managers close standard output) has it opened on /dev/null before anything
+else opens a file: the commands run and the status is their own, what the
+program prints goes nowhere, and no file it opens (the scenario's lock)
+takes the descriptor's place.
+
+  $ export UBO_EMU_ROOT="$PWD/root"
+  $ mkdir root
+  $ cat > root/scenario.json <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"bus": 0, "target": 0, "capacity": 2097280}],
+  >   "containers": [{"number": 0, "type": "volume", "label": "old",
+  >                   "members": [{"disk": 0, "size": 204800}]}]}]}}
+  > JSON
+  $ lock() { wc -c < root/.scenario.lock; }
+
+Standard output closed: the label is set, `exit` ends with status 0, and
+the lock file holds only its count of write-backs (8 bytes), not what the
+program printed:
+
+  $ printf 'open ubo0\ncontainer set label 0 new1\nexit\n' | ubocli-emu -s >&-
+  $ lock
+  8
+  $ grep -c '"new1"' root/scenario.json
+  1
+
+Standard error closed, and standard input: the commands of the command line
+run, and the status is 1 as after any of them; all three closed, the same:
+
+  $ ubocli-emu 'open ubo0 : container set label 0 new2' 2>&- <&- > out
+  [1]
+  $ grep -A1 'set label' out
+  Executing: container set label 0 "new2" 
+  
+  $ ubocli-emu 'open ubo0 : container set label 0 new3' <&- >&- 2>&-
+  [1]
+  $ lock
+  8
+  $ grep -c '"new3"' root/scenario.json
+  1
+
+At its prompt with standard input closed, the program reads an empty input
+and ends as at the end of any input (status 1):
+
+  $ ubocli-emu -s <&- > out
+  [1]
+  $ tail -1 out
+  CLI >  (no-eol)
