@@ -61,6 +61,9 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
             i = failed.slot >= 0 ? failed.slot + 1 : i + 1;
             continue;
         }
+        // Its row stands without what failed to be read of it; the list
+        // ends with that failure.
+        if (failed.slot >= 0) local = failed.status;
         if (noPartner == 0 && record.clustered != 0 && PartnerAdapterAtSlot(slot, &record)) {
             ORV_ADAPTER_RECORD partner{};
             if (faos_GetPartnerAdapterInfo(slot, &partner))
