@@ -45,7 +45,8 @@ ORV_STATUS OrvEnumAdaptersW(const wchar_t* machine, const wchar_t* domain, void*
     }
 }
 
-ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCallback callback) {
+ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCallback callback,
+                                      ORV_STATUS* drovanFailure) {
     ORV_ADAPTER_RECORD record{};
     bool reported = false;
     // An adapter whose node opens but that cannot say who it is is there: the
@@ -90,7 +91,8 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
     }
     callback(kEnumComplete, nullptr, data);
     if (local != ORV_STS_OK) return local;
-    if (drovanFailed) return drovan;
+    if (drovanFailed && drovanFailure != nullptr) *drovanFailure = drovan;
+    if (drovanFailed && drovanFailure == nullptr) return drovan;
     return reported ? ORV_STS_OK : ORV_STS_NOT_FOUND;
 }
 
