@@ -168,9 +168,16 @@ ORV_STATUS CT_LoadPartitionCache(ORVAPI_CONTEXT& context) {
         context.partitionCache = new (std::nothrow) CPartitionCache;
         if (context.partitionCache == nullptr) throw ORV_STATUS{ORV_STS_OUT_OF_MEMORY};
     }
+    // A thread that already holds the cache's lock is walking its records
+    // (a reference into them, a loop over them) and reached this load through
+    // a call made on the way (a container's id, its UID): the records stay as
+    // they are until that walk ends, however stale another thread (the event
+    // thread's configuration change) has marked them, and the next load made
+    // outside a walk rebuilds them.
+    const bool walking = context.partitionCache->mutex()->heldByCaller();
     CPartitionCacheLock lock(context);
     CPartitionCache& cache = lock.cache();
-    if (cache.valid()) return ORV_STS_OK;
+    if (cache.valid() || (walking && cache.records != nullptr)) return ORV_STS_OK;
     cache.release();
     cache.invalidate();
     cache.lastIndex = -1;
