@@ -52,6 +52,9 @@ void checkConfig(const Json& adapter, int host, const std::string& where) {
         if (number == k.number) fail(at(w, "backing"), named + " is the snapshot itself");
         if (member(*s, "source") && integer(*s, "source", w, 0, 0, UINT32_MAX) == number)
             fail(at(w, "backing"), named + " is the snapshot's source as well");
+        if (member(*s, "source") && integer(*s, "source", w, 0, 0, UINT32_MAX) == k.number)
+            fail(at(w, "source"),
+                 "container " + std::to_string(k.number) + " is the snapshot itself");
         // A backing container that is a snapshot in turn must not lead back
         // (a loop that does not pass this one is reported at its own members).
         std::string chain = std::to_string(k.number) + " -> " + std::to_string(number);

@@ -51,8 +51,9 @@ constexpr NumberField kInfoNumbers[] = {
     {"supplement_flags", 0, UINT32_MAX},
     {"supplement_byte", 0, 255},
     {"scsi_method", 0, UINT32_MAX},
-    {"container_count", 0, UINT32_MAX},
-    {"host_visible_containers", 0, UINT32_MAX},
+    // No adapter numbers more containers than the library handles (64).
+    {"container_count", 0, 64},
+    {"host_visible_containers", 0, 64},
     {"max_elements", 0, UINT32_MAX},
     {"min_chunk_sectors", 0, UINT32_MAX},
     {"max_chunk_sectors", 0, UINT32_MAX},

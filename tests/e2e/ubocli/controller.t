@@ -163,3 +163,36 @@ one more is refused:
   Command Error: <The specified controller name is invalid.>
   
   [1]
+
+An adapter that announces supplementary information (its own model name)
+whose driver declines that request has none, and shows the built-in name;
+one whose driver fails it still has its row, and the list ends with the
+failure:
+
+  $ for errno in ENOTTY EIO; do
+  >   cat > "$UBO_EMU_ROOT/scenario.json" <<JSON
+  > {"ubo": {"adapters": [{"info": {"model": "Raider 9"},
+  >   "faults": [{"type": "errno", "errno": "$errno", "skip": 1, "count": 1}]}, {}]}}
+  > JSON
+  >   cli 'controller list'
+  > done
+  
+  Executing: controller list 
+  
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  ubo0               UBO-2200S              read/write         No
+  ubo1               UBO-2200S              read/write         No
+  
+  
+  
+  Executing: controller list 
+  
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  ubo0               UBO-2200S              read/write         No
+  ubo1               UBO-2200S              read/write         No
+  
+  Command Error: <The driver could not execute the requested IOCTL SENDFIB,   5=Input/output error.>
+  
+  [1]

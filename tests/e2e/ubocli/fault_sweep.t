@@ -91,7 +91,6 @@ short one, and a disk that refuses its capacity request is offline.
   > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 1 :: a refused request for the next device ends the device walk there
   > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 :: a controller that refuses the long device information is asked for the short one, which has no rate word
   > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 6 :: a disk whose capacity request is refused is listed offline, without blocks
-  > except eio ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 :: a named device whose information cannot be read is reported as not found
   > machine adapter adapter.json
   > read 'controller list'
   > read 'open ubo0 : controller details'
@@ -135,7 +134,7 @@ short one, and a disk that refuses its capacity request is offline.
                                                        refused       93       64        29        0      0
     'open ubo0 : container set label 0 Other'          eio           93        6        87        0      0
                                                        refused       81        2        79        0      0
-    pmv 'open ubo0 : config smart'                     eio           23       20         1        2      0
+    pmv 'open ubo0 : config smart'                     eio           23       22         1        0      0
                                                        refused       21       16         4        1      0
     'open ubo0 : container delete 1 : container list'  eio          152       49       103        0      0
                                                        refused      131       18       113        0      0
@@ -144,7 +143,6 @@ short one, and a disk that refuses its capacity request is offline.
     'open ubo0 : enclosure show status' eio           21       16         5        0      0
                                         refused       13       10         3        0      0
   excepted runs, by kind and request:
-    eio ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (2): a named device whose information cannot be read is reported as not found
     refused ORVCTL_SENDFIB fib 500 vm 2/112 (1): a battery state request the controller refuses shows the state Unknown
     refused ORVCTL_SENDFIB fib 500 vm 2/190 (1): an alarm request the controller refuses shows the alarm state Unknown!
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 1 (2): a refused request for the next device ends the device walk there

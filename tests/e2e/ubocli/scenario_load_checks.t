@@ -28,6 +28,19 @@ containers comes back to the snapshot:
   >   {"number": 5, "type": "snapshot", "snapshot": {"source": 3, "backing": 3}}]}]}}
   > JSON
   ubo.adapters[0].containers[1].snapshot.backing: container 3 is the snapshot's source as well
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}], "containers": [
+  >   {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 3, "type": "snapshot", "snapshot": {"source": 3, "backing": 1}}]}]}}
+  > JSON
+  ubo.adapters[0].containers[1].snapshot.source: container 3 is the snapshot itself
+
+No adapter numbers more containers than the library handles, 64:
+
+  $ ubo <<< '{"ubo": {"adapters": [{"info": {"container_count": 65}}]}}'
+  ubo.adapters[0].info.container_count: value 65 outside 0..64
+  $ ubo <<< '{"ubo": {"adapters": [{"info": {"container_count": 64, "host_visible_containers": 2147483647}}]}}'
+  ubo.adapters[0].info.host_visible_containers: value 2147483647 outside 0..64
 
 What is given twice would be seen once: a disk's address, a job's id, a
 Drovan device's id on its channel.

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "emu/ubo/emulator.h"
 #include "emu/ubo/handlers.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/ubocli/cli/cli_test_support.h"
+#include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/api/core/adapter_open.h"
 #include "ubocli/api/core/handle_table.h"
 #include "ubocli/cli/command_tables.h"
@@ -94,6 +96,36 @@ TEST_F(DiskSetCommandTest, InitCountsWhenGivenForCreateAndAddButOnlyWhenTrueForR
     EXPECT_EQ(tablesWrittenBy("disk_set remove /init=TRUE " + std::string(kSet) + " (1,1)"), 1u);
     EXPECT_EQ(tablesWrittenBy("disk_set create /init=FALSE (1,2) (1,3)"), 2u);
     EXPECT_EQ(tablesWrittenBy("disk_set create /label=other (1,1)"), 0u);
+    EXPECT_EQ(cli.paged.find("Command Error"), std::string::npos) << cli.paged;
+}
+
+// The test bench's adapter search and host-name round visit every adapter,
+// the Drovan ones after the family-B ones. A Drovan pass that fails (here its
+// library's lock file cannot be opened) leaves the family-B answer as it is:
+// the adapter that holds the set is found, and the name round succeeds.
+class DrovanPassFailsTest : public ubotest::SandboxTest {
+  protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ubo::FreeHandleTable();
+        ubo::ResetOpenSwitchesForTest();
+        cli.AddRootList(&ubo::kTestRootList);
+    }
+    void TearDown() override { ubo::FreeHandleTable(); }
+    RecordingCli cli;
+};
+
+TEST_F(DrovanPassFailsTest, TheFamilyBAnswerStands) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "disks": [{"target": 0}],
+        "disk_sets": [{"label": "shared", "stamp": 1234567, "creator": 42}]}]},
+      "drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0}]}]}]}})");
+    std::filesystem::create_directories(inSandbox("/var/lock/.StorLock-512"));
+    ubotest::FastClockSeam clock;  // the round's pause between its two passes
+    EXPECT_EQ(cli.ExecuteLine("clutest GetAdapterByDiskSet 1234567 42"), 1);
+    EXPECT_NE(cli.paged.find("The adapter that has the disk set is found: ubo0\n"),
+              std::string::npos);
+    EXPECT_TRUE(ubo::HandleTableContexts().empty());
+    EXPECT_EQ(cli.ExecuteLine("clutest sendhostid"), 1);
     EXPECT_EQ(cli.paged.find("Command Error"), std::string::npos) << cli.paged;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/ubocli/cli/cli_test_support.h"
 #include "ubocli/api/core/adapter_open.h"
@@ -45,6 +47,33 @@ TEST_F(SessionTest, AnAttachedAdapterServesTheSessionAndLocksOpenAndClose) {
     EXPECT_EQ(ubo::CmdOpen(cli, params), 0);
     EXPECT_EQ(cli.paged, "Command not found.\nCommand not found.\n");
     EXPECT_EQ(cli.Session->Handle, h);
+}
+
+// Repeated under the sanitizers with the tests that start threads: the open
+// of an adapter whose event thread takes configuration changes (each marks
+// the partition cache stale) while the session primes the progress of its
+// tasks (one on a container the adapter does not hold, whose id the cache
+// is asked for) and the drive listing walks the partitions.
+TEST_F(SessionTest, OpenAndListWhileTheEventThreadTakesConfigurationChanges) {
+    cli.AddRootList(&ubo::kGeneralRootList);
+    cli.AddRootList(&ubo::kMainRootList);
+    for (int round = 0; round < 8; ++round) {
+        load(R"({"ubo": {"adapters": [{
+            "events": [{"event": "config_change"}, {"event": "container_added"},
+                       {"event": "config_change"}],
+            "disks": [{"bus": 0, "target": 0, "capacity": 2097280},
+                      {"bus": 0, "target": 1, "capacity": 2097280}],
+            "containers": [{"number": 1, "type": "volume", "members": [{"disk": 0, "size": 20480}]}],
+            "tasks": [{"id": 3, "job": "container_clear", "container": 9, "total": 1000},
+                      {"id": 4, "job": "device_verify", "device": {"bus": 0, "target": 1},
+                       "total": 1000, "done": 250}]}]}})");
+        cli.paged.clear();
+        cli.ExecuteLine("open ubo0");
+        cli.ExecuteLine("disk list /full");
+        cli.ExecuteLine("close");
+        EXPECT_EQ(cli.paged.find("Command Error"), std::string::npos) << cli.paged;
+        EXPECT_NE(cli.paged.find("0:01:0"), std::string::npos) << cli.paged;
+    }
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ ORV_STATUS OrvEnumAdaptersW(const wchar_t* machine, const wchar_t* domain, void*
     }
 }
 
-ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCallback callback) {
+ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCallback callback,
+                                      ORV_STATUS* drovanFailure) {
     ORV_ADAPTER_RECORD record{};
     bool reported = false;
     // An adapter whose node opens but that cannot say who it is is there: the
@@ -61,6 +62,9 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
             i = failed.slot >= 0 ? failed.slot + 1 : i + 1;
             continue;
         }
+        // Its row stands without what failed to be read of it; the list
+        // ends with that failure.
+        if (failed.slot >= 0) local = failed.status;
         if (noPartner == 0 && record.clustered != 0 && PartnerAdapterAtSlot(slot, &record)) {
             ORV_ADAPTER_RECORD partner{};
             if (faos_GetPartnerAdapterInfo(slot, &partner))
@@ -74,14 +78,14 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
     // list ends with that failure rather than look as if there were none.
     // An adapter whose subtree its reads left incomplete is not listed
     // either; the adapters after it are, and the list ends with its failure.
-    ORV_STATUS drovanFailure = ORV_STS_OK;
+    ORV_STATUS drovanStatus = ORV_STS_OK;
     for (uint32_t i = 0; i < kDrovanEntries; ++i) {
         std::memset(&record, 0, sizeof record);
         const ORV_STATUS drovan = Drovan_EnumAdapters(i, &record);
         if (drovan != ORV_STS_OK) {
             const bool lock = DrovanLockFailure(drovan);
             const bool failed = lock || DrovanLibraryFailed();
-            if (failed && drovanFailure == ORV_STS_OK) drovanFailure = drovan;
+            if (failed && drovanStatus == ORV_STS_OK) drovanStatus = drovan;
             if (failed && !lock) continue;
             break;
         }
@@ -92,7 +96,8 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
     }
     callback(kEnumComplete, nullptr, data);
     if (local != ORV_STS_OK) return local;
-    if (drovanFailure != ORV_STS_OK) return drovanFailure;
+    if (drovanStatus != ORV_STS_OK && drovanFailure != nullptr) *drovanFailure = drovanStatus;
+    if (drovanStatus != ORV_STS_OK && drovanFailure == nullptr) return drovanStatus;
     return reported ? ORV_STS_OK : ORV_STS_NOT_FOUND;
 }
 

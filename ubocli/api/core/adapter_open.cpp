@@ -220,6 +220,7 @@ ORV_STATUS startLocalAdapter(ORVAPI_CONTEXT& c) {
     g.recordValid = 1;
     g.serialNumber = word(misc, 16);
     g.serialSignature = word(misc, 20);
+    // A count of 0 leaves the highest number at -1: no container numbers.
     uint32_t hostVisible = 0;
     g.highestContainer = CT_GetContainerCount(c, &hostVisible, nullptr) - 1;
     g.containerCountWord = hostVisible;

@@ -57,7 +57,11 @@ using OrvEnumCallback = uint32_t (*)(uint32_t notice, ORV_ADAPTER_RECORD* record
 
 ORV_STATUS OrvEnumAdaptersW(const wchar_t* machine, const wchar_t* domain, void* data,
                             OrvEnumCallback callback);
-ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCallback callback);
+// Visits the family-B adapters, then the Drovan ones. With `drovanFailure`
+// given, a failure of the Drovan pass is stored there rather than answered,
+// so that a caller that deals with family-B adapters alone keeps their answer.
+ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCallback callback,
+                                      ORV_STATUS* drovanFailure = nullptr);
 ORV_STATUS OrvEnumAdaptersNoPartner(void* data, OrvEnumCallback callback);
 ORV_STATUS OrvApiInternalGetAdapterRecord(int32_t slot, ORV_ADAPTER_RECORD* record);
 uint32_t MapTransferTypeCode(uint32_t code);

@@ -48,6 +48,12 @@ bool identityFib(int fd, uint16_t command, const char* label, uint8_t* reply, si
     return true;
 }
 
+// The driver declines a request the adapter does not take (no supplement
+// there); any other errno is the driver's failure.
+bool driverDeclines(int err) {
+    return err == EINVAL || err == ENOTTY || err == EOPNOTSUPP || err == ENOSYS;
+}
+
 // Whether a wide adapter name has more characters than the name kept of it.
 bool longerThanKept(const wchar_t* wide) {
     size_t n = 0;
@@ -63,7 +69,8 @@ bool holdsAdapterLock(const ORVAPI_CONTEXT& context) {
 
 }  // namespace
 
-int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_RECORD& record) {
+int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_RECORD& record,
+                                   ORV_STATUS* supplementFailure) {
     OrvUxDbgPrint(kDbgDriver, 4, "-> faux_FillAdapterInfoStruct\n");
     std::memset(&record, 0, sizeof record);
     WideFromNarrow(record.deviceName, adapterName, 16);
@@ -82,10 +89,23 @@ int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_
     bool haveSupplement = false;
     uint32_t features;
     std::memcpy(&features, info + kFeatureFlagsOffset, 4);
-    if (features & kFeatureSupplement)
+    if (features & kFeatureSupplement) {
         haveSupplement =
             identityFib(fd, kFibRequestSupplementAdapterInfo,
                         "faux_FillAdapterInfoStruct Supplement", supplement, sizeof supplement);
+        const int err = errno;
+        if (!haveSupplement && !driverDeclines(err)) {
+            OrvUxDbgPrint(kDbgIoctl, 2,
+                          "-- faux_FillAdapterInfoStruct Supplement, Failed ioctl:ORVCTL_SENDFIB, "
+                          "errno=%d:%s\n",
+                          err, errnoText(err));
+            if (supplementFailure != nullptr) {
+                FormatCatalogMessage(kMsgIoctlFormat, kMsgIoctlTemplate, "SENDFIB", err,
+                                     errnoText(err));
+                *supplementFailure = ORV_STS_UX_IOCTL_FAILED;
+            }
+        }
+    }
     BuildAdapterRecord(record, info, haveSupplement ? supplement : nullptr);
     char lockName[kAdapterNameMax + 1];
     record.availability = faux_AdapterLockName(adapterName, lockName, sizeof lockName)
@@ -123,8 +143,11 @@ int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record,
         OrvUxDbgPrint(kDbgDriver, 3, "-- opened adapter %s, [FD=%d]\n", name, fd);
         DbgDumpFdStat(kDbgDriver, 4, "faos_GetAdapterInfo", fd);
         try {
-            faux_FillAdapterInfoStruct(fd, name, record);
+            ORV_STATUS supplement = ORV_STS_OK;
+            faux_FillAdapterInfoStruct(fd, name, record, &supplement);
             found = i;
+            if (supplement != ORV_STS_OK && failure != nullptr)
+                *failure = AdapterReadFailure{i, supplement};
         } catch (ORV_STATUS thrown) {
             found = -1;
             if (failure != nullptr) *failure = AdapterReadFailure{i, thrown};

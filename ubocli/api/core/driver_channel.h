@@ -16,16 +16,22 @@ constexpr ORV_STATUS ORV_STS_MINIPORT_TOO_NEW = 87;
 constexpr ORV_STATUS ORV_STS_MINIPORT_TOO_OLD = 84;
 
 // 1 with the record filled; throws 479 when the driver refuses the exchange.
-int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_RECORD& record);
+// The supplement request only adds to the record: the driver declining it
+// means there is none, and its failure (an I/O error, say) leaves the record
+// without it and, with `supplementFailure` given, puts 479 there.
+int32_t faux_FillAdapterInfoStruct(int fd, const char* adapterName, ORV_ADAPTER_RECORD& record,
+                                   ORV_STATUS* supplementFailure = nullptr);
 // An adapter whose node opened but whose identity exchange failed: it is
-// there, and the scan that met it ends with -1.
+// there, and the scan that met it ends with -1. One whose supplement request
+// failed is there with its record (without the supplement) and its slot.
 struct AdapterReadFailure {
     int32_t slot = -1;
     ORV_STATUS status = ORV_STS_OK;
 };
 // The first slot from `firstSlot` on whose adapter answers, with its record;
 // -1 when none, or when the first adapter found fails the exchange (its slot
-// and status then go to `failure` when given).
+// and status then go to `failure` when given, as they do when only its
+// supplement request failed and the slot is answered).
 int32_t faos_GetAdapterInfo(int32_t firstSlot, ORV_ADAPTER_RECORD& record,
                             AdapterReadFailure* failure = nullptr);
 // True with the channel in the context; false when the node does not open.

@@ -113,12 +113,15 @@ ORV_STATUS smartDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE_I
     bool unreadable = cookie < 0;
     ORV_STATUS st = unreadable ? ORV_STS_DEVICE_NOT_FOUND
                                : smartOf(c, static_cast<uint16_t>(cookie), *record, unreadable);
-    // A named device that cannot be read is not there; any later failure
-    // (the mode page) is the call's own.
+    // A named device whose information cannot be read comes back with its
+    // address: not found when the adapter says it is not there (no cookie,
+    // or neither form of the device information), else the failure of the
+    // read itself (the driver's, the system's); any later failure (the mode
+    // page) is the call's own.
     if (st != ORV_STS_OK && !enumerate && unreadable) {
         std::memset(record, 0, sizeof *record);
         record->device = *id;
-        return ORV_STS_DEVICE_NOT_FOUND;
+        return st;
     }
     return st;
 }

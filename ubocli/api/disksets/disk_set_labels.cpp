@@ -161,7 +161,10 @@ ORV_STATUS OrvGetAdapterByDiskSet(const ORV_DISKSET_ID* id, ORV_HANDLE* handle, 
     if (id == nullptr || handle == nullptr) return ORV_STS_BAD_PARAMETER;
     AdapterSearch s;
     s.id = id;
-    ORV_STATUS st = OrvApiInternalEnumAdapters(0, &s, visitAdapter);
+    // Disk sets live on family-B adapters: a failed Drovan pass leaves their
+    // answer as it is.
+    ORV_STATUS drovan = ORV_STS_OK;
+    ORV_STATUS st = OrvApiInternalEnumAdapters(0, &s, visitAdapter, &drovan);
     if (st != ORV_STS_OK) {
         for (uint32_t i = 0; i < s.matches && i < kMaxAdapterMatches; ++i)
             OrvCloseAdapter(s.handles[i]);

@@ -145,10 +145,13 @@ uint32_t DS_BroadcastHostName(const char* name, uint32_t length) {
     HostNameSearch search{};
     search.length = std::min<uint32_t>(length, kHostNameMax);
     // Every adapter first forgets the name it knew, then learns the new one.
-    OrvApiInternalEnumAdapters(0, &search, tellAdapter);
+    // The name goes to the family-B adapters: a failed Drovan pass leaves
+    // their answer as it is.
+    ORV_STATUS drovan = ORV_STS_OK;
+    OrvApiInternalEnumAdapters(0, &search, tellAdapter, &drovan);
     faos_Sleep(kBroadcastPauseMs);
     std::memcpy(search.name, name, search.length);
-    ORV_STATUS st = OrvApiInternalEnumAdapters(0, &search, tellAdapter);
+    ORV_STATUS st = OrvApiInternalEnumAdapters(0, &search, tellAdapter, &drovan);
     return st == ORV_STS_OK || st == ORV_STS_NOT_FOUND ? 1 : 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ubocli/api/core/container_numbers.h"
+#include "ubocli/api/engine/container_info.h"
 #include "ubocli/api/engine/ct_primitive.h"
 #include "ubocli/os/raw_scsi.h"
 
@@ -34,6 +36,10 @@ uint32_t CT_GetContainerCount(ORVAPI_CONTEXT& context, uint32_t* hostVisible, ui
     uint32_t p3 = third ? *third : 0;
     CT_SendReceiveFIB(context, CT_GET_CONTAINER_COUNT, &count, &p2, &p3, nullptr, 0, nullptr, 0,
                       true);
+    // Numbers beyond the API's limit would size and bound what is read of
+    // the adapter by the adapter's own word: its records are invalid.
+    if (count > kApiContainerLimit || p2 > kApiContainerLimit)
+        throw ORV_STATUS{ORV_STS_UNKNOWN_CONTAINER_TYPE};
     if (hostVisible) *hostVisible = p2;
     if (third) *third = p3;
     return count;

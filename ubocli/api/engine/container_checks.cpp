@@ -1,8 +1,10 @@
 #include "ubocli/api/engine/container_checks.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "ubocli/api/core/container_numbers.h"
 #include "ubocli/api/core/remote_stubs.h"
 #include "ubocli/api/engine/ct_analyses.h"
 #include "ubocli/api/engine/ct_partitions.h"
@@ -123,18 +125,26 @@ uint32_t hostOsType(const ORVAPI_CONTEXT& c) {
                                     : c.generalInformation.osType;
 }
 
+// What one check follows of snapshot relations: the containers on the chain
+// from the first one checked, and those already answered for with the rules
+// asked (a container that two relations reach is checked once).
+struct RelationWalk {
+    std::vector<uint32_t> chain;
+    std::vector<std::pair<uint32_t, uint64_t>> answered;
+};
+
 ORV_STATUS checkState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask, uint32_t* exists,
-                      uint32_t depth);
+                      RelationWalk* walk);
 
 struct Check {
-    Check(ORVAPI_CONTEXT& context, uint32_t n, uint64_t m, uint32_t* e, uint32_t d)
-        : c(context), number(n), mask(m), exists(e), depth(d) {}
+    Check(ORVAPI_CONTEXT& context, uint32_t n, uint64_t m, uint32_t* e, RelationWalk* w)
+        : c(context), number(n), mask(m), exists(e), walk(w) {}
     ORVAPI_CONTEXT& c;
     uint32_t number;
     uint64_t mask;
     uint32_t* exists;
-    // The relations followed to reach this container.
-    uint32_t depth;
+    // The relations followed to reach this container; null for the first.
+    RelationWalk* walk;
 
     bool asked(uint64_t bits) const { return (mask & bits) != 0; }
 
@@ -160,7 +170,7 @@ struct Check {
 
 ORV_STATUS Check::beforeRecord() {
     const ORV_GENERAL_INFO& gi = c.generalInformation;
-    if (number > gi.highestContainer) return kStsAboveHighest;
+    if (!IsContainerNumber(gi, number)) return kStsAboveHighest;
     if (asked(pck::kFileSystemNumber) && number >= gi.containerCountWord) {
         *exists = 0;
         return kStsNotFsNumber;
@@ -237,19 +247,34 @@ ORV_STATUS Check::byRecord(const uint8_t* rec, uint32_t type) {
 }
 
 // A container of a snapshot relation answers for the two containers the
-// relation joins, the one it is seen from first. A chain of relations
-// through distinct containers has no more steps than the adapter has
-// container numbers: a longer one comes back round (a snapshot backed by
-// itself, two that back each other), and the adapter's records are invalid.
+// relation joins, the one it is seen from first. A relation that comes back
+// to a container on the chain that led to it (a snapshot that is its own
+// source or backing, two that back each other) makes the adapter's records
+// invalid; so does a chain longer than the API has container numbers, which
+// bounds the walk whatever the adapter answers.
 ORV_STATUS Check::snapshotRelation(const uint8_t* rec) {
     if (asked(pck::kNotMultilevel)) return kStsMultilevel;
-    if (depth > c.generalInformation.highestContainer) return kStsInvalidRecord;
+    RelationWalk first;
+    RelationWalk& w = walk != nullptr ? *walk : first;
+    if (w.chain.empty()) w.chain.push_back(number);
+    const auto follow = [&](uint32_t n, uint64_t m) -> ORV_STATUS {
+        for (uint32_t on : w.chain)
+            if (on == n) return kStsInvalidRecord;
+        if (w.chain.size() >= kApiContainerLimit) return kStsInvalidRecord;
+        for (const auto& [done, rules] : w.answered)
+            if (done == n && (m & ~rules) == 0) return ORV_STS_OK;
+        w.chain.push_back(n);
+        const ORV_STATUS st = checkState(c, n, m, exists, &w);
+        w.chain.pop_back();
+        if (st == ORV_STS_OK) w.answered.emplace_back(n, m);
+        return st;
+    };
     uint32_t a = u32(rec, crec::kRelationA), b = u32(rec, crec::kRelationB);
     bool seenFromThis = number == u32(rec, crec::kRelationSeenFrom);
-    uint32_t first = seenFromThis ? a : b, second = seenFromThis ? b : a;
-    ORV_STATUS st = checkState(c, first, mask & kFirstRelationMask, exists, depth + 1);
+    uint32_t one = seenFromThis ? a : b, other = seenFromThis ? b : a;
+    ORV_STATUS st = follow(one, mask & kFirstRelationMask);
     if (st != ORV_STS_OK) return st;
-    return checkState(c, second, mask & kSecondRelationMask, exists, depth + 1);
+    return follow(other, mask & kSecondRelationMask);
 }
 
 ORV_STATUS Check::partitions(const uint8_t* rec, uint32_t type) {
@@ -338,9 +363,9 @@ ORV_STATUS Check::run() {
 }
 
 ORV_STATUS checkState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask, uint32_t* exists,
-                      uint32_t depth) {
+                      RelationWalk* walk) {
     try {
-        Check check(context, container, mask, exists, depth);
+        Check check(context, container, mask, exists, walk);
         return check.run();
     } catch (ORV_STATUS thrown) {
         return thrown;
@@ -352,7 +377,7 @@ ORV_STATUS checkState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask
 ORV_STATUS PCK_CheckContainerState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask,
                                    uint32_t* exists) {
     uint32_t ignored = 0;
-    return checkState(context, container, mask, exists != nullptr ? exists : &ignored, 0);
+    return checkState(context, container, mask, exists != nullptr ? exists : &ignored, nullptr);
 }
 
 bool PCK_ValidateContainerState(ORVAPI_CONTEXT& context, uint32_t container, uint64_t mask,

@@ -16,6 +16,7 @@
 #include "ubocli/api/engine/ct_partitions.h"
 #include "ubocli/api/engine/operation_checks.h"
 #include "ubocli/api/engine/partition_cache.h"
+#include "ubocli/api/engine/partition_cache_held.h"
 #include "ubocli/os/raw_scsi.h"
 
 namespace ubo {
@@ -37,7 +38,7 @@ uint32_t presentMembers(ORVAPI_CONTEXT& c, const ORV_CONTAINER_ID& id) {
         if (c.partitionCache == nullptr) throw st;
     }
     CPartitionCacheLock lock(c);
-    CT_LoadPartitionCache(c);
+    CT_LoadPartitionCacheHeld(c);
     const CPartitionCache& cache = lock.cache();
     uint32_t primary = 0, secondary = 0;
     for (uint32_t i = 0; i < cache.listCount; ++i) {

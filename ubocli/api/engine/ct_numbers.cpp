@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "ubocli/api/core/container_numbers.h"
 #include "ubocli/api/core/ctr_exposure.h"
 #include "ubocli/api/core/scsi_bus.h"
 #include "ubocli/api/disksets/disk_sets.h"
@@ -62,9 +63,9 @@ uint32_t CT_IsContainerNumberInUse(ORVAPI_CONTEXT& context, uint32_t number, boo
 }
 
 uint32_t CT_AllocateContainerNumber(ORVAPI_CONTEXT& context, bool fromTop, bool presentOnly) {
-    const uint32_t highest = context.generalInformation.highestContainer;
-    for (uint32_t i = 0; i <= highest; ++i) {
-        uint32_t n = fromTop ? highest - i : i;
+    const uint32_t numbers = ContainerNumbers(context.generalInformation);
+    for (uint32_t i = 0; i < numbers; ++i) {
+        uint32_t n = fromTop ? numbers - 1 - i : i;
         if (CT_IsContainerNumberInUse(context, n, presentOnly) == 0 &&
             faos_CtrValid(context, n) != 0)
             return n;

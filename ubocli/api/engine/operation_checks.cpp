@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ubocli/api/core/container_numbers.h"
 #include "ubocli/api/core/dev_cookie.h"
 #include "ubocli/api/core/device_services.h"
 #include "ubocli/api/core/scsi_bus.h"
@@ -174,7 +175,7 @@ void DeleteContainersOnDevice(ORVAPI_CONTEXT& context, uint16_t cookie, bool del
         CT_GetContainersOnDevices(context, &device, 1, lost.data(), kContainerListBytes, &lostCount,
                                   kept.data(), kContainerListBytes, &keptCount);
         if (lostCount == 0 && keptCount == 0) break;
-        if (!deleteThem || pass > context.generalInformation.highestContainer)
+        if (!deleteThem || pass >= ContainerNumbers(context.generalInformation))
             throw ORV_STS_DISK_HAS_CONTAINERS;
         const ORV_CONTAINER_ID& first = lostCount != 0 ? lost[0] : kept[0];
         ORV_STATUS st = g_deleteRoutine(context.handle, first,

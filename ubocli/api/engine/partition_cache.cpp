@@ -10,6 +10,7 @@
 #include "ubocli/api/core/scsi_bus.h"
 #include "ubocli/api/disksets/cluster_identity.h"
 #include "ubocli/api/engine/ct_partitions.h"
+#include "ubocli/api/engine/partition_cache_held.h"
 #include "ubocli/api/engine/partition_list.h"
 #include "ubocli/api/events/aif_thread.h"
 
@@ -160,7 +161,9 @@ CPartitionCacheLock::~CPartitionCacheLock() {
     faos_ReleaseMutex(cache_->mutex());
 }
 
-ORV_STATUS CT_LoadPartitionCache(ORVAPI_CONTEXT& context) {
+namespace {
+
+ORV_STATUS loadCache(ORVAPI_CONTEXT& context, bool keepWhileWalking) {
     if (partnerRefuses(context)) return ORV_STS_PARTNER_ARRIVED;
     CApiContextScope scope(&context);
     CApiMutexGuard guard(context.adapterMutex, &context.callInProgress, FrameLocks(context));
@@ -168,9 +171,16 @@ ORV_STATUS CT_LoadPartitionCache(ORVAPI_CONTEXT& context) {
         context.partitionCache = new (std::nothrow) CPartitionCache;
         if (context.partitionCache == nullptr) throw ORV_STATUS{ORV_STS_OUT_OF_MEMORY};
     }
+    // A thread that already holds the cache's lock is walking its records
+    // (a reference into them, a loop over them) and reached this load through
+    // a call made on the way (a container's id, its UID): the records stay as
+    // they are until that walk ends, however stale another thread (the event
+    // thread's configuration change) has marked them, and the next load made
+    // outside a walk rebuilds them.
+    const bool walking = keepWhileWalking && context.partitionCache->mutex()->heldByCaller();
     CPartitionCacheLock lock(context);
     CPartitionCache& cache = lock.cache();
-    if (cache.valid()) return ORV_STS_OK;
+    if (cache.valid() || (walking && cache.records != nullptr)) return ORV_STS_OK;
     cache.release();
     cache.invalidate();
     cache.lastIndex = -1;
@@ -182,6 +192,16 @@ ORV_STATUS CT_LoadPartitionCache(ORVAPI_CONTEXT& context) {
     cache.setValid();
     rebuildUidMap(context, cache);
     return ORV_STS_OK;
+}
+
+}  // namespace
+
+ORV_STATUS CT_LoadPartitionCache(ORVAPI_CONTEXT& context) {
+    return loadCache(context, true);
+}
+
+ORV_STATUS CT_LoadPartitionCacheHeld(ORVAPI_CONTEXT& context) {
+    return loadCache(context, false);
 }
 
 ORV_STATUS GetPartnerSortedPartitionList(ORV_HANDLE partner, uint32_t* count,

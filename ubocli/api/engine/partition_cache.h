@@ -51,7 +51,9 @@ class CPartitionCacheLock {
 };
 
 // Makes sure the cache exists and is valid: 1, or 512 when the partner
-// test refuses; a failed build is thrown.
+// test refuses; a failed build is thrown. Called by a thread that holds the
+// cache's mutex (a load on the way through a walk over the records), it
+// keeps the records that walk looks at, stale or not.
 ORV_STATUS CT_LoadPartitionCache(ORVAPI_CONTEXT& context);
 ORV_STATUS GetPartnerSortedPartitionList(ORV_HANDLE partner, uint32_t* count,
                                          CT_PARTITION** records);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ubocli/api/core/call_frame.h"
+#include "ubocli/api/core/container_numbers.h"
 #include "ubocli/api/core/device_services.h"
 #include "ubocli/api/core/scsi_bus.h"
 #include "ubocli/api/drovan/drovan_backend.h"
@@ -228,7 +229,7 @@ uint32_t AIF_TranslateEvent(ORVAPI_CONTEXT& context, ORVAPI_CONTEXT* owner, cons
             return 1;
         case kAdpFailover:
             cls = kClassFailover;
-            if (param(event, 1) > context.generalInformation.highestContainer) return 0;
+            if (!IsContainerNumber(context.generalInformation, param(event, 1))) return 0;
             putContainer(c, body, 0, param(event, 1));
             return 1;
         case kAdpEnclosure:

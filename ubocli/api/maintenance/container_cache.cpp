@@ -6,6 +6,7 @@
 
 #include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/core/call_frame.h"
+#include "ubocli/api/core/container_numbers.h"
 #include "ubocli/api/core/device_services.h"
 #include "ubocli/api/engine/ct_partitions.h"
 #include "ubocli/api/engine/ct_primitive.h"
@@ -33,7 +34,9 @@ uint32_t OrvCheckOrphanedCacheData(ORV_HANDLE handle, uint32_t release) {
     ORVAPI_CONTEXT& c = *context;
     CApiContextScope scope(context);
     CApiMutexGuard guard(c.adapterMutex, &c.callInProgress, FrameLocks(c));
-    const uint32_t highest = c.generalInformation.highestContainer;
+    // An adapter without container numbers has none to examine.
+    const uint32_t numbers = ContainerNumbers(c.generalInformation);
+    const uint32_t highest = numbers == 0 ? 0 : numbers - 1;
     std::vector<uint8_t> stats(static_cast<size_t>(highest) * kCacheStatEntryBytes +
                                kCacheStatSlackBytes);
     const ORV_STATUS status = CT_CacheStat(c, 0, stats.data(), static_cast<uint32_t>(stats.size()));

@@ -6,15 +6,21 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/fork_alone.h"
 #include "tests/ubocli/api/core/open_fixture.h"
 #include "ubocli/api/core/adapter_queries.h"
 #include "ubocli/api/core/adapter_record.h"
+#include "ubocli/api/core/container_numbers.h"
 #include "ubocli/api/core/handle_table.h"
 #include "ubocli/api/core/status_texts.h"
 #include "ubocli/api/core/wide_string.h"
+#include "ubocli/api/engine/container_checks.h"
+#include "ubocli/api/engine/container_info.h"
+#include "ubocli/api/engine/ct_create.h"
 #include "ubocli/api/events/aif_thread.h"
+#include "ubocli/api/maintenance/container_cache.h"
 #include "ubocli/os/adapter_lock.h"
 
 namespace {
@@ -74,6 +80,35 @@ TEST_F(OpenTest, AnOpenFillsTheGeneralInformationAndACloseUndoesIt) {
     EXPECT_EQ(uboemu::adapterEventRegistrations(0), 0u);    // the thread's slot is gone
 }
 
+// An adapter that answers a count of 0 has no container numbers: no number
+// passes the container checks, none is free for a new container, and the
+// walks over them find nothing (rather than take the highest number, one
+// less, as 4,294,967,295).
+TEST_F(OpenTest, AContainerCountOfZeroMeansNoContainerNumbers) {
+    load(R"({"ubo": {"adapters": [{"host": 0, "info": {"container_count": 0},
+        "disks": [{"target": 0}]}]}})");
+    ORV_HANDLE h = 0;
+    ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &h), ORV_STS_OK);
+    ORVAPI_CONTEXT& c = *HandleToContext(h);
+    EXPECT_EQ(ContainerNumbers(c.generalInformation), 0u);
+    EXPECT_EQ(PCK_CheckContainerState(c, 0, 0, nullptr), 41u);
+    EXPECT_EQ(PCK_CheckContainerState(c, 3, 0, nullptr), 41u);
+    try {
+        CT_AllocateContainerNumber(c, true, false);
+        ADD_FAILURE() << "a number was allocated";
+    } catch (ORV_STATUS st) {
+        EXPECT_EQ(st, ORV_STS_NO_FREE_CONTAINER);
+    }
+    EXPECT_EQ(OrvCheckOrphanedCacheData(h, 0), 0u);
+    std::vector<uint8_t> buffer(kContainerInfoListBytes);
+    EXPECT_EQ(
+        OrvGetContainerInfo(h, 1, nullptr, reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.data()),
+                            kContainerInfoListBytes),
+        ORV_STS_END_OF_CONTAINERS);
+    forget(h);
+    EXPECT_EQ(OrvCloseAdapter(h), ORV_STS_OK);
+}
+
 TEST_F(OpenTest, RefusalsOfTheOpenLeaveNoHandleBehind) {
     struct Case {
         const char* scenario;
@@ -94,6 +129,15 @@ TEST_F(OpenTest, RefusalsOfTheOpenLeaveNoHandleBehind) {
          484},
         {R"({"ubo": {"adapters": [{"faults": [{"type": "errno", "code": "0x42008"}]}]}})", L"ubo0",
          479},
+        // More container numbers (or host-visible ones) than the API has:
+        // the adapter's records are invalid, whatever it holds.
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "reply", "code": 4, "reply": 65}]}]}})",
+         L"ubo0", 61},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "reply", "code": 4,
+            "reply": 2147483647}]}]}})",
+         L"ubo0", 61},
+        {R"({"ubo": {"adapters": [{"faults": [{"type": "reply", "code": 4, "total": 65}]}]}})",
+         L"ubo0", 61},
         {R"({"ubo": {"adapters": [{}]}})", L"DVN0", 3},
         {R"({"ubo": {"adapters": [{}]}})", L"qaz0", 473},
         {R"({"ubo": {"adapters": [{}]}})", L"\\\\elsewhere\\ubo0", 514},

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "tests/ubocli/api/devices/device_fixture.h"
+#include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/api/devices/partition_info.h"
+#include "ubocli/api/engine/ct_partitions.h"
+#include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/os/raw_scsi.h"
+#include "ubocli/os/wire/orv_driver.h"
 
 namespace ubo {
 class CDrovanAdapter {};
@@ -81,6 +85,55 @@ TEST_F(PartitionWalkTest, AStaleRecordRestartsTheSearch) {
     ORV_PARTITION_INFO gone = all[1];
     gone.offset += 512;  // no such partition
     EXPECT_EQ(OrvGetOrvPartitionInfo(c.handle, 1, &gone, &r), ORV_STS_NO_MORE_PARTITIONS);
+}
+
+// The event thread marks the partition cache stale whenever the adapter
+// reports a configuration change; here that lands while the partition walk
+// asks the adapter for a container's UID (the requests after it counted).
+class StaleAtTheUidRequest : public ubotest::FastClockSeam {
+  public:
+    explicit StaleAtTheUidRequest(ORVAPI_CONTEXT& c) : c_(c) {}
+    bool armed = false;
+    uint32_t after = 0;
+    int ioctl(int fd, unsigned long request, void* arg) override {
+        uint32_t w[2] = {};  // the container command's VM command and code
+        if (request == ORVCTL_SENDFIB) std::memcpy(w, static_cast<uint8_t*>(arg) + kData, sizeof w);
+        if (stale_) ++after;
+        if (armed && w[0] == kVmContainerConfig && w[1] == CT_CID_TO_32BITS_UID) {
+            c_.partitionCache->invalidate();
+            stale_ = true;
+        }
+        return FastClockSeam::ioctl(fd, request, arg);
+    }
+
+  private:
+    static constexpr size_t kData = 32;
+    static constexpr uint32_t kVmContainerConfig = 2;
+    ORVAPI_CONTEXT& c_;
+    bool stale_ = false;
+};
+
+// A partition's record is read after the ids of its containers are filled
+// in, and the id of a container the cache's UID map does not know (no
+// container 0 here) asks the adapter and then the cache: a cache marked
+// stale meanwhile is not rebuilt under the record the walk holds (which the
+// sanitizer build would see read after its free), and the next load outside
+// the walk rebuilds it.
+TEST_F(PartitionWalkTest, ACacheMadeStaleDuringTheWalkKeepsTheRecordsItLooksAt) {
+    ORVAPI_CONTEXT& c = openAdapter(R"("disks": [{"bus": 0, "target": 0, "capacity": 100128}],
+      "containers": [{"number": 1, "type": "volume", "members": [{"disk": 0, "size": 2048}]}])");
+    ORV_PARTITION_INFO first{}, again{};
+    ASSERT_EQ(OrvGetOrvPartitionInfo(c.handle, 1, nullptr, &first), ORV_STS_OK);
+    ASSERT_EQ(first.container.number, 1u);
+    StaleAtTheUidRequest seam(c);
+    seam.armed = true;
+    ASSERT_EQ(OrvGetOrvPartitionInfo(c.handle, 0, &first, &again), ORV_STS_OK);
+    seam.armed = false;
+    EXPECT_EQ(std::memcmp(&again, &first, sizeof first), 0);
+    EXPECT_EQ(seam.after, 0u);  // nothing read again under the walk
+    EXPECT_FALSE(c.partitionCache->valid());
+    ASSERT_EQ(CT_LoadPartitionCache(c), ORV_STS_OK);
+    EXPECT_TRUE(c.partitionCache->valid());
 }
 
 struct Seen {

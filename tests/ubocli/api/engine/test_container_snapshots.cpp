@@ -291,4 +291,20 @@ TEST_F(SnapshotTest, RelationsThatComeBackRoundAreInvalid) {
     }
 }
 
+// The walk over a snapshot's relations is bounded by what the API holds, not
+// by the adapter's count of container numbers (here one that no open lets
+// through, 100,000): a snapshot that is its own source is answered as an
+// invalid record at once, and a snapshot's relations that reach one
+// container twice without coming round are fine.
+TEST_F(SnapshotTest, TheRelationWalkIsBoundedByTheApi) {
+    ORVAPI_CONTEXT& c = openSnap(adapter());
+    c.generalInformation.highestContainer = 99999;
+    ubotest::SnapshotRelations seam;
+    seam.name(5, 5, 40);
+    uint32_t exists = 0;
+    EXPECT_EQ(PCK_CheckContainerState(c, 5, pck::kNoTask, &exists), ORV_STS_UNKNOWN_CONTAINER_TYPE);
+    seam.name(5, 40, 40);
+    EXPECT_EQ(PCK_CheckContainerState(c, 5, pck::kNoTask, &exists), ORV_STS_OK);
+}
+
 }  // namespace
