@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "emu/ubo/core.h"
 #include "emu/ubo/handlers.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/support/scenario_forms.h"
