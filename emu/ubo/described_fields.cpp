@@ -228,9 +228,28 @@ void checkTasks(const Json& adapter, const std::string& where) {
     }
 }
 
+// The battery's fields, each a number of its records (or true and false
+// for one); a value of another kind is refused here rather than at the
+// request that reads it.
+void checkBattery(const Json& adapter, const std::string& where) {
+    const Json& b = objectOrEmpty(adapter, "battery", where);
+    const std::string w = at(where, "battery");
+    for (const char* k : {"present",          "good",         "reconditioning",
+                          "charging",         "available",    "last_recondition",
+                          "next_recondition", "temperature",  "voltage",
+                          "current",          "designed",     "full",
+                          "remaining",        "tab_status",   "tab_control",
+                          "romb_status",      "romb_control", "dram_current",
+                          "max_temperature",  "hot",          "hot_disabled",
+                          "gas_gauge",        "extended",     "extended_valid",
+                          "parameter"})
+        if (const Json* v = member(b, k); v != nullptr && !v->is_boolean()) word64(*v, at(w, k));
+}
+
 }  // namespace
 
 void checkDescribed(const Json& adapter, const std::string& where) {
+    checkBattery(adapter, where);
     checkInfo(adapter, where);
     checkPci(adapter, where);
     checkFlash(adapter, where);

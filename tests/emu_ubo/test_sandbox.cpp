@@ -232,6 +232,10 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
         {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0}]}],
              "arrays": [{"raid": "raid0", "members": [{"channel": 0, "id": 0}], "path": [48]}]}]}})",
          "path: at most 46 bytes, of a single drive or spare"},
+        {R"({"ubo": {"adapters": [{"battery": {"present": true, "voltage": {"mV": 4100}}}]}})",
+         "ubo.adapters[0].battery.voltage: expected an integer"},
+        {R"({"ubo": {"adapters": [{"battery": [1]}]}})",
+         "ubo.adapters[0].battery: expected an object"},
         // Every Drovan field of the kind its request reads, at its full path.
         {R"({"drovan": {"adapters": [{"host": 3, "faults": [{"type": 5}]}]}})",
          "drovan.adapters[0].faults[0].type: expected one of open, ioctl, status, quiet"},
