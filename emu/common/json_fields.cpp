@@ -77,7 +77,7 @@ TextNumber readText(const std::string& s, int64_t& out, uint64_t* word = nullptr
     errno = 0;
     char* end = nullptr;
     long long n = std::strtoll(t.c_str(), &end, base);
-    if (*end != '\0') return TextNumber::Other;
+    if (end != t.c_str() + t.size()) return TextNumber::Other;  // a NUL in it included
     if (errno == ERANGE) {
         if (word != nullptr && t[0] != '-') {
             errno = 0;
@@ -122,8 +122,9 @@ std::string digitsOf(double d) {
 
 uint64_t word64(const Json& v, const std::string& where) {
     if (v.is_number_unsigned()) return v.get<uint64_t>();
-    if (v.is_number_float() && wholeBeyond64(v.get<double>()) &&
-        (v.get<double>() >= 18446744073709551616.0 || v.get<double>() < 0))
+    if ((v.is_number_float() && wholeBeyond64(v.get<double>()) &&
+         (v.get<double>() >= 18446744073709551616.0 || v.get<double>() < 0)) ||
+        numberAsWritten(v))
         fail(where, "value " + quoted(v) + " outside " + std::to_string(INT64_MIN) + ".." +
                         std::to_string(UINT64_MAX));
     if (v.is_number_integer()) return static_cast<uint64_t>(v.get<int64_t>());
@@ -176,7 +177,7 @@ uint32_t mode(const Json& obj, const char* key, const std::string& where, uint32
         const std::string& s = m->get_ref<const std::string&>();
         char* end = nullptr;
         long v = std::strtol(s.c_str(), &end, 8);
-        if (s.empty() || *end || v < 0 || v > 07777)
+        if (s.empty() || end != s.c_str() + s.size() || v < 0 || v > 07777)
             fail(at(where, key), "expected an octal text such as \"0600\"");
         return static_cast<uint32_t>(v);
     }

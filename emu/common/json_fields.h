@@ -65,18 +65,36 @@ bool wholeNumber(const J& v, int64_t& out) {
 // 64 bits, and its digits.
 bool wholeBeyond64(double d);
 std::string digitsOf(double d);
+
+// A number of the scenario that no field can hold and whose floating-point
+// reading would not say what was written (a whole number beyond 64 bits,
+// 1e400 beyond the range of a double): parseScenario keeps it as this
+// binary value holding the number as written, so that a field refuses it
+// quoting those digits and a write-back writes them as they were.
+constexpr uint8_t kNumberAsWritten = 0x4E;
+template <class J>
+bool numberAsWritten(const J& v, std::string* digits = nullptr) {
+    if (!v.is_binary() || !v.get_binary().has_subtype() ||
+        v.get_binary().subtype() != kNumberAsWritten)
+        return false;
+    if (digits) digits->assign(v.get_binary().begin(), v.get_binary().end());
+    return true;
+}
 // A whole number too large for 64 bits, as a JSON number or as a text.
 template <class J>
 bool tooLarge(const J& v) {
+    if (numberAsWritten(v)) return true;
     if (v.is_number_unsigned())
         return v.template get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
     if (v.is_number_float()) return wholeBeyond64(v.template get<double>());
     return v.is_string() && tooLargeText(v.template get_ref<const std::string&>());
 }
-// A value quoted in a problem: a text as written, a number by its digits.
+// A value quoted in a problem: a text or a number as written (a number the
+// JSON reader took as a floating-point one, by its digits).
 template <class J>
 std::string quoted(const J& v) {
     if (v.is_string()) return v.template get<std::string>();
+    if (std::string digits; numberAsWritten(v, &digits)) return digits;
     return v.is_number_float() ? digitsOf(v.template get<double>()) : v.dump();
 }
 // What is wrong with a number field's value against lo..hi ("expected an

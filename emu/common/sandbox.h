@@ -30,6 +30,9 @@ bool writeAtomically(const std::string& path, const std::string& text);
 // The largest scenario file the emulators read or write.
 constexpr size_t kMaxScenarioBytes = size_t{64} << 20;
 
+// The problem with a scenario removed from a sandbox that had one.
+constexpr const char* kScenarioRemoved = "removed; only a new sandbox is given the default machine";
+
 // The errno every write-back fails with when the environment variable
 // `envVar` names one ("EROFS", "ENOSPC" or a number), as on a read-only or
 // full disk; 0 when it is unset or empty. Read at every write-back.
@@ -73,8 +76,10 @@ class ScenarioFile {
     const std::string& path() const { return file_; }
 
     // Takes / releases the flock (a forked child takes a lock of its own).
-    // False, with a warning, when the lock cannot be had: reads go on, and
-    // every write() fails until it can.
+    // The lock is whatever file stands at the lock's path when it is taken:
+    // one removed or replaced since it was opened is opened again, so that
+    // every process locks the same file. False, with a warning, when the
+    // lock cannot be had: reads go on, and every write() fails until it can.
     bool lock(const std::function<void(const std::string&)>& warn);
     void unlock();
     bool locked() const { return locked_; }
@@ -88,6 +93,10 @@ class ScenarioFile {
     // when it could not be written.
     bool write(const std::string& text, std::string& why);
     void markSeen();
+    // Whether the sandbox had a scenario: this process read or wrote one
+    // there, or the lock counts a write-back. Only a sandbox that never had
+    // one is given the default machine when the file is missing.
+    bool hadScenario();
 
   private:
     struct Stamp {
@@ -98,6 +107,7 @@ class ScenarioFile {
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const std::string& path);
+    bool openLock(const std::function<void(const std::string&)>& warn);
     uint64_t readGeneration();
     void bumpGeneration();
     void removeStaleTemporaries();
@@ -107,6 +117,7 @@ class ScenarioFile {
     int lockFd_ = -1;
     pid_t lockPid_ = 0;
     bool locked_ = false;
+    bool had_ = false;
     uint64_t seenGen_ = 0;
     Stamp seenStamp_;
 };

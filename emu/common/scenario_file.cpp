@@ -90,6 +90,11 @@ void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
     lockPath_ = root + "/.scenario.lock";
     seenGen_ = 0;
     seenStamp_ = {};
+    had_ = false;
+}
+
+bool ScenarioFile::hadScenario() {
+    return had_ || readGeneration() > 0;
 }
 
 bool ScenarioFile::lock(const std::function<void(const std::string&)>& warn) {
@@ -97,27 +102,43 @@ bool ScenarioFile::lock(const std::function<void(const std::string&)>& warn) {
         ::close(lockFd_);
         lockFd_ = -1;
     }
-    if (lockFd_ < 0) {
-        lockFd_ =
-            ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-        lockPid_ = ::getpid();
-        std::string why = lockFd_ < 0 ? openProblem(lockPath_, errno) : "";
-        struct ::stat st {};
-        if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0 && !S_ISREG(st.st_mode)) {
-            why = notRegular(st.st_mode);
-            ::close(lockFd_);
-            lockFd_ = -1;
-        }
-        if (lockFd_ < 0) warn("cannot open " + lockPath_ + ": " + why);
-    }
     locked_ = false;
-    if (lockFd_ < 0) return false;
-    int rc;
-    while ((rc = ::flock(lockFd_, LOCK_EX)) != 0 && errno == EINTR) {
+    // The lock is the file at its path: one removed or replaced since it was
+    // opened is no longer what another process locks, so it is opened again.
+    for (;;) {
+        if (lockFd_ < 0 && !openLock(warn)) return false;
+        int rc;
+        while ((rc = ::flock(lockFd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            warn("cannot lock " + lockPath_ + ": " + std::strerror(errno));
+            return false;
+        }
+        struct ::stat held {
+        }, named{};
+        if (::fstat(lockFd_, &held) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            break;
+        ::close(lockFd_);  // releases the flock of the file no longer there
+        lockFd_ = -1;
     }
-    if (rc != 0) warn("cannot lock " + lockPath_ + ": " + std::strerror(errno));
-    locked_ = rc == 0;
-    return locked_;
+    locked_ = true;
+    return true;
+}
+
+bool ScenarioFile::openLock(const std::function<void(const std::string&)>& warn) {
+    lockFd_ =
+        ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    lockPid_ = ::getpid();
+    std::string why = lockFd_ < 0 ? openProblem(lockPath_, errno) : "";
+    struct ::stat st {};
+    if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = notRegular(st.st_mode);
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    if (lockFd_ < 0) warn("cannot open " + lockPath_ + ": " + why);
+    return lockFd_ >= 0;
 }
 
 void ScenarioFile::unlock() {
@@ -133,6 +154,7 @@ ScenarioFile::Read ScenarioFile::read(std::string& text, std::string& why) {
     if (locked_) removeStaleTemporaries();
     Read r = readBounded(file_, text, why);
     markSeen();
+    had_ = had_ || r == Read::Ok;
     return r;
 }
 
@@ -152,6 +174,7 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
     }
     bumpGeneration();
     seenStamp_ = stampOf(file_);
+    had_ = true;
     return true;
 }
 

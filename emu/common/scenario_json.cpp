@@ -1,5 +1,10 @@
 #include "emu/common/scenario_json.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 namespace emucommon {
 
 namespace {
@@ -52,7 +57,54 @@ size_t valueEnd(const std::string& t, size_t i) {
     return i;
 }
 
+// The JSON reader keeps a number only as a 64-bit integer or a double: a
+// whole number beyond 64 bits written without fraction or exponent, and one
+// beyond the range of a double (which it refuses with no place named).
+bool outsized(const std::string& token) {
+    if (token.find_first_of(".eE") == std::string::npos) {
+        const size_t digits = token.size() - (token[0] == '-' ? 1 : 0);
+        if (digits < 19) return false;
+        errno = 0;
+        if (token[0] == '-')
+            (void)std::strtoll(token.c_str(), nullptr, 10);
+        else
+            (void)std::strtoull(token.c_str(), nullptr, 10);
+        return errno == ERANGE;
+    }
+    return !std::isfinite(std::strtod(token.c_str(), nullptr));
+}
+
 }  // namespace
+
+std::vector<std::string> numbersAsWritten(const std::string& text, std::string& parsable) {
+    std::vector<std::string> tokens;
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            i = stringEnd(text, i);
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != 0)
+            ++end;
+        const std::string token = text.substr(i, end - i);
+        if (outsized(token)) {
+            if (tokens.empty()) parsable.clear();
+            parsable.append(text, copied, i - copied);
+            parsable += "\"\\u0000#" + std::to_string(tokens.size()) + "\"";
+            tokens.push_back(token);
+            copied = end;
+        }
+        i = end;
+    }
+    if (!tokens.empty()) parsable.append(text, copied, std::string::npos);
+    return tokens;
+}
 
 bool ownSection(Family family, const std::string& key) {
     if (key == "host" || key == "devices") return true;

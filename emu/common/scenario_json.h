@@ -35,6 +35,11 @@ bool ownSection(Family family, const std::string& key);
 // order: each key and the text of its value as written.
 std::vector<std::pair<std::string, std::string>> topLevelMembers(const std::string& text);
 
+// The numbers of a JSON text that the JSON reader cannot keep as written
+// (see kNumberAsWritten), in order; with any, `parsable` is the text with
+// the k-th of them replaced by the string "\u0000#k".
+std::vector<std::string> numbersAsWritten(const std::string& text, std::string& parsable);
+
 namespace detail {
 
 template <class J>
@@ -105,8 +110,22 @@ J parseScenario(const std::string& text, std::optional<Family> family = std::nul
     auto take = [&open] {
         if (!open.empty() && !open.back().object) ++open.back().next;
     };
+    std::string parsable;
+    const std::vector<std::string> asWritten = numbersAsWritten(text, parsable);
+    // The string that stands for one of them, as the reader gives it.
+    auto writtenNumber = [&asWritten](const J& v) -> const std::string* {
+        if (asWritten.empty() || !v.is_string()) return nullptr;
+        const std::string& s = v.template get_ref<const std::string&>();
+        if (s.size() < 3 || s[0] != '\0' || s[1] != '#') return nullptr;
+        size_t k = 0;
+        for (size_t i = 2; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9' || k > asWritten.size()) return nullptr;
+            k = 10 * k + static_cast<size_t>(s[i] - '0');
+        }
+        return k < asWritten.size() ? &asWritten[k] : nullptr;
+    };
     using Event = typename J::parse_event_t;
-    J doc = J::parse(text, [&](int depth, Event event, J& parsed) {
+    J doc = J::parse(asWritten.empty() ? text : parsable, [&](int depth, Event event, J& parsed) {
         // The parser reports no end of a value it discards (another family's
         // section): the depth it gives closes what that left open.
         if (event != Event::object_end && event != Event::array_end)
@@ -139,6 +158,9 @@ J parseScenario(const std::string& text, std::optional<Family> family = std::nul
             }
             case Event::value:
                 take();
+                if (const std::string* n = writtenNumber(parsed))
+                    parsed = J::binary(typename J::binary_t::container_type(n->begin(), n->end()),
+                                       kNumberAsWritten);
                 break;
         }
         return true;

@@ -229,9 +229,54 @@ void checkTasks(const Json& adapter, const std::string& where) {
     }
 }
 
+// A drive's or SCSI device's `not_ready`: the sense key and code TEST UNIT
+// READY fails with. A SCSI device's address, lun count and texts.
+void checkNotReady(const Json& device, const std::string& w) {
+    const Json* nr = member(device, "not_ready");
+    if (nr == nullptr) return;
+    const std::string wn = at(w, "not_ready");
+    if (!nr->is_array() || nr->size() != 2) fail(wn, "expected [key, asc]");
+    for (size_t k = 0; k < 2; ++k) integer((*nr)[k], at(wn, k), 0, 255);
+}
+
+void checkScsiDevices(const Json& adapter, const std::string& where) {
+    const Json& disks = arrayOrEmpty(adapter, "disks", where);
+    for (size_t i = 0; i < disks.size(); ++i) checkNotReady(disks[i], at(at(where, "disks"), i));
+    const Json& devices = arrayOrEmpty(adapter, "scsi_devices", where);
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const std::string w = at(at(where, "scsi_devices"), i);
+        const Json& d = devices[i];
+        if (!d.is_object()) fail(w, "expected an object");
+        for (const char* k : {"bus", "target", "lun"}) number(d, k, w, 0, 255);
+        number(d, "luns", w, 0, 8);
+        for (const char* k : {"type", "vendor", "model", "revision"}) text(d, k, w);
+        checkNotReady(d, w);
+    }
+}
+
+// The battery's fields, each a number of its records (or true and false
+// for one); a value of another kind is refused here rather than at the
+// request that reads it.
+void checkBattery(const Json& adapter, const std::string& where) {
+    const Json& b = objectOrEmpty(adapter, "battery", where);
+    const std::string w = at(where, "battery");
+    for (const char* k : {"present",          "good",         "reconditioning",
+                          "charging",         "available",    "last_recondition",
+                          "next_recondition", "temperature",  "voltage",
+                          "current",          "designed",     "full",
+                          "remaining",        "tab_status",   "tab_control",
+                          "romb_status",      "romb_control", "dram_current",
+                          "max_temperature",  "hot",          "hot_disabled",
+                          "gas_gauge",        "extended",     "extended_valid",
+                          "parameter"})
+        if (const Json* v = member(b, k); v != nullptr && !v->is_boolean()) word64(*v, at(w, k));
+}
+
 }  // namespace
 
 void checkDescribed(const Json& adapter, const std::string& where) {
+    checkBattery(adapter, where);
+    checkScsiDevices(adapter, where);
     checkInfo(adapter, where);
     checkPci(adapter, where);
     checkFlash(adapter, where);

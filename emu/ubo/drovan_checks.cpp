@@ -1,6 +1,7 @@
 // Load-time checks of a Drovan adapter's description: its numbers, its
 // devices' ids, and how its drives are used by its arrays, singles and
 // spares.
+#include <cerrno>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -70,6 +71,194 @@ constexpr NumberField kFaultNumbers[] = {
     {"key", 0, kByte},    {"asc", 0, kByte},       {"ascq", 0, kByte},
 };
 
+// The other fields of the description, each of the kind its request reads:
+// a text, a switch (true or false; a number is taken as its truth), a list
+// of byte values, or a text of hexadecimal digit pairs.
+void texts(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) emucommon::text(obj, k, w);
+}
+
+void switches(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) {
+        const Json* v = emucommon::member(obj, k);
+        int64_t n = 0;
+        if (v != nullptr && !v->is_boolean() && !emucommon::wholeNumber(*v, n))
+            emucommon::fail(at(w, k), "expected true or false");
+    }
+}
+
+// A list of at most `most` numbers from lo to hi.
+void numberList(const Json& obj, const char* key, const std::string& w, size_t most, int64_t lo,
+                int64_t hi) {
+    const Json& list = emucommon::arrayOrEmpty(obj, key, w);
+    const std::string wl = at(w, key);
+    if (list.size() > most)
+        emucommon::fail(wl,
+                        std::to_string(list.size()) + " values; at most " + std::to_string(most));
+    for (size_t i = 0; i < list.size(); ++i) emucommon::integer(list[i], at(wl, i), lo, hi);
+}
+
+void byteList(const Json& obj, const char* key, const std::string& w, size_t most) {
+    numberList(obj, key, w, most, 0, kByte);
+}
+
+void hexText(const Json& obj, const char* key, const std::string& w) {
+    const std::string h = emucommon::text(obj, key, w);
+    if (h.size() % 2 != 0 || h.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        emucommon::fail(at(w, key), "expected pairs of hexadecimal digits");
+}
+
+void oneOf(const Json& obj, const char* key, const std::string& w,
+           std::initializer_list<const char*> names) {
+    const Json* v = emucommon::member(obj, key);
+    if (v == nullptr) return;
+    std::string known;
+    for (const char* n : names) {
+        if (v->is_string() && *v == n) return;
+        known += std::string(known.empty() ? "" : ", ") + n;
+    }
+    emucommon::fail(at(w, key), "expected one of " + known);
+}
+
+// An object of the description, or an entry of one of its lists.
+void object(const Json& v, const std::string& w) {
+    if (!v.is_object()) emucommon::fail(w, "expected an object");
+}
+
+void part(const Json& obj, const char* key, const std::string& w) {
+    emucommon::objectOrEmpty(obj, key, w);
+}
+
+// A text of known names or a number from 0 to hi.
+void nameOrNumber(const Json& obj, const char* key, const std::string& w,
+                  std::initializer_list<const char*> names, int64_t hi) {
+    const Json* v = emucommon::member(obj, key);
+    if (v == nullptr || v->is_string()) {
+        int64_t n = 0;
+        if (v == nullptr || !emucommon::wholeNumber(*v, n)) return oneOf(obj, key, w, names);
+    }
+    emucommon::integer(*v, at(w, key), 0, hi);
+}
+
+const Json& partOf(const Json& obj, const char* key);
+
+// The largest path below the adapter's (00 01) that the 48-byte path field
+// holds.
+constexpr size_t kPathBelowAdapter = 46;
+
+void checkDeviceFields(const Json& device, const std::string& wd) {
+    object(device, wd);
+    texts(device, wd, {"vendor", "model", "revision", "serial", "fru"});
+    nameOrNumber(device, "type", wd, {"disk", "tape", "enclosure", "cdrom"}, 31);
+    switches(device, wd, {"pfa", "pfa_supported", "cache_off", "mbr"});
+    const Json* nr = emucommon::member(device, "not_ready");
+    if (nr != nullptr && (!nr->is_array() || nr->size() != 2))
+        emucommon::fail(at(wd, "not_ready"), "expected [key, asc]");
+    byteList(device, "not_ready", wd, 2);
+    hexText(device, "metadata", wd);
+    hexText(device, "sector0", wd);
+    const Json* safte = emucommon::member(device, "safte");
+    if (safte == nullptr || safte->is_boolean()) return;
+    const std::string ws = at(wd, "safte");
+    if (!safte->is_object()) emucommon::fail(ws, "expected an object or false");
+    switches(*safte, ws, {"celsius"});
+    for (const char* k : {"slot_ids", "temperatures", "slot_status"})
+        byteList(*safte, k, ws, kByte);
+}
+
+void checkArrayFields(const Json& array, const std::string& wa) {
+    object(array, wa);
+    oneOf(array, "raid", wa, {"raid0", "raid1", "raid10", "single", "spare"});
+    texts(array, wa, {"name", "os_device"});
+    hexText(array, "metadata", wa);
+    const Json& members = emucommon::arrayOrEmpty(array, "members", wa);
+    for (size_t m = 0; m < members.size(); ++m) {
+        const std::string wm = at(at(wa, "members"), m);
+        object(members[m], wm);
+        nameOrNumber(members[m], "state", wm, {"ok", "failed", "missing", "rebuilding"}, kWord16);
+    }
+    if (const Json* p = emucommon::member(array, "path")) {
+        const Json* r = emucommon::member(array, "raid");
+        if (r == nullptr || (*r != "single" && *r != "spare") || !p->is_array() ||
+            p->size() > kPathBelowAdapter)
+            emucommon::fail(at(wa, "path"), "at most 46 bytes, of a single drive or spare");
+        byteList(array, "path", wa, kPathBelowAdapter);
+    }
+    part(array, "task", wa);
+    const Json& task = partOf(array, "task");
+    texts(task, at(wa, "task"), {"kind"});
+    numberList(task, "rebuild", at(wa, "task"), 4, 0, kWord16);
+}
+
+void checkEventFields(const Json& event, const std::string& we) {
+    object(event, we);
+    byteList(event, "path", we, kPathBelowAdapter);
+    byteList(event, "sense", we, 32);
+}
+
+void checkFaultFields(const Json& fault, const std::string& wf) {
+    object(fault, wf);
+    oneOf(fault, "type", wf, {"open", "ioctl", "status", "quiet"});
+    emucommon::errnoField(fault, "errno", wf, EIO);
+    byteList(fault, "sense", wf, 48);
+}
+
+// The controller counts its logical drives (arrays and single drives) in a
+// byte of its function page, and its spares, global or per array, so: a
+// list of more is none an adapter holds, refused before anything is built
+// from it.
+constexpr size_t kMostLogicalDrives = 255, kMostSpares = 255;
+
+void checkArrayCount(const Json& adapter, const std::string& where) {
+    const Json* list = emucommon::member(adapter, "arrays");
+    if (list == nullptr || !list->is_array()) return;
+    size_t logical = 0, spares = 0;
+    for (const Json& e : *list) {
+        const Json* r = e.is_object() ? emucommon::member(e, "raid") : nullptr;
+        if (r != nullptr && *r == "spare")
+            ++spares;
+        else
+            ++logical;
+    }
+    const std::string w = at(where, "arrays");
+    if (logical > kMostLogicalDrives)
+        emucommon::fail(w, std::to_string(logical) +
+                               " arrays and single drives; an adapter holds at most " +
+                               std::to_string(kMostLogicalDrives));
+    if (spares > kMostSpares)
+        emucommon::fail(w, std::to_string(spares) + " spares; an adapter holds at most " +
+                               std::to_string(kMostSpares));
+}
+
+void checkAdapterFields(const Json& adapter, const std::string& where) {
+    checkArrayCount(adapter, where);
+    emucommon::integer(adapter, "host", where, 0, 0, 1 << 20);
+    emucommon::integer(adapter, "major", where, 240, 1, 4095);
+    texts(adapter, where, {"driver", "proc_text", "version"});
+    switches(adapter, where, {"quick_init", "simple_volumes", "drive_write_cache", "ddf_coercion"});
+    part(adapter, "pci", where);
+    part(adapter, "limits", where);
+    numberList(adapter, "raid_levels", where, kByte, 0, kByte);
+    const Json& chans = emucommon::arrayOrEmpty(adapter, "channels", where);
+    for (size_t c = 0; c < chans.size(); ++c) {
+        const std::string wc = at(at(where, "channels"), c);
+        object(chans[c], wc);
+        oneOf(chans[c], "type", wc, {"sata", "scsi"});
+        const Json& devices = emucommon::arrayOrEmpty(chans[c], "devices", wc);
+        for (size_t d = 0; d < devices.size(); ++d)
+            checkDeviceFields(devices[d], at(at(wc, "devices"), d));
+    }
+    const Json& arrays = emucommon::arrayOrEmpty(adapter, "arrays", where);
+    for (size_t i = 0; i < arrays.size(); ++i)
+        checkArrayFields(arrays[i], at(at(where, "arrays"), i));
+    const Json& events = emucommon::arrayOrEmpty(adapter, "events", where);
+    for (size_t i = 0; i < events.size(); ++i)
+        checkEventFields(events[i], at(at(where, "events"), i));
+    const Json& faults = emucommon::arrayOrEmpty(adapter, "faults", where);
+    for (size_t i = 0; i < faults.size(); ++i)
+        checkFaultFields(faults[i], at(at(where, "faults"), i));
+}
+
 // A part of an adapter's description whose numbers are checked; another
 // kind of value there (the "safte" flag of a device, say) holds none.
 const Json& partOf(const Json& obj, const char* key) {
@@ -123,6 +312,7 @@ bool leftTheDrive(const Json& member) {
 }  // namespace
 
 void checkAdapterNumbers(const Json& adapter, const std::string& where) {
+    checkAdapterFields(adapter, where);
     checkNumbers(adapter, where, kAdapterNumbers);
     checkNumbers(partOf(adapter, "pci"), at(where, "pci"), kPciNumbers);
     checkNumbers(partOf(adapter, "limits"), at(where, "limits"), kLimitNumbers);

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "emu/common/faults.h"
 #include "emu/ubo/drovan_internal.h"
@@ -62,8 +64,7 @@ struct Ctx {
 void putSense(uint8_t* to, size_t room, const Json& bytes) {
     std::memset(to, 0, room);
     if (!bytes.is_array()) return;
-    for (size_t i = 0; i < bytes.size() && i < room; ++i)
-        to[i] = static_cast<uint8_t>(bytes[i].is_number_unsigned() ? bytes[i].get<uint32_t>() : 0);
+    for (size_t i = 0; i < bytes.size() && i < room; ++i) to[i] = byteOf(bytes[i]);
 }
 
 Json& arrays(Json& a) {
@@ -149,7 +150,7 @@ int testUnitReady(Ctx& c) {
     if (!d) return c.refuse(kLunNotSupported);
     if (d->contains("not_ready")) {
         const Json& nr = (*d)["not_ready"];
-        c.status(kCheckCondition, nr.at(0).get<uint8_t>(), nr.at(1).get<uint8_t>());
+        c.status(kCheckCondition, byteOf(nr.at(0)), byteOf(nr.at(1)));
     }
     return 0;
 }
@@ -229,19 +230,19 @@ int readBuffer(Ctx& c) {
             r.assign(static_cast<size_t>(fans + ps), 0);
             const Json ids = s.value("slot_ids", Json::array());
             for (int i = 0; i < slots; ++i)
-                r.push_back(static_cast<size_t>(i) < ids.size() ? ids[i].get<uint8_t>() : 0xFF);
+                r.push_back(static_cast<size_t>(i) < ids.size() ? byteOf(ids[i]) : 0xFF);
             r.push_back(0);  // door lock
             r.push_back(0);  // speaker
             const Json temps = s.value("temperatures", Json::array());
             for (int i = 0; i < sensors; ++i)
-                r.push_back(static_cast<size_t>(i) < temps.size() ? temps[i].get<uint8_t>() : 70);
+                r.push_back(static_cast<size_t>(i) < temps.size() ? byteOf(temps[i]) : 70);
             r.insert(r.end(), {0, 0, 0});
             break;
         }
         case 4: {
             const Json st = s.value("slot_status", Json::array());
             for (int i = 0; i < slots; ++i) {
-                const uint8_t v = static_cast<size_t>(i) < st.size() ? st[i].get<uint8_t>() : 0;
+                const uint8_t v = static_cast<size_t>(i) < st.size() ? byteOf(st[i]) : 0;
                 r.insert(r.end(), {0, 0, 0, v});
             }
             break;
@@ -328,7 +329,7 @@ int getEvents(Ctx& c) {
             // The path names the object below the adapter, as the library
             // appends it to the adapter's path.
             Bytes path;
-            for (const Json& b : e.value("path", Json::array())) path.push_back(b.get<uint8_t>());
+            for (const Json& b : e.value("path", Json::array())) path.push_back(byteOf(b));
             if (e.contains("path_length")) {  // a forged length, for the library's checks
                 writePath(r, path);
                 put16(r, static_cast<uint32_t>(num(e, "path_length", 0)));
@@ -711,19 +712,8 @@ std::optional<Json> takeFault(Json& a, bool atOpen, uint8_t opcode, emucommon::F
 }
 
 int errnoOf(const Json& f) {
-    if (!f.contains("errno")) return EIO;
-    if (f["errno"].is_number()) return f["errno"].get<int>();
-    const std::string n = f["errno"].get<std::string>();
-    if (n == "EIO") return EIO;
-    if (n == "EINVAL") return EINVAL;
-    if (n == "EBUSY") return EBUSY;
-    if (n == "ENODEV") return ENODEV;
-    if (n == "EFAULT") return EFAULT;
-    if (n == "EACCES") return EACCES;
-    if (n == "ENXIO") return ENXIO;
-    if (n == "ENOENT") return ENOENT;
-    if (n == "EPERM") return EPERM;
-    return EIO;
+    const Json* e = emucommon::member(f, "errno");
+    return e != nullptr ? emucommon::errnoValue(*e, "errno") : EIO;
 }
 
 }  // namespace
@@ -745,6 +735,11 @@ namespace {
 // an array of it: the controller keeps no spare without its drive.
 void checkSpares(const Json& a) {
     const Json& list = a.value("arrays", Json::array());
+    std::set<std::pair<int64_t, int64_t>> drives;  // by channel and id
+    const Json& chans = a.value("channels", Json::array());
+    for (size_t c = 0; c < chans.size(); ++c)
+        for (const Json& d : chans[c].value("devices", Json::array()))
+            drives.emplace(static_cast<int64_t>(c), num(d, "id", -1));
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& e = list[i];
         if (raidOf(e) != Raid::Spare) continue;
@@ -753,8 +748,7 @@ void checkSpares(const Json& a) {
         if (!ms.is_array() || ms.size() != 1)
             throw std::runtime_error(where + ".members: a spare names one drive");
         const int64_t channel = num(ms[0], "channel", 0), id = num(ms[0], "id", -1);
-        if (channel < 0 || channel > INT32_MAX || id < 0 || id > INT32_MAX ||
-            !findDevice(a, static_cast<int>(channel), static_cast<int>(id)))
+        if (!drives.count({channel, id}))
             throw std::runtime_error(where + ".members[0]: no device " + std::to_string(id) +
                                      " on channel " + std::to_string(channel));
         if (e.contains("for")) {
@@ -786,20 +780,6 @@ void checkAdapter(const Json& a, const std::string& where) {
                 inquiryData(d, 36);
                 num(d, "id", 0);
             }
-        }
-        for (const Json& arr : a.value("arrays", Json::array())) {
-            if (raidOf(arr) == Raid::Other) throw std::runtime_error("arrays: unknown raid");
-            if (arr.contains("path")) {
-                const Json& p = arr["path"];
-                const Raid r = raidOf(arr);
-                if ((r != Raid::Single && r != Raid::Spare) || !p.is_array() || p.size() > 46)
-                    throw std::runtime_error(
-                        "arrays: path: at most 46 bytes, of a single drive or spare");
-                for (const Json& v : p)
-                    if (!v.is_number_unsigned() || v.get<uint64_t>() > 255)
-                        throw std::runtime_error("arrays: path: expected bytes 0 to 255");
-            }
-            arrayMetadata(a, arr, 0);
         }
         checkSpares(a);
         checkDriveUse(a);

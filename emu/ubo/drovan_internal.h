@@ -47,6 +47,8 @@ bool flag(const Json& obj, const char* key, bool def);
 // pages are built on every request, and a copy of the channel or array list
 // costs more than the page.
 const Json& valueOf(const Json& obj, const char* key, const Json& def);
+// A byte value the load checked (a number or a text of one).
+uint8_t byteOf(const Json& v);
 const Json& noList();    // []
 const Json& noObject();  // {}
 Bytes fromHex(const std::string& hex);

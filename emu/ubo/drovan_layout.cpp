@@ -88,6 +88,11 @@ const Json& valueOf(const Json& obj, const char* key, const Json& def) {
     return it != obj.end() ? *it : def;
 }
 
+uint8_t byteOf(const Json& v) {
+    int64_t n = 0;
+    return emucommon::wholeNumber(v, n) ? static_cast<uint8_t>(n) : 0;
+}
+
 const Json& noList() {
     static const Json empty = Json::array();
     return empty;
@@ -145,7 +150,7 @@ Bytes standalonePath(const Json& array, int channel, int id) {
     auto p = array.find("path");
     if (p == array.end() || !p->is_array()) return devicePath(channel, id);
     Bytes out;
-    for (const Json& b : *p) out.push_back(b.is_number_unsigned() ? b.get<uint8_t>() : 0);
+    for (const Json& b : *p) out.push_back(byteOf(b));
     return out;
 }
 

@@ -118,6 +118,10 @@ void Core::load(bool throwOnError) {
         case emucommon::ScenarioFile::Read::Ok:
             break;
         case emucommon::ScenarioFile::Read::Missing:
+            if (file_.hadScenario()) {  // removed: never a default machine in its place
+                error = file_.path() + ": " + emucommon::kScenarioRemoved;
+                break;
+            }
             text = emucommon::seedMachine(emucommon::Family::Ubo);
             if (!file_.write(text, why)) warn("cannot write " + file_.path() + ": " + why);
             break;

@@ -128,8 +128,11 @@ int carryOut(Request& r, uint32_t count) {
     wr32(rep + reply::kSrbStatus, kSrbSuccess);
     uint32_t moved = 0;
     if (auto nr = disk->find("not_ready"); nr != disk->end() && cdb[0] == kTestUnitReady) {
-        checkCondition(rep, static_cast<uint8_t>((*nr)[0].get<int>()),
-                       static_cast<uint8_t>((*nr)[1].get<int>()));
+        // Two bytes, as the load checked them (numbers or texts).
+        int64_t key = 0, asc = 0;
+        emucommon::wholeNumber((*nr)[0], key);
+        emucommon::wholeNumber((*nr)[1], asc);
+        checkCondition(rep, static_cast<uint8_t>(key), static_cast<uint8_t>(asc));
         return 0;
     }
     switch (cdb[0]) {

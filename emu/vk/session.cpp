@@ -101,6 +101,10 @@ void Emulator::load(bool throwOnError) {
         case emucommon::ScenarioFile::Read::Ok:
             break;
         case emucommon::ScenarioFile::Read::Missing:
+            if (file_.hadScenario()) {  // removed: never a default machine in its place
+                error = file + ": " + emucommon::kScenarioRemoved;
+                break;
+            }
             text = emucommon::seedMachine(emucommon::Family::Vk);
             if (!file_.write(text, why)) warn("cannot write " + file + ": " + why);
             break;

@@ -3,6 +3,7 @@
 // 0x17) start background tasks; flush (0x0E); drive removal (0x0A).
 #include "emu/vk/unit_commands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "emu/vk/drive_failure.h"
@@ -376,7 +377,7 @@ void advanceTasks(CorvaneCall& call, int number) {
         if (!s->contains("since") || !fields::toInt((*s)["since"], since) || now <= since) continue;
         if (s->contains("running") && (*s)["running"] == false) continue;
         if (s->contains("progress")) fields::toInt((*s)["progress"], progress);
-        progress += (now - since) * rate;
+        progress += std::min<int64_t>(now - since, 100) * rate;  // 100 % at most
         moved = true;
         if (progress >= 100) {
             queueTaskEnd(edit.ctl, number, *s, now);

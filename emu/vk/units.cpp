@@ -91,6 +91,9 @@ State stateOf(const Json& obj, const std::string& where, uint8_t defStatus) {
     bool running = flag(obj, "running", where, task);
     s.progress = static_cast<uint16_t>(v | (running ? 0x8000 : 0));
     s.initialized = flag(obj, "initialized", where, s.status != 0xF7);
+    // A task's clock: percent per second since a second of the host's clock.
+    integer(obj, "rate", where, 0, 0, 100);
+    integer(obj, "since", where, 0, 0, INT64_MAX);
     return s;
 }
 

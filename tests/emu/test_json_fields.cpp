@@ -50,13 +50,22 @@ TEST(JsonFields, NumberFieldsReadOneWay) {
         {"18446744073709551616", "value 18446744073709551616 outside -10..65535"},
         {"-18446744073709551616", "value -18446744073709551616 outside -10..65535"},
         {"9223372036854775807", "value 9223372036854775807 outside -10..65535"},
+        // Quoted as written, not as the floating-point number the JSON
+        // reader would make of it; beyond the range of a double too.
+        {"999999999999999999999999", "value 999999999999999999999999 outside -10..65535"},
+        {"-999999999999999999999999", "value -999999999999999999999999 outside -10..65535"},
+        {"1e400", "value 1e400 outside -10..65535"},
+        {"-1E+400", "value -1E+400 outside -10..65535"},
+        // A text is read whole: a NUL in it ends nothing.
+        {"\"12\\u00003\"", "expected an integer"},
+        {"\"12\\u0000\"", "expected an integer"},
         {"-11", "value -11 outside -10..65535"},
         {"65536", "value 65536 outside -10..65535"},
         {"\"0x10000\"", "value 65536 outside -10..65535"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const Json v = Json::parse(c.value);
+        const Json v = emucommon::parseScenario(c.value);
         std::string got;
         try {
             got = std::to_string(emucommon::integer(v, "f", -10, 65535));
@@ -207,6 +216,22 @@ TEST(JsonFields, OtherFamiliesSectionsAreKeptAsWritten) {
     EXPECT_THROW(
         emucommon::parseScenario(R"({"drivers": 1, "ubo": {}, "drivers": 2})", Family::Ubo),
         emucommon::ScenarioError);
+    // A number no double holds is refused at its field in the family's own
+    // part, and kept as written in another's, whose program alone reads it;
+    // a write-back gives it back as written.
+    const std::string huge =
+        R"({"controllers": [{"host": 1e400}], "ubo": {"adapters": [{"host": 1e400, "n": 1e400}]}})";
+    const Json own = emucommon::parseScenario(huge, Family::Ubo);
+    try {
+        emucommon::integer(own["ubo"]["adapters"][0]["host"], "ubo.adapters[0].host", 0, 16);
+        ADD_FAILURE() << "accepted";
+    } catch (const emucommon::ScenarioError& e) {
+        EXPECT_STREQ(e.what(), "ubo.adapters[0].host: value 1e400 outside 0..16");
+    }
+    EXPECT_NE(emucommon::scenarioText(own).find(R"("n": 1e400)"), std::string::npos);
+    EXPECT_NE(emucommon::scenarioText(emucommon::parseScenario(huge, Family::Vk))
+                  .find(R"("ubo": {"adapters": [{"host": 1e400, "n": 1e400}]})"),
+              std::string::npos);
     // A section that is no JSON is still no JSON.
     EXPECT_THROW(emucommon::parseScenario(R"({"controllers": [1,, 2]})", Family::Ubo),
                  Json::parse_error);

@@ -143,6 +143,15 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
          "controllers[0].drives[0].port: given twice"},
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 18446744073709551615}]}]})",
          "drives[0].port: value 18446744073709551615 outside"},
+        // A task's clock, which a status read multiplies out.
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+             "units": [{"unit": 0, "type": "raid1", "ports": [0, 1], "status": "verifying",
+                        "rate": 9223372036854775807, "since": 0}]}]})",
+         "units[0].rate: value 9223372036854775807 outside 0..100"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+             "units": [{"unit": 0, "type": "raid1", "ports": [0, 1], "status": "verifying",
+                        "rate": 1, "since": -9223372036854775808}]}]})",
+         "units[0].since: value -9223372036854775808 outside 0..9223372036854775807"},
     };
     std::string before = vkemu::scenarioText();
     for (const Case& c : cases) {

@@ -232,6 +232,70 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
         {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0}]}],
              "arrays": [{"raid": "raid0", "members": [{"channel": 0, "id": 0}], "path": [48]}]}]}})",
          "path: at most 46 bytes, of a single drive or spare"},
+        {R"({"ubo": {"adapters": [{"battery": {"present": true, "voltage": {"mV": 4100}}}]}})",
+         "ubo.adapters[0].battery.voltage: expected an integer"},
+        {R"({"ubo": {"adapters": [{"battery": [1]}]}})",
+         "ubo.adapters[0].battery: expected an object"},
+        {R"({"ubo": {"adapters": [{"disks": [{"target": 1, "not_ready": [2, 1000]}]}]}})",
+         "ubo.adapters[0].disks[0].not_ready[1]: value 1000 outside 0..255"},
+        {R"({"ubo": {"adapters": [{"scsi_devices": [{"target": 5, "not_ready": "busy"}]}]}})",
+         "ubo.adapters[0].scsi_devices[0].not_ready: expected [key, asc]"},
+        {R"({"ubo": {"adapters": [{"scsi_devices": [{"target": 5, "vendor": ["A"]}]}]}})",
+         "ubo.adapters[0].scsi_devices[0].vendor: expected a text"},
+        {R"({"ubo": {"adapters": [{"scsi_devices": [{"target": {"id": 5}}]}]}})",
+         "ubo.adapters[0].scsi_devices[0].target: expected an integer"},
+        // Every Drovan field of the kind its request reads, at its full path.
+        {R"({"drovan": {"adapters": [{"host": 3, "faults": [{"type": 5}]}]}})",
+         "drovan.adapters[0].faults[0].type: expected one of open, ioctl, status, quiet"},
+        {R"({"drovan": {"adapters": [{"host": 3, "faults": [{"errno": true}]}]}})",
+         "drovan.adapters[0].faults[0].errno: expected an integer"},
+        {R"({"drovan": {"adapters": [{"host": 3, "faults": [{"type": "status", "sense": [1, 256]}]}]}})",
+         "drovan.adapters[0].faults[0].sense[1]: value 256 outside 0..255"},
+        {R"({"drovan": {"adapters": [{"host": 3,
+             "events": [{"path": [18446744073709551616, 1], "qualifier": 3, "key": 3, "code": 130}]}]}})",
+         "drovan.adapters[0].events[0].path[0]: value 18446744073709551616 outside 0..255"},
+        {R"({"drovan": {"adapters": [{"host": 3, "events": [{"path": [32, -1]}]}]}})",
+         "drovan.adapters[0].events[0].path[1]: value -1 outside 0..255"},
+        {R"({"drovan": {"adapters": [{"host": 3, "events": [{"path": "32 1"}]}]}})",
+         "drovan.adapters[0].events[0].path: expected an array"},
+        {R"({"drovan": {"adapters": [{"host": 3, "events": [7]}]}})",
+         "drovan.adapters[0].events[0]: expected an object"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0, "not_ready": [2, 300]}]}]}]}})",
+         "drovan.adapters[0].channels[0].devices[0].not_ready[1]: value 300 outside 0..255"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0, "not_ready": [2]}]}]}]}})",
+         "drovan.adapters[0].channels[0].devices[0].not_ready: expected [key, asc]"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{}, {"type": "fc"}]}]}})",
+         "drovan.adapters[0].channels[1].type: expected one of sata, scsi"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [5]}]}})",
+         "drovan.adapters[0].channels[0]: expected an object"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0, "vendor": 7}]}]}]}})",
+         "drovan.adapters[0].channels[0].devices[0].vendor: expected a text"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0, "pfa": "yes"}]}]}]}})",
+         "drovan.adapters[0].channels[0].devices[0].pfa: expected true or false"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0, "type": "printer"}]}]}]}})",
+         "drovan.adapters[0].channels[0].devices[0].type: expected one of disk, tape, enclosure, "
+         "cdrom"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0, "sector0": "0g"}]}]}]}})",
+         "drovan.adapters[0].channels[0].devices[0].sector0: expected pairs of hexadecimal digits"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 6, "type": "enclosure",
+             "safte": {"temperatures": [70, 512]}}]}]}]}})",
+         "drovan.adapters[0].channels[0].devices[0].safte.temperatures[1]: value 512 outside "
+         "0..255"},
+        {R"({"drovan": {"adapters": [{"host": 3, "arrays": [{"raid": "single"}, {"raid": "raid5"}]}]}})",
+         "drovan.adapters[0].arrays[1].raid: expected one of raid0, raid1, raid10, single, spare"},
+        {R"({"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0}]}],
+             "arrays": [{"raid": "single", "members": [{"channel": 0, "id": 0, "state": "gone"}]}]}]}})",
+         "drovan.adapters[0].arrays[0].members[0].state: expected one of ok, failed, missing, "
+         "rebuilding"},
+        {R"({"drovan": {"adapters": [{"host": 3, "arrays": [{"raid": "raid1", "task": {"kind": 2}}]}]}})",
+         "drovan.adapters[0].arrays[0].task.kind: expected a text"},
+        {R"({"drovan": {"adapters": [{"host": 3, "pci": 4}]}})",
+         "drovan.adapters[0].pci: expected an object"},
+        {R"({"drovan": {"adapters": [{"host": 3, "quick_init": "on"}]}})",
+         "drovan.adapters[0].quick_init: expected true or false"},
+        // A number no double holds, at its field; another family's stops nothing.
+        {R"({"controllers": [{"host": 1e400}], "drovan": {"adapters": [{"host": 1e400}]}})",
+         "drovan.adapters[0].host: value 1e400 outside"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -244,6 +308,39 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
         }
         ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0));
         EXPECT_EQ(readHostFile(dir.path() + "/scenario.json"), c.json);
+    }
+}
+
+// No adapter holds more than 255 logical drives (arrays and single drives)
+// or 255 spares: a list of more is refused by its count, before any work
+// grows with it (100,000 entries once took minutes to load).
+TEST_F(SandboxTest, DrovanArraysNoAdapterHoldsAreRefusedByTheirCount) {
+    struct Case {
+        const char* entry;
+        size_t count;
+        const char* problem;  // none: it loads
+    };
+    const Case cases[] = {
+        {R"({"raid": "single"})", 255, nullptr},
+        {R"({"raid": "single"})", 256,
+         "drovan.adapters[0].arrays: 256 arrays and single drives; an adapter holds at most 255"},
+        {R"({"raid": "spare"})", 100000,
+         "drovan.adapters[0].arrays: 100000 spares; an adapter holds at most 255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::string list;
+        for (size_t i = 0; i < c.count; ++i) list += (i ? "," : "") + std::string(c.entry);
+        TempDir dir;
+        std::ofstream(dir.path() + "/scenario.json")
+            << R"({"drovan": {"adapters": [{"host": 3, "arrays": [)" + list + "]}]}}";
+        try {
+            uboemu::resetForTest(dir.path());
+            EXPECT_EQ(c.problem, nullptr);
+        } catch (const emucommon::ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(std::string(e.what()).find("drovan.")),
+                      c.problem ? c.problem : "loads");
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 // The scenario file's own form and its lock, as the family-B emulator meets
 // them: what is refused at load, and changes that cannot be written back.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <fstream>
 
+#include "emu/ubo/core.h"
 #include "emu/ubo/handlers.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/support/scenario_forms.h"
@@ -21,7 +25,18 @@ int countCall(Request& r) {
     r.changed = true;
     return 0;
 }
-constexpr Handler kTable[] = {{0x1000, "TEST_COUNT", ArgKind::Record, 8, countCall}};
+// Whether, while a request runs, another open of the lock file at its path
+// finds it locked: 1 when it does, 0 when it could take it.
+int probeLock(Request& r) {
+    const std::string lock = Core::get().root() + "/.scenario.lock";
+    int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0) ::close(fd);
+    r.record[0] = held ? 1 : 0;
+    return 0;
+}
+constexpr Handler kTable[] = {{0x1000, "TEST_COUNT", ArgKind::Record, 8, countCall},
+                              {0x1001, "TEST_PROBE_LOCK", ArgKind::Record, 8, probeLock}};
 
 class ScenarioFile : public ubotest::SandboxTest {
   protected:
@@ -42,6 +57,15 @@ class ScenarioFile : public ubotest::SandboxTest {
         int rc = os.ioctl(fd, 0x1000, rec) == 0 ? 0 : errno;
         os.close(fd);
         return rc;
+    }
+    // Whether the lock file at its path is held while a request runs.
+    static bool lockHeldInRequest() {
+        auto& os = ubo::sys::os();
+        int fd = os.open("/dev/ubo0", O_RDWR);
+        uint8_t rec[8] = {};
+        EXPECT_EQ(os.ioctl(fd, 0x1001, rec), 0);
+        os.close(fd);
+        return rec[0] == 1;
     }
     static int64_t calls() {
         return Json::parse(scenarioText())["ubo"]["adapters"][0].value("calls", 0);
@@ -90,6 +114,23 @@ TEST_F(ScenarioFile, NoChangeIsMadeWithoutTheLock) {
     });
     resetForTest(root_.path());
     EXPECT_EQ(call(), 0);
+    EXPECT_EQ(calls(), 2);
+}
+
+// The lock is the file at its path when each request takes it: one removed
+// or replaced under a running program (its descriptor then names another
+// file) is opened again, so that a new process and this one never both
+// think they hold it, and neither's change is lost to the other.
+TEST_F(ScenarioFile, LockIsTheFileAtItsPathAtEveryRequest) {
+    const std::string lock = inSandbox("/.scenario.lock");
+    ASSERT_EQ(call(), 0);
+    EXPECT_TRUE(lockHeldInRequest());
+    ASSERT_EQ(::unlink(lock.c_str()), 0);
+    EXPECT_TRUE(lockHeldInRequest());
+    std::ofstream(lock + ".new") << "replaced";
+    ASSERT_EQ(::rename((lock + ".new").c_str(), lock.c_str()), 0);
+    EXPECT_TRUE(lockHeldInRequest());
+    ASSERT_EQ(call(), 0);  // the count of the new lock says nothing of this machine
     EXPECT_EQ(calls(), 2);
 }
 

@@ -93,13 +93,14 @@ inline std::string readText(const std::string& path) {
 }
 
 // Puts each unusable form in turn at `path`, the scenario of a running
-// emulator (text that is no JSON, and every form above), and runs
+// emulator (text that is no JSON, no file at all, and every form above), and runs
 // `whileUnusable`; then checks that what stood there was left as it was
 // (and the file a link named), and puts the text back.
 template <class Fn>
 void eachUnusableScenario(const std::string& path, Fn whileUnusable) {
     std::vector<Form> forms = {
-        {"text that is no JSON", [](const std::string& p) { std::ofstream(p) << "{"; }, ""}};
+        {"text that is no JSON", [](const std::string& p) { std::ofstream(p) << "{"; }, ""},
+        {"the file removed", [](const std::string& p) { ::unlink(p.c_str()); }, ""}};
     forms.insert(forms.end(), std::begin(kScenarioForms), std::end(kScenarioForms));
     const std::string good = readText(path);
     for (const Form& f : forms) {

@@ -112,6 +112,18 @@ quoted as written, as a JSON number or as text:
   ubo.driver.major: value 18446744073709551616 outside 1..4095
   $ ubo <<< '{"ubo": {"driver": {"major": "18446744073709551616"}}}'
   ubo.driver.major: value 18446744073709551616 outside 1..4095
+  $ ubo <<< '{"ubo": {"driver": {"major": 999999999999999999999999}}}'
+  ubo.driver.major: value 999999999999999999999999 outside 1..4095
+  $ ubo <<< '{"drovan": {"adapters": [{"host": 3, "events": [{"path": [18446744073709551616, 1], "qualifier": 3, "key": 3, "code": 130}]}]}}'
+  drovan.adapters[0].events[0].path[0]: value 18446744073709551616 outside 0..255
+
+A number beyond the range of a double is refused at its field in the
+family's own part, and stops neither program in the other's:
+
+  $ echo '{"controllers": [{"host": 0, "family": 7, "note": 1e400}], "ubo": {"adapters": [{"host": 1e400}]}}' > c.json
+  $ ubo < c.json
+  ubo.adapters[0].host: value 1e400 outside 0..1048576
+  $ vk < c.json
 
 A family's own part nests at most 32 levels (the document is the first):
 

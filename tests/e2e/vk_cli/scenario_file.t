@@ -104,3 +104,15 @@ finished, its process gone, is removed at the next load.
   scenario.json
   tmp
   var
+
+A sandbox that had a scenario and lost it is not given the default machine
+in its place: the next program reports the file missing and runs nothing
+(a running one goes on as with an unusable file, above). Only a new sandbox
+is seeded.
+
+  $ rm root/scenario.json
+  $ vk_cli-emu /c0/u0 show name 2>&1 | warnings; echo "status ${PIPESTATUS[0]}"
+  vk-emu: TMP/root/scenario.json: removed; only a new sandbox is given the default machine
+  status 1
+  $ test -e root/scenario.json || echo none
+  none
