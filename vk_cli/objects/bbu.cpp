@@ -47,13 +47,18 @@ std::string textOr(int32_t (*call)(vk::ApiHandle, char*), vk::ApiHandle h) {
 
 // The module's presence. The library answers "not present" also for a
 // status word it could not read, with that read's error left in its record:
-// here that is the read's failure (-1), never an absent module.
+// here that is the read's failure (-1), never an absent module. A read that
+// succeeds leaves the record as it was.
 int32_t readPresent(vk::ApiHandle h, int32_t* present) {
+    vk::ApiErrorRecord before;
+    vk::api_get_last_error(&before);
     vk::err_clear();
     if (vk::api_get_bbu_present(h, present) != 0) return -1;
-    vk::ApiErrorRecord record;
-    vk::api_get_last_error(&record);
-    return *present == 0 && record.flags != 0 ? -1 : 0;
+    vk::ApiErrorRecord after;
+    vk::api_get_last_error(&after);
+    if (*present == 0 && after.flags != 0) return -1;
+    vk::err_restore(before);
+    return 0;
 }
 
 }  // namespace
