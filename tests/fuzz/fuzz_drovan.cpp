@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string machine = uboemu::defaultScenarioText();
     ubofuzz::startFrom(machine.c_str());
     QuonAdapter::clearLogicalDriveIDs();
+    LinuxQuonConfigBuilder::forgetAnswered();
     QuonSafteManager::identifyTimers().clear();
     QuonSafteManager::slotHash().clear();
     QuonAdapter::lastRecoveryTime().clear();

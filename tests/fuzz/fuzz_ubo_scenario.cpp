@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreeHandleTable();
     {
         ubo::drovan::QuonAdapter::clearLogicalDriveIDs();
+        ubo::drovan::LinuxQuonConfigBuilder::forgetAnswered();
         auto lib = std::make_unique<ubo::drovan::QuonLib>();
         char* xml = new char[1]();
         lib->getSystemConfig(&xml);

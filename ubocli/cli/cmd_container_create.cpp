@@ -31,6 +31,9 @@ constexpr InitTypes kRaid5Types = {4, 8, 30};
 constexpr InitTypes kRaid10Types = {13, 25, 31};
 constexpr InitTypes kMirrorTypes = {1, 23, 29};
 
+// The container number a creation leaves in the id when it made none.
+constexpr uint32_t kNothingCreated = 0xFFFFFFFE;
+
 // Task codes waited for after a creation with /wait.
 constexpr uint32_t kTaskMirrorBuild = 7, kTaskParityScrub = 9, kTaskParityClear = 3;
 constexpr uint32_t kRaid5StartMs = 4000, kMirrorStartMs = 2000;
@@ -117,8 +120,22 @@ ORV_STATUS Create(CTreskCmdCLI& cli, uint32_t type, Creation& c, ORV_CONTAINER_I
                                      c.elements, c.chunk, &c.cache);
 }
 
+// Whether the session's adapter is a Drovan adapter (its name begins with
+// "DVN").
+bool DrovanSession(const CTreskCmdCLI& cli) {
+    const wchar_t* name = cli.Session->GeneralInfo.deviceName;
+    return name[0] == L'D' && name[1] == L'V' && name[2] == L'N';
+}
+
 int Complete(CTreskCmdCLI& cli, ORV_STATUS st, const ORV_CONTAINER_ID& created) {
-    if (st == ORV_STS_OK) PrintContainerCreated(cli, created);
+    if (st == ORV_STS_OK) {
+        PrintContainerCreated(cli, created);
+    } else if (DrovanSession(cli) && created.number != kNothingCreated) {
+        // A Drovan container that was made stays when a later step fails:
+        // it is announced before that failure, so that whoever retries
+        // does not make a second one.
+        cli.Print("Container %d created\n", static_cast<int>(created.number));
+    }
     return ReportApiStatus(st, cli);
 }
 
@@ -143,7 +160,7 @@ int CmdContainerCreateVolume(CTreskCmdCLI& cli, CParamList& params) {
         if (!ResolveFreeSpace(cli, space->GetFreeSpace(), c.count == 0 ? 0 : 1)) return 0;
         c.elements[c.count++] = space->GetFreeSpace().GetValue();
     }
-    ORV_CONTAINER_ID created{};
+    ORV_CONTAINER_ID created{kNothingCreated, 0, 0};
     return Complete(cli, Create(cli, kTypeVolume, c, created), created);
 }
 
@@ -160,7 +177,7 @@ int CmdContainerCreateStripe(CTreskCmdCLI& cli, CParamList& params) {
             "CLI does not support more than 32 free space elements on container create.") ||
         !AddDeviceElements(cli, params, c))
         return 0;
-    ORV_CONTAINER_ID created{};
+    ORV_CONTAINER_ID created{kNothingCreated, 0, 0};
     return Complete(cli, Create(cli, kTypeStripe, c, created), created);
 }
 
@@ -177,7 +194,7 @@ int CmdContainerCreateRaid5(CTreskCmdCLI& cli, CParamList& params) {
                      "CLI does not support more than 16 free spaces for RAID-5 creation.") ||
         !AddDeviceElements(cli, params, c))
         return 0;
-    ORV_CONTAINER_ID created{};
+    ORV_CONTAINER_ID created{kNothingCreated, 0, 0};
     const ORV_STATUS st = Create(cli, type, c, created);
     if (st == ORV_STS_OK && wait && type != kRaid5Types.none) {
         OrvPHSleep(kRaid5StartMs);
@@ -203,7 +220,7 @@ int CmdContainerCreateRaid10(CTreskCmdCLI& cli, CParamList& params) {
         return 0;
     }
     if (!AddDeviceElements(cli, params, c)) return 0;
-    ORV_CONTAINER_ID created{};
+    ORV_CONTAINER_ID created{kNothingCreated, 0, 0};
     return Complete(cli, Create(cli, type, c, created), created);
 }
 
@@ -217,7 +234,7 @@ int CmdContainerCreateNewMirror(CTreskCmdCLI& cli, CParamList& params) {
     if (!InitSwitches(cli, params, kMirrorTypes, type) || !ResolveFirstSpace(cli, params, c) ||
         !AddDeviceElements(cli, params, c))
         return 0;
-    ORV_CONTAINER_ID created{};
+    ORV_CONTAINER_ID created{kNothingCreated, 0, 0};
     const ORV_STATUS st = Create(cli, type, c, created);
     if (st == ORV_STS_OK && wait) {
         OrvPHSleep(kMirrorStartMs);

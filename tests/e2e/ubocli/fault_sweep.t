@@ -87,10 +87,7 @@ own failure.
 A few refusals are answers: a refused battery or alarm request shows the
 state "Unknown", a refused request for the next device ends the device walk,
 a controller that refuses the long device information is asked for the
-short one, and a disk that refuses its capacity request is offline. A
-controller that carries a delete out and answers it with a bad status
-leaves the session's partition cache as it was, so the session goes on
-listing what it was told was not deleted.
+short one, and a disk that refuses its capacity request is offline.
 
   $ cat > ubo.table <<'EOF'
   > except refused ORVCTL_SENDFIB fib 500 vm 2/112 :: a battery state request the controller refuses shows the state Unknown
@@ -99,7 +96,6 @@ listing what it was told was not deleted.
   > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 :: a controller that refuses the long device information is asked for the short one, which has no rate word
   > except refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 6 :: a disk whose capacity request is refused is listed offline, without blocks
   > except eio ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 :: a named device whose information cannot be read is reported as not found
-  > except refused ORVCTL_SENDFIB fib 500 vm 2/17 :: a delete carried out but answered with a bad status leaves the session's partition cache as it stood
   > machine adapter adapter.json
   > read 'controller list'
   > read 'open ubo0 : controller details'
@@ -148,7 +144,7 @@ listing what it was told was not deleted.
     pmv 'open ubo0 : config smart'                     eio           23       20         1        2      0
                                                        refused       21       16         4        1      0
     'open ubo0 : container delete 1 : container list'  eio          152       49       103        0      0
-                                                       refused      131       17       113        1      0
+                                                       refused      131       18       113        0      0
   machine enclosure
     command                             kind    requests reported unchanged excepted faulty
     'open ubo0 : enclosure show status' eio           21       16         5        0      0
@@ -156,7 +152,6 @@ listing what it was told was not deleted.
   excepted runs, by kind and request:
     eio ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (2): a named device whose information cannot be read is reported as not found
     refused ORVCTL_SENDFIB fib 500 vm 2/112 (1): a battery state request the controller refuses shows the state Unknown
-    refused ORVCTL_SENDFIB fib 500 vm 2/17 (1): a delete carried out but answered with a bad status leaves the session's partition cache as it stood
     refused ORVCTL_SENDFIB fib 500 vm 2/190 (1): an alarm request the controller refuses shows the alarm state Unknown!
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 1 (2): a refused request for the next device ends the device walk there
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (1): a controller that refuses the long device information is asked for the short one, which has no rate word

@@ -70,16 +70,21 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
         if (callback(kEnumAdapter, &record, data) != 1) return ORV_STS_OK;
         i = slot + 1;
     }
-    // The Drovan adapters cannot be listed without the library's lock, nor
-    // from a tree whose reads failed: the list ends with that failure rather
-    // than look as if there were none.
-    ORV_STATUS drovan = ORV_STS_OK;
-    bool drovanFailed = false;
+    // The Drovan adapters cannot be listed without the library's lock: the
+    // list ends with that failure rather than look as if there were none.
+    // An adapter whose subtree its reads left incomplete is not listed
+    // either; the adapters after it are, and the list ends with its failure.
+    ORV_STATUS drovanFailure = ORV_STS_OK;
     for (uint32_t i = 0; i < kDrovanEntries; ++i) {
         std::memset(&record, 0, sizeof record);
-        drovan = Drovan_EnumAdapters(i, &record);
-        drovanFailed = DrovanLockFailure(drovan) || DrovanLibraryFailed();
-        if (drovan != ORV_STS_OK) break;
+        const ORV_STATUS drovan = Drovan_EnumAdapters(i, &record);
+        if (drovan != ORV_STS_OK) {
+            const bool lock = DrovanLockFailure(drovan);
+            const bool failed = lock || DrovanLibraryFailed();
+            if (failed && drovanFailure == ORV_STS_OK) drovanFailure = drovan;
+            if (failed && !lock) continue;
+            break;
+        }
         reported = true;
         record.softwareMajor = kApiVersionWord >> 24;
         record.softwareMinor = (kApiVersionWord >> 16) & 0xFF;
@@ -87,7 +92,7 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
     }
     callback(kEnumComplete, nullptr, data);
     if (local != ORV_STS_OK) return local;
-    if (drovanFailed) return drovan;
+    if (drovanFailure != ORV_STS_OK) return drovanFailure;
     return reported ? ORV_STS_OK : ORV_STS_NOT_FOUND;
 }
 

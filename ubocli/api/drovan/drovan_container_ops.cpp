@@ -72,12 +72,43 @@ ORV_STATUS createVolume(DROVAN_HANDLE& h, QuonAdapter* adapter, const ORV_FREE_S
     return kDvnNoDriveAtTarget;
 }
 
+// After a create: the tree read again, and the logical drive on the
+// elements (the members were free drives, so it is the new one) numbered.
+// `found` tells whether the tree holds it. A read that leaves the tree
+// incomplete has it built once more at the lookup; when no whole tree can be
+// had the drive gets no number, and the read's failure is the answer.
+ORV_STATUS findCreated(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t count,
+                       const ORV_FREE_SPACE* elements, bool* found) {
+    DrovanRefreshConfig();
+    QuonAdapter* adapter = DrovanFindAdapter(h);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
+    for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter)) {
+        bool onElement = false;
+        for (Chunk* c : DrovanChunks(ld))
+            for (uint32_t i = 0; i < count; ++i)
+                onElement = onElement ||
+                            static_cast<uint32_t>(c->getDeviceID()) == elements[i].device.target;
+        if (!onElement) continue;
+        *found = true;
+        if (created != nullptr) {
+            const int32_t n = DrovanContainerNumber(h, ld) >= 0
+                                  ? DrovanContainerNumber(h, ld)
+                                  : DrovanAssignContainerNumber(h, ld);
+            created->number = static_cast<uint32_t>(n);
+            created->uid = DrovanDriveKey(ld);
+            created->ownerAdapterId = 0;
+        }
+        break;
+    }
+    return ORV_STS_OK;
+}
+
 // `made` is set once the logical drive exists on the adapter.
 ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t type,
                          const char* label, uint32_t count, const ORV_FREE_SPACE* elements,
                          uint32_t chunkSize, bool* made) {
     QuonAdapter* adapter = DrovanFindAdapter(h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     const int32_t level = DrovanRaidLevel(type);
     if (level < 0) return kDvnNoRaidLevel;
     LogicalDriveSpec spec;
@@ -114,33 +145,20 @@ ORV_STATUS createPrimary(DROVAN_HANDLE& h, ORV_CONTAINER_ID* created, uint32_t t
         level == kLevelVolume
             ? createVolume(h, adapter, elements[0])
             : DrovanTranslateReturn(DrovanLibrary()->createLogicalDrive(adapterAddr(h), spec));
-    if (st != ORV_STS_OK) return st;
-    *made = true;
-    // The new drive's number comes from the tree read again; a read that
-    // leaves it incomplete has it built once more at the lookup. The drive
-    // stays whatever the reads answer: when no whole tree can be had it gets
-    // no number, and the read's failure is the answer.
-    DrovanRefreshConfig();
-    adapter = DrovanFindAdapter(h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
-    for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter)) {
-        bool onElement = false;
-        for (Chunk* c : DrovanChunks(ld))
-            for (uint32_t i = 0; i < count; ++i)
-                onElement = onElement ||
-                            static_cast<uint32_t>(c->getDeviceID()) == elements[i].device.target;
-        if (!onElement) continue;
-        if (created != nullptr) {
-            const int32_t n = DrovanContainerNumber(h, ld) >= 0
-                                  ? DrovanContainerNumber(h, ld)
-                                  : DrovanAssignContainerNumber(h, ld);
-            created->number = static_cast<uint32_t>(n);
-            created->uid = DrovanDriveKey(ld);
-            created->ownerAdapterId = 0;
-        }
-        break;
+    bool found = false;
+    if (st == ORV_STS_OK) {
+        // The drive stays whatever the reads after it answer.
+        *made = true;
+        return findCreated(h, created, count, elements, &found);
     }
-    return ORV_STS_OK;
+    // A create whose command failed after others had reached the adapter
+    // left the adapter's tree incomplete: the array may be defined all the
+    // same (a drive-cache or initialisation step failing leaves it so). It
+    // stays, and is announced, when the tree read again holds it.
+    if (DrovanLibrary()->adapterWhole(static_cast<int32_t>(h.adapterNumber))) return st;
+    findCreated(h, created, count, elements, &found);
+    *made = found;
+    return st;
 }
 
 ORV_STATUS taskAction(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t operation) {
@@ -232,9 +250,9 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
     if (operation == 4 && parameter != nullptr && get32(parameter, 0) > kMaxDelay)
         return kDvnDelayTooLong;
     if ((operation >= 10 && operation <= 13) && DrovanFindAdapter(h) == nullptr)
-        return DrovanMissing(ORV_STS_NOT_FOUND);
+        return DrovanMissing(h, ORV_STS_NOT_FOUND);
     QuonBasicLogicalDrive* ld = id ? DrovanFindContainer(h, id->number) : nullptr;
-    if (ld == nullptr) return DrovanMissing(kDvnNoContainer);
+    if (ld == nullptr) return DrovanMissing(h, kDvnNoContainer);
     switch (operation) {
         case 4:
             return ioDelay(h, ld, parameter);
@@ -269,7 +287,7 @@ ORV_STATUS containerOperation(DROVAN_HANDLE& h, const ORV_CONTAINER_ID* id, uint
 ORV_STATUS failoverSpace(DROVAN_HANDLE& h, uint32_t function, uint32_t* count,
                          ORV_DEVICE_ID* devices) {
     QuonAdapter* adapter = DrovanFindAdapter(h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     const Addr base = adapterAddr(h);
     if (function == kSetGlobal || function == kRemoveGlobal) {
         const ORV_DEVICE_ID& d = devices[0];

@@ -125,13 +125,13 @@ ORV_STATUS fillInfo(const DROVAN_HANDLE& h, QuonAdapter* adapter, QuonBasicLogic
 ORV_STATUS containerInfo(DROVAN_HANDLE& h, uint32_t next, const ORV_CONTAINER_ID* q, uint8_t* b,
                          uint32_t size) {
     std::memset(b, 0, kDrovanContainerInfoBytes);
-    QuonAdapter* adapter = DrovanFindAdapter(h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    QuonAdapter* adapter = DrovanFindAdapterToList(h);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     QuonBasicLogicalDrive* ld = nullptr;
     if (!next) {
         if (q == nullptr) return kDvnBadParameter;
         ld = DrovanFindContainer(h, q->number);
-        if (ld == nullptr) return DrovanMissing(kDvnNoContainer);
+        if (ld == nullptr) return DrovanMissing(h, kDvnNoContainer);
     } else {
         ld = nextDrive(h, adapter, q);
         if (ld == nullptr) return kDvnNoNextContainer;
@@ -175,8 +175,8 @@ ORV_STATUS Drovan_GetContainerList(DROVAN_HANDLE* h, uint32_t* word, uint32_t si
     if (word != nullptr) *word = 0;
     DrovanLock lock;
     *count = 0;
-    QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    QuonAdapter* adapter = DrovanFindAdapterToList(*h);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     for (QuonBasicLogicalDrive* ld : DrovanLogicalDrives(adapter)) {
         if (*count >= size / sizeof(ORV_CONTAINER_ID)) return ORV_STS_BUFFER_TOO_SMALL;
         if (ld == nullptr) return ORV_STS_GENERAL_FAILURE;

@@ -148,7 +148,7 @@ ORV_STATUS Drovan_EnumChannels(DROVAN_HANDLE* h, uint32_t index, uint32_t* count
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     auto* r = static_cast<uint8_t*>(record);
     if (count != nullptr) *count = 1;
     put32(r, 36, DrovanPortCount(adapter));
@@ -176,7 +176,7 @@ ORV_STATUS Drovan_GetSmartDeviceInfo(DROVAN_HANDLE* h, uint32_t next, const ORV_
     if (!next && device == nullptr) return kDvnBadParameter;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     PhysicalDevice* d = nullptr;
     if (next) {
         QuonHardDrive* hd = nullptr;
@@ -205,7 +205,7 @@ ORV_STATUS Drovan_GetStorageDeviceInfo(DROVAN_HANDLE* h, uint32_t next, const OR
     if (!next && device == nullptr) return kDvnBadParameter;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     return storageDevice(*h, adapter, next, device, static_cast<uint8_t*>(record));
 }
 
@@ -215,7 +215,7 @@ ORV_STATUS Drovan_GetPartitionInfo(DROVAN_HANDLE* h, uint32_t next, const void* 
     if (cursor == nullptr && !next) return kDvnBadParameter;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     ORV_DEVICE_ID at{};
     if (cursor != nullptr) std::memcpy(&at, cursor, sizeof at);
     QuonHardDrive* d = nullptr;
@@ -240,7 +240,7 @@ ORV_STATUS Drovan_GetPCIIds(DROVAN_HANDLE* h, uint16_t* ids) {
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     ids[0] = static_cast<uint16_t>(adapter->getPciVendorID());
     ids[1] = static_cast<uint16_t>(adapter->getPciDeviceID());
     ids[2] = static_cast<uint16_t>(adapter->getPciSubVendorID());
@@ -254,7 +254,7 @@ ORV_STATUS Drovan_FindNumberOfCtrPartitionsOnDisk(DROVAN_HANDLE* h, const uint8_
     DrovanLock lock;
     *result = 0;
     QuonHardDrive* d = DrovanHardDriveAt(*h, busTarget[0], busTarget[1]);
-    if (d == nullptr) return DrovanMissing(kDvnNoDevice);
+    if (d == nullptr) return DrovanMissing(h, kDvnNoDevice);
     *result = d->getState() == kDriveOnline || d->getState() == kDriveRebuilding ? 1 : 0;
     return ORV_STS_OK;
 }
@@ -264,7 +264,7 @@ ORV_STATUS Drovan_InitStorageDevice(DROVAN_HANDLE* h, const ORV_DEVICE_ID* devic
     if (device == nullptr) return kDvnBadParameter;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     // The first drive with the id's target; the bus is not compared.
     QuonHardDrive* d = nullptr;
     for (QuonHardDrive* drive : DrovanHardDrives(adapter))
@@ -285,7 +285,7 @@ ORV_STATUS Drovan_StorageDevice(DROVAN_HANDLE* h, const ORV_DEVICE_ID* device, u
     if (device == nullptr) return kDvnBadParameter;
     DrovanLock lock;
     QuonHardDrive* d = DrovanHardDriveAt(*h, device->bus, device->target);
-    if (d == nullptr) return DrovanMissing(kDvnNoDevice);
+    if (d == nullptr) return DrovanMissing(h, kDvnNoDevice);
     if (!d->getWriteCacheEnableSupported()) return ORV_STS_NOT_SUPPORTED;
     const bool on = parameters != nullptr && parameters[2] != 0;
     return DrovanTranslateReturn(d->setWriteCache(on ? 1 : 0));
@@ -300,7 +300,7 @@ ORV_STATUS Drovan_SendScsiCommand(DROVAN_HANDLE* h, const ORV_DEVICE_ID* device,
     if (device == nullptr || cdb == nullptr) return kDvnBadParameter;
     DrovanLock lock;
     RaidObject* node = DrovanObjectAt(*h, kUnset, device->bus, device->target);
-    if (node == nullptr) return DrovanMissing(kDvnNoDevice);
+    if (node == nullptr) return DrovanMissing(h, kDvnNoDevice);
     int type;
     switch (direction) {
         case 0:
@@ -377,7 +377,7 @@ ORV_STATUS Drovan_SendScsiCommand(DROVAN_HANDLE* h, const ORV_DEVICE_ID* device,
 ORV_STATUS Drovan_PauseResumeIo(DROVAN_HANDLE* h) {
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
-    if (DrovanFindAdapter(*h) == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (DrovanFindAdapter(*h) == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     // The library's own result: the caller waits for the rescan only when it
     // was started, and a refused rescan must not read as done.
     return DrovanTranslateReturn(

@@ -97,12 +97,17 @@ drovan::System* DrovanSystem();
 // Rebuilds the library's tree; the translated status.
 ORV_STATUS DrovanRefreshConfig();
 // What an entry answers when the adapter or a node it looks for is not in
-// the tree: `whenWhole` when the tree is whole, otherwise the failure of the
-// read that could not build it again (the node may well be there).
-ORV_STATUS DrovanMissing(ORV_STATUS whenWhole);
+// the tree: `whenWhole` when the adapter's subtree is whole, otherwise the
+// failure that left it incomplete (the node may well be there).
+ORV_STATUS DrovanMissing(uint32_t adapterNumber, ORV_STATUS whenWhole);
+ORV_STATUS DrovanMissing(const DROVAN_HANDLE& h, ORV_STATUS whenWhole);
+ORV_STATUS DrovanMissing(const DROVAN_HANDLE* h, ORV_STATUS whenWhole);
 // Refresh, then the container map rebuilt over the handle's adapter.
 ORV_STATUS DrovanRefreshContainerMap(DROVAN_HANDLE& h);
 drovan::QuonAdapter* DrovanFindAdapter(const DROVAN_HANDLE& h);
+// The same for a listing: when the lookup built the tree again, the
+// container map is rebuilt over it.
+drovan::QuonAdapter* DrovanFindAdapterToList(DROVAN_HANDLE& h);
 drovan::QuonAdapter* DrovanAdapterByNumber(uint32_t number);
 // The node of the address below the handle's adapter; null when absent.
 drovan::RaidObject* DrovanObjectAt(const DROVAN_HANDLE& h, int32_t logicalDrive, int32_t channel,

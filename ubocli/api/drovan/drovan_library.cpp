@@ -24,8 +24,9 @@ namespace {
 QuonLib* g_library = nullptr;
 uint32_t g_libraryReady = 0;
 uint32_t g_openCount = 0;
-// The answer of the last configuration refresh.
+// The answer of the last configuration refresh, and the number of refreshes.
 ORV_STATUS g_lastRefresh = ORV_STS_OK;
+uint32_t g_refreshes = 0;
 // Whether this thread's last enumeration or open answered a failure of the
 // library (its lock, or a read of its tree) rather than a missing adapter.
 thread_local bool t_libraryFailed = false;
@@ -63,12 +64,32 @@ void deleteLibrary() {
     g_libraryReady = 0;
 }
 
-ORV_STATUS ensureLibrary() {
+// `made` tells whether this call made the library, so that its first build
+// is the one the caller's adapter is judged by.
+ORV_STATUS ensureLibrary(bool* made) {
+    *made = false;
     if (g_libraryReady) return ORV_STS_OK;
     ORV_STATUS st = Drovan_InitLibrary();
     if (st != ORV_STS_OK) return st;
     g_libraryReady = 1;
+    *made = true;
     return ORV_STS_OK;
+}
+
+// The adapter's node. A subtree that a failed read or a failed change left
+// incomplete is built again first (unless `rebuild` is false); one that
+// still is not whole is not used at all: it may lack arrays or drives, and
+// its numbers would not be those of the adapter.
+QuonAdapter* lookupAdapter(uint32_t number, bool rebuild) {
+    if (g_library == nullptr) return nullptr;
+    const int32_t id = static_cast<int32_t>(number);
+    if (!g_library->adapterWhole(id)) {
+        if (!rebuild) return nullptr;
+        DrovanRefreshConfig();
+        if (!g_library->adapterWhole(id)) return nullptr;
+    }
+    RaidObject* n = g_library->getSystem()->getObject(Addr(id));
+    return n != nullptr && n->isA("QuonAdapter") ? static_cast<QuonAdapter*>(n) : nullptr;
 }
 
 // At most `chars` characters of the text into a field of `capacity` wide
@@ -104,11 +125,7 @@ QuonLib* DrovanLibrary() {
 }
 
 System* DrovanSystem() {
-    if (g_library == nullptr) return nullptr;
-    // A tree a failed read left incomplete is built again before it is
-    // used; one that still cannot be built whole is not used at all.
-    if (!g_library->treeWhole() && DrovanRefreshConfig() != ORV_STS_OK) return nullptr;
-    return g_library->getSystem();
+    return g_library == nullptr ? nullptr : g_library->getSystem();
 }
 
 uint32_t DrovanOpenCountForTest() {
@@ -131,15 +148,27 @@ ORV_STATUS DrovanRefreshConfig() {
     char* xml = new char[1]();
     const ReturnStructure r = g_library->getSystemConfig(&xml);
     delete[] xml;
+    ++g_refreshes;
     g_lastRefresh = DrovanTranslateReturn(r);
     return g_lastRefresh;
 }
 
-ORV_STATUS DrovanMissing(ORV_STATUS whenWhole) {
-    if (g_library == nullptr || g_library->treeWhole() || g_lastRefresh == ORV_STS_OK)
-        return whenWhole;
+ORV_STATUS DrovanMissing(uint32_t number, ORV_STATUS whenWhole) {
+    const int32_t id = static_cast<int32_t>(number);
+    if (g_library == nullptr || g_library->adapterWhole(id)) return whenWhole;
     t_libraryFailed = true;
-    return g_lastRefresh;
+    // A build again that could not have the library's lock left the tree as
+    // it was: that refusal is the answer.
+    if (DrovanLockFailure(g_lastRefresh)) return g_lastRefresh;
+    return DrovanTranslateReturn(g_library->adapterFailure(id));
+}
+
+ORV_STATUS DrovanMissing(const DROVAN_HANDLE& h, ORV_STATUS whenWhole) {
+    return DrovanMissing(h.adapterNumber, whenWhole);
+}
+
+ORV_STATUS DrovanMissing(const DROVAN_HANDLE* h, ORV_STATUS whenWhole) {
+    return DrovanMissing(h->adapterNumber, whenWhole);
 }
 
 bool DrovanLibraryFailed() {
@@ -148,27 +177,36 @@ bool DrovanLibraryFailed() {
 
 ORV_STATUS DrovanRefreshContainerMap(DROVAN_HANDLE& h) {
     const ORV_STATUS st = DrovanRefreshConfig();
-    if (st != ORV_STS_OK) return st;
-    if (QuonAdapter* adapter = DrovanFindAdapter(h)) DrovanRebuildContainerMap(h, adapter);
-    return st;
+    if (DrovanLockFailure(st)) return st;
+    // What another adapter's reads answered does not hold this map back.
+    QuonAdapter* adapter = lookupAdapter(h.adapterNumber, false);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_OK);
+    DrovanRebuildContainerMap(h, adapter);
+    return ORV_STS_OK;
 }
 
 QuonAdapter* DrovanAdapterByNumber(uint32_t number) {
-    System* root = DrovanSystem();
-    if (root == nullptr) return nullptr;
-    RaidObject* n = root->getObject(Addr(static_cast<int32_t>(number)));
-    return n != nullptr && n->isA("QuonAdapter") ? static_cast<QuonAdapter*>(n) : nullptr;
+    return lookupAdapter(number, true);
 }
 
 QuonAdapter* DrovanFindAdapter(const DROVAN_HANDLE& h) {
     return DrovanAdapterByNumber(h.adapterNumber);
 }
 
+QuonAdapter* DrovanFindAdapterToList(DROVAN_HANDLE& h) {
+    const uint32_t refreshes = g_refreshes;
+    QuonAdapter* adapter = DrovanFindAdapter(h);
+    // A tree built again at this lookup may hold a logical drive that the
+    // map has no number for (made by a change whose later step failed): it
+    // takes one now, as at a map refresh.
+    if (adapter != nullptr && refreshes != g_refreshes) DrovanRebuildContainerMap(h, adapter);
+    return adapter;
+}
+
 RaidObject* DrovanObjectAt(const DROVAN_HANDLE& h, int32_t logicalDrive, int32_t channel,
                            int32_t device) {
-    System* root = DrovanSystem();
-    if (root == nullptr) return nullptr;
-    return root->getObject(
+    if (DrovanFindAdapter(h) == nullptr) return nullptr;
+    return DrovanSystem()->getObject(
         Addr(static_cast<int32_t>(h.adapterNumber), kUnset, logicalDrive, channel, device));
 }
 
@@ -214,11 +252,11 @@ ORV_STATUS Drovan_InitLibrary() {
     deleteLibrary();
     g_library = new (std::nothrow) QuonLib;
     if (g_library == nullptr) return ORV_STS_OUT_OF_MEMORY;
-    // A refresh that fails fails the creation: without the lock no adapter
-    // can be used, and a tree a failed read left incomplete would show
-    // adapters, arrays or drives as absent.
+    // A refresh without the lock fails the creation: no adapter can be
+    // used. One that left some adapter's subtree incomplete does not: that
+    // adapter answers its own failure, the others are used.
     const ORV_STATUS st = DrovanRefreshConfig();
-    if (st != ORV_STS_OK) {
+    if (DrovanLockFailure(st)) {
         t_libraryFailed = true;
         return st;
     }
@@ -229,15 +267,18 @@ ORV_STATUS Drovan_InitLibrary() {
 ORV_STATUS Drovan_EnumAdapters(uint32_t index, ORV_ADAPTER_RECORD* record) {
     DrovanLock lock;
     t_libraryFailed = false;
-    ORV_STATUS st = ensureLibrary();
+    bool made = false;
+    ORV_STATUS st = ensureLibrary(&made);
     if (st != ORV_STS_OK) return st;
     System* root = DrovanSystem();
-    if (root == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (root == nullptr) return ORV_STS_NOT_FOUND;
     const int32_t count = root->getControllerCount();
     if (count < 0 || index >= static_cast<uint32_t>(count)) return ORV_STS_NOT_FOUND;
     std::memset(record, 0, sizeof *record);
-    QuonAdapter* adapter = DrovanAdapterByNumber(index);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    // An adapter the library's first build left incomplete answers that
+    // build's failure; later it is built again at its lookup.
+    QuonAdapter* adapter = lookupAdapter(index, !made);
+    if (adapter == nullptr) return DrovanMissing(index, ORV_STS_NOT_FOUND);
     char name[16];
     std::snprintf(name, sizeof name, "DVN%u", index);
     narrowToWide(record->deviceName, std::size(record->deviceName), name, 15);
@@ -258,12 +299,13 @@ ORV_STATUS Drovan_OpenAdapter(uint32_t number, DROVAN_HANDLE** handle, const wch
     *handle = nullptr;
     DrovanLock lock;
     t_libraryFailed = false;
-    ORV_STATUS st = ensureLibrary();
+    bool made = false;
+    ORV_STATUS st = ensureLibrary(&made);
     if (st != ORV_STS_OK) return st;
     std::unique_ptr<CDrovanAdapter> h(new (std::nothrow) CDrovanAdapter(number));
     if (!h) return ORV_STS_OUT_OF_MEMORY;
-    QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    QuonAdapter* adapter = lookupAdapter(number, !made);
+    if (adapter == nullptr) return DrovanMissing(number, ORV_STS_NOT_FOUND);
     std::memset(h->containerMap, 0, sizeof h->containerMap);
     DrovanRebuildContainerMap(*h, adapter);
     *handle = h.release();
@@ -283,7 +325,7 @@ ORV_STATUS Drovan_GetAdapterInfo(DROVAN_HANDLE* h, ORV_GENERAL_INFO* g) {
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     g->adapterType = kDrovanAdapterType;
     g->cpuKind = kCpuKindNone;
     g->busCount = 1;

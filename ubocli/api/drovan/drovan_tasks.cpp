@@ -35,7 +35,7 @@ ORV_STATUS Drovan_GetTaskList(DROVAN_HANDLE* h, const ORV_DEVICE_ID* /*device*/,
     if (h == nullptr) return ORV_STS_NOT_FOUND;
     DrovanLock lock;
     QuonAdapter* adapter = DrovanFindAdapter(*h);
-    if (adapter == nullptr) return DrovanMissing(ORV_STS_NOT_FOUND);
+    if (adapter == nullptr) return DrovanMissing(h, ORV_STS_NOT_FOUND);
     uint32_t n = 0;
     if (count != nullptr) *count = 0;
     const uint32_t room = records != nullptr ? size / sizeof(ORV_TASK_RECORD) : 0;
@@ -64,7 +64,7 @@ ORV_STATUS Drovan_GetTaskDetails(DROVAN_HANDLE* h, uint32_t taskId, ORV_TASK_DET
     DrovanLock lock;
     *d = ORV_TASK_DETAILS{};
     QuonBasicLogicalDrive* ld = driveOfTask(*h, taskId);
-    if (ld == nullptr) return DrovanMissing(kDvnNoContainer);
+    if (ld == nullptr) return DrovanMissing(h, kDvnNoContainer);
     Progress p;
     const ORV_STATUS st = DrovanReadProgress(ld, p);
     if (st != ORV_STS_OK) return st;
@@ -81,7 +81,7 @@ ORV_STATUS Drovan_GetTaskDetails(DROVAN_HANDLE* h, uint32_t taskId, ORV_TASK_DET
 
 ORV_STATUS DrovanTaskControl(DROVAN_HANDLE& h, uint32_t taskId, uint32_t /*operation*/) {
     QuonBasicLogicalDrive* ld = driveOfTask(h, taskId);
-    if (ld == nullptr) return DrovanMissing(kDvnNoContainer);
+    if (ld == nullptr) return DrovanMissing(h, kDvnNoContainer);
     Progress p;
     const ORV_STATUS st = DrovanReadProgress(ld, p);
     if (st != ORV_STS_OK) return st;

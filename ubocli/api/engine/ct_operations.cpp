@@ -1,6 +1,7 @@
 #include "ubocli/api/engine/ct_operations.h"
 
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 
 #include "ubocli/api/core/device_services.h"
@@ -56,6 +57,25 @@ ORV_STATUS returned(uint32_t reply, uint32_t ok, ORV_STATUS failure) {
     return failure;
 }
 
+// Marks the partition cache stale when a configuration command in its scope
+// fails (its status is thrown): the controller may carry the command out and
+// still answer it with a failure, and a cache kept then would go on showing
+// the containers as they were. A success is announced by OnConfigChanged.
+class StaleAfter {
+  public:
+    explicit StaleAfter(ORVAPI_CONTEXT& c) : c_(c), thrown_(std::uncaught_exceptions()) {}
+    ~StaleAfter() {
+        if (std::uncaught_exceptions() > thrown_ && c_.partitionCache != nullptr)
+            c_.partitionCache->invalidate();
+    }
+    StaleAfter(const StaleAfter&) = delete;
+    StaleAfter& operator=(const StaleAfter&) = delete;
+
+  private:
+    ORVAPI_CONTEXT& c_;
+    int thrown_;
+};
+
 // Reply codes of the commands here.
 constexpr uint32_t kReplyDestroyed = 59, kReplyMoved = 64, kReplyLevelAdded = 216,
                    kReplyPromoted = 186, kReplyVolumeAdded = 7, kReplyVolumeAddedToo = 131,
@@ -86,6 +106,7 @@ void scrub(ORVAPI_CONTEXT& c, uint32_t code, uint32_t container, bool fix) {
 }
 
 void split(ORVAPI_CONTEXT& c, uint32_t code, uint32_t mirror, uint32_t second, uint32_t tag) {
+    StaleAfter stale(c);
     expect(send(c, code, mirror, second, tag), kReplySplit, {kLocked}, ORV_STS_SPLIT_FAILED);
     OnConfigChanged(c);
 }
@@ -97,12 +118,14 @@ uint32_t CT_DefaultTag(ORVAPI_CONTEXT&) {
 }
 
 void CT_DestroyContainer(ORVAPI_CONTEXT& c, uint32_t container, uint32_t forced, uint32_t byUid) {
+    StaleAfter stale(c);
     expect(send(c, CT_DESTROY_CONTAINER, container, forced, byUid), kReplyDestroyed, {kLocked},
            ORV_STS_DESTROY_FAILED);
     OnConfigChanged(c);
 }
 
 void CT_MoveContainer(ORVAPI_CONTEXT& c, uint32_t container, uint32_t destination) {
+    StaleAfter stale(c);
     expect(send(c, CT_MOVE_CONTAINER, container, destination), kReplyMoved,
            {kLocked,
             {60, ORV_STS_CONTAINER_NOT_FOUND},
@@ -115,12 +138,14 @@ void CT_MoveContainer(ORVAPI_CONTEXT& c, uint32_t container, uint32_t destinatio
 
 void CT_AddLevel(ORVAPI_CONTEXT& c, uint32_t container) {
     CT_CheckPartitionLimit(c, 1);
+    StaleAfter stale(c);
     expect(send(c, CT_ADD_LEVEL, container), kReplyLevelAdded, {}, ORV_STS_ADD_LEVEL_FAILED);
     OnConfigChanged(c);
 }
 
 void CT_Promote(ORVAPI_CONTEXT& c, uint32_t container) {
     CT_CheckPartitionLimit(c, 1);
+    StaleAfter stale(c);
     expect(send(c, CT_PROMOTE, container), kReplyPromoted,
            {{188, ORV_STS_CONTAINER_NOT_FOUND}, {189, 22}}, ORV_STS_PROMOTE_FAILED);
     OnConfigChanged(c);
@@ -128,12 +153,14 @@ void CT_Promote(ORVAPI_CONTEXT& c, uint32_t container) {
 
 void CT_VolumeAdd(ORVAPI_CONTEXT& c, uint32_t container, uint32_t slice, uint32_t sectors) {
     CT_CheckPartitionLimit(c, 1);
+    StaleAfter stale(c);
     expect(send(c, CT_VOLUME_ADD, container, slice, sectors), kReplyVolumeAdded, {kLocked},
            ORV_STS_VOLUME_ADD_FAILED, kReplyVolumeAddedToo);
     OnConfigChanged(c);
 }
 
 void CT_VolumeAdd2(ORVAPI_CONTEXT& c, uint32_t container, uint32_t added) {
+    StaleAfter stale(c);
     expect(send(c, CT_VOLUME_ADD2, container, added), kReplyVolumeAdded,
            {{2, ORV_STS_VOLUME_ADD2_NOT_SECONDARY}, kLocked}, ORV_STS_VOLUME_ADD_FAILED,
            kReplyVolumeAddedToo);
@@ -206,12 +233,14 @@ void CT_RestartMorph(ORVAPI_CONTEXT& c, uint32_t container) {
 
 void CT_GenMirror(ORVAPI_CONTEXT& c, uint32_t container, uint32_t second) {
     CT_CheckPartitionLimit(c, 1);
+    StaleAfter stale(c);
     expect(send(c, CT_GEN_MIRROR, container, second), kReplyMirrored, {kLocked},
            ORV_STS_MIRROR_FAILED);
     OnConfigChanged(c);
 }
 
 void CT_GenMirror2(ORVAPI_CONTEXT& c, const void* request136) {
+    StaleAfter stale(c);
     uint16_t members;
     std::memcpy(&members, static_cast<const uint8_t*>(request136) + 2, 2);
     CT_CheckPartitionLimit(c, members);
@@ -221,6 +250,7 @@ void CT_GenMirror2(ORVAPI_CONTEXT& c, const void* request136) {
 }
 
 void CT_Unmirror(ORVAPI_CONTEXT& c, uint32_t container) {
+    StaleAfter stale(c);
     expect(send(c, CT_UNMIRROR, container), kReplyUnmirrored, {kLocked}, ORV_STS_UNMIRROR_FAILED);
     OnConfigChanged(c);
 }

@@ -38,6 +38,8 @@ bool readInquiry(int nodeKey, const DevicePath& path, int allocationLength, int 
 
 void readIdentity(int nodeKey, const DevicePath& path, int lun, InquiryTexts& out) {
     if (std::strncmp(out.vendor, "IBM", 3) != 0) return;
+    // An identity the device does not give leaves the texts "none".
+    DetailRead detail;
     JovInquiry identity(nodeKey, path, kIdentityInquiryLength, lun);
     if (!identity.succeeded()) return;
     take(out.serialNumber, identity.getVendorSpecific());

@@ -93,6 +93,8 @@ QuonHardDrive* QuonHardDrive::build(const JovSCSIDeviceDef& def, QuonAdapter* ad
     {
         JovTestUnitReady ready(key, path);
         if (ready.isReady()) {
+            // A block 0 the drive cannot read holds no partition table.
+            DetailRead detail;
             JovReadDevice read(key, path, 0);
             if (read.succeeded()) osPartition = hasOSPartition(read.getData());
         }

@@ -92,14 +92,19 @@ ReturnStructure QuonLib::getSystemConfig(char** xml) {
     root_->deleteChildren();
     delete root_;
     root_ = new QuonSystem;
-    FailedRequests failed;
     root_->build();
     XMLWriter writer(xml);
     writer.tree(root_);
-    // A tree built without some of its reads would show devices, arrays or
-    // whole adapters as absent: the first read that failed is the answer.
-    whole_ = !failed.any();
-    return whole_ ? ReturnStructure(kRcSuccess) : failed.first();
+    // A subtree built without some of its reads would show devices, arrays
+    // or the adapter itself as absent: the first adapter's first read that
+    // failed is the answer, and each adapter keeps its own.
+    incomplete_ = root_->incomplete();
+    return incomplete_.empty() ? ReturnStructure(kRcSuccess) : incomplete_.begin()->second;
+}
+
+ReturnStructure QuonLib::adapterFailure(int32_t adapterID) const {
+    const auto it = incomplete_.find(adapterID);
+    return it == incomplete_.end() ? ReturnStructure(kRcSuccess) : it->second;
 }
 
 ReturnStructure QuonLib::getControllerCount(int32_t* count) {

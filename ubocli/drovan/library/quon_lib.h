@@ -3,6 +3,8 @@
 // run under a lock file that every process of the program shares.
 #pragma once
 
+#include <map>
+
 #include "ubocli/drovan/library/quon_system.h"
 #include "ubocli/drovan/model/stor_lib.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
@@ -20,7 +22,18 @@ class QuonLib : public StorLib {
     // False while the tree lacks what a failed read would have added (the
     // driver failed it, or the adapter or a device answered it with a
     // failure status): the last getSystemConfig answered that failure.
-    bool treeWhole() const { return whole_; }
+    bool treeWhole() const { return incomplete_.empty(); }
+    // The same for one adapter's subtree: whether it holds all the adapter
+    // answered, and when not, the failure it answers for (the first of its
+    // reads that failed, or the failure of a change that acted on it).
+    bool adapterWhole(int32_t adapterID) const { return incomplete_.count(adapterID) == 0; }
+    ReturnStructure adapterFailure(int32_t adapterID) const;
+    // A change that failed after some of its writes took effect: the
+    // adapter's subtree no longer shows what its drives hold, until the next
+    // getSystemConfig builds it again.
+    void markIncomplete(int32_t adapterID, const ReturnStructure& failure) {
+        incomplete_.emplace(adapterID, failure);
+    }
     // Deletes the tree, builds a new one from the drivers and writes it as
     // XML into the caller's text.
     ReturnStructure getSystemConfig(char** xml) override;
@@ -69,6 +82,11 @@ class QuonLib : public StorLib {
         return n && n->isA(className) ? static_cast<T*>(n) : nullptr;
     }
     ReturnStructure rescan(const Addr& a, bool asynchronous);
+    // The answer of a change to the adapter of `a` (create, rename, delete).
+    // One that a failed command ended may have acted before it, and nothing
+    // is rolled back: the adapter's subtree is marked incomplete, so that the
+    // next lookup builds it again from what the drives hold.
+    ReturnStructure changed(const Addr& a, const ReturnStructure& r);
 
     // Holds the library lock for one node operation. An operation whose
     // lock cannot be had does nothing and answers refusal(): without it
@@ -99,7 +117,7 @@ class QuonLib : public StorLib {
 
   private:
     QuonSystem* root_;
-    bool whole_ = true;
+    std::map<int32_t, ReturnStructure> incomplete_;
     LinuxLocker* lock_;
 };
 

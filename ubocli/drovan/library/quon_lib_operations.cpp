@@ -19,14 +19,27 @@ ReturnStructure refused() {
     return ReturnStructure(kRcCheckFailed);
 }
 
+// Whether a change's answer is that one of its commands failed (the node, the
+// driver or the device): the commands before it may have acted.
+bool commandFailed(const ReturnStructure& r) {
+    const int32_t code = r.GetReturnCode();
+    return code == kRcNoNode || code == kRcIoctlFailed || code == kRcBadStatus;
+}
+
 }  // namespace
 
 ReturnStructure QuonLib::createLogicalDrive(Addr a, LogicalDriveSpec& spec) {
     RaidObject* adapter = adapterOf(a);
     if (!adapter || !adapter->isA("QuonAdapter")) return refused();
-    return underLock([&] {
-        return QuonAdapter::createLogicalDrive(static_cast<QuonAdapter*>(adapter), a, spec);
-    });
+    return changed(a, underLock([&] {
+                       return QuonAdapter::createLogicalDrive(static_cast<QuonAdapter*>(adapter), a,
+                                                              spec);
+                   }));
+}
+
+ReturnStructure QuonLib::changed(const Addr& a, const ReturnStructure& r) {
+    if (commandFailed(r)) markIncomplete(a.getAdapterID(), r);
+    return r;
 }
 
 ReturnStructure QuonLib::getEvents(Addr a, uint32_t first, char** xml) {
@@ -73,7 +86,7 @@ ReturnStructure QuonLib::setWriteCacheMode(Addr a, intptr_t value) {
 ReturnStructure QuonLib::renameLogicalDrive(Addr a, const char* name) {
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    return underLock([&] { return ld->setName(name); });
+    return changed(a, underLock([&] { return ld->setName(name); }));
 }
 
 ReturnStructure QuonLib::setPhysicalDriveCache(Addr a, int32_t, int32_t mode) {
@@ -109,7 +122,7 @@ ReturnStructure QuonLib::deleteLogicalDrive(Addr a, std::string* note, bool* del
     if (deleted) *deleted = false;
     auto* ld = objectOf<QuonBasicLogicalDrive>(a, "QuonBasicLogicalDrive");
     if (!ld) return refused();
-    return underLock([&] { return ld->remove(note, deleted); });
+    return changed(a, underLock([&] { return ld->remove(note, deleted); }));
 }
 
 ReturnStructure QuonLib::reactivateLogicalDrive(Addr a, int32_t value) {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "ubocli/drovan/library/quon_adapter.h"
 #include "ubocli/drovan/library/quon_logical_drive.h"
@@ -123,6 +125,21 @@ int LinuxQuonConfigBuilder::scanAllDrivers(bool build) {
     return total;
 }
 
+namespace {
+
+// The hosts (driver name and SCSI host number) whose adapter answered a
+// request of a build in this process.
+std::set<std::pair<std::string, int>>& answeredHosts() {
+    static std::set<std::pair<std::string, int>> hosts;
+    return hosts;
+}
+
+}  // namespace
+
+void LinuxQuonConfigBuilder::forgetAnswered() {
+    answeredHosts().clear();
+}
+
 void LinuxQuonConfigBuilder::build(QuonSystem* root) {
     scanAllDrivers(true);
     QuonAdapter::clearHostMap();
@@ -130,19 +147,28 @@ void LinuxQuonConfigBuilder::build(QuonSystem* root) {
         QuonAdapter::setHostNumber(r.adapterID, r.hostNumber);
         // An adapter that answers nothing is left out, as one that is not
         // there; one that fails a request after it answered, or answers one
-        // with a failure status, leaves an incomplete tree. So does one whose
-        // first request failed but which answers it when asked again: it is
+        // with a failure status, leaves its own subtree incomplete and no
+        // other. So does one whose first request failed but which answers it
+        // when asked again, or which answered before in this process: it is
         // there, and that failure is a read it did not give.
+        const std::pair<std::string, int> host(r.driverName, r.hostNumber);
         FailedRequests reads(true);
         QuonAdapter* adapter = QuonAdapter::buildAdapter(r.adapterID);
         if (adapter) root->addChild(adapter);
-        if (adapter || !reads.firstUnanswered() || QuonAdapter::answers(r.adapterID))
-            reads.passOut();
+        const bool there = adapter || !reads.firstUnanswered() || answeredHosts().count(host) ||
+                           QuonAdapter::answers(r.adapterID);
+        if (!there) continue;
+        answeredHosts().insert(host);
+        if (!reads.any()) continue;
+        root->setIncomplete(r.adapterID, reads.first());
+        reads.passOut();
     }
 }
 
 std::string LinuxQuonConfigBuilder::getOSDeviceName(QuonAdapter* adapter,
                                                     QuonBasicLogicalDrive* drive) {
+    // A drive the adapter cannot name has the empty name.
+    DetailRead detail;
     JovGetDiskInfo info(adapter->getControllerID(), drive->getPath());
     std::string name;
     if (!info.succeeded()) return name;

@@ -2,6 +2,7 @@
 // node table it fills, and the root of the library's object tree.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ class QuonSystem : public System {
     int32_t getControllerCount() override;
     // Hangs one adapter subtree per qualifying host below this empty root.
     void build();
+    // The adapters whose subtree lacks what a failed read would have added,
+    // by adapter id, each with the first read of its own that failed; an
+    // adapter not named here was built whole.
+    const std::map<int32_t, ReturnStructure>& incomplete() const { return incomplete_; }
+    void setIncomplete(int32_t adapterID, const ReturnStructure& failure) {
+        incomplete_.emplace(adapterID, failure);
+    }
+
+  private:
+    std::map<int32_t, ReturnStructure> incomplete_;
 };
 
 // Class-wide operations over the process's node table (QuonNodes).
@@ -39,6 +50,9 @@ class LinuxQuonConfigBuilder {
     static int scanAllDrivers(bool build);
     static int countAdapters() { return scanAllDrivers(false); }
     static void build(QuonSystem* root);
+    // Forgets which hosts answered, as at program start; nothing in the
+    // library does.
+    static void forgetAnswered();
     static bool getNode(int adapterID, QuonNodeRecord* out) {
         return QuonNodes::getNode(adapterID, out);
     }

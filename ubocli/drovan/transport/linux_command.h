@@ -72,6 +72,20 @@ class FailedRequests {
     ReturnStructure first_;
 };
 
+// While one lives, the requests of this thread read a detail that the tree
+// has a value for without them (whether a drive holds a partition table, a
+// logical drive's name in the operating system, a drive's serial number): a
+// failure status the device answers is that read's answer, the detail keeps
+// that value, and the walk's FailedRequests do not count it. A request the
+// driver cannot carry to the device still counts.
+class DetailRead {
+  public:
+    DetailRead();
+    ~DetailRead();
+    DetailRead(const DetailRead&) = delete;
+    DetailRead& operator=(const DetailRead&) = delete;
+};
+
 class LinuxJovennaCommand : public LinuxCommand {
   public:
     LinuxJovennaCommand(int nodeKey, const DevicePath& path, int dataLength);

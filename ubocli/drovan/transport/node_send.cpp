@@ -73,6 +73,7 @@ ReturnStructure LinuxCommand::sendReceive() {
 namespace {
 
 thread_local FailedRequests* t_failed = nullptr;
+thread_local int t_detailReads = 0;
 
 // Sense keys and codes of an answer that is no failure: the request is not
 // offered there or nothing is at the address (ILLEGAL REQUEST), or the
@@ -114,8 +115,17 @@ void FailedRequests::note(const ReturnStructure& result) {
 
 void FailedRequests::noteAnswer(const ReturnStructure& result, uint8_t senseKey,
                                 uint8_t senseCode) {
+    if (t_detailReads > 0) return;
     if (result.GetReturnCode() == kRcBadStatus && failureAnswer(senseKey, senseCode))
         noteFrom(t_failed, result, false);
+}
+
+DetailRead::DetailRead() {
+    ++t_detailReads;
+}
+
+DetailRead::~DetailRead() {
+    --t_detailReads;
 }
 
 void FailedRequests::passOut() const {

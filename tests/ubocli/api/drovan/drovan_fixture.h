@@ -14,6 +14,7 @@
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/api/events/aif_thread.h"
 #include "ubocli/drovan/library/quon_adapter.h"
+#include "ubocli/drovan/library/quon_system.h"
 #include "ubocli/drovan/transport/node_table.h"
 
 namespace ubotest {
@@ -52,6 +53,7 @@ class DrovanApiTest : public OpenTest {
         ubo::DrovanResetForTest();
         ubo::drovan::QuonAdapter::clearLogicalDriveIDs();
         ubo::drovan::QuonAdapter::lastRecoveryTime().clear();
+        ubo::drovan::LinuxQuonConfigBuilder::forgetAnswered();
     }
     void TearDown() override {
         OpenTest::TearDown();

@@ -55,6 +55,7 @@ class LibraryTest : public ubotest::SandboxTest {
     void SetUp() override {
         ubotest::SandboxTest::SetUp();
         QuonAdapter::clearLogicalDriveIDs();
+        LinuxQuonConfigBuilder::forgetAnswered();
         QuonSafteManager::identifyTimers().clear();
         QuonSafteManager::slotHash().clear();
         QuonAdapter::lastRecoveryTime().clear();

@@ -120,8 +120,9 @@ TEST_F(LibraryTest, ARequestFailedOnceLeavesTheTreeIncomplete) {
 // A request of the build that the adapter or a device answers with a
 // failure status leaves the tree incomplete, as a failed ioctl does: the
 // device, array or channel it was about would read as absent. An answer that
-// nothing is there or that the request is not offered, and the not-ready
-// answers of TEST UNIT READY, are what the build asked.
+// nothing is there or that the request is not offered, the not-ready
+// answers of TEST UNIT READY, and the answers of the reads of a detail, are
+// what the build asked.
 TEST_F(LibraryTest, AFailureStatusLeavesTheTreeIncomplete) {
     const auto status = [](const std::string& where, int key, int asc) {
         return R"(, "faults": [{"type": "status", "status": 2, "key": )" + std::to_string(key) +
@@ -144,7 +145,10 @@ TEST_F(LibraryTest, AFailureStatusLeavesTheTreeIncomplete) {
          false},
         {"the array's metadata", status(R"("opcode": 90, "skip": 4, "count": 1)", 3, 17), false},
         {"a member's own metadata", status(R"("opcode": 152, "count": 1)", 4, 68), false},
-        {"block 0 of a drive", status(R"("opcode": 40, "count": 1)", 3, 17), false},
+        // Reads of a detail the tree has a value for without them: the
+        // answer is that value (no partition table, no name).
+        {"block 0 of a drive", status(R"("opcode": 40, "count": 1)", 3, 17), true},
+        {"the array's name in the host", status(R"("opcode": 238, "count": 1)", 2, 4), true},
         {"TEST UNIT READY, every time", status(R"("opcode": 0)", 4, 68), true},
     };
     for (const Row& r : rows) {
