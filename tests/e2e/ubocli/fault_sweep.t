@@ -145,6 +145,8 @@ short one, and a disk that refuses its capacity request is offline.
                                                        refused       21       16         4        1      0
     'open ubo0 : container delete 1 : container list'  eio          152       49       103        0      0
                                                        refused      131       18       113        0      0
+    'open ubo0 : container move 0 5 : container list'  eio          102       12        90        0      0
+                                                       refused       86        3        83        0      0
   machine enclosure
     command                             kind    requests reported unchanged excepted faulty
     'open ubo0 : enclosure show status' eio           21       16         5        0      0
@@ -249,33 +251,41 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >   --unchanged 'status= opcode 0x(00|28|EE) ' \
   >   drovan.table
   machine drovan
-    command                                       kind   requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'            eio          28       25         3        0      0
-                                                  status       28       20         8        0      0
-    'open DVN0 : disk list'                       eio          27       25         2        0      0
-                                                  status       27       20         7        0      0
-    'open DVN0 : task list'                       eio          28       25         3        0      0
-                                                  status       28       20         8        0      0
-    'open DVN0 : task stop /all'                  eio          29       26         3        0      0
-                                                  status       29       21         8        0      0
-    'open DVN0 : container create volume ((0,3))' eio          60       28        32        0      0
-                                                  status       60       23        37        0      0
-    'open DVN0 : container delete 1'              eio          25        4        21        0      0
-                                                  status       25        4        21        0      0
+    command                                           kind   requests reported unchanged excepted faulty
+    'open DVN0 : container list /full'                eio          29       26         3        0      0
+                                                      status       29       15        14        0      0
+    'open DVN0 : disk list'                           eio          27       25         2        0      0
+                                                      status       27       14        13        0      0
+    'open DVN0 : task list'                           eio          31       27         4        0      0
+                                                      status       31       16        15        0      0
+    'open DVN0 : task stop /all'                      eio          32       28         4        0      0
+                                                      status       32       17        15        0      0
+    'open DVN0 : container create volume ((0,3))'     eio          60       28        32        0      0
+                                                      status       60       17        43        0      0
+    'open DVN0 : container delete 1 : container list' eio          25        4        21        0      0
+                                                      status       25        4        21        0      0
   machine pair
     command                                            kind   requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0'                   eio          56       32        24        0      0
-                                                       status       56       27        29        0      0
-    'open DVN0 : container delete 0 : controller list' eio          29        7        22        0      0
-                                                       status       29        7        22        0      0
+    'open DVN0 : container delete 0'                   eio          27       25         2        0      0
+                                                       status       27       14        13        0      0
+    'open DVN0 : container delete 0 : controller list' eio          36        9        27        0      0
+                                                       status       36        9        27        0      0
+  machine mirror
+    command                                           kind   requests reported unchanged excepted faulty
+    'open DVN0 : container delete 0 : container list' eio          32        9        23        0      0
+                                                      status       32        9        23        0      0
   machine free
-    command                                                              kind   requests reported unchanged excepted faulty
-    'open DVN0 : container create volume ((0,2,0),10G) : container list' eio          26        3        23        0      0
-                                                                         status       26        3        23        0      0
+    command                                                                      kind   requests reported unchanged excepted faulty
+    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio          29        3        26        0      0
+                                                                                 status       29        3        26        0      0
+    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio          36        8        28        0      0
+                                                                                 status       36        8        28        0      0
   machine label
-    command                                   kind   requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other' eio          29       27         2        0      0
-                                              status       29       24         5        0      0
+    command                                                    kind   requests reported unchanged excepted faulty
+    'open DVN0 : container set label 0 Other'                  eio          21       19         2        0      0
+                                                               status       21       12         9        0      0
+    'open DVN0 : container set label 0 Other : container list' eio          14        9         5        0      0
+                                                               status       14        9         5        0      0
 
 Two Drovan adapters, DVN0 with a mirror and a single-drive volume, DVN1
 with a single-drive volume of its own. Every request to DVN1 is failed
@@ -310,3 +320,9 @@ leave DVN0 as it leaves it, never an error.
   >   --fault 'status={"type": "status", "status": 2, "key": 4, "asc": 68, "thread": "main"}' \
   >   --unchanged 'eio=.' --unchanged 'status=.' \
   >   two.table
+  machine two
+    command                                           kind   requests reported unchanged excepted faulty
+    'open DVN0 : container list /full'                eio          12        0        12        0      0
+                                                      status       12        0        12        0      0
+    'open DVN0 : container delete 1 : container list' eio          12        0        12        0      0
+                                                      status       12        0        12        0      0
