@@ -21,10 +21,10 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              short where the error came);
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault list and --state-ignore aside);
-             A failure of a request the kind's --unchanged expression matches
-             (its fault-free trace line) is never REPORTED: the program
-             answers it itself (a detail of a device), or the request goes
-             to an adapter the command does not use;
+             a failure of a request whose fault-free trace line the kind's
+             --unchanged expression matches must be this, never REPORTED
+             (the program answers it itself, as a detail of a device, or it
+             goes to an adapter the command does not use);
   EXCEPTED   neither, but the kind and the faulted request's traced name are
              in the table of exceptions, which says why that failure is
              harmless;
