@@ -162,13 +162,13 @@ short one, and a disk that refuses its capacity request is offline.
 
 A Drovan adapter with a mirror under a running verify and a single-drive
 volume; the same with the mirror idle, whose container 0 can be deleted; the
-idle mirror alone; a mirror beside three free drives large enough for a 10
-GB volume or a stripe; one with an idle mirror and its dedicated spare,
-which a new label is written to (the label of a single-drive volume is not
-the adapter's, and a running task refuses it). The driver fails the request
-(EIO, reported as "The driver cannot execute the requested IOCTL."), or the
-device answers CHECK CONDITION with HARDWARE ERROR sense (a status the
-library reads as the request's failure, "General failure: The requested
+idle mirror alone; a mirror beside two free drives large enough for a 10 GB
+volume or a stripe over both; one with an idle mirror and its dedicated
+spare, which a new label is written to (the label of a single-drive volume
+is not the adapter's, and a running task refuses it). The driver fails the
+request (EIO, reported as "The driver cannot execute the requested IOCTL."),
+or the device answers CHECK CONDITION with HARDWARE ERROR sense (a status
+the library reads as the request's failure, "General failure: The requested
 function failed.", never as "not supported", except on a read of a detail,
 below); both kinds reach every request. A create or a delete that pauses the
 adapter's I/O may end in its own failure to pause. A change leaves the
