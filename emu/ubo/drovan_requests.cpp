@@ -4,9 +4,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "emu/ubo/core.h"
 #include "emu/ubo/drovan.h"
@@ -30,6 +32,24 @@ void refuseUnsaved(uint8_t* buffer) {
     sense[0] = 0xF0;
     sense[2] = kMediumError;
     sense[12] = kWriteError;
+}
+
+// The request's target path as the trace shows it (" to 00 01 20"): two
+// requests of one operation code to different drives or arrays are told
+// apart. The path's length word comes first, its bytes four on.
+std::string targetText(const uint8_t* buffer, uint32_t length) {
+    using drovanemu::hdr::kPath;
+    constexpr size_t kPathBytes = 4, kMaxPath = 48;
+    if (length < kPath + kPathBytes) return {};
+    const size_t n =
+        std::min<size_t>({drovanemu::le16(buffer + kPath), kMaxPath, length - kPath - kPathBytes});
+    std::string out = " to";
+    char hex[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(hex, sizeof hex, " %02X", buffer[kPath + kPathBytes + i]);
+        out += hex;
+    }
+    return out;
 }
 
 }  // namespace
@@ -78,8 +98,9 @@ int emuDrovanRequest(int drovan, void* buffer, uint32_t length) {
         drovanemu::le16(b + drovanemu::hdr::kStatus) == kGood)
         refuseUnsaved(b);
     if (core.trace)
-        std::fprintf(stderr, "ubo-emu: drovan host %d opcode 0x%02X%s -> %s\n", a.host,
-                     length > 60 ? static_cast<uint8_t*>(buffer)[60] : 0,
+        std::fprintf(stderr, "ubo-emu: drovan host %d opcode 0x%02X%s%s -> %s\n", a.host,
+                     length > drovanemu::hdr::kCdb ? b[drovanemu::hdr::kCdb] : 0,
+                     core.traceBytes ? targetText(b, length).c_str() : "",
                      core.traceBytes && ::syscall(SYS_gettid) == ::getpid() ? " main" : "",
                      rc == 0 ? "ok" : std::strerror(saved));
     errno = saved;

@@ -21,6 +21,10 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              short where the error came);
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault list and --state-ignore aside);
+             a failure of a request whose fault-free trace line the kind's
+             --unchanged expression matches must be this, never REPORTED
+             (the program answers it itself, as a detail of a device, or it
+             goes to an adapter the command does not use);
   EXCEPTED   neither, but the kind and the faulted request's traced name are
              in the table of exceptions, which says why that failure is
              harmless;
@@ -52,6 +56,10 @@ TABLE, one entry a line ('#' starts a comment):
                               last command only: the requests a session
                               without that command sends are left to the
                               rows that sweep those commands
+  change-first WORDS...       a change that is a session of commands whose
+                              fault goes into its first command only: the
+                              requests after it are left to a sequence that
+                              sweeps them
   except KIND NAME :: REASON  a failure of kind KIND of the request traced as
                               NAME is harmless, for REASON
 
@@ -115,6 +123,9 @@ def parse_args(argv):
                    help="the trace lines a kind reaches; named groups become fault fields")
     p.add_argument("--reported", action="append", default=[], metavar="NAME=REGEX",
                    help="the errors that report a failure of this kind")
+    p.add_argument("--unchanged", action="append", default=[], metavar="NAME=REGEX",
+                   help="the trace lines of the requests whose failure must leave the run "
+                        "unchanged")
     p.add_argument("--error-stream", choices=["stdout", "stderr"], default="stderr")
     p.add_argument("--error-line", required=True, help="regex an error line matches")
     p.add_argument("--error-text", default=None,
@@ -148,10 +159,11 @@ def named(items, what):
 def kinds_of(a):
     faults = named(a.fault, "--fault")
     aims, texts = named(a.aim, "--aim"), named(a.reported, "--reported")
-    for name in set(aims) | set(texts):
+    strict = named(a.unchanged, "--unchanged")
+    for name in set(aims) | set(texts) | set(strict):
         if name not in faults:
             sys.exit(f"no fault kind {name!r}")
-    return [Kind(name, json.loads(text), aims.get(name), texts.get(name))
+    return [Kind(name, json.loads(text), aims.get(name), texts.get(name), strict.get(name))
             for name, text in faults.items()]
 
 
@@ -177,7 +189,8 @@ def read_table(path, separator):
                 name, _, file = rest.partition(" ")
                 machines.append({"name": name, "file": machine_file(base, file.strip()),
                                  "rows": []})
-            elif key in ("read", "change", "sequence", "read-last", "change-last"):
+            elif key in ("read", "change", "sequence", "read-last", "change-last",
+                         "change-first"):
                 if not machines:
                     sys.exit(f"{where}: a command before any machine")
                 try:

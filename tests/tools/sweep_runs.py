@@ -29,12 +29,19 @@ class Run:
 
 class Kind:
     """A fault kind: the emulator's fault, the requests it can reach (all,
-    or the trace lines its aim matches) and the errors that report it."""
+    or the trace lines its aim matches), the errors that report it and the
+    requests whose failure must leave the run unchanged (a detail the
+    program answers itself, a request to an adapter the command does not
+    use)."""
 
-    def __init__(self, name, fault, aim=None, reported=None):
+    def __init__(self, name, fault, aim=None, reported=None, unchanged=None):
         self.name, self.fault = name, fault
         self.aim = re.compile(aim) if aim else None
         self.reported = re.compile(reported) if reported else None
+        self.unchanged = re.compile(unchanged) if unchanged else None
+
+    def must_be_unchanged(self, line):
+        return bool(self.unchanged and self.unchanged.search(line))
 
     def targets(self, lines):
         """(index, fields) of every request the kind reaches: its place in
@@ -73,13 +80,16 @@ class Row:
     lists on the machine the run left, while the commands before it are
     judged as a change. A "-last" row ("read-last",
     "change-last") is a session whose fault goes into its last command only:
-    the commands before it are swept by another row."""
+    the commands before it are swept by another row. A "change-first" row is
+    a session whose fault goes into its first command only: the commands
+    after it are swept by a sequence of the same session."""
 
     def __init__(self, kind, text, words, separator=None):
-        self.kind, self.text, self.words = kind.removesuffix("-last"), text, words
-        self.before = None
-        last = kind.endswith("-last")
-        if self.kind != "sequence" and not last:
+        self.kind = kind.removesuffix("-last").removesuffix("-first")
+        self.text, self.words = text, words
+        self.before = self.upto = None
+        last, first = kind.endswith("-last"), kind.endswith("-first")
+        if self.kind != "sequence" and not last and not first:
             return
         if not separator:
             raise ValueError(f"a {kind} row needs --separator")
@@ -92,6 +102,9 @@ class Row:
 
         if last:
             self.before = session(commands[:-1])
+            return
+        if first:
+            self.upto = session(commands[:1])
             return
         self.before = session(commands[:-2]) if len(commands) > 2 else None
         self.prefix = session(commands[:-1])
@@ -196,7 +209,7 @@ class Sweep:
         those of the command before the listing (where the session's trace
         parts from that of a session without the command and from one that
         ends with it), in a "-last" row those after a session without its
-        last command."""
+        last command, in a "-first" row those of its first command alone."""
         root = self.fresh_root(template)
         run = self.run(root, row.words)
         base = {"run": run, "start": 0, "reach": len(run.names)}
@@ -204,6 +217,8 @@ class Sweep:
         shutil.rmtree(root)
         if row.kind == "sequence":
             base["reach"] = self.shared(template, row.prefix, run.lines)
+        if row.upto:
+            base["reach"] = self.shared(template, row.upto, run.lines)
         if row.before:
             base["start"] = self.shared(template, row.before, run.lines)
         return base
@@ -249,14 +264,17 @@ class Sweep:
         fired = len(left) <= before or left[0].get("count", 1) == 0
         hit = run.names[index] if index < len(run.names) else base["run"].names[index]
         verdict = {"run": run, "hit": hit, "kind": kind.name, "index": index}
+        # Whether a report is accepted hangs on the request the fault aimed
+        # at, as the fault-free run traced it.
+        strict = kind.must_be_unchanged(base["run"].lines[index])
         if not fired:
             verdict.update(verdict="MISSED", why="the fault never fired")
         else:
             after = self.state(root) if row.kind != "read" else None
             if row.kind == "sequence":
-                verdict.update(self.judge_sequence(row, kind, base, run, after, root))
+                verdict.update(self.judge_sequence(row, kind, base, run, after, root, strict))
             else:
-                verdict.update(self.judge(row, kind, base, run, after))
+                verdict.update(self.judge(row, kind, base, run, after, strict))
         shutil.rmtree(root)
         return verdict
 
@@ -287,11 +305,14 @@ class Sweep:
                 kept.append(line[:m.start()])
         return kept
 
-    def judge(self, row, kind, base, run, after):
+    def judge(self, row, kind, base, run, after, strict=False):
+        """A strict run (a failure the program must answer itself) is
+        unchanged or faulty: no report is accepted."""
         want = base["run"]
         if run.signalled():
             return faulty(run.out, want.out)
-        if self.reported(kind, run) and in_order(self.printed(run.out), want.out.splitlines()):
+        if (not strict and self.reported(kind, run)
+                and in_order(self.printed(run.out), want.out.splitlines())):
             return {"verdict": "REPORTED"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
@@ -321,20 +342,23 @@ class Sweep:
         with self.lock:
             return self.listings.setdefault(key, fresh)
 
-    def judge_sequence(self, row, kind, base, run, after, root):
+    def judge_sequence(self, row, kind, base, run, after, root, strict=False):
         """The commands before the listing are judged as a change (their
         output and the machine they left); the listing after them prints
-        what a fresh process lists on that machine, or reports the failure."""
+        what a fresh process lists on that machine, or reports the failure
+        (not in a strict run)."""
         fresh = self.fresh_listing(root, row)
         got, want = self.split_listing(run.out)[1], self.split_listing(fresh.out)[1]
         if run.signalled() or fresh.signalled() or got is None or want is None:
             return faulty(got or run.out, want or fresh.out, "a fresh process")
-        first = self.judge(row, kind, self.before_listing(base), self.before_listing(run), after)
+        first = self.judge(row, kind, self.before_listing(base), self.before_listing(run), after,
+                           strict)
         if first["verdict"] == "FAULTY":
             return first
         if got == want:
             return first
-        if self.reported(kind, run, got) and in_order(self.printed(got), want.splitlines()):
+        if (not strict and self.reported(kind, run, got)
+                and in_order(self.printed(got), want.splitlines())):
             return {"verdict": "REPORTED"}
         return faulty(got, want, "a fresh process")
 

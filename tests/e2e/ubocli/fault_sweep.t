@@ -23,12 +23,16 @@ reports the failure.
 What is failed: a family-B session opens the adapter with the same requests
 whatever command follows, so the open is swept once, under `controller
 details`, and the other rows of that machine fail only their own command's
-requests ("read-last", "change-last"); a delete is swept in its sequence.
-The Drovan rows fail their open too, since every Drovan command lists or
-acts on the tree the open built; only `container delete 1` leaves it to the
-listings of its machine. Of a run of
-back-to-back requests of one name (a walk over a bus's targets, the pieces
-of one transfer) the first two passes and the last are failed.
+requests ("read-last", "change-last"); a delete and a move (a rename) are
+swept in their sequences. Of a family-B run of back-to-back requests of one
+name (a walk over a bus's targets, the pieces of one transfer) the first two
+passes and the last are failed. The Drovan rows fail their open too, since
+every Drovan command lists or acts on the tree the open built; the sequences
+leave it to the other rows of their machine, and where a change is swept in
+a sequence, its row beside it fails the open alone ("change-first"). Every
+Drovan request is failed: one array's progress is read back to back by
+different callers with requests alike on the wire, so no name tells a later
+pass from a repeat.
 
   $ sweep() {
   >   "${PYTHON:-python3}" "$TESTDIR/../../tools/fault_sweep.py" \
@@ -37,7 +41,7 @@ of one transfer) the first two passes and the last are failed.
   >     --emu-lines '^ubo-emu: ' --out-ignore '^Stat:' \
   >     --error-stream stdout --error-status any \
   >     --error-line '^Command Error:|Attempt to communicate with (the enclosure|enclosure number [0-9]+) failed!!' \
-  >     --separator ' : ' --command-mark '^Executing: ' --loop-passes \
+  >     --separator ' : ' --command-mark '^Executing: ' \
   >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 "$@"
   > }
 
@@ -103,10 +107,12 @@ short one, and a disk that refuses its capacity request is offline.
   > change-last 'open ubo0 : container set label 0 Other'
   > change-last pmv 'open ubo0 : config smart'
   > sequence 'open ubo0 : container delete 1 : container list'
+  > sequence 'open ubo0 : container move 0 5 : container list'
   > machine enclosure enclosure.json
   > read 'open ubo0 : enclosure show status'
   > EOF
   $ sweep --trace-line '^ubo-emu: host 0 0x[0-9A-F]+ (?P<name>.+?) #[0-9a-f]{8} main -> ' \
+  >   --loop-passes \
   >   --faults-at ubo.adapters.0.faults \
   >   --fault 'eio={"type": "errno", "errno": "EIO", "thread": "main"}' \
   >   --fault 'refused={"type": "firmware_reply", "status": 2, "thread": "main"}' \
@@ -138,6 +144,8 @@ short one, and a disk that refuses its capacity request is offline.
                                                        refused       21       16         4        1      0
     'open ubo0 : container delete 1 : container list'  eio          152       49       103        0      0
                                                        refused      131       18       113        0      0
+    'open ubo0 : container move 0 5 : container list'  eio          102       12        90        0      0
+                                                       refused       86        3        83        0      0
   machine enclosure
     command                             kind    requests reported unchanged excepted faulty
     'open ubo0 : enclosure show status' eio           21       16         5        0      0
@@ -151,20 +159,34 @@ short one, and a disk that refuses its capacity request is offline.
 
 
 A Drovan adapter with a mirror under a running verify and a single-drive
-volume; the same with the mirror idle, whose container 0 can be deleted; a
-mirror beside two free drives large enough for a 10 GB volume; one with an
-idle mirror and its dedicated spare, which a new label is written to (the
-label of a single-drive volume is not the adapter's, and a running task
-refuses it). The driver fails the request (EIO, reported as "The driver
-cannot execute the requested IOCTL."), or the device answers CHECK
-CONDITION with HARDWARE ERROR sense (a status the library reads as the
-request's failure, "General failure: The requested function failed.", never
-as "not supported", except on a read of a detail, block 0, an array's host
-name or a drive's identity, which gives the detail's default); both kinds
-reach every request. A create or a delete
-that pauses the adapter's I/O may end in its own failure to pause. A change
-leaves the adapter's event queue as the event thread took it, which varies
-with when a run interrupted it, so the machines are compared without it.
+volume; the same with the mirror idle, whose container 0 can be deleted; the
+idle mirror alone; a mirror beside two free drives large enough for a 10 GB
+volume or a stripe over both; one with an idle mirror and its dedicated
+spare, which a new label is written to (the label of a single-drive volume
+is not the adapter's, and a running task refuses it). The driver fails the
+request (EIO, reported as "The driver cannot execute the requested IOCTL."),
+or the device answers CHECK CONDITION with HARDWARE ERROR sense (a status
+the library reads as the request's failure, "General failure: The requested
+function failed.", never as "not supported", except on a read of a detail,
+below); both kinds reach every request. A create or a delete that pauses the
+adapter's I/O may end in its own failure to pause. A change leaves the
+adapter's event queue as the event thread took it, which varies with when a
+run interrupted it, so the machines are compared without it.
+
+A drive's detail reads are answers, not failures of the tree: TEST UNIT
+READY (0x00) and the READ of block 0 (0x28) decide only whether the drive
+holds an operating system's partitions, and the get-disk-info request
+(0xEE) only the device name the host gives an array or a single drive. Such
+a read answered with a failure status leaves the tree as it is, with
+OSPartition false and an empty name, which is what these drives answer
+anyway: the run must list the same arrays with the same numbers as the
+fault-free run, so it is judged unchanged or faulty, never reported.
+
+A label, a delete and a create are each followed by a listing in the same
+session: a change that failed after it acted must not leave the session
+listing what the drives no longer hold. A delete of container 0 is followed
+by `container list` where no container comes after it (a session keeps the
+numbers it gave, while a fresh process numbers what is left from 0).
 
   $ cat > drovan.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
@@ -178,13 +200,13 @@ with when a run interrupted it, so the machines are compared without it.
   >    {"raid": "single", "unique_id": 78, "name": "single",
   >     "members": [{"channel": 0, "id": 2, "blocks": 500000}]}]}]}}
   > JSON
-  $ "${PYTHON:-python3}" -c 'import json; d = json.load(open("drovan.json")); del d["drovan"]["adapters"][0]["arrays"][0]["task"]; json.dump(d, open("pair.json", "w"))'
+  $ "${PYTHON:-python3}" -c 'import json; d = json.load(open("drovan.json")); a = d["drovan"]["adapters"][0]["arrays"]; del a[0]["task"]; json.dump(d, open("pair.json", "w")); del a[1]; json.dump(d, open("mirror.json", "w"))'
   $ cat > free.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
   >  "drovan": {"adapters": [{"driver": "moskev", "host": 3,
   >   "channels": [{"type": "sata", "ports": 4, "devices": [
   >     {"id": 0, "capacity": 30000000}, {"id": 1, "capacity": 30000000},
-  >     {"id": 2, "capacity": 30000000}]}],
+  >     {"id": 2, "capacity": 30000000}, {"id": 3, "capacity": 30000000}]}],
   >   "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
   >     "members": [{"channel": 0, "id": 0, "blocks": 500000}, {"channel": 0, "id": 1, "blocks": 500000}]}]}]}}
   > JSON
@@ -205,47 +227,100 @@ with when a run interrupted it, so the machines are compared without it.
   > read 'open DVN0 : task list'
   > change 'open DVN0 : task stop /all'
   > change 'open DVN0 : container create volume ((0,3))'
-  > change-last 'open DVN0 : container delete 1'
+  > sequence 'open DVN0 : container delete 1 : container list'
   > machine pair pair.json
-  > change 'open DVN0 : container delete 0'
+  > change-first 'open DVN0 : container delete 0'
   > sequence 'open DVN0 : container delete 0 : controller list'
+  > machine mirror mirror.json
+  > sequence 'open DVN0 : container delete 0 : container list'
   > machine free free.json
   > sequence 'open DVN0 : container create volume ((0,2,0),10G) : container list'
+  > sequence 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list'
   > machine label label.json
-  > change 'open DVN0 : container set label 0 Other'
+  > change-first 'open DVN0 : container set label 0 Other'
+  > sequence 'open DVN0 : container set label 0 Other : container list'
   > EOF
-  $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2}) main -> ' \
+  $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2} to [0-9A-F ]+?) main -> ' \
   >   --faults-at drovan.adapters.0.faults --state-ignore drovan.adapters.0.events \
   >   --fault 'eio={"type": "ioctl", "errno": "EIO", "thread": "main"}' \
   >   --fault 'status={"type": "status", "status": 2, "key": 4, "asc": 68, "thread": "main"}' \
   >   --reported "eio=cannot execute the requested IOCTL|pause the controller's I/O activity failed" \
   >   --reported "status=General failure: The requested function failed|pause the controller's I/O activity failed" \
+  >   --unchanged 'status= opcode 0x(00|28|EE) ' \
   >   drovan.table
   machine drovan
-    command                                       kind   requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'            eio          28       25         3        0      0
-                                                  status       28       14        14        0      0
-    'open DVN0 : disk list'                       eio          27       25         2        0      0
-                                                  status       27       14        13        0      0
-    'open DVN0 : task list'                       eio          28       25         3        0      0
-                                                  status       28       14        14        0      0
-    'open DVN0 : task stop /all'                  eio          29       26         3        0      0
-                                                  status       29       15        14        0      0
-    'open DVN0 : container create volume ((0,3))' eio          60       28        32        0      0
-                                                  status       60       17        43        0      0
-    'open DVN0 : container delete 1'              eio          25        4        21        0      0
-                                                  status       25        4        21        0      0
+    command                                           kind   requests reported unchanged excepted faulty
+    'open DVN0 : container list /full'                eio          29       26         3        0      0
+                                                      status       29       15        14        0      0
+    'open DVN0 : disk list'                           eio          27       25         2        0      0
+                                                      status       27       14        13        0      0
+    'open DVN0 : task list'                           eio          31       27         4        0      0
+                                                      status       31       16        15        0      0
+    'open DVN0 : task stop /all'                      eio          32       28         4        0      0
+                                                      status       32       17        15        0      0
+    'open DVN0 : container create volume ((0,3))'     eio          60       28        32        0      0
+                                                      status       60       17        43        0      0
+    'open DVN0 : container delete 1 : container list' eio          25        4        21        0      0
+                                                      status       25        4        21        0      0
   machine pair
     command                                            kind   requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0'                   eio          56       32        24        0      0
-                                                       status       56       21        35        0      0
-    'open DVN0 : container delete 0 : controller list' eio          29        7        22        0      0
-                                                       status       29        7        22        0      0
+    'open DVN0 : container delete 0'                   eio          27       25         2        0      0
+                                                       status       27       14        13        0      0
+    'open DVN0 : container delete 0 : controller list' eio          36        9        27        0      0
+                                                       status       36        9        27        0      0
+  machine mirror
+    command                                           kind   requests reported unchanged excepted faulty
+    'open DVN0 : container delete 0 : container list' eio          32        9        23        0      0
+                                                      status       32        9        23        0      0
   machine free
-    command                                                              kind   requests reported unchanged excepted faulty
-    'open DVN0 : container create volume ((0,2,0),10G) : container list' eio          26        3        23        0      0
-                                                                         status       26        3        23        0      0
+    command                                                                      kind   requests reported unchanged excepted faulty
+    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio          29        3        26        0      0
+                                                                                 status       29        3        26        0      0
+    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio          36        8        28        0      0
+                                                                                 status       36        8        28        0      0
   machine label
-    command                                   kind   requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other' eio          29       27         2        0      0
-                                              status       29       20         9        0      0
+    command                                                    kind   requests reported unchanged excepted faulty
+    'open DVN0 : container set label 0 Other'                  eio          21       19         2        0      0
+                                                               status       21       12         9        0      0
+    'open DVN0 : container set label 0 Other : container list' eio          14        9         5        0      0
+                                                               status       14        9         5        0      0
+
+Two Drovan adapters, DVN0 with a mirror and a single-drive volume, DVN1
+with a single-drive volume of its own. Every request to DVN1 is failed
+while the rows act on DVN0 alone: an adapter's tree is whole or not of its
+own, so each faulted run must print what the fault-free run prints and
+leave DVN0 as it leaves it, never an error.
+
+  $ cat > two.json <<'JSON'
+  > {"host": {"time": 1000000000, "clock": "held"},
+  >  "drovan": {"adapters": [
+  >   {"driver": "moskev", "host": 2,
+  >    "channels": [{"type": "sata", "ports": 4, "devices": [
+  >      {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000}, {"id": 2, "capacity": 1000000}]}],
+  >    "arrays": [{"raid": "raid1", "unique_id": 77, "name": "mirror",
+  >      "members": [{"channel": 0, "id": 0, "blocks": 500000}, {"channel": 0, "id": 1, "blocks": 500000}]},
+  >     {"raid": "single", "unique_id": 78, "name": "single",
+  >      "members": [{"channel": 0, "id": 2, "blocks": 500000}]}]},
+  >   {"driver": "moskev", "host": 3,
+  >    "channels": [{"type": "sata", "ports": 2, "devices": [{"id": 0, "capacity": 1000000}]}],
+  >    "arrays": [{"raid": "single", "unique_id": 79, "name": "other",
+  >      "members": [{"channel": 0, "id": 0, "blocks": 500000}]}]}]}}
+  > JSON
+  $ cat > two.table <<'EOF'
+  > machine two two.json
+  > read 'open DVN0 : container list /full'
+  > sequence 'open DVN0 : container delete 1 : container list'
+  > EOF
+  $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2} to [0-9A-F ]+?) main -> ' \
+  >   --faults-at drovan.adapters.1.faults \
+  >   --state-ignore drovan.adapters.0.events --state-ignore drovan.adapters.1.events \
+  >   --fault 'eio={"type": "ioctl", "errno": "EIO", "thread": "main"}' \
+  >   --fault 'status={"type": "status", "status": 2, "key": 4, "asc": 68, "thread": "main"}' \
+  >   --unchanged 'eio=.' --unchanged 'status=.' \
+  >   two.table
+  machine two
+    command                                           kind   requests reported unchanged excepted faulty
+    'open DVN0 : container list /full'                eio          12        0        12        0      0
+                                                      status       12        0        12        0      0
+    'open DVN0 : container delete 1 : container list' eio          12        0        12        0      0
+                                                      status       12        0        12        0      0

@@ -48,7 +48,9 @@ whose first controller (family 4) answers `/c0 show` with 47 requests. For
 the rescans: a family-7 controller with a unit it marks as gone (flags 4),
 which the rescan drops, takes out and imports again from the drives; and an
 older controller with three drives it does not know yet, two of them
-carrying a mirror.
+carrying a mirror. `/c0 rescan noscan` sends the controller what `/c0
+rescan` sends, and every failure of those requests ends either before the
+host's scan, so only `/c0 rescan` is swept there.
 
   $ cat > family7.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 7, "ports": 4,
@@ -131,7 +133,6 @@ that no device answers at that address, so no enclosure is listed there.
   > change /c0 rescan
   > machine tarsis-rescan tarsis-rescan.json
   > change /c0 rescan
-  > change /c0 rescan noscan
   > EOF
   $ sweep table
   machine default
@@ -200,7 +201,17 @@ that no device answers at that address, so no enclosure is listed there.
     command                      kind     requests reported unchanged excepted faulty
     /c0 rescan                   eio            25       25         0        0      0
                                  firmware       25       25         0        0      0
-    /c0 rescan noscan            eio            25       25         0        0      0
-                                 firmware       25       25         0        0      0
   excepted runs, by kind and request:
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
+
+A command that fails with no fault at all is refused, since its faulted runs
+would show nothing of it (here the unit's delete, which would remove a SCSI
+device the scenario does not hold):
+
+  $ printf 'machine family7 family7.json\nchange /c0/u0 del quiet\n' > refused.table
+  $ sweep refused.table
+  machine family7
+    command                      kind     requests reported unchanged excepted faulty
+    /c0/u0 del quiet             refused: the fault-free run reports an error
+  refused: family7 /c0/u0 del quiet: (0x0B:0x0045): Failed to remove device node; Are all filesystems unmounted?
+  [1]
