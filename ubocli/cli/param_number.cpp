@@ -163,8 +163,12 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value, bool* overflow
     if (hexLetters && radix != kRadix16) return false;
     const uint64_t magnitude = acc[radix];
     value = static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
-    const uint64_t largest = uint64_t{std::numeric_limits<int64_t>::max()} + (negative ? 1 : 0);
-    if (overflow != nullptr && (over[radix] || magnitude > largest)) *overflow = true;
+    // A positive number up to 2^64 - 1 is its 64-bit pattern (identifiers
+    // are written so, in hex); beyond 64 bits, or a negative one below the
+    // smallest, it does not fit.
+    const uint64_t smallest = uint64_t{std::numeric_limits<int64_t>::max()} + 1;
+    if (overflow != nullptr && (over[radix] || (negative && magnitude > smallest)))
+        *overflow = true;
     i = p;
     return true;
 }

@@ -73,8 +73,9 @@ class CParamInt : public CParamBase {
     std::unique_ptr<CParamBase> Clone() const override;
 
     // One number at `text + i` up to a value delimiter; i moves past it.
-    // The value wraps to 64 bits; `overflow`, when given, is set when the
-    // true value does not fit.
+    // The value is the number's 64-bit pattern (a positive number above the
+    // signed range, an identifier in hex, reads as negative); `overflow`,
+    // when given, is set when the number needs more than 64 bits.
     static bool ScanNumber(const char* text, int& i, int64_t& value, bool* overflow = nullptr);
     // An expression at `pos` (the extent rules); `pos` moves past it. A
     // number or a result that does not fit in 64 bits fails: wrapped, it

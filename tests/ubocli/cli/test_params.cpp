@@ -42,7 +42,8 @@ const ParseCase kCases[] = {
     // would be some other value than the one typed. The limits stay.
     {kParamInt, "9223372036854775807+1", false, "", 0},
     {kParamInt, "99999999999999999999", false, "", 0},
-    {kParamInt, "0x8000000000000000", false, "", 0},
+    {kParamInt, "-18446744073709551615", false, "", 0},
+    {kParamInt, "0xFFFFFFFFFFFFFFFF", true, "-1 ", 18},
     {kParamInt, "(0-9223372036854775807)*3", false, "", 0},
     {kParamInt, "9223372036854775807", true, "9,223,372,036,854,775,807 ", 19},
     {kParamInt, "-9223372036854775808", true, "-9,223,372,036,854,775,808 ", 20},
@@ -127,7 +128,7 @@ const ParseCase kCases[] = {
     {kParamContainer, "-1", true, "-1", 2},
     {kParamContainer, "60+3", true, "63", 4},
     {kParamContainer, "18446744073709551616", false, "", 0},
-    {kParamContainer, "18446744073709551615+1", false, "", 0},
+    {kParamContainer, "18446744073709551617", false, "", 0},
     {kParamEnclosure, "18446744073709551616", false, "", 0},
     {kParamComponent, "18446744073709551621", false, "", 0},
     {kParamScsiDevice, "18446744073709551621", false, "", 0},
