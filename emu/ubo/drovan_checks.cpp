@@ -186,7 +186,9 @@ void checkArrayFields(const Json& array, const std::string& wa) {
     }
     part(array, "task", wa);
     const Json& task = partOf(array, "task");
-    texts(task, at(wa, "task"), {"kind"});
+    // A task's kind is its name, or the function code the page carries.
+    if (const Json* k = emucommon::member(task, "kind"); k != nullptr && !k->is_string())
+        emucommon::integer(*k, at(at(wa, "task"), "kind"), 0, kByte);
     numberList(task, "rebuild", at(wa, "task"), 4, 0, kWord16);
 }
 
