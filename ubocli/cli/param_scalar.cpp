@@ -129,8 +129,11 @@ std::unique_ptr<CParamBase> CParamComponent::Clone() const {
 
 bool CParamContainer::Parse(const CCliString& line, int& pos) {
     int64_t v = 0;
-    // No lower bound: -1 is accepted and reads as 0xFFFFFFFF.
-    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_) return false;
+    // No lower bound of its own: -1 is accepted and reads as 0xFFFFFFFF. A
+    // number below what 32 bits hold would wrap into another container
+    // (-4294967296 into 0), so it is refused.
+    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < INT32_MIN)
+        return false;
     value_.number = static_cast<uint32_t>(v);
     return true;
 }

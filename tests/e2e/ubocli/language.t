@@ -120,7 +120,8 @@ container and the history size stay as they were:
   > JSON
   $ printf '%s\n' 'open ubo0' 'container delete 18446744073709551616' \
   >   'container set label 18446744073709551616 x' 'task resume 99999999999999999999' \
-  >   'history_size 99999999999999999999' 'container list' | UBO_EMU_ROOT="$PWD/wrap" run
+  >   'history_size 99999999999999999999' 'container delete -4294967296' 'container list' |
+  >   UBO_EMU_ROOT="$PWD/wrap" run
   CLI > 
   Executing: open "ubo0" 
   
@@ -140,6 +141,10 @@ container and the history size stay as they were:
   Parsing Error: <Bad parameter, expecting to find integer>
   >>> history_size 99999999999999999999
   >>>              ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete -4294967296
+  >>>                  ^
   UBO0> 
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
