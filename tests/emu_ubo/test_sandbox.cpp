@@ -287,8 +287,8 @@ TEST_F(SandboxTest, UnusableScenarioIsReportedAndNeverOverwritten) {
              "arrays": [{"raid": "single", "members": [{"channel": 0, "id": 0, "state": "gone"}]}]}]}})",
          "drovan.adapters[0].arrays[0].members[0].state: expected one of ok, failed, missing, "
          "rebuilding"},
-        {R"({"drovan": {"adapters": [{"host": 3, "arrays": [{"raid": "raid1", "task": {"kind": 2}}]}]}})",
-         "drovan.adapters[0].arrays[0].task.kind: expected a text"},
+        {R"({"drovan": {"adapters": [{"host": 3, "arrays": [{"raid": "raid1", "task": {"kind": 256}}]}]}})",
+         "drovan.adapters[0].arrays[0].task.kind: value 256 outside 0..255"},
         {R"({"drovan": {"adapters": [{"host": 3, "pci": 4}]}})",
          "drovan.adapters[0].pci: expected an object"},
         {R"({"drovan": {"adapters": [{"host": 3, "quick_init": "on"}]}})",
@@ -324,8 +324,8 @@ TEST_F(SandboxTest, DrovanArraysNoAdapterHoldsAreRefusedByTheirCount) {
         {R"({"raid": "single"})", 255, nullptr},
         {R"({"raid": "single"})", 256,
          "drovan.adapters[0].arrays: 256 arrays and single drives; an adapter holds at most 255"},
-        {R"({"raid": "spare"})", 100000,
-         "drovan.adapters[0].arrays: 100000 spares; an adapter holds at most 255"},
+        {R"({"raid": "spare"})", 256,
+         "drovan.adapters[0].arrays: 256 spares; an adapter holds at most 255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
