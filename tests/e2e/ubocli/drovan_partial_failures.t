@@ -118,7 +118,7 @@ session and in the next process.
   > JSON
   $ for fault in '{"type": "status", "status": 2, "key": 3, "asc": 17, "opcode": 40}' \
   >              '{"type": "status", "status": 2, "key": 2, "asc": 4, "opcode": 238}' \
-  >              '{"type": "status", "status": 2, "key": 4, "asc": 68, "opcode": 18, "skip": 2, "count": 1}'; do
+  >              '{"type": "status", "status": 2, "key": 4, "asc": 68, "opcode": 18, "skip": 2, "count": 1, "thread": "main"}'; do
   >   with ibm.json "[[$fault]]"
   >   cli 'open DVN0 : container list' > session
   >   cli 'open DVN0 : container list' | diff session - && cat session
