@@ -240,10 +240,10 @@ void CT_GenMirror(ORVAPI_CONTEXT& c, uint32_t container, uint32_t second) {
 }
 
 void CT_GenMirror2(ORVAPI_CONTEXT& c, const void* request136) {
-    StaleAfter stale(c);
     uint16_t members;
     std::memcpy(&members, static_cast<const uint8_t*>(request136) + 2, 2);
     CT_CheckPartitionLimit(c, members);
+    StaleAfter stale(c);
     expect(sendData(c, CT_GEN_MIRROR2, 0, 0, request136, kMirrorRequestBytes, nullptr, 0),
            kReplyMirrored, {kLocked}, ORV_STS_MIRROR_FAILED);
     OnConfigChanged(c);
