@@ -109,9 +109,16 @@ class DrovanPassFailsTest : public ubotest::SandboxTest {
         SandboxTest::SetUp();
         ubo::FreeHandleTable();
         ubo::ResetOpenSwitchesForTest();
+        // The fast clock would run an adapter-event thread's start-up wait
+        // out before a loaded machine lets that thread run; the rounds here
+        // need no events.
+        ubo::OrvDisableEventThreads();
         cli.AddRootList(&ubo::kTestRootList);
     }
-    void TearDown() override { ubo::FreeHandleTable(); }
+    void TearDown() override {
+        ubo::FreeHandleTable();
+        ubo::ResetOpenSwitchesForTest();
+    }
     RecordingCli cli;
 };
 
