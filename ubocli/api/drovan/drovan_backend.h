@@ -93,6 +93,10 @@ class CDrovanAdapter {
     drovan::StorShMem* eventStore = nullptr;
     CMutexHandle* eventStoreMutex;
     uint32_t containerMap[kDrovanMapSlots] = {};
+    // The library's tree build the map was last made over (its count of
+    // builds): a listing over a newer tree, whichever thread built it,
+    // gives the tree's new logical drives their numbers first.
+    uint32_t mapTree = 0;
     std::atomic<uint32_t> rescanEvents{0};
     std::atomic<uint32_t> progressReports{0};
     // The event thread, joined by the stop.

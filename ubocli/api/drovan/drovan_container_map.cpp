@@ -82,6 +82,7 @@ void DrovanRebuildContainerMap(DROVAN_HANDLE& h, QuonAdapter* adapter) {
         if (slot >= 0) fresh[slot] = key;
     }
     std::memcpy(h.containerMap, fresh, sizeof fresh);
+    h.mapTree = DrovanTreeBuilds();
 }
 
 QuonBasicLogicalDrive* DrovanFindContainer(const DROVAN_HANDLE& h, uint32_t number) {

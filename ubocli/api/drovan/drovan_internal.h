@@ -96,6 +96,8 @@ drovan::QuonLib* DrovanLibrary();
 drovan::System* DrovanSystem();
 // Rebuilds the library's tree; the translated status.
 ORV_STATUS DrovanRefreshConfig();
+// How many times the tree has been built in this process.
+uint32_t DrovanTreeBuilds();
 // What an entry answers when the adapter or a node it looks for is not in
 // the tree: `whenWhole` when the adapter's subtree is whole, otherwise the
 // failure that left it incomplete (the node may well be there).
@@ -105,8 +107,9 @@ ORV_STATUS DrovanMissing(const DROVAN_HANDLE* h, ORV_STATUS whenWhole);
 // Refresh, then the container map rebuilt over the handle's adapter.
 ORV_STATUS DrovanRefreshContainerMap(DROVAN_HANDLE& h);
 drovan::QuonAdapter* DrovanFindAdapter(const DROVAN_HANDLE& h);
-// The same for a listing: when the lookup built the tree again, the
-// container map is rebuilt over it.
+// The same for a listing: when the tree was built again since the map was
+// last made (at this lookup, or by another thread), the container map is
+// rebuilt over it.
 drovan::QuonAdapter* DrovanFindAdapterToList(DROVAN_HANDLE& h);
 drovan::QuonAdapter* DrovanAdapterByNumber(uint32_t number);
 // The node of the address below the handle's adapter; null when absent.

@@ -193,13 +193,17 @@ QuonAdapter* DrovanFindAdapter(const DROVAN_HANDLE& h) {
     return DrovanAdapterByNumber(h.adapterNumber);
 }
 
+uint32_t DrovanTreeBuilds() {
+    return g_refreshes;
+}
+
 QuonAdapter* DrovanFindAdapterToList(DROVAN_HANDLE& h) {
-    const uint32_t refreshes = g_refreshes;
     QuonAdapter* adapter = DrovanFindAdapter(h);
-    // A tree built again at this lookup may hold a logical drive that the
-    // map has no number for (made by a change whose later step failed): it
-    // takes one now, as at a map refresh.
-    if (adapter != nullptr && refreshes != g_refreshes) DrovanRebuildContainerMap(h, adapter);
+    // A tree built again since the map was made (at this lookup, or by the
+    // event thread when a change whose later step failed had left it
+    // incomplete) may hold a logical drive that the map has no number for:
+    // it takes one now, as at a map refresh.
+    if (adapter != nullptr && h.mapTree != g_refreshes) DrovanRebuildContainerMap(h, adapter);
     return adapter;
 }
 

@@ -140,4 +140,27 @@ TEST_F(DrovanRefreshFailures, ACreatedContainerIsReportedAndAnnouncedWhateverThe
     }
 }
 
+// The event thread's lookup may be the one that builds the incomplete tree
+// again, before the session's next listing: that listing still numbers the
+// logical drive the failed create made.
+TEST_F(DrovanRefreshFailures, ATreeBuiltAgainByAnotherLookupIsNumberedAtTheNextListing) {
+    openThenFault(kInquiriesFail);
+    const ORV_FREE_SPACE space = drive2();
+    ORV_CONTAINER_ID created{7, 7, 7};
+    EXPECT_EQ(Drovan_CreatePrimaryContainer(h(), &created, 3, nullptr, 1, &space, 0),
+              kDriverFailed);
+    faultsGone();
+    {
+        DrovanLock lock;  // as the event thread's step looks for its adapter
+        ASSERT_NE(DrovanFindAdapter(*h()), nullptr);
+    }
+    ORV_CONTAINER_ID ids[4] = {};
+    uint32_t n = 0;
+    EXPECT_EQ(Drovan_GetContainerList(h(), nullptr, sizeof ids, &n, ids), ORV_STS_OK);
+    ASSERT_EQ(n, 2u);
+    EXPECT_EQ(ids[0].number, 0u);
+    EXPECT_EQ(ids[1].number, 1u);
+    closeNow(handle_);
+}
+
 }  // namespace
