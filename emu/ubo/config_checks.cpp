@@ -42,19 +42,20 @@ void checkConfig(const Json& adapter, int host, const std::string& where) {
     const Json& cs = arrayOrEmpty(adapter, "containers", where);
     for (const Container& k : m->containers) {
         const Json* s = member(cs[k.docIndex], "snapshot");
-        if (std::string(k.kind->name) != "snapshot" || s == nullptr || !member(*s, "backing"))
-            continue;
+        if (std::string(k.kind->name) != "snapshot" || s == nullptr) continue;
         const std::string w = at(at(at(where, "containers"), k.docIndex), "snapshot");
+        const int64_t source =
+            member(*s, "source") ? integer(*s, "source", w, 0, 0, UINT32_MAX) : -1;
+        if (source == k.number)
+            fail(at(w, "source"),
+                 "container " + std::to_string(k.number) + " is the snapshot itself");
+        if (!member(*s, "backing")) continue;
         const auto number = static_cast<uint32_t>(integer(*s, "backing", w, 0, 0, UINT32_MAX));
         const Container* backing = m->container(number);
         const std::string named = "container " + std::to_string(number);
         if (backing == nullptr) fail(at(w, "backing"), "no " + named + " backs the snapshot");
         if (number == k.number) fail(at(w, "backing"), named + " is the snapshot itself");
-        if (member(*s, "source") && integer(*s, "source", w, 0, 0, UINT32_MAX) == number)
-            fail(at(w, "backing"), named + " is the snapshot's source as well");
-        if (member(*s, "source") && integer(*s, "source", w, 0, 0, UINT32_MAX) == k.number)
-            fail(at(w, "source"),
-                 "container " + std::to_string(k.number) + " is the snapshot itself");
+        if (source == number) fail(at(w, "backing"), named + " is the snapshot's source as well");
         // A backing container that is a snapshot in turn must not lead back
         // (a loop that does not pass this one is reported at its own members).
         std::string chain = std::to_string(k.number) + " -> " + std::to_string(number);

@@ -50,8 +50,8 @@ int MultiplierShift(char c) {
 
 // One level of an expression up to and including its ")". Operators apply
 // left to right with no precedence; 64-bit arithmetic wraps (`overflow`
-// notes it, and the caller refuses the value), and a division by zero or of the smallest number by
-// -1 (both trap in hardware) fails.
+// notes it, and the caller refuses the value), and a division by zero or of
+// the smallest number by -1 (both trap in hardware) fails.
 bool Evaluate(const char* s, int& i, int64_t& result, int depth, bool& overflow) {
     if (depth > 256) return false;  // bounds the recursion on "((((..."
     uint64_t acc = 0;

@@ -34,6 +34,8 @@ containers comes back to the snapshot:
   >   {"number": 3, "type": "snapshot", "snapshot": {"source": 3, "backing": 1}}]}]}}
   > JSON
   ubo.adapters[0].containers[1].snapshot.source: container 3 is the snapshot itself
+  $ ubo <<< '{"ubo": {"adapters": [{"containers": [{"number": 3, "type": "snapshot", "snapshot": {"source": 3}}]}]}}'
+  ubo.adapters[0].containers[0].snapshot.source: container 3 is the snapshot itself
 
 No adapter numbers more containers than the library handles, 64:
 

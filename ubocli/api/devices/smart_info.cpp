@@ -121,7 +121,6 @@ ORV_STATUS smartDeviceInfo(ORVAPI_CONTEXT& c, bool enumerate, const ORV_DEVICE_I
     if (st != ORV_STS_OK && !enumerate && unreadable) {
         std::memset(record, 0, sizeof *record);
         record->device = *id;
-        return st;
     }
     return st;
 }

@@ -16,7 +16,6 @@
 #include "ubocli/api/engine/ct_partitions.h"
 #include "ubocli/api/engine/operation_checks.h"
 #include "ubocli/api/engine/partition_cache.h"
-#include "ubocli/api/engine/partition_cache_held.h"
 #include "ubocli/os/raw_scsi.h"
 
 namespace ubo {

@@ -10,7 +10,6 @@
 #include "ubocli/api/core/scsi_bus.h"
 #include "ubocli/api/disksets/cluster_identity.h"
 #include "ubocli/api/engine/ct_partitions.h"
-#include "ubocli/api/engine/partition_cache_held.h"
 #include "ubocli/api/engine/partition_list.h"
 #include "ubocli/api/events/aif_thread.h"
 

@@ -55,6 +55,10 @@ class CPartitionCacheLock {
 // cache's mutex (a load on the way through a walk over the records), it
 // keeps the records that walk looks at, stale or not.
 ORV_STATUS CT_LoadPartitionCache(ORVAPI_CONTEXT& context);
+// As CT_LoadPartitionCache, for a caller that takes the cache's mutex before
+// it loads, so that what it then reads is what this load built: it has
+// looked at no record under the mutex yet, and a stale cache is rebuilt.
+ORV_STATUS CT_LoadPartitionCacheHeld(ORVAPI_CONTEXT& context);
 ORV_STATUS GetPartnerSortedPartitionList(ORV_HANDLE partner, uint32_t* count,
                                          CT_PARTITION** records);
 // The first record that belongs to the container, or null.

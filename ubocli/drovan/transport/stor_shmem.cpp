@@ -159,8 +159,7 @@ int StorShMem::openNew(int& fd) {
     // Something at the path that is not our own regular file stays as it is.
     if (os.lstat(path_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
         return EPERM;
-    // Writers take turns under the store's lock, so one temporary name does.
-    const std::string temp = path_ + ".new";
+    const std::string temp = tempPath();
     if (os.lstat(temp.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return EPERM;
         os.unlink(temp.c_str());
@@ -171,7 +170,7 @@ int StorShMem::openNew(int& fd) {
 
 int StorShMem::save(int fd) {
     sys::OsSeam& os = sys::os();
-    const std::string temp = path_ + ".new";
+    const std::string temp = tempPath();
     int err = 0;
     for (const Record& r : records_)
         if (err == 0 && !writeAll(fd, r.data(), r.size())) err = errno;
@@ -183,7 +182,7 @@ int StorShMem::save(int fd) {
 
 void StorShMem::discardNew(int fd) {
     sys::os().close(fd);
-    sys::os().unlink((path_ + ".new").c_str());
+    sys::os().unlink(tempPath().c_str());
 }
 
 void StorShMem::reportFailedWrite(const char* what, int err) const {

@@ -96,6 +96,8 @@ class StorShMem {
     // the store's place: 0, or the errno of the failure.
     int save(int fd);
     void discardNew(int fd);
+    // Writers take turns under the store's lock, so one temporary name does.
+    std::string tempPath() const { return path_ + ".new"; }
     void push(const Record& r);
     void reportFailedWrite(const char* what, int err) const;
 

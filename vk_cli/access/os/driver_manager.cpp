@@ -552,6 +552,21 @@ int32_t os_mgr_detect_family(DriverManager* mgr, ApiHandle h, int32_t* family) {
     return 0;
 }
 
+namespace {
+
+// Detects the family of each controller that has a node; with `unreadOnly`,
+// of those whose family read failed.
+void detectEach(DriverManager* mgr, bool unreadOnly) {
+    for (int slot = 0; slot < kMaxControllers; ++slot) {
+        if (mgr->nodes[slot][0] == '\0' || (unreadOnly && !mgr->family_unread[slot])) continue;
+        ApiHandle h;
+        api_make_controller_handle(uint8_t(slot), &h);
+        os_mgr_detect_family(mgr, h, &mgr->families[slot]);
+    }
+}
+
+}  // namespace
+
 int32_t os_mgr_detect_families(DriverManager* mgr) {
     bool any = false;
     for (int slot = 0; slot < kMaxControllers; ++slot) any |= mgr->nodes[slot][0] != '\0';
@@ -559,12 +574,7 @@ int32_t os_mgr_detect_families(DriverManager* mgr) {
         mgr->families_known = 0;
         return err_api(kApiNoController);
     }
-    for (int slot = 0; slot < kMaxControllers; ++slot) {
-        if (mgr->nodes[slot][0] == '\0') continue;
-        ApiHandle h;
-        api_make_controller_handle(uint8_t(slot), &h);
-        os_mgr_detect_family(mgr, h, &mgr->families[slot]);
-    }
+    detectEach(mgr, false);
     mgr->families_known = 1;
     mgr->families_fresh = 1;
     return 0;
@@ -577,12 +587,7 @@ void os_mgr_refresh_families(DriverManager* mgr) {
         return;
     }
     const ApiErrorRecord saved = err_record();
-    for (int slot = 0; slot < kMaxControllers; ++slot) {
-        if (mgr->nodes[slot][0] == '\0' || !mgr->family_unread[slot]) continue;
-        ApiHandle h;
-        api_make_controller_handle(uint8_t(slot), &h);
-        os_mgr_detect_family(mgr, h, &mgr->families[slot]);
-    }
+    detectEach(mgr, true);
     err_restore(saved);
 }
 
