@@ -1,5 +1,7 @@
 #include "vk_cli/core/api_error.h"
 
+#include <iostream>
+
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
 
@@ -39,6 +41,12 @@ void noteFailedStep() {
 
 bool failedReadNoted() {
     return g_failedRead;
+}
+
+void reportFailedRow(VK_Exception error) {
+    std::cout.flush();
+    std::cerr << error.getMessage() << std::endl;
+    noteFailedRead();
 }
 
 int32_t lastApiCode() {

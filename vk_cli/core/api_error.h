@@ -32,3 +32,8 @@ void noteFailedRead();
 // whose step failed (its error shown).
 void noteFailedStep();
 bool failedReadNoted();
+
+// One row of a table or list whose read failed: the row has ended (the cells
+// read before it were printed), its error follows it on standard error, and
+// the listing goes on with its other rows; the command ends as failed.
+void reportFailedRow(VK_Exception error);

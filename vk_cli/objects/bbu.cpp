@@ -152,20 +152,28 @@ void BBU::showTable() {
         return;
     std::cout << "\nName  OnlineState  BBUReady  Status    Volt     Temp     Hours  LastCapTest\n"
               << std::string(75, '-') << std::endl;
-    std::cout << Shell::padText("bbu", kName) << Shell::padString(getOnlineState(), kOnline)
-              << Shell::padString(getReadyText(), kReady);
-    if (hasBattery(false)) {
-        std::cout << Shell::padString(getStatusText(), kStatus)
-                  << Shell::padString(getVoltageText(), kVolt)
-                  << Shell::padString(getTemperatureText(), kTemp)
-                  << Shell::padString(getBackupCapacityText(), kHours)
-                  << Shell::padString(getLastCapacityTestText(), kLastTest);
-    } else {
-        std::cout << Shell::padText("NoBattery", kStatus) << Shell::padText("-", kVolt)
-                  << Shell::padText("-", kTemp) << Shell::padText("-", kHours)
-                  << Shell::padText("-", kLastTest);
+    // A read that fails ends the row (with a line end) after the cells
+    // printed.
+    std::cout << Shell::padText("bbu", kName) << std::flush;
+    try {
+        std::cout << Shell::padString(getOnlineState(), kOnline)
+                  << Shell::padString(getReadyText(), kReady);
+        if (hasBattery(false)) {
+            std::cout << Shell::padString(getStatusText(), kStatus)
+                      << Shell::padString(getVoltageText(), kVolt)
+                      << Shell::padString(getTemperatureText(), kTemp)
+                      << Shell::padString(getBackupCapacityText(), kHours)
+                      << Shell::padString(getLastCapacityTestText(), kLastTest);
+        } else {
+            std::cout << Shell::padText("NoBattery", kStatus) << Shell::padText("-", kVolt)
+                      << Shell::padText("-", kTemp) << Shell::padText("-", kHours)
+                      << Shell::padText("-", kLastTest);
+        }
+        std::cout << std::endl;
+    } catch (...) {
+        std::cout << std::endl;
+        throw;
     }
-    std::cout << std::endl;
 }
 
 int BBU::getVoltageStatus() {

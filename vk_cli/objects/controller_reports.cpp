@@ -10,6 +10,8 @@
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
 #include "vk_cli/access/os/driver_manager.h"
+#include "vk_cli/core/api_error.h"
+#include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/device_text.h"
@@ -208,16 +210,21 @@ bool Controller::usesVirtualPorts() const {
 
 void Controller::showListRow() {
     // Each cell is printed as soon as it is known: a getter that throws ends
-    // the row where it stands.
-    std::cout << Shell::padString(name, kCtl) << Shell::padString(getRowModel(), kModel)
-              << std::flush;
-    std::cout << Shell::padInt(getRowPortCount(), kPorts) << std::flush;
-    std::cout << Shell::padInt(getDriveCount(), kDrives) << std::flush;
-    std::cout << Shell::padInt(getUnitCount(), kUnits) << std::flush;
-    std::cout << Shell::padInt(getNotOptimalUnitCount(), kNotOpt) << std::flush;
-    std::cout << Shell::padInt(getRebuildRate(), kRRate) << std::flush;
-    std::cout << Shell::padString(getVerifyRate(), kVRate) << std::flush;
-    std::cout << Shell::padString(bbu ? bbu->getSummary() : "-", kBbu) << std::endl;
+    // the row (with a line end) where it stands.
+    std::cout << Shell::padString(name, kCtl) << std::flush;
+    try {
+        std::cout << Shell::padString(getRowModel(), kModel) << std::flush;
+        std::cout << Shell::padInt(getRowPortCount(), kPorts) << std::flush;
+        std::cout << Shell::padInt(getDriveCount(), kDrives) << std::flush;
+        std::cout << Shell::padInt(getUnitCount(), kUnits) << std::flush;
+        std::cout << Shell::padInt(getNotOptimalUnitCount(), kNotOpt) << std::flush;
+        std::cout << Shell::padInt(getRebuildRate(), kRRate) << std::flush;
+        std::cout << Shell::padString(getVerifyRate(), kVRate) << std::flush;
+        std::cout << Shell::padString(bbu ? bbu->getSummary() : "-", kBbu) << std::endl;
+    } catch (VK_Exception&) {
+        std::cout << std::endl;
+        throw;
+    }
 }
 
 void Controller::showSummary() {
@@ -234,7 +241,12 @@ void Controller::showUnitTable() {
     for (int k = 0; printed < units.size() && k < 256; ++k) {
         auto it = units.find("u" + std::to_string(k));
         if (it == units.end()) continue;
-        it->second->showTableRow();
+        // A row whose read fails ends with its error; the other rows follow.
+        try {
+            it->second->showTableRow();
+        } catch (VK_Exception& e) {
+            reportFailedRow(e);
+        }
         ++printed;
     }
 }
@@ -251,7 +263,12 @@ int Controller::showDriveTable() {
     if (vk::api_get_controller_port_count(handle, &count) != 0) count = 0;
     for (int i = 0; i < count; ++i) {
         auto it = ports.find("p" + std::to_string(i));
-        if (it != ports.end()) it->second->showRow(false);
+        if (it == ports.end()) continue;
+        try {
+            it->second->showRow(false);
+        } catch (VK_Exception& e) {
+            reportFailedRow(e);
+        }
     }
     return count;
 }

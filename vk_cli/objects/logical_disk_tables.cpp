@@ -48,12 +48,20 @@ std::string portText(int drive) {
 void LogicalDisk::showTableRow() {
     std::string rebuild, vim;
     getProgressTexts(rebuild, vim);
-    const std::string cells[] = {
-        unitId,        typeText,       getStatusText(),    rebuild, vim, getStripeText(),
-        getSizeText(), getCacheText(), getAutoVerifyText()};
-    std::string line;
-    for (int i = 0; i < 9; ++i) line += padRight(cells[i], kRowWidths[i]);
-    std::cout << line << std::endl;
+    // Each cell is printed as soon as it is known: a read that fails ends the
+    // row (with a line end) where it stands.
+    std::cout << padRight(unitId, kRowWidths[0]) << padRight(typeText, kRowWidths[1]) << std::flush;
+    try {
+        std::cout << padRight(getStatusText(), kRowWidths[2]) << padRight(rebuild, kRowWidths[3])
+                  << padRight(vim, kRowWidths[4]) << std::flush;
+        std::cout << padRight(getStripeText(), kRowWidths[5]) << std::flush;
+        std::cout << padRight(getSizeText(), kRowWidths[6]) << std::flush;
+        std::cout << padRight(getCacheText(), kRowWidths[7]) << std::flush;
+        std::cout << padRight(getAutoVerifyText(), kRowWidths[8]) << std::endl;
+    } catch (...) {
+        std::cout << std::endl;
+        throw;
+    }
 }
 
 void LogicalDisk::showSummaryHeader() {

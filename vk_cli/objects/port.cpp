@@ -135,9 +135,21 @@ bool Port::showRow(bool header) {
                   << Shell::padText("-", kPortBlocks) << "-" << std::endl;
         return true;
     }
+    std::cout << Shell::padString(name, virtualPorts ? kVPortName : kPortName) << std::flush;
+    // A read that fails from here on ends the row (with a line end) after
+    // the cells printed.
+    try {
+        return showRowCells(status, statusText);
+    } catch (...) {
+        std::cout << std::endl;
+        throw;
+    }
+}
+
+bool Port::showRowCells(uint8_t status, std::string statusText) {
+    const bool virtualPorts = owner->usesVirtualPorts();
     int unitStatus = 0;
-    std::string unitText = rowUnitText(&unitStatus);
-    std::cout << Shell::padString(name, virtualPorts ? kVPortName : kPortName);
+    const std::string unitText = rowUnitText(&unitStatus);
     if (status == kDriveOk && unitText.size() > 1 && unitText != "u?")
         statusText = Controller::getUnitStatusText(unitStatus);
     std::cout << Shell::padString(statusText, virtualPorts ? kVPortStatus : kPortStatus);

@@ -109,6 +109,8 @@ class Port : public Object {
     void showCount(const char* label, int32_t (*call)(vk::ApiHandle, uint32_t*), const char* unit);
     // The unit column of a row: "u<N>", "u?" or "-"; the unit's status byte.
     std::string rowUnitText(int* unitStatus);
+    // The cells of a drive's row after its name.
+    bool showRowCells(uint8_t status, std::string statusText);
     // The instantaneous or running-average row over the record read.
     void showSummaryRow(bool header, int32_t (*read)(vk::ApiHandle, vk::ApiDriveStatsSummary*, int),
                         int copy);

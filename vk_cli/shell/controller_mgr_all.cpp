@@ -1,5 +1,6 @@
-// Operations over every controller of the registry. Listings stop at the
-// first failure; schedule listings pass over a controller that has none;
+// Operations over every controller of the registry. The controller list
+// goes on past a row whose read failed; other listings stop at the first
+// failure; schedule listings pass over a controller that has none;
 // the firmware update reports a controller's failure and goes on.
 #include <iostream>
 #include <sstream>
@@ -36,14 +37,27 @@ void ControllerMgr::showControllerList() {
     if (g_shell->isNewStyle()) {
         std::cout << "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n"
                   << std::string(72, '-') << std::endl;
-        for (auto& entry : controllers) entry.second->showListRow();
+        // A row whose read fails ends there with its error; the other
+        // controllers' rows are still listed.
+        for (auto& entry : controllers) {
+            try {
+                entry.second->showListRow();
+            } catch (VK_Exception& e) {
+                reportFailedRow(e);
+            }
+        }
         return;
     }
     std::cout << "List of controllers\n" << std::string(19, '-') << std::endl;
     for (auto& entry : controllers) {
         Controller* c = entry.second;
-        std::cout << "Controller " << c->getNumber() << ": " << c->getModel() << " ("
-                  << c->getPortCount() << ")" << std::endl;
+        try {
+            std::cout << "Controller " << c->getNumber() << ": " << c->getModel() << " ("
+                      << c->getPortCount() << ")" << std::endl;
+        } catch (VK_Exception& e) {
+            std::cout << std::endl;
+            reportFailedRow(e);
+        }
     }
 }
 

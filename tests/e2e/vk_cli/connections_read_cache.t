@@ -68,13 +68,15 @@ read part ("Rb" basic, "Ri" intelligent) before the write part ("W"), and
   $ vk_cli-emu /c2 show unitstatus | grep u0
   u0    SINGLE    OK             -       -       -       931.513   ON     OFF    
 
-When the read cache is on but its kind cannot be read, the table ends with
-the error of that read: a kind that was not read is not shown as basic.
+When the read cache is on but its kind cannot be read, the unit's row ends
+at its Cache cell, with the error of that read after it: a kind that was
+not read is not shown as basic.
 
   $ vk_cli-emu /c3 show unitstatus
   
   Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
   ------------------------------------------------------------------------------
+  u0    RAID-1    OK             -       -       -       931.513   
    Parameter index does not exist
   
   

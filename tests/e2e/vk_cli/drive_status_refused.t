@@ -1,6 +1,7 @@
 A controller that refuses the read of its drive status array: the read has
 no answer, so no command takes it for "no drive on the port". Each command
-fails with the read's error; none prints an empty drive table, NOT-PRESENT,
+fails with the read's error (the drive table with it in place of each of
+the four ports' rows); none prints an empty drive table, NOT-PRESENT,
 "[none]" or "Port empty", and nothing is scanned or removed.
 
   $ export VK_EMU_ROOT="$PWD/root"
@@ -18,10 +19,16 @@ fails with the read's error; none prints an empty drive table, NOT-PRESENT,
   VPort Status         Unit Size      Type  Phy Encl-Slot    Model
   ------------------------------------------------------------------------------
    Parameter index does not exist
+   Parameter index does not exist
+   Parameter index does not exist
+   Parameter index does not exist
   status 1
   == /c0 show drivestatus
   VPort Status         Unit Size      Type  Phy Encl-Slot    Model
   ------------------------------------------------------------------------------
+   Parameter index does not exist
+   Parameter index does not exist
+   Parameter index does not exist
    Parameter index does not exist
   status 1
   == /c0/p0 show

@@ -282,8 +282,10 @@ the verbs that need the battery answer that read's error:
   param     /c0/bbu show all     1  Parameter index does not exist
   param     /c0/bbu test quiet   1  Parameter index does not exist
 
-When no read of it succeeds, the controller list and the controller's
-report end with the error after the rows they printed:
+When no read of it succeeds, a listing shows what it could read and ends
+as failed: the controller's row of the list ends at its BBU cell, with the
+error after it, and the other controllers' rows still follow; the
+controller's report ends with the error after its tables:
 
   $ sed 's/"host": 0,/"host": 0, "faults": [{"type": "param", "table": "0x8006", "id": 2, "op": "get"}],/' \
   >   settings.json > root/scenario.json
@@ -292,8 +294,10 @@ report end with the error after the rows they printed:
   
   Ctl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU
   ------------------------------------------------------------------------
-  c0    VK-F7        4         2        1       0       5       5       Parameter index does not exist
+  c0    VK-F7        4         2        1       0       5       5      
+  c1    VK-F6        4         2        1       0       5       5      -        
   
+   Parameter index does not exist
   
   $ vk_cli-emu /c0 show > out 2> err; echo "[$?]"; cat out err
   [1]
@@ -309,6 +313,65 @@ report end with the error after the rows they printed:
    Parameter index does not exist
   
   
+
+The same holds for every cell of the list and of the controller's tables:
+a read that fails ends its own row, with its error after it, never the
+rows after it. The list with each read of a c0 cell failing (the model,
+the drive count, the two task rates, the battery's status word and its
+status code), and the controller's report of c0 with each read of a cell of
+u0's row, of p0's row and of the battery's row failing; the brackets hold
+the rows printed:
+
+  $ cat > tables.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7,
+  >    "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]},
+  >              {"unit": 1, "type": "raid1", "ports": [2, 3]}],
+  >    "battery": {"present": true}},
+  >   {"host": 1, "family": 6, "drives": [{"port": 0}, {"port": 1}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
+  > JSON
+  $ cat > list-cells <<'EOF'
+  > model     {"type": "param", "table": "0x402", "id": 8, "op": "get"}
+  > drives    {"type": "param", "table": "0x2", "id": 2, "op": "get"}
+  > rrate     {"type": "param", "table": "0x840C", "id": 5, "op": "get"}
+  > vrate     {"type": "param", "table": "0x840C", "id": 6, "op": "get"}
+  > bbuword   {"type": "param", "table": "0x8006", "id": 2, "op": "get"}
+  > bbustatus {"type": "param", "table": "0x8006", "id": 65, "op": "get"}
+  > EOF
+  $ echo '{} show' > list
+  $ table tables.json 0 list-cells list '^c[0-9]+ '
+  model     show                 1  Parameter index does not exist [c0 c1]
+  drives    show                 1  Parameter index does not exist [c0 c1]
+  rrate     show                 1  Parameter index does not exist [c0 c1]
+  vrate     show                 1  Parameter index does not exist [c0 c1]
+  bbuword   show                 1  Parameter index does not exist [c0 c1]
+  bbustatus show                 1  Parameter index does not exist [c0 c1]
+  $ cat > report-cells <<'EOF'
+  > u0stripe  {"type": "param", "table": "0x300", "id": 12, "op": "get"}
+  > u0size    {"type": "param", "table": "0x300", "id": 13, "op": "get"}
+  > u0cache   {"type": "param", "table": "0x300", "id": 14, "op": "get"}
+  > p0unit    {"type": "param", "table": "0x200", "id": 11, "op": "get"}
+  > p0size    {"type": "param", "table": "0x200", "id": 23, "op": "get"}
+  > p0model   {"type": "param", "table": "0x200", "id": 3, "op": "get"}
+  > p0type    {"type": "param", "table": "0x200", "id": 24, "op": "get"}
+  > bbustatus {"type": "param", "table": "0x8006", "id": 65, "op": "get"}
+  > bbuhours  {"type": "param", "table": "0x8006", "id": 10, "op": "get"}
+  > bbutest   {"type": "param", "table": "0x8006", "id": 9, "op": "get"}
+  > EOF
+  $ echo '{} /c0 show' > report
+  $ table tables.json 0 report-cells report '^(u|p)[0-9]+ |^bbu '
+  u0stripe  /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  u0size    /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  u0cache   /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  p0unit    /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  p0size    /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  p0model   /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  p0type    /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  bbustatus /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  bbuhours  /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
+  bbutest   /c0 show             1  Parameter index does not exist [u0 u1 p0 p1 p2 p3 bbu]
 
 A rescan lays out its port scans and its import by the firmware's release
 level (SRL). A controller that refuses to tell it is taken for older

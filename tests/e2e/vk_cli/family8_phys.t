@@ -28,7 +28,8 @@ program's error path.
   VPort Status         Unit Size      Type  Phy Encl-Slot    Model
   ------------------------------------------------------------------------------
   p0    OK             -    931.51 GB SATA  0   -            VKD-1000
-  p1    OK             -    931.51 GB SATA  (0x0B:0x0065): Port is not connected to a drive slot
+  p1    OK             -    931.51 GB SATA  
+  (0x0B:0x0065): Port is not connected to a drive slot
   
   
   [1]

@@ -1,6 +1,6 @@
 """Runs one table of fault cases against vk_cli-emu and prints one row per case.
 
-    fault_table.py MACHINE HOST FAULTS COMMANDS
+    fault_table.py MACHINE HOST FAULTS COMMANDS [ROWS]
 
 MACHINE is a scenario and HOST the index of the controller the faults go to.
 The program runs once first (`show ver`), so that every case starts from the
@@ -13,11 +13,14 @@ names no table meets only the commands that name a parameter table.
 
 A row: the fault's name, the command, the exit status, the first line the
 run wrote to standard error, DONE when it printed "Done." and CHANGED when
-the machine differs afterwards (fault counters aside). The sandbox is
-VK_EMU_ROOT, which is ./root here.
+the machine differs afterwards (fault counters aside). With ROWS, a regular
+expression, the row ends with the first words of the lines of standard
+output that match it, in brackets: the rows of a listing that were printed.
+The sandbox is VK_EMU_ROOT, which is ./root here.
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -53,6 +56,7 @@ def run(words):
 
 def main():
     machine, host, faults, commands = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    rows = re.compile(sys.argv[5].encode()) if len(sys.argv) > 5 else None
     shutil.copyfile(machine, SCENARIO)
     run(["show", "ver"])
     with open(SCENARIO) as f:
@@ -79,6 +83,9 @@ def main():
             if before != after:
                 flags += " CHANGED"
             first = next((line for line in stderr.split(b"\n") if line), b"")
+            if rows is not None:
+                shown = [line.split()[0] for line in stdout.split(b"\n") if rows.match(line)]
+                flags += " [%s]" % b" ".join(shown).decode()
             row = b"%-9s %-20s %d%s%s\n" % (name.encode(), command.encode(), status,
                                            b" " + first if first else b"", flags.encode())
             out.write(row)
