@@ -154,8 +154,11 @@ int Controller::buildUnits() {
         for (const UnitClass& k : kUnitClasses)
             if (k.type == type) kind = &k;
         if (kind == nullptr) {
+            // Reported and left out; the command that reported it ends as
+            // failed.
             std::cerr << VK_Exception(18).getMessage() << "[/" << name << "/" << unitName << "]\n"
                       << std::endl;
+            noteFailedRead();
             continue;
         }
         LogicalDisk*& slot = units[unitName];

@@ -48,6 +48,27 @@ vk::ApiHandle unitHandleOf(int controller, uint8_t unit) {
     return h;
 }
 
+// The unit of a drive for its row; false when the drive is in no unit as far
+// as the row can tell. Another process may have deleted the unit the drive
+// named since the unit table was read (the unit is gone), or deleted it and
+// made another under the same number that does not hold the drive: the
+// library then fails the read without an error of its own (its record keeps
+// whatever an earlier call left there), or on the older generation with
+// "Failed to get drive from unit ID". Such a unit is left out of the row,
+// as the unit rows leave out a unit that is gone. Any other failure throws.
+bool readRowUnit(vk::ApiHandle drive, vk::ApiHandle* unit) {
+    vk::ApiErrorRecord before;
+    vk::api_get_last_error(&before);
+    vk::err_clear();
+    const int32_t rc = vk::api_get_drive_unit(drive, unit);
+    vk::ApiErrorRecord after;
+    vk::api_get_last_error(&after);
+    if (rc != 0 && after.flags != 0)
+        return readUnless(rc, {kApiBadUnitId, kApiNoUnit, vk::kApiDriveFromUnit});
+    vk::err_restore(before);
+    return rc == 0;
+}
+
 }  // namespace
 
 Port::Port(Controller* owner, const std::string& name, int number, vk::ApiHandle handle)
@@ -80,10 +101,7 @@ std::string Port::getInterfaceText(int which) {
 std::string Port::rowUnitText(int* unitStatus) {
     vk::ApiHandle unitHandle = vk::ApiHandle::blank();
     uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
-    // A unit the controller says is gone by the time the drive's unit is
-    // read (another process deleted it since the unit table was read) is
-    // left out, as on the unit rows: the drive is in no unit.
-    if (readUnless(vk::api_get_drive_unit(handle, &unitHandle), {kApiBadUnitId, kApiNoUnit}))
+    if (readRowUnit(handle, &unitHandle))
         requireRead(vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2));
     bool inUnit = unit != kNoUnit;
     if (inUnit) {

@@ -189,3 +189,22 @@ The shell runs every command it reads, whatever became of its output:
   $ vk_cli-emu /c0/u1 show name
   /c0/u1 name = i2                   
   
+
+A unit whose configuration the program does not know (a unit another
+process is making may show so for a moment) is reported and left out of
+the listing; the listing that reported it ends as failed:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}, {"port": 2}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}, {"unit": 1, "type": 14, "ports": [2]}]}]}
+  > JSON
+  $ vk_cli-emu /c0 show unitstatus; echo "status $?"
+  Error: (CLI:018) Invalid unit configuration detected.
+  [/c0/u1]
+  
+  
+  Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
+  ------------------------------------------------------------------------------
+  u0    RAID-1    OK             -       -       -       931.513   ON     OFF    
+  
+  status 1

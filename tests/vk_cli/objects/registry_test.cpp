@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "object_world.h"
 #include "tests/vk_cli/support/tarsis_unit_thief.h"
+#include "vk_cli/access/errors/api_errors.h"
+#include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/read_cache.h"
 #include "vk_cli/objects/logical_disk.h"
 
@@ -87,57 +93,110 @@ TEST_F(Registry, AnOlderControllersUnitDeletedWhileItIsReadIsLeftOut) {
 
 namespace {
 
-// Another process making a unit on ports 2 and 3 and deleting it again around
-// one exact read of this process: that of drive 2's unit number (table
-// 0x202, parameter 11), which then names a unit the controller no longer has.
-class UnitThatComesAndGoes : public vktest::ForwardingSeam {
+using Units = nlohmann::json;
+
+// Another process changing controller 0's units around one exact read of this
+// process: that of one drive's unit number (parameter 11 of the drive's
+// table 0x200 + port), in the packet of either generation. `before` runs
+// just before the read and `after` just after it, so that the number read
+// names a unit that is no longer what it was.
+class UnitsChangeAroundADrivesUnitRead : public vktest::ForwardingSeam {
   public:
+    UnitsChangeAroundADrivesUnitRead(int port, void (*before)(Units&), void (*after)(Units&))
+        : port(port), before(before), after(after) {}
+
     int ioctl(int fd, unsigned long request, void* arg) override {
-        // The driver's pass-through code at 0, the firmware opcode at 640 and
-        // the parameter block (table | 0x8000, id) at 1536.
         const uint8_t* b = static_cast<const uint8_t*>(arg);
-        const bool drive2Unit = (b[0] | b[1] << 8) == 0x108 && b[640] == 0x52 &&
-                                (b[1536] | b[1537] << 8) == (0x8000 | 0x202) && b[1538] == 11;
-        if (!drive2Unit || done) return ForwardingSeam::ioctl(fd, request, arg);
+        const unsigned table = 0x200u + unsigned(port);
+        // Newer generations: the driver's pass-through code at 0, the
+        // firmware opcode at 640 and the parameter block (table | 0x8000,
+        // id) at 1536. The older one: its command request, the opcode at 512
+        // and the parameter block (table, id) at 1024.
+        const bool newer = (b[0] | b[1] << 8) == 0x108 && b[640] == 0x52 &&
+                           unsigned(b[1536] | b[1537] << 8) == (0x8000 | table) && b[1538] == 11;
+        const bool older = request == 0x1F && b[512] == 0x52 &&
+                           unsigned(b[1024] | b[1025] << 8) == table && b[1026] == 11;
+        if (!(newer || older) || done) return ForwardingSeam::ioctl(fd, request, arg);
         done = true;
-        change([](nlohmann::json& units) {
-            units.push_back({{"unit", 1}, {"type", "raid1"}, {"ports", {2, 3}}});
-        });
+        change(before);
         int rc = ForwardingSeam::ioctl(fd, request, arg);
-        change([](nlohmann::json& units) { units.erase(units.size() - 1); });
+        change(after);
         return rc;
     }
     bool done = false;
 
   private:
-    template <class F>
-    static void change(F&& f) {
+    static void change(void (*f)(Units&)) {
+        if (f == nullptr) return;
         nlohmann::json doc = nlohmann::json::parse(vkemu::scenarioText());
         f(doc["controllers"][0]["units"]);
         vkemu::loadScenarioText(doc.dump());
     }
+
+    int port;
+    void (*before)(Units&);
+    void (*after)(Units&);
 };
 
 }  // namespace
 
-// The port rows of a listing read each drive's unit after the unit table. A
-// unit that another process made and deleted again in between is gone by
-// the time it is read: the drive shows in no unit, as the unit rows leave
-// such a unit out, and the listing goes on.
-TEST_F(Registry, APortsUnitDeletedWhileTheListingReadsItIsLeftOut) {
-    for (const char* family : {"7", "8"}) {
-        load(std::string(R"({"controllers": [{"host": 0, "family": )") + family + R"(,
-            "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
-            "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})");
-        vk::CommandReadScope reads;
-        auto mgr = std::make_unique<ControllerMgr>();
-        Controller* c0 = mgr->getController("c0");
-        UnitThatComesAndGoes other;
-        std::string err;
-        std::string out = stdoutOf([&] { err = errorOf([&] { c0->showDriveTable(); }); });
-        EXPECT_TRUE(other.done) << family;
-        EXPECT_EQ(err, "") << family;
-        EXPECT_NE(out.find("\np2    OK             -    "), std::string::npos) << family << out;
-        EXPECT_NE(out.find("\np3    OK             -    "), std::string::npos) << family << out;
+// The port rows of a listing read each drive's unit after the unit table.
+// Another process changes the units in between: a unit made on ports 2 and
+// 3 and deleted again around drive 2's read (gone by the time it is read),
+// or unit 0 deleted and made again on ports 2 and 3 just after drive 1's
+// number was read (drives 2 and 3 then name unit 0, which as this listing
+// read it does not hold them). Such a drive shows in no unit, as the unit
+// rows leave out a unit that is gone; nothing fails, and the error a
+// discovery left in the library's record ("No controller", of a driver not
+// loaded) is never shown.
+TEST_F(Registry, APortsUnitChangedWhileTheListingReadsItIsLeftOut) {
+    struct Case {
+        const char* what;
+        int port;
+        void (*before)(Units&);
+        void (*after)(Units&);
+        const char* rows[4];
+    } cases[] = {
+        {"gone",
+         2,
+         [](Units& u) {
+             u.push_back({{"unit", 1}, {"type", "raid1"}, {"ports", {2, 3}}});
+         },
+         [](Units& u) { u.erase(u.size() - 1); },
+         {"p0 u0", "p1 u0", "p2 -", "p3 -"}},
+        {"renumbered",
+         1,
+         nullptr,
+         [](Units& u) {
+             u = Units::array({{{"unit", 0}, {"type", "raid1"}, {"ports", {2, 3}}}});
+         },
+         {"p0 u0", "p1 u0", "p2 -", "p3 -"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* family : {"3", "7", "8"}) {
+            const std::string where = std::string(c.what) + " family " + family;
+            load(std::string(R"({"controllers": [{"host": 0, "family": )") + family + R"(,
+                "ports": 4, "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+                "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})");
+            vk::CommandReadScope reads;
+            auto mgr = std::make_unique<ControllerMgr>();
+            Controller* c0 = mgr->getController("c0");
+            UnitsChangeAroundADrivesUnitRead other(c.port, c.before, c.after);
+            vk::err_set(vk::kErrApi, vk::kApiNoController, 0, 0, 0, nullptr, nullptr);
+            std::string err;
+            std::string out = stdoutOf([&] { err = errorOf([&] { c0->showDriveTable(); }); });
+            EXPECT_TRUE(other.done) << where;
+            EXPECT_EQ(err, "") << where;
+            // Each row: the port, its status, its unit.
+            std::istringstream lines(out);
+            std::vector<std::string> rows;
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::string port, status, unit;
+                if (words >> port >> status >> unit && port[0] == 'p')
+                    rows.push_back(port + " " + unit);
+            }
+            EXPECT_EQ(rows, std::vector<std::string>(c.rows, c.rows + 4)) << where << out;
+        }
     }
 }
