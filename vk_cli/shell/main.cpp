@@ -3,11 +3,8 @@
 // status 1 too when a listing showed a failed read and went on, and when the
 // output could not be written (a reader that went away ends the output, never
 // a change that started: every command runs to its end).
-#include <fcntl.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -23,25 +20,6 @@
 #include "vk_cli/shell/shell.h"
 
 namespace {
-
-// Descriptors 0, 1 and 2 that whoever started the program left closed (cron
-// and some service managers close standard output) are opened on /dev/null
-// before anything else opens a file: otherwise the first file opened (a lock
-// file, a device node, the log) takes the free number, and what the program
-// prints is written into that file, or its commands are read from it. Runs
-// before every other static initialiser of the program; without /dev/null
-// the program does not run.
-__attribute__((constructor(101))) void openClosedStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", O_RDWR);
-        if (opened < 0) ::_exit(1);
-        if (opened != fd) {
-            if (::dup2(opened, fd) < 0) ::_exit(1);
-            ::close(opened);
-        }
-    }
-}
 
 constexpr int kWrongArchitecture = 94;  // "Invalid OS architecture for the application."
 constexpr int kFailedToInstantiate = 21;
