@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -143,4 +144,50 @@ TEST(NewUnits, AnOlderControllersUnitWhoseFlagsCannotBeReadStaysAndFailsTheImpor
     EXPECT_EQ(3, out.handles[0].unitNumber());
     // A unit whose flags are unknown is not announced.
     EXPECT_FALSE(rig.doc()["host"].contains("scsi_devices"));
+}
+
+// A unit made but whose announcement the kernel refuses is taken away again:
+// the call fails with the announcement's error and no longer names the unit
+// (the caller's handle is left as it was given), since nothing is there to
+// name. When the controller refuses to take it away, the unit stays and is
+// named, so that the caller can report it.
+TEST(NewUnits, AUnitTakenAwayAfterARefusedAnnouncementIsNeverNamed) {
+    const char* newer = R"({"controllers": [{"host": 0, "family": 7, "drives": [
+        {"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+        "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]%s}]})";
+    const char* older = R"({"controllers": [{"host": 0, "family": 3, "ports": 4, "drives": [
+        {"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+        "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]%s}]})";
+    const std::string refusal = R"(, "faults": [{"type": "firmware_error", "opcode": "0x15",
+                                                 "error": "0x0101"}])";
+    struct Case {
+        const char* what;
+        const char* machine;
+        std::string extra;
+        int units;  // after the call
+    } cases[] = {
+        {"taken away", newer, "", 1},
+        {"older, taken away", older, "", 1},
+        {"refused to go", newer, refusal, 2},
+        {"older, refused to go", older, refusal, 2},
+    };
+    for (const Case& c : cases) {
+        std::string machine = c.machine;
+        machine.replace(machine.find("%s"), 2, c.extra);
+        EmuRig rig;
+        rig.load(machine);
+        DeafKernel kernel;
+        ApiHandleList128 pair = vktest::drives({2, 3});
+        const ApiHandle given = ApiHandle::of(kHandleUnit, 0, 0x77);
+        ApiHandle made = given;
+        EXPECT_EQ(-1, api_create_unit(&pair, 2, 0, 1, &made)) << c.what;
+        EXPECT_EQ("(0x0B:0x0015): Failed to notify OS of unit change", vktest::errText()) << c.what;
+        ApiHandleList128 units;
+        ASSERT_EQ(0, api_get_unit_list(vktest::unit(0, 0), &units)) << c.what;
+        EXPECT_EQ(c.units, units.count) << c.what;
+        if (c.units == 1)
+            EXPECT_EQ(0, std::memcmp(made.b, given.b, sizeof made.b)) << c.what;
+        else
+            EXPECT_EQ(1, made.unitNumber()) << c.what;
+    }
 }
