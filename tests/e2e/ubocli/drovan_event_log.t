@@ -106,14 +106,15 @@ be lost, once:
   $ events
   []
 
-A FIFO where the log belongs is refused at once, as the directory is:
-nothing waits on it, and the session ends as always:
+A FIFO where the log belongs, and one where the back end's own event store
+belongs, are refused at once, as the directory is: nothing waits on them,
+and the session ends as always:
 
-  $ rmdir "$log"; mkfifo "$log"
+  $ rmdir "$log"; mkfifo "$log" "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv"
   $ timeout 30 ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
   $ cat err
   $ grep -c '^ 0    Mirror' out
   1
-  $ test -p "$log" && echo "still a FIFO"
-  still a FIFO
+  $ test -p "$log" && test -p "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv" && echo "still FIFOs"
+  still FIFOs
