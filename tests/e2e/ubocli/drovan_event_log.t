@@ -34,8 +34,9 @@ always and takes the event, which the log cannot keep without its lock:
   $ mkdir -p "$UBO_EMU_ROOT/var/lock/.StorLock-512-0-evt"
   $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
-  $ sort -u err
-  ll/open:: Is a directory
+  $ grep -c '^ll/open:: Is a directory$' err > /dev/null && echo "lock file refused"
+  lock file refused
+  $ grep -v '^ll/open:: Is a directory$' err
   ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: not locked: Is a directory
   $ grep -A6 'Executing: container list' out | grep -v '^Stat:'
   Executing: container list 
@@ -99,7 +100,7 @@ be lost, once:
   $ rm "$log"; mkdir "$log"
   $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
-  $ sort -u err
+  $ cat err
   ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: Operation not permitted
   $ grep -c '^ 0    Mirror' out
   1
