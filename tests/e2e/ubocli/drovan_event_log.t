@@ -1,8 +1,9 @@
 A Drovan adapter hands out each of its events once; a session keeps what it
 takes in the adapter's event log, which every process shares under its own
-lock file. A session that cannot have that lock leaves the events with the
-adapter, says once why, and goes on; the next session that can keep them
-takes them.
+lock file. Some events are the adapter's requests to the host (verify,
+initialise, rebuild an array): every fetch answers them, whether or not the
+log can keep them. Events the log cannot keep are said to be lost, once,
+with how many and why; a fetch with nothing to keep says nothing.
 
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
@@ -16,17 +17,27 @@ takes them.
   >   "events": [{"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}]}]}}
   > JSON
   $ events() { "${PYTHON:-python3}" -c 'import json,sys; print(json.load(open(sys.argv[1]))["drovan"]["adapters"][0].get("events", []))' "$UBO_EMU_ROOT/scenario.json"; }
+  $ pend() { "${PYTHON:-python3}" -c 'import json,sys; doc = json.load(open(sys.argv[1])); doc["drovan"]["adapters"][0]["events"] = json.loads(sys.argv[2]); json.dump(doc, open(sys.argv[1], "w"))' "$UBO_EMU_ROOT/scenario.json" "$1"; }
   $ log="$UBO_EMU_ROOT/var/lock/StorShMem-512-0-evt"
+  $ records() { "${PYTHON:-python3}" - "$log" <<'PY'
+  > import struct, sys
+  > data = open(sys.argv[1], "rb").read()
+  > for at in range(0, len(data), 520):
+  >     r = data[at:at + 520]
+  >     print(len(r), struct.unpack_from("<I", r, 14)[0], r[75], r[80] & 15, r[90])
+  > PY
+  > }
 
 A directory where the log's lock file belongs: the session lists as
-always, and the event stays with the adapter:
+always and takes the event, which the log cannot keep without its lock:
 
   $ mkdir -p "$UBO_EMU_ROOT/var/lock/.StorLock-512-0-evt"
   $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
-  $ sort -u err
-  ll/open:: Is a directory
-  ss/save:: /var/lock/StorShMem-512-0-evt: not locked: Is a directory
+  $ grep -c '^ll/open:: Is a directory$' err > /dev/null && echo "lock file refused"
+  lock file refused
+  $ grep -v '^ll/open:: Is a directory$' err
+  ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: not locked: Is a directory
   $ grep -A6 'Executing: container list' out | grep -v '^Stat:'
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
@@ -36,45 +47,75 @@ always, and the event stays with the adapter:
    mirror                                0:01:0 64.0KB:2.44MB 
   
   $ events
-  [{'path': [32, 1], 'qualifier': 3, 'key': 3, 'code': 130}]
+  []
   $ test -e "$log" || echo "no log"
   no log
 
-The directory gone, the next session takes the event and keeps it as the
-log's first entry (each record of the log is 520 bytes: the entry's
-sequence number, the event's qualifier, sense key and code):
+The directory gone, the next session keeps the next event as the log's
+first entry (each record of the log is 520 bytes: the entry's sequence
+number, the event's qualifier, sense key and code):
 
   $ rmdir "$UBO_EMU_ROOT/var/lock/.StorLock-512-0-evt"
+  $ pend '[{"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}]'
   $ ubocli-emu 'open DVN0 : close' > /dev/null
   [1]
   $ events
   []
-  $ "${PYTHON:-python3}" - "$log" <<'PY'
-  > import struct, sys
-  > data = open(sys.argv[1], "rb").read()
-  > for at in range(0, len(data), 520):
-  >     r = data[at:at + 520]
-  >     print(len(r), struct.unpack_from("<I", r, 14)[0], r[75], r[80] & 15, r[90])
-  > PY
+  $ records
   520 0 3 3 130
 
-A directory where the log itself belongs: the log cannot be written, so
-the session takes no event from the adapter (it says once why), and the
-event stays there:
+A directory at the log's temporary name, and the adapter asks for the
+mirror to be verified (ArrayNeedsVerify: sense key 6, code 0x52): the
+verify (operation code 0xBB) is sent to the mirror's member path, and the event that the log cannot
+keep is said to be lost, once:
 
-  $ "${PYTHON:-python3}" - "$UBO_EMU_ROOT/scenario.json" <<'PY'
-  > import json, sys
-  > doc = json.load(open(sys.argv[1]))
-  > event = {"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}
-  > doc["drovan"]["adapters"][0]["events"] = [event]
-  > json.dump(doc, open(sys.argv[1], "w"))
-  > PY
-  $ rm "$log"; mkdir "$log"
-  $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  $ mkdir "$log.new"
+  $ pend '[{"path": [32, 0], "qualifier": 3, "key": 6, "code": 82}]'
+  $ UBO_EMU_TRACE=bytes ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
-  $ sort -u err
-  ss/save:: /var/lock/StorShMem-512-0-evt: Operation not permitted
+  $ grep -o 'opcode 0xBB to [0-9A-F ]*[0-9A-F]' err
+  opcode 0xBB to 00 01 20 00
+  $ grep -v '^ubo-emu: ' err
+  ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: Operation not permitted
   $ grep -c '^ 0    Mirror' out
   1
   $ events
-  [{'path': [32, 1], 'qualifier': 3, 'key': 3, 'code': 130}]
+  []
+  $ records
+  520 0 3 3 130
+
+With nothing pending, the same session says nothing:
+
+  $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  [1]
+  $ cat err
+  $ grep -c '^ 0    Mirror' out
+  1
+  $ rmdir "$log.new"
+
+A directory where the log itself belongs: the event is taken and said to
+be lost, once:
+
+  $ pend '[{"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}]'
+  $ rm "$log"; mkdir "$log"
+  $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  [1]
+  $ cat err
+  ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: Operation not permitted
+  $ grep -c '^ 0    Mirror' out
+  1
+  $ events
+  []
+
+A FIFO where the log belongs, and one where the back end's own event store
+belongs, are refused at once, as the directory is: nothing waits on them,
+and the session ends as always:
+
+  $ rmdir "$log"; mkfifo "$log" "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv"
+  $ timeout 30 ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  [1]
+  $ cat err
+  $ grep -c '^ 0    Mirror' out
+  1
+  $ test -p "$log" && test -p "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv" && echo "still FIFOs"
+  still FIFOs

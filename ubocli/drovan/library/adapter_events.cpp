@@ -93,12 +93,11 @@ std::map<int32_t, uint32_t>& QuonAdapter::lastRecoveryTime() {
 }
 
 ReturnStructure QuonAdapter::updateEventLog() {
-    // The controller hands out each event once: it is asked only while the
-    // store's lock is held, so that every event it hands out is numbered and
-    // kept before another process appends. When the lock cannot be had, or
-    // the store cannot be written, the events stay with the controller for
-    // the next fetch (the store says so once), and there is nothing to
-    // answer.
+    // The controller hands out each event once: it is asked under the
+    // store's lock when that can be had, so that every event it hands out is
+    // numbered and kept before another process appends. Its requests are
+    // answered at every fetch, whether or not the log could keep the events;
+    // what it could not keep the store reports.
     std::unique_ptr<JovGetEvents> events;
     eventLog_->appendAll(
         [&](const std::deque<StorShMem::Record>& log, std::vector<StorShMem::Record>& added) {
@@ -119,7 +118,6 @@ ReturnStructure QuonAdapter::updateEventLog() {
                 std::memcpy(out.data() + kRecPayload, entry, kEventEntrySize);
             }
         });
-    if (!events) return ReturnStructure(kRcSuccess);
     if (!events->succeeded()) return events->getResult();
     processEvents(events->getData());
     return events->getResult();

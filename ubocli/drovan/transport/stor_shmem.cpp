@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
+#include <utility>
 #include <vector>
 
 #include "ubocli/os/os_seam.h"
@@ -66,6 +65,63 @@ bool writeAll(int fd, const uint8_t* p, size_t n) {
     }
     return true;
 }
+
+// Holds a store's lock for one operation when it can be had, and lets go of
+// it however the operation ends.
+class StoreHold {
+  public:
+    explicit StoreHold(Locker& lock) : lock_(lock), held_(lock.lock()), error_(held_ ? 0 : errno) {}
+    ~StoreHold() {
+        if (held_) lock_.unlock();
+    }
+    StoreHold(const StoreHold&) = delete;
+    StoreHold& operator=(const StoreHold&) = delete;
+    bool held() const { return held_; }
+    int error() const { return error_; }
+
+  private:
+    Locker& lock_;
+    bool held_;
+    int error_;
+};
+
+// The temporary file that replaces a store: closed on every way out, and
+// removed unless it took the store's place.
+class NewFile {
+  public:
+    explicit NewFile(std::string path) : path_(std::move(path)) {}
+    ~NewFile() {
+        const int err = errno;
+        if (fd_ >= 0) sys::os().close(fd_);
+        if (made_ && !placed_) sys::os().unlink(path_.c_str());
+        errno = err;
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    bool open() {
+        fd_ = sys::os().open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             0600);
+        made_ = fd_ >= 0;
+        return made_;
+    }
+    int descriptor() const { return fd_; }
+    // Closes the file and renames it over `target`: 0, or the errno.
+    int replace(const std::string& target) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (sys::os().close(fd) != 0) return errno;
+        if (sys::os().rename(path_.c_str(), target.c_str()) != 0) return errno;
+        placed_ = true;
+        return 0;
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    bool made_ = false;
+    bool placed_ = false;
+};
 
 }  // namespace
 
@@ -131,14 +187,16 @@ StorShMem::~StorShMem() {
     delete locker_;
 }
 
-void StorShMem::push(const Record& r) {
-    records_.push_back(r);
-    if (static_cast<int>(records_.size()) >= limit_) records_.pop_front();
+void StorShMem::push(std::deque<Record>& records, const Record& r) const {
+    records.push_back(r);
+    if (static_cast<int>(records.size()) >= limit_) records.pop_front();
 }
 
 void StorShMem::load() {
     sys::OsSeam& os = sys::os();
-    const int fd = os.open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Never waits on what stands at the path: a FIFO opens at once and is
+    // then refused, as anything else that is not our own regular file.
+    const int fd = os.open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     std::vector<uint8_t> bytes;
     const bool good = ours(fd) && readAll(fd, bytes);
@@ -148,13 +206,12 @@ void StorShMem::load() {
     Record r;
     for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         std::memcpy(r.data(), bytes.data() + at, kRecordSize);
-        push(r);
+        push(records_, r);
     }
 }
 
-int StorShMem::openNew(int& fd) {
+int StorShMem::write(const std::deque<Record>& records) const {
     sys::OsSeam& os = sys::os();
-    fd = -1;
     struct ::stat st {};
     // Something at the path that is not our own regular file stays as it is.
     if (os.lstat(path_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
@@ -164,50 +221,29 @@ int StorShMem::openNew(int& fd) {
         if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return EPERM;
         os.unlink(temp.c_str());
     }
-    fd = os.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    return fd < 0 ? errno : 0;
+    NewFile file(temp);
+    if (!file.open()) return errno;
+    for (const Record& r : records)
+        if (!writeAll(file.descriptor(), r.data(), r.size())) return errno;
+    return file.replace(path_);
 }
 
-int StorShMem::save(int fd) {
-    sys::OsSeam& os = sys::os();
-    const std::string temp = tempPath();
-    int err = 0;
-    for (const Record& r : records_)
-        if (err == 0 && !writeAll(fd, r.data(), r.size())) err = errno;
-    if (os.close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && os.rename(temp.c_str(), path_.c_str()) != 0) err = errno;
-    if (err != 0) os.unlink(temp.c_str());
-    return err;
-}
-
-void StorShMem::discardNew(int fd) {
-    sys::os().close(fd);
-    sys::os().unlink(tempPath().c_str());
-}
-
-void StorShMem::reportFailedWrite(const char* what, int err) const {
-    // Once per store file and process: a store is written on every event.
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    std::lock_guard<std::mutex> hold(mutex);
-    if (!reported.insert(path_).second) return;
-    std::fprintf(stderr, "ss/save:: %s: %s%s\n", path_.c_str(), what, std::strerror(err));
+void StorShMem::reportLost(size_t count, const char* what, int err) const {
+    std::fprintf(stderr, "ss/save:: %s: %zu record%s not recorded: %s%s\n", path_.c_str(), count,
+                 count == 1 ? "" : "s", what, std::strerror(err));
 }
 
 int StorShMem::getCount() {
-    const bool held = locker_->lock();
+    const StoreHold hold(*locker_);
     load();
-    const int n = static_cast<int>(records_.size());
-    if (held) locker_->unlock();
-    return n;
+    return static_cast<int>(records_.size());
 }
 
 void StorShMem::getRecord(int index, uint8_t* destination) {
     std::memset(destination, 0, kRecordSize);
-    const bool held = locker_->lock();
+    const StoreHold hold(*locker_);
     if (index >= 0 && index < static_cast<int>(records_.size()))
         std::memcpy(destination, records_[static_cast<size_t>(index)].data(), kRecordSize);
-    if (held) locker_->unlock();
 }
 
 bool StorShMem::append(const uint8_t* record) {
@@ -224,29 +260,24 @@ bool StorShMem::appendWith(const std::function<void(const std::deque<Record>&, R
 }
 
 bool StorShMem::appendAll(const Produce& produce) {
-    // Without the lock another process could load the same records and
-    // save over this one's: nothing is appended.
-    if (!locker_->lock()) {
-        reportFailedWrite("not locked: ", errno);
-        return false;
-    }
+    // The lock is released, and the temporary file closed and removed, on
+    // every way out, a producer that throws included.
+    const StoreHold hold(*locker_);
     load();
-    // Nor when the store cannot be written: produce is not asked for what
-    // would be lost. Only a write that fails after this (a full disk) loses
-    // what produce made.
-    int fd = -1;
-    int err = openNew(fd);
+    std::vector<Record> added;
+    produce(records_, added);
+    if (added.empty()) return true;
+    // Without the lock another process could load the same records and
+    // save over this one's: nothing is written.
+    int err = hold.held() ? 0 : hold.error();
     if (err == 0) {
-        std::vector<Record> added;
-        produce(records_, added);
-        for (const Record& r : added) push(r);
-        if (added.empty())
-            discardNew(fd);
-        else
-            err = save(fd);
+        std::deque<Record> next = records_;
+        for (const Record& r : added) push(next, r);
+        err = write(next);
+        // The copy in memory stays that of the file.
+        if (err == 0) records_ = std::move(next);
     }
-    locker_->unlock();
-    if (err != 0) reportFailedWrite("", err);
+    if (err != 0) reportLost(added.size(), hold.held() ? "" : "not locked: ", err);
     return err == 0;
 }
 

@@ -54,7 +54,8 @@ class LinuxLocker final : public Locker {
 // <suffix>; at most 99 are kept. Every change runs under the store's own
 // lock file. The file is replaced through a temporary file and a rename, so
 // a crash never leaves it half written; a file at the path that is not a
-// regular file of this user is neither read nor replaced.
+// regular file of this user is neither read nor replaced, and nothing waits
+// on it (a FIFO is refused at once).
 class StorShMem {
   public:
     static constexpr int kRecordSize = 520;
@@ -73,33 +74,32 @@ class StorShMem {
     bool append(const uint8_t* record);
     // Loads, lets fill build the new record from the current ones (the next
     // sequence number, say), appends and saves, all under one hold of the
-    // lock, so that two processes never hand out the same number. Without
-    // the lock nothing is appended. False when the record did not reach the
-    // file; the first such failure of a store is reported on standard error.
+    // lock, so that two processes never hand out the same number.
     bool appendWith(const std::function<void(const std::deque<Record>&, Record&)>& fill);
-    // As appendWith for any number of records (none: nothing is saved).
-    // produce runs only with the lock held and once the store is known to
-    // take a write: what it takes from elsewhere to build them (events that
-    // a device hands out once, say) is not taken while another process could
-    // write over the records made of it, nor when they could not be kept.
+    // As appendWith for any number of records. produce runs once on every
+    // call, with the lock held when it can be had (else on what the file
+    // held when read without it), so that what it takes from elsewhere (the
+    // events a device hands out once, say) is always taken and can be acted
+    // on. The records are written only under the lock. True when they reached
+    // the file, or when there were none: a call that makes nothing writes and
+    // reports nothing. Records that could not be kept are reported on
+    // standard error, once for the call, with how many and why; the copy in
+    // memory stays that of the file. The lock and the temporary file are let
+    // go on every way out, a produce that throws included.
     using Produce = std::function<void(const std::deque<Record>&, std::vector<Record>&)>;
     bool appendAll(const Produce& produce);
     const std::string& path() const { return path_; }
 
   private:
     void load();
-    // Opens the temporary file that replaces the store (0), or says why the
-    // store cannot be written (an errno; EPERM: the path, or the temporary
-    // one, is not our own regular file).
-    int openNew(int& fd);
-    // Writes the records to the temporary file openNew opened and puts it in
-    // the store's place: 0, or the errno of the failure.
-    int save(int fd);
-    void discardNew(int fd);
+    // Puts these records in the store's place through the temporary file: 0,
+    // or the errno of the failure (EPERM: the path, or the temporary one, is
+    // not our own regular file).
+    int write(const std::deque<Record>& records) const;
     // Writers take turns under the store's lock, so one temporary name does.
     std::string tempPath() const { return path_ + ".new"; }
-    void push(const Record& r);
-    void reportFailedWrite(const char* what, int err) const;
+    void push(std::deque<Record>& records, const Record& r) const;
+    void reportLost(size_t count, const char* what, int err) const;
 
     int limit_ = 100;
     std::string path_;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -9,11 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "tests/ubocli/drovan/emulated/drovan_fixture.h"
 #include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
 #include "tests/ubocli/drovan/emulated/lock_waiters.h"
+#include "tests/ubocli/drovan/emulated/store_fault_seam.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
 
 using namespace ubo::drovan;
@@ -179,7 +183,8 @@ TEST_F(Stores, LinksPlantedAtTheLockAndStorePathsAreRefused) {
         LinuxLocker library(512, nullptr);
         EXPECT_EQ(library.descriptor(), -1);
         EXPECT_FALSE(library.lock());
-        // Without its lock the store appends nothing, and says so once.
+        // Without its lock the store writes nothing, and each append says
+        // what it lost.
         StorShMem store(512, "-4-orv");
         EXPECT_FALSE(store.append(recordOf(1).data()));
         EXPECT_FALSE(store.append(recordOf(2).data()));
@@ -188,7 +193,10 @@ TEST_F(Stores, LinksPlantedAtTheLockAndStorePathsAreRefused) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("ll/open:"), std::string::npos);
     EXPECT_EQ(err.find("flock:"), std::string::npos);  // no lock is tried without a file
-    EXPECT_EQ(countOf(err, "ss/save:: /var/lock/StorShMem-512-4-orv: not locked: "), 1u);
+    EXPECT_EQ(countOf(err,
+                      "ss/save:: /var/lock/StorShMem-512-4-orv: 1 record not recorded: "
+                      "not locked: "),
+              2u);
     EXPECT_EQ(ubotest::readHostFile(victim), "precious\n");
     EXPECT_TRUE(std::filesystem::is_symlink(lockDir() + "/StorShMem-512-4-orv"));
     EXPECT_FALSE(std::filesystem::exists(inSandbox("/etc/absent")));
@@ -216,54 +224,145 @@ TEST_F(Stores, ALockFileThatCannotBeOpenedMakesTmpAndTriesOnceMore) {
     EXPECT_TRUE(std::filesystem::is_directory(inSandbox("/tmp")));
 }
 
-TEST_F(Stores, AFileOfAnotherKindAtTheStorePathIsNeitherReadNorReplaced) {
-    std::filesystem::create_directories(lockDir() + "/StorShMem-512-5-orv");
-    StorShMem store(512, "-5-orv");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(store.append(recordOf(1).data()));
-    EXPECT_FALSE(store.append(recordOf(2).data()));
-    // The write that failed is said once.
-    EXPECT_EQ(countOf(testing::internal::GetCapturedStderr(),
-                      "ss/save:: /var/lock/StorShMem-512-5-orv: Operation not permitted"),
-              1u);
-    EXPECT_TRUE(std::filesystem::is_directory(lockDir() + "/StorShMem-512-5-orv"));
-    // What the records would be made of is not even asked for (a device's
-    // events would be lost), and nothing is kept in memory either.
-    bool asked = false;
-    EXPECT_FALSE(store.appendAll([&](const std::deque<Record>&, std::vector<Record>& added) {
-        asked = true;
-        added.push_back(recordOf(3));
-    }));
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(store.getCount(), 0);
+// What stands at the store's path or in the way of its write: the poll with
+// nothing to store says nothing; records that cannot be kept are still made
+// (a device's events are answered whatever becomes of them) and are said to
+// be lost, once for each append, with how many; nothing is kept in memory
+// that the file does not hold, and nothing waits on a file of another kind.
+TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
+    struct Case {
+        const char* suffix;
+        const char* what;
+        std::function<void(const std::string&, ubotest::StoreFaultSeam&)> plant;
+        bool heldOne;  // a record was there before the fault
+        const char* why;
+    };
+    const Case cases[] = {
+        {"-10-orv", "a directory at the store's path",
+         [](const std::string& path, ubotest::StoreFaultSeam&) {
+             std::filesystem::create_directories(path);
+         },
+         false, "Operation not permitted"},
+        {"-11-orv", "a directory at the temporary name",
+         [](const std::string& path, ubotest::StoreFaultSeam&) {
+             std::filesystem::create_directories(path + ".new");
+         },
+         true, "Operation not permitted"},
+        {"-12-orv", "a FIFO at the store's path",
+         [](const std::string& path, ubotest::StoreFaultSeam&) {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         false, "Operation not permitted"},
+        {"-13-orv", "a store the rename may not replace",
+         [](const std::string&, ubotest::StoreFaultSeam& seam) {
+             seam.renameRefusedTo = "/StorShMem-512-13-orv";
+             seam.renameError = EPERM;
+         },
+         true, "Operation not permitted"},
+        {"-14-orv", "a read-only /var/lock",
+         [](const std::string&, ubotest::StoreFaultSeam& seam) { seam.readOnly = true; }, true,
+         "Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ubotest::StoreFaultSeam seam;
+        const std::string name = std::string("StorShMem-512") + c.suffix;
+        const std::string path = lockDir() + "/" + name;
+        StorShMem store(512, c.suffix);
+        if (c.heldOne) {
+            ASSERT_TRUE(store.append(recordOf(1).data()));
+        }
+        c.plant(path, seam);
+        const std::filesystem::file_status before = std::filesystem::symlink_status(path);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.appendAll([](const std::deque<Record>&, std::vector<Record>&) {}));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a poll with nothing to store";
+        testing::internal::CaptureStderr();
+        bool asked = false;
+        EXPECT_FALSE(store.appendAll([&](const std::deque<Record>&, std::vector<Record>& added) {
+            asked = true;
+            added.push_back(recordOf(2));
+            added.push_back(recordOf(3));
+        }));
+        EXPECT_FALSE(store.append(recordOf(4).data()));
+        EXPECT_TRUE(asked);
+        const std::string head = "ss/save:: /var/lock/" + name + ": ";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  head + "2 records not recorded: " + c.why + "\n" + head +
+                      "1 record not recorded: " + c.why + "\n");
+        EXPECT_EQ(store.getCount(), c.heldOne ? 1 : 0);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before.type());
+        if (c.heldOne) {
+            EXPECT_EQ(fileSize(name), 520u);
+        }
+        if (std::string(c.suffix) != "-11-orv") {
+            EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        }
+        EXPECT_EQ(seam.wouldBlock.load(), 0) << "an open waited on a file of another kind";
+    }
 }
 
-// A lock that is refused (ENOLCK) while the store is in use: the appends
-// wait for no one and change nothing, so no other process's append is
-// written over.
-TEST_F(Stores, AStoreWhoseLockIsRefusedAppendsNothing) {
+// A lock that is refused (ENOLCK) while the store is in use: the records
+// are still made but none is written, so no other process's append is
+// written over; each append says how many it lost.
+TEST_F(Stores, AStoreWhoseLockIsRefusedWritesNothingAndSaysWhatItLost) {
     ubotest::LockRefusingSeam seam("/.StorLock-512-8-orv");
     StorShMem store(512, "-8-orv");
     ASSERT_TRUE(store.append(recordOf(1).data()));
     seam.refuse = true;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.append(recordOf(2).data()));
-    EXPECT_FALSE(store.append(recordOf(3).data()));
-    // What the records would be made of is not even asked for.
-    bool asked = false;
-    EXPECT_FALSE(store.appendAll([&](const std::deque<Record>&, std::vector<Record>& added) {
-        asked = true;
-        added.push_back(recordOf(4));
-    }));
-    EXPECT_FALSE(asked);
+    // Numbered from what the file holds, read without the lock.
+    std::vector<uint32_t> seen;
+    EXPECT_FALSE(
+        store.appendAll([&](const std::deque<Record>& current, std::vector<Record>& added) {
+            for (const Record& r : current) seen.push_back(numberOf(r.data()));
+            added.push_back(recordOf(3));
+            added.push_back(recordOf(4));
+        }));
+    EXPECT_TRUE(store.appendAll([](const std::deque<Record>&, std::vector<Record>&) {}));
+    EXPECT_EQ(seen, std::vector<uint32_t>{1});
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countOf(err, "flock:LOCK_EX:"), 3u);
-    EXPECT_EQ(
-        countOf(err, "ss/save:: /var/lock/StorShMem-512-8-orv: not locked: No locks available"),
-        1u);
+    const std::string head = "ss/save:: /var/lock/StorShMem-512-8-orv: ";
+    EXPECT_EQ(countOf(err, head), 2u) << err;
+    EXPECT_EQ(countOf(err, head + "1 record not recorded: not locked: No locks available\n"), 1u);
+    EXPECT_EQ(countOf(err, head + "2 records not recorded: not locked: No locks available\n"), 1u);
     EXPECT_EQ(fileSize("StorShMem-512-8-orv"), 520u);
     seam.refuse = false;
     EXPECT_EQ(store.getCount(), 1);
+}
+
+size_t openDescriptors() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// A producer that throws leaves the store as it found it: its lock free for
+// every other holder, no descriptor open, no temporary file, and none of
+// its records kept.
+TEST_F(Stores, AThrowingProducerLeavesTheLockFreeAndNoDescriptorOpen) {
+    StorShMem store(512, "-9-evt");
+    ASSERT_TRUE(store.append(recordOf(1).data()));
+    const size_t open = openDescriptors();
+    EXPECT_THROW(store.appendAll([](const std::deque<Record>&, std::vector<Record>& added) {
+        added.push_back(recordOf(2));
+        throw std::runtime_error("producer failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(openDescriptors(), open);
+    EXPECT_FALSE(std::filesystem::exists(lockDir() + "/StorShMem-512-9-evt.new"));
+    // Another holder (another open of the lock file) has the lock at once.
+    const int other = ::open((lockDir() + "/.StorLock-512-9-evt").c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the store's lock was left held";
+    ::flock(other, LOCK_UN);
+    ::close(other);
+    EXPECT_EQ(store.getCount(), 1);
+    ASSERT_TRUE(store.append(recordOf(3).data()));
+    uint8_t r[520];
+    store.getRecord(1, r);
+    EXPECT_EQ(numberOf(r), 3u);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "tests/ubocli/drovan/emulated/store_fault_seam.h"
 #include "tests/ubocli/drovan/library/library_fixture.h"
 #include "ubocli/drovan/transport/event_records.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
@@ -65,27 +69,69 @@ TEST_F(LibraryTest, EventsAreNumberedOnFromTheStore) {
     EXPECT_EQ(text, nullptr);
 }
 
-// The controller hands out each event once: while the log's lock cannot be
-// had none is asked for, and the next fetch that can keep them takes them.
-TEST_F(LibraryTest, EventsStayWithTheControllerWhileTheLogCannotBeLocked) {
-    ubotest::LockRefusingSeam seam("/.StorLock-512-0-evt");
-    load(adapterScenario(kDisks, "[]", R"(, "events": [{"path": [32, 1], "key": 1, "code": 40}])"));
-    rebuild();
-    const std::string untouched = uboemu::scenarioText();
-    seam.refuse = true;
-    testing::internal::CaptureStderr();
-    const uint64_t since = mark();
-    EXPECT_EQ(events(*lib_, 0), "<EventLog></EventLog>");
-    EXPECT_EQ(events(*lib_, 0), "<EventLog></EventLog>");
-    const std::vector<int> sent = opcodesSince(since);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x4D), 0);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count(err, "ss/save:: /var/lock/StorShMem-512-0-evt: not locked: "), 1) << err;
-    EXPECT_EQ(uboemu::scenarioText(), untouched);
-    seam.refuse = false;
-    const std::string xml = events(*lib_, 0);
-    EXPECT_EQ(count(xml, "<Event "), 1) << xml;
-    EXPECT_NE(xml.find("Sequence=\"0\""), std::string::npos) << xml;
+// The controller hands out each event once, and some of them are its
+// requests to the host: every fetch answers them, whether or not the log can
+// keep them. What a fetch cannot keep it says it lost, once, with how many
+// and why; a fetch with nothing to keep says nothing.
+TEST_F(LibraryTest, RequestsAreAnsweredWhileTheLogCannotBeWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(ubotest::StoreFaultSeam&)> fault;
+        const char* why;
+    };
+    const std::string logPath = "/var/lock/StorShMem-512-0-evt";
+    const Case cases[] = {
+        {"the log's lock refused", [](ubotest::StoreFaultSeam& s) { s.refuse = true; },
+         "not locked: No locks available"},
+        {"a directory at the log's temporary name",
+         [&](ubotest::StoreFaultSeam&) {
+             std::filesystem::create_directories(inSandbox(logPath + ".new"));
+         },
+         "Operation not permitted"},
+        {"a read-only /var/lock", [](ubotest::StoreFaultSeam& s) { s.readOnly = true; },
+         "Read-only file system"},
+        {"a log the rename may not replace",
+         [](ubotest::StoreFaultSeam& s) {
+             s.renameRefusedTo = "/StorShMem-512-0-evt";
+             s.renameError = EPERM;
+         },
+         "Operation not permitted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(inSandbox(logPath));
+        std::filesystem::remove_all(inSandbox(logPath + ".new"));
+        ubotest::StoreFaultSeam seam("/.StorLock-512-0-evt");
+        load(
+            adapterScenario(kDisks,
+                            R"([{"raid": "raid1", "unique_id": 90, "members": [
+                {"channel": 0, "id": 0, "blocks": 1000}, {"channel": 0, "id": 1, "blocks": 1000}]}])",
+                            R"(, "events": [{"path": [32, 0], "qualifier": 3, "key": 6, "code": 82},
+                           {"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}])"));
+        rebuild();
+        c.fault(seam);
+        testing::internal::CaptureStderr();
+        uint64_t since = mark();
+        EXPECT_EQ(events(*lib_, 0), "<EventLog></EventLog>");
+        std::vector<int> verifies;  // the flags of each verify
+        for (const Bytes& b : sentSince(since))
+            if (opcode(b) == 0xBB && b[61] == 5 && sameBytes(target(b), DevicePath{0, 1, 0x20, 0}))
+                verifies.push_back(b[62]);
+        EXPECT_EQ(verifies, std::vector<int>{1});  // notification, no repair
+        // The events were taken: the next fetch finds none, sends nothing
+        // more and reports nothing.
+        since = mark();
+        EXPECT_EQ(events(*lib_, 0), "<EventLog></EventLog>");
+        EXPECT_EQ(opcodesSince(since), std::vector<int>{0x4D});
+        // (A refused lock also says so at each try, as the lock always does.)
+        std::istringstream err(testing::internal::GetCapturedStderr());
+        std::string saves;
+        for (std::string line; std::getline(err, line);)
+            if (!line.starts_with("flock:LOCK_EX:: ")) saves += line + "\n";
+        EXPECT_EQ(saves, "ss/save:: " + logPath + ": 2 records not recorded: " + c.why + "\n");
+        EXPECT_FALSE(std::filesystem::is_regular_file(inSandbox(logPath)));
+        EXPECT_EQ(seam.wouldBlock.load(), 0);
+    }
 }
 
 TEST_F(LibraryTest, FailedFetchGivesAnEmptyLog) {

@@ -1,0 +1,71 @@
+// The emulated seam with the faults an event store meets under /var/lock:
+// a refused lock (see LockRefusingSeam), a rename onto the store that is
+// refused (an immutable file), a read-only directory, and the opens that the
+// kernel would hold for ever (a FIFO opened without O_NONBLOCK and no one at
+// its other end), which are counted and answered EINTR instead of hanging
+// the test.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
+
+namespace ubotest {
+
+class StoreFaultSeam : public LockRefusingSeam {
+  public:
+    explicit StoreFaultSeam(std::string lockSuffix = "/.StorLock-none")
+        : LockRefusingSeam(std::move(lockSuffix)) {}
+
+    int open(const char* p, int f, mode_t m) override {
+        struct ::stat st {};
+        const bool exists = FastClockSeam::lstat(p, &st) == 0;
+        if (exists && S_ISFIFO(st.st_mode) && !(f & O_NONBLOCK)) {
+            ++wouldBlock;
+            errno = EINTR;
+            return -1;
+        }
+        if (readOnly && underLockDir(p) && ((f & (O_WRONLY | O_RDWR | O_TRUNC)) || !exists)) {
+            errno = EROFS;
+            return -1;
+        }
+        return LockRefusingSeam::open(p, f, m);
+    }
+    int rename(const char* from, const char* to) override {
+        if (readOnly && (underLockDir(from) || underLockDir(to))) {
+            errno = EROFS;
+            return -1;
+        }
+        if (renameError != 0 && std::string(to).ends_with(renameRefusedTo)) {
+            errno = renameError;
+            return -1;
+        }
+        return FastClockSeam::rename(from, to);
+    }
+    int unlink(const char* p) override {
+        if (readOnly && underLockDir(p)) {
+            errno = EROFS;
+            return -1;
+        }
+        return FastClockSeam::unlink(p);
+    }
+
+    // Opens the kernel would have held.
+    std::atomic<int> wouldBlock{0};
+    // While set, /var/lock takes no change, as on a read-only file system.
+    std::atomic<bool> readOnly{false};
+    // While not 0, a rename onto a path that ends with renameRefusedTo fails
+    // with it.
+    std::atomic<int> renameError{0};
+    std::string renameRefusedTo;
+
+  private:
+    static bool underLockDir(const char* p) { return std::string(p).starts_with("/var/lock/"); }
+};
+
+}  // namespace ubotest
