@@ -33,8 +33,12 @@ bool writeAtomically(const std::string& path, const std::string& text,
 // The largest scenario file the emulators read or write.
 constexpr size_t kMaxScenarioBytes = size_t{64} << 20;
 
-// The problem with a scenario removed from a sandbox that had one.
-constexpr const char* kScenarioRemoved = "removed; only a new sandbox is given the default machine";
+// The problem with a scenario removed from a sandbox that had one. The
+// lock's count of write-backs is what says the sandbox had one: without it
+// too, the next program starts over from the default machine.
+constexpr const char* kScenarioRemoved =
+    "removed; only a new sandbox is given the default machine (to start over, remove the "
+    ".scenario.lock beside it too)";
 
 // The errno every write-back fails with when the environment variable
 // `envVar` names one ("EROFS", "ENOSPC" or a number), as on a read-only or
