@@ -127,9 +127,12 @@ def main():
         sys.exit("no %s: build the default preset first" % program)
     machines = [("default", None)]
     machines += [("%d ctl" % n, machine(n)) for n in map(int, opts.counts.split(","))]
-    print("%-9s %-14s %9s %9s %9s %9s %13s %13s %6s %8s %9s" %
-          ("machine", "command", "wall ms", "rss KiB", "requests", "repeated", "own Ir",
-           "emu Ir", "own %", "own/req", "heap KiB"))
+    # Without valgrind its columns are left out, not filled with zeros.
+    valgrind = not opts.no_valgrind
+    print("%-9s %-14s %9s %9s %9s %9s" %
+          ("machine", "command", "wall ms", "rss KiB", "requests", "repeated") +
+          (" %13s %13s %6s %8s %9s" % ("own Ir", "emu Ir", "own %", "own/req", "heap KiB")
+           if valgrind else ""))
     for name, scenario in machines:
         root = prepare(program, scenario)
         for args in COMMANDS:
@@ -139,14 +142,15 @@ def main():
                 walls.append(seconds * 1000)
                 rss = max(rss, peak)
             count, repeated, top = requests(program, root, args)
-            own = emu = heap = 0
-            if not opts.no_valgrind:
+            row = "%-9s %-14s %9.1f %9d %9d %9d" % (
+                name, " ".join(args), statistics.median(walls), rss, count, repeated)
+            if valgrind:
                 own, emu = callgrind(program, root, args)
                 heap = massif(program, root, args)
-            share = 100.0 * own / emu if emu else 0.0
-            print("%-9s %-14s %9.1f %9d %9d %9d %13d %13d %6.1f %8d %9d" %
-                  (name, " ".join(args), statistics.median(walls), rss, count, repeated, own,
-                   emu, share, own // count if count else 0, heap), flush=True)
+                share = 100.0 * own / emu if emu else 0.0
+                row += " %13d %13d %6.1f %8d %9d" % (own, emu, share,
+                                                     own // count if count else 0, heap)
+            print(row, flush=True)
             for line, n in top:
                 if n > 1:
                     print("          repeated %dx: %s" % (n, line[:110]))

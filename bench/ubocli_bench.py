@@ -214,9 +214,13 @@ def main():
     machines = [("default", None)]
     machines += [("%dx%d" % (opts.adapters, n), machine(n, opts.adapters))
                  for n in map(int, opts.disks.split(","))]
-    print("%-8s %-6s %8s %8s %5s %5s %8s %11s %10s %11s %6s %7s %8s %8s" %
-          ("machine", "list", "wall ms", "rss KiB", "open", "list", "repeated", "own Ir",
-           "start Ir", "emu Ir", "own %", "run %", "own/req", "heap KiB"))
+    # Without valgrind its columns are left out, not filled with zeros.
+    valgrind = not opts.no_valgrind
+    print("%-8s %-6s %8s %8s %5s %5s %8s" %
+          ("machine", "list", "wall ms", "rss KiB", "open", "list", "repeated") +
+          (" %11s %10s %11s %6s %7s %8s %8s" % ("own Ir", "start Ir", "emu Ir", "own %",
+                                                "run %", "own/req", "heap KiB")
+           if valgrind else ""))
     for name, scenario in machines:
         root = prepare(program, scenario)
         for command in COMMANDS:
@@ -226,17 +230,18 @@ def main():
                 walls.append(seconds * 1000)
                 rss = max(rss, peak)
             opened, listed, repeats, total = split_requests(program, root, command)
-            own = emu = start = heap = 0
-            if not opts.no_valgrind:
+            repeated = sum(n - 1 for n, _ in repeats)
+            row = "%-8s %-6s %8.1f %8d %5d %5d %8d" % (
+                name, "/full" if command.endswith("/full") else "plain",
+                statistics.median(walls), rss, opened, len(listed), repeated)
+            if valgrind:
                 own, emu, start = callgrind(program, root, command)
                 heap = massif(program, root, command)
-            share = 100.0 * own / emu if emu else 0.0
-            running = 100.0 * (own - start) / emu if emu else 0.0
-            repeated = sum(n - 1 for n, _ in repeats)
-            print("%-8s %-6s %8.1f %8d %5d %5d %8d %11d %10d %11d %6.1f %7.1f %8d %8d" %
-                  (name, "/full" if command.endswith("/full") else "plain",
-                   statistics.median(walls), rss, opened, len(listed), repeated, own, start,
-                   emu, share, running, own // total if total else 0, heap), flush=True)
+                share = 100.0 * own / emu if emu else 0.0
+                running = 100.0 * (own - start) / emu if emu else 0.0
+                row += " %11d %10d %11d %6.1f %7.1f %8d %8d" % (
+                    own, start, emu, share, running, own // total if total else 0, heap)
+            print(row, flush=True)
             for n, key in sorted(repeats, reverse=True)[:None if opts.show_repeats else 3]:
                 print("         sent %dx: host %s %s %s%s #%s" % ((n,) + key))
         shutil.rmtree(root, ignore_errors=True)

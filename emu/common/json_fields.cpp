@@ -163,6 +163,13 @@ std::string text(const Json& obj, const char* key, const std::string& where,
     return v->get<std::string>();
 }
 
+std::string textWithoutNul(const Json& obj, const char* key, const std::string& where,
+                           const std::string& def) {
+    std::string t = text(obj, key, where, def);
+    if (t.find('\0') != std::string::npos) fail(at(where, key), "expected a text without NUL");
+    return t;
+}
+
 bool flag(const Json& obj, const char* key, const std::string& where, bool def) {
     const Json* v = member(obj, key);
     if (!v) return def;

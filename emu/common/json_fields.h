@@ -141,6 +141,10 @@ int64_t integer(const Json& obj, const char* key, const std::string& where, int6
 uint64_t word64(const Json& v, const std::string& where);
 std::string text(const Json& obj, const char* key, const std::string& where,
                  const std::string& def = {});
+// A text that holds no NUL: the fixed fields a reply copies it into would
+// end it there, so what the author wrote would not be what is read.
+std::string textWithoutNul(const Json& obj, const char* key, const std::string& where,
+                           const std::string& def = {});
 bool flag(const Json& obj, const char* key, const std::string& where, bool def);
 // A file mode: an octal text ("0600") or a number.
 uint32_t mode(const Json& obj, const char* key, const std::string& where, uint32_t def);

@@ -72,7 +72,8 @@ bool keepModeAndOwner(int fd, const std::string& path) {
 
 }  // namespace
 
-bool writeAtomically(const std::string& path, const std::string& text) {
+bool writeAtomically(const std::string& path, const std::string& text,
+                     const std::function<bool()>& beforeRename) {
     std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
@@ -92,7 +93,12 @@ bool writeAtomically(const std::string& path, const std::string& text) {
         errno = e;
         return false;
     }
-    if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = ::close(fd) == 0;
+    if (ok && beforeRename && !beforeRename()) {
+        errno = ECANCELED;
+        ok = false;
+    }
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         int e = errno;
         ::unlink(tmp.c_str());
         errno = e;

@@ -25,13 +25,20 @@ bool deviceNumberFits(dev_t dev);
 // Temporary file beside the target (<path>.<pid>.tmp), then rename: readers
 // see the old or the new text, never half of one. A target that exists keeps
 // its mode and owner; false with errno set when they cannot be kept.
-bool writeAtomically(const std::string& path, const std::string& text);
+// `beforeRename`, when given, is asked last, once the text is in the
+// temporary file: false leaves the target as it is (false, errno ECANCELED).
+bool writeAtomically(const std::string& path, const std::string& text,
+                     const std::function<bool()>& beforeRename = {});
 
 // The largest scenario file the emulators read or write.
 constexpr size_t kMaxScenarioBytes = size_t{64} << 20;
 
-// The problem with a scenario removed from a sandbox that had one.
-constexpr const char* kScenarioRemoved = "removed; only a new sandbox is given the default machine";
+// The problem with a scenario removed from a sandbox that had one. The
+// lock's count of write-backs is what says the sandbox had one: without it
+// too, the next program starts over from the default machine.
+constexpr const char* kScenarioRemoved =
+    "removed; only a new sandbox is given the default machine (to start over, remove the "
+    ".scenario.lock beside it too)";
 
 // The errno every write-back fails with when the environment variable
 // `envVar` names one ("EROFS", "ENOSPC" or a number), as on a read-only or
@@ -90,7 +97,12 @@ class ScenarioFile {
     // backs that never finished left (their process is gone).
     Read read(std::string& text, std::string& why);
     // Writes it back atomically and counts the write-back; false with `why`
-    // when it could not be written.
+    // when it could not be written. Only over the file last read or written
+    // here, and only while the lock held is the file at its path: just before
+    // the rename, a scenario changed, removed or replaced since (another
+    // process's change), or a lock file removed or replaced since it was
+    // taken (another process may hold the one there now), fails the write
+    // and the file stays as it is.
     bool write(const std::string& text, std::string& why);
     void markSeen();
     // Whether the sandbox had a scenario: this process read or wrote one
@@ -108,6 +120,10 @@ class ScenarioFile {
     };
     static Stamp stampOf(const std::string& path);
     bool openLock(const std::function<void(const std::string&)>& warn);
+    bool heldLockIsAtItsPath() const;
+    // Why a write-back now would go over what this process did not read, or
+    // nothing.
+    std::string staleness();
     uint64_t readGeneration();
     void bumpGeneration();
     void removeStaleTemporaries();

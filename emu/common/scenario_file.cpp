@@ -114,16 +114,20 @@ bool ScenarioFile::lock(const std::function<void(const std::string&)>& warn) {
             warn("cannot lock " + lockPath_ + ": " + std::strerror(errno));
             return false;
         }
-        struct ::stat held {
-        }, named{};
-        if (::fstat(lockFd_, &held) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-            break;
+        if (heldLockIsAtItsPath()) break;
         ::close(lockFd_);  // releases the flock of the file no longer there
         lockFd_ = -1;
     }
     locked_ = true;
     return true;
+}
+
+bool ScenarioFile::heldLockIsAtItsPath() const {
+    struct ::stat held {
+    }, named{};
+    return lockFd_ >= 0 && ::fstat(lockFd_, &held) == 0 &&
+           ::lstat(lockPath_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
 bool ScenarioFile::openLock(const std::function<void(const std::string&)>& warn) {
@@ -167,7 +171,16 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
         why = notRegular(st.st_mode);
         return false;
     }
-    if (!err && !writeAtomically(file_, text)) err = errno;
+    std::string stale;
+    const auto stillOurs = [&] {
+        stale = staleness();
+        return stale.empty();
+    };
+    if (!err && !writeAtomically(file_, text, stillOurs)) err = errno;
+    if (!stale.empty()) {
+        why = stale;
+        return false;
+    }
     if (err) {
         why = std::strerror(err);
         return false;
@@ -176,6 +189,13 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
     seenStamp_ = stampOf(file_);
     had_ = true;
     return true;
+}
+
+std::string ScenarioFile::staleness() {
+    if (changedSinceSeen()) return "it changed since it was read and is not written over";
+    if (!heldLockIsAtItsPath())
+        return "its lock was removed or replaced and it is not written over";
+    return {};
 }
 
 void ScenarioFile::markSeen() {

@@ -24,12 +24,28 @@ bool backsLiveSnapshot(const Json& adapter, uint32_t number) {
 
 namespace {
 
-// The container a snapshot's data is on, or -1 for a container that is no
-// snapshot or names none.
-int64_t backingOf(const Json& cs, const Container& k) {
+// The container a snapshot's data is on (`key` "backing"), or the one it is
+// a snapshot of ("source"); -1 for a container that is no snapshot or names
+// none.
+int64_t namedBy(const Json& cs, const Container& k, const char* key) {
     if (std::string(k.kind->name) != "snapshot") return -1;
     const Json* s = member(cs[k.docIndex], "snapshot");
-    return s != nullptr ? numberOr(*s, "backing", -1) : -1;
+    return s != nullptr ? numberOr(*s, key, -1) : -1;
+}
+
+// Fails when following `key` from snapshot k through snapshots comes back
+// to k (a loop that does not pass k is reported at its own members).
+void noLoop(const ConfigModel& m, const Json& cs, const Container& k, int64_t first,
+            const char* key, const std::string& w, const char* what) {
+    std::string chain = std::to_string(k.number) + " -> " + std::to_string(first);
+    const Container* on = m.container(static_cast<uint32_t>(first));
+    int64_t next = on != nullptr ? namedBy(cs, *on, key) : -1;
+    for (size_t steps = 0; next >= 0 && steps < m.containers.size(); ++steps) {
+        chain += " -> " + std::to_string(next);
+        if (next == k.number) fail(at(w, key), std::string(what) + chain);
+        on = m.container(static_cast<uint32_t>(next));
+        next = on != nullptr ? namedBy(cs, *on, key) : -1;
+    }
 }
 
 }  // namespace
@@ -49,6 +65,9 @@ void checkConfig(const Json& adapter, int host, const std::string& where) {
         if (source == k.number)
             fail(at(w, "source"),
                  "container " + std::to_string(k.number) + " is the snapshot itself");
+        // Nor is it a snapshot of a snapshot of ... itself.
+        if (source >= 0)
+            noLoop(*m, cs, k, source, "source", w, "the sources come back to the snapshot: ");
         if (!member(*s, "backing")) continue;
         const auto number = static_cast<uint32_t>(integer(*s, "backing", w, 0, 0, UINT32_MAX));
         const Container* backing = m->container(number);
@@ -56,18 +75,9 @@ void checkConfig(const Json& adapter, int host, const std::string& where) {
         if (backing == nullptr) fail(at(w, "backing"), "no " + named + " backs the snapshot");
         if (number == k.number) fail(at(w, "backing"), named + " is the snapshot itself");
         if (source == number) fail(at(w, "backing"), named + " is the snapshot's source as well");
-        // A backing container that is a snapshot in turn must not lead back
-        // (a loop that does not pass this one is reported at its own members).
-        std::string chain = std::to_string(k.number) + " -> " + std::to_string(number);
-        int64_t next = backingOf(cs, *backing);
-        for (size_t steps = 0; next >= 0 && steps < m->containers.size(); ++steps) {
-            chain += " -> " + std::to_string(next);
-            if (next == k.number)
-                fail(at(w, "backing"),
-                     "the backing containers come back to the snapshot: " + chain);
-            const Container* on = m->container(static_cast<uint32_t>(next));
-            next = on != nullptr ? backingOf(cs, *on) : -1;
-        }
+        // A backing container that is a snapshot in turn must not lead back.
+        noLoop(*m, cs, k, number, "backing", w,
+               "the backing containers come back to the snapshot: ");
     }
     checkDescribed(adapter, where);
 }

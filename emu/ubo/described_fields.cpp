@@ -18,6 +18,19 @@ void number(const Json& obj, const char* key, const std::string& w, int64_t lo, 
     integer(obj, key, w, lo, lo, hi);
 }
 
+// A field a request reads as it stands is given a value or left out: null
+// is no value of the kind `expected` names.
+void notNull(const Json& obj, const char* key, const std::string& w, const char* expected) {
+    if (!obj.is_object()) return;
+    if (auto v = obj.find(key); v != obj.end() && v->is_null()) fail(at(w, key), expected);
+}
+
+// The fields of a table, none of them null.
+void givenNumbers(const Json& obj, const std::string& w, std::span<const NumberField> fields) {
+    for (const NumberField& f : fields) notNull(obj, f.key, w, "expected an integer");
+    checkNumbers(obj, w, fields);
+}
+
 void revision(const Json& info, const char* key, const std::string& where) {
     const Json* r = member(info, key);
     if (r == nullptr) return;
@@ -96,10 +109,14 @@ void checkInfo(const Json& adapter, const std::string& where) {
     const Json* info = member(adapter, "info");
     if (info == nullptr || !info->is_object()) return;
     const std::string w = at(where, "info");
-    checkNumbers(*info, w, kInfoNumbers);
-    for (const char* k : kInfoSwitches)
+    givenNumbers(*info, w, kInfoNumbers);
+    for (const char* k : kInfoSwitches) {
+        notNull(*info, k, w, "expected true, false or an integer");
         if (const Json* v = member(*info, k); v != nullptr && !v->is_boolean())
             integer(*v, at(w, k), 0, UINT32_MAX);
+    }
+    notNull(*info, "serial", w, "expected an integer");
+    if (const Json* v = member(*info, "serial")) word64(*v, at(w, "serial"));
     for (const char* r : {"firmware_revision", "hardware_revision", "bios_revision"})
         revision(*info, r, w);
 }
@@ -108,10 +125,13 @@ void checkInfo(const Json& adapter, const std::string& where) {
 void checkPci(const Json& adapter, const std::string& where) {
     const Json& pci = objectOrEmpty(adapter, "pci", where);
     const std::string w = at(where, "pci");
-    number(pci, "bus", w, 0, 255);
-    number(pci, "slot", w, 0, 31);
-    for (const char* k : {"vendor", "device", "sub_vendor", "sub_device"})
-        number(pci, k, w, 0, 0xFFFF);
+    givenNumbers(pci, w,
+                 std::initializer_list<NumberField>{{"bus", 0, 255},
+                                                    {"slot", 0, 31},
+                                                    {"vendor", 0, 0xFFFF},
+                                                    {"device", 0, 0xFFFF},
+                                                    {"sub_vendor", 0, 0xFFFF},
+                                                    {"sub_device", 0, 0xFFFF}});
 }
 
 void checkFlash(const Json& adapter, const std::string& where) {
@@ -154,6 +174,11 @@ void checkDisks(const Json& adapter, const std::string& where) {
         if (disks[i].is_object()) {
             const std::string w = at(at(where, "disks"), i);
             checkNumbers(disks[i], w, kDiskNumbers);
+            // Its inquiry texts: a raw INQUIRY reads them as they stand.
+            for (const char* k : {"vendor", "model", "revision"}) {
+                notNull(disks[i], k, w, "expected a text");
+                textWithoutNul(disks[i], k, w);
+            }
             if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
                 bytes(*t, "page", at(w, "self_test"));
             if (const Json* p = member(disks[i], "smart_page"); p && p->is_object())
@@ -249,27 +274,53 @@ void checkScsiDevices(const Json& adapter, const std::string& where) {
         if (!d.is_object()) fail(w, "expected an object");
         for (const char* k : {"bus", "target", "lun"}) number(d, k, w, 0, 255);
         number(d, "luns", w, 0, 8);
-        for (const char* k : {"type", "vendor", "model", "revision"}) text(d, k, w);
+        text(d, "type", w);
+        for (const char* k : {"vendor", "model", "revision"}) textWithoutNul(d, k, w);
         checkNotReady(d, w);
     }
 }
 
-// The battery's fields, each a number of its records (or true and false
-// for one); a value of another kind is refused here rather than at the
-// request that reads it.
+// The battery's fields, each a word of its records (or true and false for
+// a switch), refused here rather than at the request that reads them: a
+// number within what its word holds, from the lowest signed value to the
+// highest unsigned one (either reading of its bits), and never null, since
+// a field that is there is one the firmware reports.
+constexpr const char* kBatterySwitches[] = {"present",      "good",      "reconditioning",
+                                            "charging",     "available", "hot",
+                                            "hot_disabled", "extended",  "extended_valid"};
+constexpr NumberField kBatteryNumbers[] = {
+    {"last_recondition", INT32_MIN, UINT32_MAX},
+    {"next_recondition", INT32_MIN, UINT32_MAX},
+    {"temperature", INT16_MIN, UINT16_MAX},
+    {"voltage", INT16_MIN, UINT16_MAX},
+    {"current", INT16_MIN, UINT16_MAX},
+    {"designed", INT16_MIN, UINT16_MAX},
+    {"full", INT16_MIN, UINT16_MAX},
+    {"remaining", INT16_MIN, UINT16_MAX},
+    {"dram_current", INT16_MIN, UINT16_MAX},
+    {"max_temperature", INT16_MIN, UINT16_MAX},
+    {"serial", INT16_MIN, UINT16_MAX},
+    {"rating", INT16_MIN, UINT16_MAX},
+    {"parameter", INT16_MIN, UINT16_MAX},
+    {"gas_gauge", INT16_MIN, UINT16_MAX - 3},  // the four gauges count up from it
+    {"tab_status", INT8_MIN, UINT8_MAX},
+    {"tab_control", INT8_MIN, UINT8_MAX},
+    {"romb_status", INT8_MIN, UINT8_MAX},
+    {"romb_control", INT8_MIN, UINT8_MAX},
+};
+
 void checkBattery(const Json& adapter, const std::string& where) {
     const Json& b = objectOrEmpty(adapter, "battery", where);
     const std::string w = at(where, "battery");
-    for (const char* k : {"present",          "good",         "reconditioning",
-                          "charging",         "available",    "last_recondition",
-                          "next_recondition", "temperature",  "voltage",
-                          "current",          "designed",     "full",
-                          "remaining",        "tab_status",   "tab_control",
-                          "romb_status",      "romb_control", "dram_current",
-                          "max_temperature",  "hot",          "hot_disabled",
-                          "gas_gauge",        "extended",     "extended_valid",
-                          "parameter"})
+    for (const char* k : kBatterySwitches) {
+        notNull(b, k, w, "expected true, false or an integer");
         if (const Json* v = member(b, k); v != nullptr && !v->is_boolean()) word64(*v, at(w, k));
+    }
+    for (const NumberField& f : kBatteryNumbers) {
+        notNull(b, f.key, w, "expected an integer");
+        if (const Json* v = member(b, f.key); v != nullptr && !v->is_boolean())
+            integer(*v, at(w, f.key), f.lo, f.hi);
+    }
 }
 
 }  // namespace

@@ -72,10 +72,11 @@ constexpr NumberField kFaultNumbers[] = {
 };
 
 // The other fields of the description, each of the kind its request reads:
-// a text, a switch (true or false; a number is taken as its truth), a list
-// of byte values, or a text of hexadecimal digit pairs.
+// a text (without a NUL, which would end it in the page), a switch (true or
+// false; a number is taken as its truth), a list of byte values, or a text
+// of hexadecimal digit pairs.
 void texts(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
-    for (const char* k : keys) emucommon::text(obj, k, w);
+    for (const char* k : keys) emucommon::textWithoutNul(obj, k, w);
 }
 
 void switches(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
@@ -187,8 +188,7 @@ void checkArrayFields(const Json& array, const std::string& wa) {
     part(array, "task", wa);
     const Json& task = partOf(array, "task");
     // A task's kind is its name, or the function code the page carries.
-    if (const Json* k = emucommon::member(task, "kind"); k != nullptr && !k->is_string())
-        emucommon::integer(*k, at(at(wa, "task"), "kind"), 0, kByte);
+    nameOrNumber(task, "kind", at(wa, "task"), {"verify", "rebuild", "init"}, kByte);
     numberList(task, "rebuild", at(wa, "task"), 4, 0, kWord16);
 }
 

@@ -38,6 +38,26 @@ Bytes unhex(const std::string& s, const std::string& where) {
     return out;
 }
 
+// The length of the UTF-8 character at s[i] (well formed: no overlong form,
+// no surrogate, at most U+10FFFF), or 0 when none starts there.
+size_t utf8Length(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+    const uint8_t c = b(i);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    const uint8_t second = b(i + 1);
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||
+        (c == 0xF0 && second < 0x90) || (c == 0xF4 && second > 0x8F))
+        return 0;
+    return n;
+}
+
 void save(Scenario& sc, const Controller& c) {
     const Flash& f = c.flash;
     Json j = {{"images", f.images}, {"chunks", f.chunks}};
@@ -54,12 +74,47 @@ void install(CorvaneCall& call, const uint8_t* header) {
     c.firmware.assign(text, strnlen(text, kVersionLength));
     c.srl = getU16(header + kSrlA);
     Json& cj = call.sc.docOf(c);
-    cj["firmware"] = c.firmware;
+    cj["firmware"] = versionText(c.firmware);
     cj["srl"] = c.srl;
     ++c.flash.images;
 }
 
 }  // namespace
+
+std::string versionText(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        if (bytes[i] == '\\') {
+            out += "\\\\";
+            ++i;
+        } else if (size_t n = utf8Length(bytes, i); n > 0) {
+            out.append(bytes, i, n);
+            i += n;
+        } else {
+            const auto v = static_cast<uint8_t>(bytes[i++]);
+            out += {'\\', 'x', digits[v >> 4], digits[v & 15]};
+        }
+    }
+    return out;
+}
+
+std::string versionBytes(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+                   hexDigit(text[i + 2]) >= 0 && hexDigit(text[i + 3]) >= 0) {
+            out += static_cast<char>(hexDigit(text[i + 2]) << 4 | hexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 Flash compileFlash(const Json& controller, const std::string& where) {
     Flash f;

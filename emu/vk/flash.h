@@ -25,6 +25,14 @@ struct Flash {
     int checksumErrors = 0;        // complete images still to be refused with 0x0234
 };
 
+// A firmware version as the scenario keeps it. The controller takes any
+// bytes as the version of an image, and a JSON text holds only UTF-8: each
+// byte that is no part of a UTF-8 character is kept as \xHH (upper-case
+// hex) and a backslash as \\, so that the text gives the bytes back as they
+// were (a backslash before anything else stands for itself).
+std::string versionText(const std::string& bytes);
+std::string versionBytes(const std::string& text);
+
 // The controller's "flash" object; absent: an idle flash.
 Flash compileFlash(const nlohmann::json& controller, const std::string& where);
 

@@ -10,6 +10,7 @@
 #include "emu/vk/events.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/firmware_texts.h"
+#include "emu/vk/flash.h"
 #include "emu/vk/param_tables.h"
 #include "emu/vk/port_scan.h"
 #include "emu/vk/scenario_sections.h"
@@ -274,7 +275,7 @@ void compileNode(const Json& cj, const std::string& w, const Driver& drv,
 void compileIdentity(const Json& cj, const std::string& w, Controller& c) {
     c.model = fields::text(cj, "model", w, "VK-F" + std::to_string(c.family));
     c.serial = fields::text(cj, "serial", w, "VK" + std::to_string(100000 + c.host));
-    c.firmware = fields::text(cj, "firmware", w, "1.00.00.001");
+    c.firmware = versionBytes(fields::text(cj, "firmware", w, "1.00.00.001"));
     c.bios = fields::text(cj, "bios", w, "BIOS 1.00.001");
     c.monitor = fields::text(cj, "monitor", w, "MON 1.00.001");
     c.pcb = fields::text(cj, "pcb", w, "Rev 001");

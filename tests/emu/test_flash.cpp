@@ -14,13 +14,13 @@ class Flash : public EmuTest {
         load(R"({"controllers": [{"host": 0, "family": 8, "firmware": "FH 1.00"},
                                  {"host": 1, "family": 8, "flash": {"checksum_errors": 1}}]})");
     }
-    static Buf image(uint32_t size) {
+    static Buf image(uint32_t size, const std::string& version = "FH 2.00.00.001") {
         Buf b(size, 0xA5);
         put32(&b[4], size);
         put16(&b[24], 38);
         put32(&b[28], 0xBADDECAF);
-        std::memcpy(&b[48], "FH 2.00.00.001", 14);
-        std::memset(&b[62], 0, 2);
+        std::memset(&b[48], 0, 16);
+        std::memcpy(&b[48], version.data(), version.size());
         return b;
     }
     static int lock(int host, uint32_t code) {
@@ -92,4 +92,30 @@ TEST_F(Flash, RefusedChunks) {
     put32(&small[4], 80);
     EXPECT_EQ(0x0234, chunk(0, small.data(), 100).errorWord());
     EXPECT_EQ("FH 1.00", scenario()["controllers"][0]["firmware"]);
+}
+
+// The controller takes any bytes as the version: the scenario keeps them
+// (each byte that is no UTF-8 as \xHH, a backslash as \\) and every
+// process reads them back as they were.
+TEST_F(Flash, VersionOfAnyBytesIsKeptAsItWas) {
+    const struct {
+        std::string bytes, kept;
+    } cases[] = {
+        {"4.\xb7\xe9.00.026", "4.\\xB7\\xE9.00.026"},
+        {"4.\\xB7\\", "4.\\\\xB7\\\\"},  // reads as an escape, holds none
+        {"\xc3\xa9 \xc3 \xed\xa0\x80", "\xc3\xa9 \\xC3 \\xED\\xA0\\x80"},  // é; a cut
+                                                                           // one; a surrogate
+        {"\xf4\x90\x80\x80\xff", "\\xF4\\x90\\x80\\x80\\xFF"},             // beyond U+10FFFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        ASSERT_EQ(0, lock(0, 0x106));
+        ASSERT_EQ((std::vector<uint16_t>{0}), download(0, image(100, c.bytes)));
+        ASSERT_EQ(0, lock(0, 0x107));
+        EXPECT_EQ(c.kept, scenario()["controllers"][0]["firmware"]);
+        vkemu::resetForTest(root.path());  // as the next process reads it
+        auto fw = corvaneParam(0x52, 0x402, 3, 16);
+        ASSERT_EQ(0, fw.send(0));
+        EXPECT_EQ(c.bytes, text(fw.data() + 8, 16));
+    }
 }

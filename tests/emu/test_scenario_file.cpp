@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "emu/common/sandbox.h"
 #include "emu_test_util.h"
 #include "tests/support/scenario_forms.h"
 
@@ -108,6 +109,81 @@ TEST_F(ScenarioFile, TemporaryFileOfAWriteBackThatDiedIsRemovedAtTheNextLoad) {
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(live));
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// Two processes' write-backs, each a ScenarioFile of its own: one that read
+// the scenario writes it back only while the file is the one it read and
+// its lock is still the file at the lock's path, so that no change another
+// answered as done is written over.
+class WriteBack : public ::testing::Test {
+  protected:
+    std::string file() const { return root.path() + "/scenario.json"; }
+    std::string lockPath() const { return root.path() + "/.scenario.lock"; }
+    // Locks and reads as a request does; the text it read.
+    static std::string lockAndRead(emucommon::ScenarioFile& f) {
+        EXPECT_TRUE(f.lock(warn));
+        std::string text, why;
+        EXPECT_EQ(f.read(text, why), emucommon::ScenarioFile::Read::Ok) << why;
+        return text;
+    }
+    static void warn(const std::string& m) { ADD_FAILURE() << m; }
+    void SetUp() override {
+        a.setRoot(root.path(), nullptr);
+        b.setRoot(root.path(), nullptr);
+        std::ofstream(file()) << "{\"first\": 1}";
+    }
+    TempRoot root;
+    emucommon::ScenarioFile a, b;
+};
+
+// The lock file replaced while A holds the old one: B locks the new one and
+// writes; A's write-back then fails, and B's change stays.
+TEST_F(WriteBack, FailsAfterTheLockFileWasReplacedAndAnotherWrote) {
+    EXPECT_EQ(lockAndRead(a), "{\"first\": 1}");
+    ASSERT_EQ(::unlink(lockPath().c_str()), 0);
+    lockAndRead(b);
+    std::string why;
+    ASSERT_TRUE(b.write("{\"b\": 2}", why)) << why;
+    b.unlock();
+    EXPECT_FALSE(a.write("{\"a\": 3}", why));
+    EXPECT_EQ(why, "it changed since it was read and is not written over");
+    EXPECT_EQ(scenarioforms::readText(file()), "{\"b\": 2}");
+    a.unlock();
+    // The next request of A takes the lock at its path and reads B's change.
+    EXPECT_EQ(lockAndRead(a), "{\"b\": 2}");
+    EXPECT_TRUE(a.write("{\"a\": 4}", why)) << why;
+    EXPECT_EQ(scenarioforms::readText(file()), "{\"a\": 4}");
+}
+
+// The file unchanged but the lock at its path another one (removed, or
+// replaced): another process may hold that one and write at any moment.
+TEST_F(WriteBack, FailsWhileItsLockIsNoLongerTheFileAtItsPath) {
+    for (bool replaced : {false, true}) {
+        lockAndRead(a);
+        ASSERT_EQ(::unlink(lockPath().c_str()), 0);
+        if (replaced) std::ofstream(lockPath()) << "";
+        std::string why;
+        EXPECT_FALSE(a.write("{\"a\": 1}", why)) << replaced;
+        EXPECT_EQ(why, "its lock was removed or replaced and it is not written over");
+        EXPECT_EQ(scenarioforms::readText(file()), "{\"first\": 1}");
+        a.unlock();
+    }
+}
+
+// The scenario removed (or put in place by another hand) between A's read
+// and its write-back: the write-back fails rather than bring it back.
+TEST_F(WriteBack, FailsWhenTheScenarioWasRemovedOrReplacedSinceItWasRead) {
+    lockAndRead(a);
+    ASSERT_EQ(::unlink(file().c_str()), 0);
+    std::string why;
+    EXPECT_FALSE(a.write("{\"a\": 1}", why));
+    EXPECT_EQ(why, "it changed since it was read and is not written over");
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    std::ofstream(file() + ".new") << "{\"editor\": 1}";
+    ASSERT_EQ(::rename((file() + ".new").c_str(), file().c_str()), 0);
+    EXPECT_FALSE(a.write("{\"a\": 1}", why));
+    EXPECT_EQ(scenarioforms::readText(file()), "{\"editor\": 1}");
+    a.unlock();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 #include "emu/ubo/core.h"
@@ -35,8 +36,35 @@ int probeLock(Request& r) {
     r.record[0] = held ? 1 : 0;
     return 0;
 }
-constexpr Handler kTable[] = {{0x1000, "TEST_COUNT", ArgKind::Record, 8, countCall},
-                              {0x1001, "TEST_PROBE_LOCK", ArgKind::Record, 8, probeLock}};
+// A counted call during which another process replaces the lock file, locks
+// the new one and writes its own change (a count of 100), as another program
+// would between this request's lock and its write-back.
+int countWhileAnotherWrites(Request& r) {
+    countCall(r);
+    const std::string root = Core::get().root();
+    EXPECT_EQ(::unlink((root + "/.scenario.lock").c_str()), 0);
+    emucommon::ScenarioFile other;
+    other.setRoot(root, nullptr);
+    std::string text, why;
+    EXPECT_TRUE(other.lock([](const std::string& m) { ADD_FAILURE() << m; }));
+    EXPECT_EQ(other.read(text, why), emucommon::ScenarioFile::Read::Ok) << why;
+    Json doc = Json::parse(text);
+    doc["ubo"]["adapters"][0]["calls"] = 100;
+    EXPECT_TRUE(other.write(doc.dump(), why)) << why;
+    other.unlock();
+    return 0;
+}
+// A counted call during which the scenario is removed.
+int countWhileTheScenarioIsRemoved(Request& r) {
+    countCall(r);
+    EXPECT_EQ(::unlink((Core::get().root() + "/scenario.json").c_str()), 0);
+    return 0;
+}
+constexpr Handler kTable[] = {
+    {0x1000, "TEST_COUNT", ArgKind::Record, 8, countCall},
+    {0x1001, "TEST_PROBE_LOCK", ArgKind::Record, 8, probeLock},
+    {0x1002, "TEST_COUNT_WHILE_ANOTHER_WRITES", ArgKind::Record, 8, countWhileAnotherWrites},
+    {0x1003, "TEST_COUNT_WHILE_REMOVED", ArgKind::Record, 8, countWhileTheScenarioIsRemoved}};
 
 class ScenarioFile : public ubotest::SandboxTest {
   protected:
@@ -47,14 +75,15 @@ class ScenarioFile : public ubotest::SandboxTest {
     void TearDown() override { setRequestTableForTest({}); }
 
     std::string file() const { return inSandbox("/scenario.json"); }
-    // One counted call on adapter 0: 0, or the errno it failed with.
-    static int call() {
+    // One counted call on adapter 0 (or another request of the table): 0,
+    // or the errno it failed with.
+    static int call(unsigned long code = 0x1000) {
         auto& os = ubo::sys::os();
         os.mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0));
         int fd = os.open("/dev/ubo0", O_RDWR);
         EXPECT_GE(fd, 0);
         uint8_t rec[8] = {};
-        int rc = os.ioctl(fd, 0x1000, rec) == 0 ? 0 : errno;
+        int rc = os.ioctl(fd, code, rec) == 0 ? 0 : errno;
         os.close(fd);
         return rc;
     }
@@ -132,6 +161,38 @@ TEST_F(ScenarioFile, LockIsTheFileAtItsPathAtEveryRequest) {
     EXPECT_TRUE(lockHeldInRequest());
     ASSERT_EQ(call(), 0);  // the count of the new lock says nothing of this machine
     EXPECT_EQ(calls(), 2);
+}
+
+// A change is written back only over the scenario this process read, under
+// a lock that is still the file at its path: another process's change made
+// meanwhile (after the lock file was replaced) is kept and this request
+// fails, rather than answer done for a change the next one would not find.
+TEST_F(ScenarioFile, ChangeIsNotWrittenOverAnotherProcesssChange) {
+    ASSERT_EQ(call(), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(call(0x1002), EIO);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot write " + file() +
+                       ": it changed since it was read and is not written over"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(calls(), 100);
+    EXPECT_EQ(Json::parse(scenarioforms::readText(file()))["ubo"]["adapters"][0]["calls"], 100);
+    ASSERT_EQ(call(), 0);
+    EXPECT_EQ(calls(), 101);
+}
+
+// The scenario removed while a request runs: its change fails, nothing is
+// written in the file's place, and the file is reported removed.
+TEST_F(ScenarioFile, ChangeIsNotWrittenInPlaceOfAScenarioRemovedMeanwhile) {
+    ASSERT_EQ(call(), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(call(0x1003), EIO);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(file() + ": removed"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_EQ(call(), EIO);
+    EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
 }  // namespace

@@ -162,7 +162,18 @@ is seeded.
 
   $ rm root/scenario.json
   $ ubocli-emu 'open ubo0 : container list' 2>&1 | warnings; echo "status ${PIPESTATUS[0]}"
-  ubo-emu: TMP/root/scenario.json: removed; only a new sandbox is given the default machine
+  ubo-emu: TMP/root/scenario.json: removed; only a new sandbox is given the default machine (to start over, remove the .scenario.lock beside it too)
   status 1
   $ test -e root/scenario.json || echo none
   none
+
+The lock's count of write-backs is what tells the sandbox had a scenario:
+with the lock removed too, the next program starts over from the default
+machine.
+
+  $ rm root/.scenario.lock
+  $ ubocli-emu 'open ubo0 : container list' 2>&1 | grep -c 'removed;'
+  0
+  [1]
+  $ grep -c '"hostname": "ubohost"' root/scenario.json
+  1

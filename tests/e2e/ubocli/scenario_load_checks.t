@@ -37,6 +37,19 @@ containers comes back to the snapshot:
   $ ubo <<< '{"ubo": {"adapters": [{"containers": [{"number": 3, "type": "snapshot", "snapshot": {"source": 3}}]}]}}'
   ubo.adapters[0].containers[0].snapshot.source: container 3 is the snapshot itself
 
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"containers": [
+  >   {"number": 1, "type": "snapshot", "snapshot": {"source": 2}},
+  >   {"number": 2, "type": "snapshot", "snapshot": {"source": 1}}]}]}}
+  > JSON
+  ubo.adapters[0].containers[0].snapshot.source: the sources come back to the snapshot: 1 -> 2 -> 1
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}], "containers": [
+  >   {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 2, "type": "snapshot", "snapshot": {"source": 1}},
+  >   {"number": 3, "type": "snapshot", "snapshot": {"source": 2}}]}]}}
+  > JSON
+
 No adapter numbers more containers than the library handles, 64:
 
   $ ubo <<< '{"ubo": {"adapters": [{"info": {"container_count": 65}}]}}'
@@ -118,6 +131,69 @@ quoted as written, as a JSON number or as text:
   ubo.driver.major: value 999999999999999999999999 outside 1..4095
   $ ubo <<< '{"drovan": {"adapters": [{"host": 3, "events": [{"path": [18446744073709551616, 1], "qualifier": 3, "key": 3, "code": 130}]}]}}'
   drovan.adapters[0].events[0].path[0]: value 18446744073709551616 outside 0..255
+
+The battery's fields hold what their words in the records hold, a 16-bit
+one a value from -32768 to 65535 (its bits), and a field that is given is
+given a value:
+
+  $ bat() { ubo <<< "{\"ubo\": {\"adapters\": [{\"battery\": {$1}}]}}"; }
+  $ bat '"voltage": 65536'; bat '"current": -32769'; bat '"current": -120, "temperature": 2981, "full": 65535'
+  ubo.adapters[0].battery.voltage: value 65536 outside -32768..65535
+  ubo.adapters[0].battery.current: value -32769 outside -32768..65535
+  $ bat '"serial": 65536'; bat '"rating": "soon"'; bat '"serial": null'; bat '"rating": 65036'
+  ubo.adapters[0].battery.serial: value 65536 outside -32768..65535
+  ubo.adapters[0].battery.rating: expected an integer
+  ubo.adapters[0].battery.serial: expected an integer
+  $ bat '"tab_status": 256'; bat '"last_recondition": 4294967296'; bat '"gas_gauge": 65533'; bat '"present": 2'
+  ubo.adapters[0].battery.tab_status: value 256 outside -128..255
+  ubo.adapters[0].battery.last_recondition: value 4294967296 outside -2147483648..4294967295
+  ubo.adapters[0].battery.gas_gauge: value 65533 outside -32768..65532
+
+The identity a request reads is given or left out, never null; the
+problem names the adapter:
+
+  $ ubo <<< '{"ubo": {"adapters": [{}, {"info": {"board_oem": null}}]}}'
+  ubo.adapters[1].info.board_oem: expected an integer
+  $ ubo <<< '{"ubo": {"adapters": [{}, {"info": {"type": null}}]}}'
+  ubo.adapters[1].info.type: expected an integer
+  $ ubo <<< '{"ubo": {"adapters": [{}, {"pci": {"bus": null}}]}}'
+  ubo.adapters[1].pci.bus: expected an integer
+
+A text is a text, and holds no NUL (a reply would cut it there):
+
+  $ for k in model vendor revision; do for v in 7 1e400 '["DISK"]' null '"AB\u0000CD"'; do
+  >   ubo <<< "{\"ubo\": {\"adapters\": [{\"disks\": [{\"target\": 0, \"$k\": $v}]}]}}"; done; done
+  ubo.adapters[0].disks[0].model: expected a text
+  ubo.adapters[0].disks[0].model: expected a text
+  ubo.adapters[0].disks[0].model: expected a text
+  ubo.adapters[0].disks[0].model: expected a text
+  ubo.adapters[0].disks[0].model: expected a text without NUL
+  ubo.adapters[0].disks[0].vendor: expected a text
+  ubo.adapters[0].disks[0].vendor: expected a text
+  ubo.adapters[0].disks[0].vendor: expected a text
+  ubo.adapters[0].disks[0].vendor: expected a text
+  ubo.adapters[0].disks[0].vendor: expected a text without NUL
+  ubo.adapters[0].disks[0].revision: expected a text
+  ubo.adapters[0].disks[0].revision: expected a text
+  ubo.adapters[0].disks[0].revision: expected a text
+  ubo.adapters[0].disks[0].revision: expected a text
+  ubo.adapters[0].disks[0].revision: expected a text without NUL
+  $ ubo <<< '{"ubo": {"adapters": [{"scsi_devices": [{"type": "tape", "model": "AB\u0000CD"}]}]}}'
+  ubo.adapters[0].scsi_devices[0].model: expected a text without NUL
+  $ ubo <<< '{"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 0, "model": "AB\u0000CD"}]}]}]}}'
+  drovan.adapters[0].channels[0].devices[0].model: expected a text without NUL
+  $ drovan '{"raid": "raid1", "name": "AB\u0000CD", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}]}'
+  drovan.adapters[0].arrays[0].name: expected a text without NUL
+
+A Drovan task's kind is one of its names or the function code the page
+carries:
+
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": "verifyx"}}'
+  drovan.adapters[0].arrays[0].task.kind: expected one of verify, rebuild, init
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": 256}}'
+  drovan.adapters[0].arrays[0].task.kind: value 256 outside 0..255
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": 5}}'
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": "init"}}'
 
 A number beyond the range of a double is refused at its field in the
 family's own part, and stops neither program in the other's:

@@ -21,6 +21,32 @@ library both run, with --family one for another family's controller.
   /c0 Firmware Version = 4.10.00.026
   
 
+The controller takes any bytes as the version, UTF-8 or not, and reports
+them back as they were (the program shows what it cannot print as ?);
+the scenario keeps each byte that is no UTF-8 as
+\xHH and a backslash as \\, so that a version that reads \xB7 is told
+from one that holds the byte:
+
+  $ fw_image root/tmp/fw.img
+  $ printf '4.\xb7\xe9' | dd of=root/tmp/fw.img bs=1 seek=48 conv=notrunc 2>/dev/null
+  $ echo y | vk_cli-emu /c0 update fw=/tmp/fw.img | tail -3
+  Do you want to continue ? Y|N [N]: Downloading the firmware from file /tmp/fw.img ... Done. 
+  The new image will take effect after reboot.
+  
+  $ vk_cli-emu /c0 show firmware
+  /c0 Firmware Version = 4.??.00.026
+  
+  $ grep -o '"firmware": "4[^"]*"' root/scenario.json
+  "firmware": "4.\\xB7\\xE9.00.026"
+  $ fw_image root/tmp/fw.img --version '4.\xB7\\'
+  $ echo y | vk_cli-emu /c0 update fw=/tmp/fw.img | tail -3 | head -1
+  Do you want to continue ? Y|N [N]: Downloading the firmware from file /tmp/fw.img ... Done. 
+  $ vk_cli-emu /c0 show firmware
+  /c0 Firmware Version = 4.\xB7\\
+  
+  $ grep -o '"firmware": "4[^"]*"' root/scenario.json
+  "firmware": "4.\\\\xB7\\\\\\\\"
+
 Another family's image, its version and SRL given; the architecture keeps it
 off a controller of another family:
 

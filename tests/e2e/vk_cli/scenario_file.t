@@ -112,7 +112,17 @@ is seeded.
 
   $ rm root/scenario.json
   $ vk_cli-emu /c0/u0 show name 2>&1 | warnings; echo "status ${PIPESTATUS[0]}"
-  vk-emu: TMP/root/scenario.json: removed; only a new sandbox is given the default machine
+  vk-emu: TMP/root/scenario.json: removed; only a new sandbox is given the default machine (to start over, remove the .scenario.lock beside it too)
   status 1
   $ test -e root/scenario.json || echo none
   none
+
+The lock's count of write-backs is what tells the sandbox had a scenario:
+with the lock removed too, the next program starts over from the default
+machine.
+
+  $ rm root/.scenario.lock
+  $ vk_cli-emu /c0/u0 show name > /dev/null 2>&1; echo "status $?"
+  status 0
+  $ grep -c '"hostname"' root/scenario.json
+  1
