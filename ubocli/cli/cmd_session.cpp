@@ -189,10 +189,7 @@ int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     if (value != nullptr && value->Kind() == kParamInt) {
         // The size is a 32-bit word: a number it cannot hold would be some
         // other size than the one typed.
-        if (!value->GetInt().FitsIn32()) {
-            cli.PrintCommandError("Bad parameter, expecting to find integer.");
-            return 0;
-        }
+        if (!IntegerFitsWord(cli, value)) return 0;
         cli.HistorySize = static_cast<uint32_t>(value->GetInt().GetValue());
     }
     // The stored word is shown as the signed number it was given.

@@ -234,3 +234,31 @@ or a history size of 0; nothing is deleted or created:
   
   
   UBO0>  (no-eol)
+
+A number given for a 32-bit word (a task, a bus, a number of blinks) that
+the word cannot hold is refused in the same way, rather than kept as its
+low bits, another task, bus or count:
+
+  $ printf '%s\n' 'open ubo0' 'task list 4294967296' 'task resume 4294967296' \
+  >   'controller reset_scsi_bus 4294967296' 'disk blink 0 4294967296' |
+  >   UBO_EMU_ROOT="$PWD/wrap" run
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: task list 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: task resume 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: controller reset_scsi_bus 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: disk blink (ID=0) 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0>  (no-eol)
