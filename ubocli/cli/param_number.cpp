@@ -165,7 +165,9 @@ bool Evaluate(const char* s, int& i, Exact& result, int depth, bool& wide) {
                     wide = true;
                     return false;
                 }
-                acc *= v;
+                // In 64 bits (it fits): no 128-bit multiplication to check.
+                const Exact product = static_cast<Exact>(a * b);
+                acc = (acc < 0) != (v < 0) ? -product : product;
                 break;
             }
             case '/': {
