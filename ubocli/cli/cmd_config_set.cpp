@@ -79,6 +79,7 @@ void readTaskCounts(CTreskCmdCLI& cli, uint32_t& code, uint32_t (&counts)[kTaskC
 int CmdConfigSmart(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* mrie = GivenSwitch(params, "/mrie");
+    if (!IntegerFitsWord(cli, mrie)) return 0;
     CParamValue* test = GivenSwitch(params, "/test");
     bool clear = SwitchIsTrue(params, "/clear");
     CParamValue* device = GivenParam(params, 0);

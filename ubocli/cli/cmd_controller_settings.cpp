@@ -109,6 +109,7 @@ int CmdControllerResumeIo(CTreskCmdCLI& cli, CParamList& /*params*/) {
 int CmdControllerResetScsiBus(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* bus = GivenParam(params, 0);
+    if (!IntegerFitsWord(cli, bus)) return 0;
     // The bus belongs to the adapter the switch names; without the switch,
     // to the open adapter.
     ORV_HANDLE handle = ownHandle(cli);

@@ -138,6 +138,7 @@ int CmdDiskSetDefault(CTreskCmdCLI& cli, CParamList& params) {
 
 int CmdDiskSetSmart(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
+    if (!IntegerFitsWord(cli, GivenSwitch(params, "/report_count"))) return 0;
     const SmartChanges changes(params);
     const ORV_DEVICE_ID* one = SwitchIsTrue(params, "/all") ? nullptr : GivenDevice(cli, params, 0);
     const bool enumerate = one == nullptr;
@@ -192,6 +193,7 @@ int CmdDiskBlink(CTreskCmdCLI& cli, CParamList& params) {
     const ORV_DEVICE_ID* device = GivenDevice(cli, params, 0);
     CParamValue* seconds = GivenParam(params, 1);
     if (device == nullptr || seconds == nullptr) return 0;
+    if (!IntegerFitsWord(cli, seconds)) return 0;
     const ORV_HANDLE h = cli.Session->Handle;
     ORV_STORAGE_DEVICE_PARAM blink{};
     blink.unused = kOpBlink;

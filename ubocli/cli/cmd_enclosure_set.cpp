@@ -83,11 +83,13 @@ int CmdEnclosureSetPower(CTreskCmdCLI& cli, CParamList& params) {
 // partners' view of the same enclosures.
 int CmdEnclosureSetInterval(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
+    if (!IntegerFitsWord(cli, params.GetParam(0))) return 0;
     return Send(cli, EnclosureRequest(kEncCmdEnclosure, kEncSubInterval, 0, 0, Number(params, 0)));
 }
 
 int CmdEnclosureSetTemperature(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
+    if (!IntegerFitsWord(cli, params.GetParam(1))) return 0;
     return Send(cli, EnclosureRequest(kEncCmdTemperature, kEncSubThreshold, Number(params, 0), 0,
                                       Number(params, 1)));
 }
@@ -110,6 +112,7 @@ int CmdEnclosureIdentifySlot(CTreskCmdCLI& cli, CParamList& params) {
 // adapter's own, and only while the adapter's I/O is paused.
 int CmdEnclosureSetScsiid(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
+    if (!IntegerFitsWord(cli, params.GetParam(2))) return 0;
     const uint32_t enclosure = Number(params, 0), slot = Number(params, 1);
     const uint32_t id = Number(params, 2);
     const int slots = GetEnclosureComponentCount(cli, enclosure, kEncSlots);

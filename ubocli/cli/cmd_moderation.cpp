@@ -15,6 +15,7 @@ namespace {
 int SetModeration(CTreskCmdCLI& cli, CParamList& params, uint32_t operation) {
     CParamValue* given = GivenParam(params, 0);
     if (given == nullptr || given->Kind() != kParamInt) return 0;
+    if (!IntegerFitsWord(cli, given)) return 0;
     uint32_t value = static_cast<uint32_t>(given->GetInt().GetValue());
     if (!CheckAdapterOpen(cli)) return 0;
     return ReportApiStatus(OrvModeration(cli.Session->Handle, operation, &value), cli);

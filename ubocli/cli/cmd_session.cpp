@@ -187,6 +187,9 @@ int CmdToggleMore(CTreskCmdCLI& cli, CParamList& /*params*/) {
 int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* value = GivenParam(params, 0);
     if (value != nullptr && value->Kind() == kParamInt) {
+        // The size is a 32-bit word: a number it cannot hold would be some
+        // other size than the one typed.
+        if (!IntegerFitsWord(cli, value)) return 0;
         cli.HistorySize = static_cast<uint32_t>(value->GetInt().GetValue());
     }
     // The stored word is shown as the signed number it was given.

@@ -137,6 +137,7 @@ bool Note(CTreskCmdCLI& cli, ORV_STATUS status, bool& allDone) {
 // stop, resume and suspend.
 int ActOnTasks(CTreskCmdCLI& cli, CParamList& params, uint32_t operation) {
     if (!CheckAdapterOpen(cli)) return 0;
+    if (!IntegerFitsWord(cli, GivenParam(params, 0))) return 0;
     uint32_t id = 0;
     const bool idGiven = TaskIdParam(params, id);
     const bool all = SwitchIsTrue(params, "/all");
@@ -173,6 +174,7 @@ int ActOnTasks(CTreskCmdCLI& cli, CParamList& params, uint32_t operation) {
 
 int CmdTaskList(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
+    if (!IntegerFitsWord(cli, GivenParam(params, 0))) return 0;
     uint32_t id = 0;
     const bool idGiven = TaskIdParam(params, id);
     CParamValue* partnerSwitch = GivenSwitch(params, "/cluster_partner");

@@ -9,6 +9,7 @@
 #include "ubocli/api/events/task_list.h"
 #include "ubocli/api/maintenance/controller_parameters.h"
 #include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/param_list.h"
 #include "ubocli/cli/process.h"
 
 namespace ubo {
@@ -54,6 +55,14 @@ constexpr CodeWord kReleaseWords[] = {
 };
 
 }  // namespace
+
+bool IntegerFitsWord(CTreskCmdCLI& cli, CParamValue* value) {
+    if (value == nullptr || value->Kind() != kParamInt || !value->GetInt().IsSet() ||
+        value->GetInt().FitsIn32())
+        return true;
+    cli.PrintCommandError("Bad parameter, expecting to find integer.");
+    return false;
+}
 
 int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli) {
     if (status == ORV_STS_OK) return 1;

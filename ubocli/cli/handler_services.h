@@ -18,9 +18,17 @@
 namespace ubo {
 
 class CTreskCmdCLI;
+class CParamValue;
 
 // 1 for status 1; otherwise "Command Error: <status text>" and 0.
 int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli);
+
+// Whether an integer given for a 32-bit word (a count, an id, a number) fits
+// it, read as signed or as unsigned; an absent value or one of another type
+// fits. Otherwise "Command Error: <Bad parameter, expecting to find
+// integer.>" and false: the word's low bits would be some other count or
+// id than the one typed.
+bool IntegerFitsWord(CTreskCmdCLI& cli, CParamValue* value);
 
 // The task-progress callback registered at the open: one status line per
 // report ("Stat:OK!, Task:   7, Func:R5R Ctr: 2, State:RUN  55.5%"). Runs on

@@ -3,10 +3,6 @@
 // commands given on the command line and then, unless they end the program,
 // reads commands from the terminal or standard input until its end.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -19,27 +15,18 @@
 #include "ubocli/cli/process.h"
 #include "ubocli/cli/text_list.h"
 #include "ubocli/os/debug_log.h"
+#include "ubocli/os/standard_descriptors.h"
 
 namespace ubo {
 namespace {
 
-// Descriptors 0, 1 and 2 that whoever started the program left closed (cron
-// and some service managers close standard output) are opened on /dev/null
-// before anything else opens a file: otherwise the first file opened (a lock
-// file, a device node, the log) takes the free number, and what the program
-// prints is written into that file, or its commands are read from it. Runs
-// before every other static initialiser of the program; without /dev/null
-// the program does not run.
+// Descriptors 0, 1 and 2 left closed are opened on /dev/null before
+// anything else opens a file: otherwise the first file opened takes the free
+// number, and what the program prints is written into that file, or its
+// commands are read from it. Runs before every other static initialiser of
+// the program.
 __attribute__((constructor(101))) void openClosedStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", O_RDWR);
-        if (opened < 0) ::_exit(1);
-        if (opened != fd) {
-            if (::dup2(opened, fd) < 0) ::_exit(1);
-            ::close(opened);
-        }
-    }
+    faux_OpenClosedStandardDescriptors();
 }
 
 constexpr size_t kLineBuffer = 1024;  // the command-line text and each input line

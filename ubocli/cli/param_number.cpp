@@ -48,63 +48,23 @@ int MultiplierShift(char c) {
     }
 }
 
-// One level of an expression up to and including its ")". Operators apply
-// left to right with no precedence; 64-bit arithmetic wraps (`overflow`
-// notes it, and the caller refuses the value), and a division by zero or of
-// the smallest number by -1 (both trap in hardware) fails.
-bool Evaluate(const char* s, int& i, int64_t& result, int depth, bool& overflow) {
-    if (depth > 256) return false;  // bounds the recursion on "((((..."
-    uint64_t acc = 0;
-    char pending = 0;
-    for (;;) {
-        SkipBlanks(s, i);
-        if (s[i] == '\0') return false;
-        int64_t v = 0;
-        if (s[i] == '(') {
-            ++i;
-            if (!Evaluate(s, i, v, depth + 1, overflow)) return false;
-        } else if (!CParamInt::ScanNumber(s, i, v, &overflow)) {
-            return false;
-        }
-        const int64_t a = static_cast<int64_t>(acc);
-        int64_t r = 0;
-        switch (pending) {
-            case 0:
-                acc = static_cast<uint64_t>(v);
-                break;
-            case '+':
-                overflow = __builtin_add_overflow(a, v, &r) || overflow;
-                acc = static_cast<uint64_t>(r);
-                break;
-            case '-':
-                overflow = __builtin_sub_overflow(a, v, &r) || overflow;
-                acc = static_cast<uint64_t>(r);
-                break;
-            case '*':
-                overflow = __builtin_mul_overflow(a, v, &r) || overflow;
-                acc = static_cast<uint64_t>(r);
-                break;
-            case '/': {
-                if (v == 0 || (a == std::numeric_limits<int64_t>::min() && v == -1)) return false;
-                acc = static_cast<uint64_t>(a / v);
-                break;
-            }
-            default:
-                return false;
-        }
-        SkipBlanks(s, i);
-        if (s[i] == '\0') return false;
-        pending = s[i++];
-        if (pending == ')') {
-            result = static_cast<int64_t>(acc);
-            return true;
-        }
-    }
+// Exact values: every number and every step of an expression is held
+// without wrapping, so a value that reaches the parameter is the one the
+// expression means. A step whose magnitude needs more than 64 bits fails.
+using Exact = __int128;
+constexpr Exact kMostMagnitude = static_cast<Exact>(std::numeric_limits<uint64_t>::max());
+
+bool WithinBound(Exact v) {
+    return v <= kMostMagnitude && v >= -kMostMagnitude;
 }
 
-}  // namespace
+uint64_t Magnitude(Exact v) {
+    return static_cast<uint64_t>(v < 0 ? -v : v);
+}
 
-bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value, bool* overflow) {
+// One number at `s + i`, exactly; `wide` is set when its magnitude needs
+// more than 64 bits (the value is then meaningless).
+bool ScanExact(const char* s, int& i, Exact& value, bool& wide) {
     int p = i;
     if (!(s[p] >= '0' && s[p] <= '9') && s[p] != '-') return false;
     bool negative = false;
@@ -161,19 +121,90 @@ bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value, bool* overflow
     // would act on a value nobody typed.
     if (!digits) return false;
     if (hexLetters && radix != kRadix16) return false;
-    const uint64_t magnitude = acc[radix];
-    value = static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
-    // A positive number up to 2^64 - 1 is its 64-bit pattern (identifiers
-    // are written so, in hex); beyond 64 bits, or a negative one below the
-    // smallest, it does not fit.
-    const uint64_t smallest = uint64_t{std::numeric_limits<int64_t>::max()} + 1;
-    if (overflow != nullptr && (over[radix] || (negative && magnitude > smallest)))
-        *overflow = true;
+    const Exact magnitude = static_cast<Exact>(acc[radix]);
+    value = negative ? -magnitude : magnitude;
+    wide = wide || over[radix];
     i = p;
     return true;
 }
 
-bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value) {
+// One level of an expression up to and including its ")". Operators apply
+// left to right with no precedence, on exact values; a step beyond 64 bits
+// of magnitude (`wide` notes it, and the caller refuses the value) and a
+// division by zero fail.
+bool Evaluate(const char* s, int& i, Exact& result, int depth, bool& wide) {
+    if (depth > 256) return false;  // bounds the recursion on "((((..."
+    Exact acc = 0;
+    char pending = 0;
+    for (;;) {
+        SkipBlanks(s, i);
+        if (s[i] == '\0') return false;
+        Exact v = 0;
+        if (s[i] == '(') {
+            ++i;
+            if (!Evaluate(s, i, v, depth + 1, wide)) return false;
+        } else if (!ScanExact(s, i, v, wide)) {
+            return false;
+        }
+        if (wide) return false;
+        switch (pending) {
+            case 0:
+                acc = v;
+                break;
+            case '+':
+                acc += v;
+                break;
+            case '-':
+                acc -= v;
+                break;
+            case '*': {
+                // Both magnitudes fit in 64 bits: a product past the bound is
+                // found before it is formed.
+                const uint64_t a = Magnitude(acc), b = Magnitude(v);
+                if (a != 0 && b > std::numeric_limits<uint64_t>::max() / a) {
+                    wide = true;
+                    return false;
+                }
+                // In 64 bits (it fits): no 128-bit multiplication to check.
+                const Exact product = static_cast<Exact>(a * b);
+                acc = (acc < 0) != (v < 0) ? -product : product;
+                break;
+            }
+            case '/': {
+                if (v == 0) return false;
+                const Exact q = static_cast<Exact>(Magnitude(acc) / Magnitude(v));
+                acc = (acc < 0) != (v < 0) ? -q : q;  // truncates toward zero
+                break;
+            }
+            default:
+                return false;
+        }
+        if (!WithinBound(acc)) {
+            wide = true;
+            return false;
+        }
+        SkipBlanks(s, i);
+        if (s[i] == '\0') return false;
+        pending = s[i++];
+        if (pending == ')') {
+            result = acc;
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+bool CParamInt::ScanNumber(const char* s, int& i, int64_t& value, bool* overflow) {
+    Exact v = 0;
+    bool wide = false;
+    if (!ScanExact(s, i, v, wide)) return false;
+    value = static_cast<int64_t>(static_cast<uint64_t>(v));
+    if (overflow != nullptr && (wide || v < std::numeric_limits<int64_t>::min())) *overflow = true;
+    return true;
+}
+
+bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value, bool* pattern) {
     // The extent: at the outer level a value delimiter other than an
     // operator ends it; inside brackets everything belongs to it.
     const char* s = text + pos;
@@ -193,12 +224,26 @@ bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value) {
     std::string extent(s, static_cast<size_t>(end));
     extent.push_back(')');
     int i = 0;
-    int64_t v = 0;
-    bool wrapped = false;
-    if (!Evaluate(extent.c_str(), i, v, 0, wrapped) || wrapped) return false;
+    Exact v = 0;
+    bool wide = false;
+    if (!Evaluate(extent.c_str(), i, v, 0, wide) || wide) return false;
     // The closing bracket that ended the top level must be the appended one.
     if (i != static_cast<int>(extent.size())) return false;
-    value = v;
+    bool asPattern = false;
+    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min()) {
+        // Only a positive number standing alone, where the caller takes one,
+        // keeps its 64-bit pattern (an identifier written in hex); anything
+        // else past the signed range is a value no 64-bit parameter holds.
+        int n = 0;
+        Exact alone = 0;
+        bool aloneWide = false;
+        if (pattern == nullptr || v < 0 || !ScanExact(extent.c_str(), n, alone, aloneWide) ||
+            n != end)
+            return false;
+        asPattern = true;
+    }
+    value = static_cast<int64_t>(static_cast<uint64_t>(v));
+    if (pattern != nullptr) *pattern = asPattern;
     pos += end;
     return true;
 }
@@ -221,7 +266,10 @@ void CParamInt::FormatInteger(int64_t value, CCliString& out) {
 }
 
 bool CParamInt::Parse(const CCliString& line, int& pos) {
-    return ParseExpression(line.CStr(), pos, value_);
+    bool pattern = false;
+    if (!ParseExpression(line.CStr(), pos, value_, &pattern)) return false;
+    pattern_ = pattern;
+    return true;
 }
 
 void CParamInt::FormatValue() {

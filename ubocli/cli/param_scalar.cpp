@@ -110,7 +110,8 @@ std::unique_ptr<CParamBase> CParamString::Clone() const {
 
 bool CParamLimited::Parse(const CCliString& line, int& pos) {
     int64_t v = 0;
-    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_) return false;
+    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < INT32_MIN)
+        return false;
     number_ = static_cast<uint32_t>(v);
     return true;
 }

@@ -59,7 +59,7 @@ class CParamBool : public CParamBase {
 };
 
 // A 64-bit integer expression (no operator precedence) of numbers with
-// radix suffixes and multipliers.
+// radix suffixes and multipliers, computed without wrapping.
 class CParamInt : public CParamBase {
   public:
     CParamInt() = default;
@@ -67,20 +67,32 @@ class CParamInt : public CParamBase {
     int64_t GetValue() const { return value_; }
     void SetValue(int64_t v) {
         value_ = v;
+        pattern_ = false;
         set_ = 1;
+    }
+    // The value is the 64-bit pattern of a positive number above the signed
+    // range, written alone (an identifier in hex): no count or size.
+    bool IsPattern() const { return pattern_; }
+    // The value fits in a 32-bit word, read as signed or as unsigned.
+    bool FitsIn32() const {
+        return !pattern_ && value_ >= INT32_MIN && value_ <= int64_t{UINT32_MAX};
     }
     ParamType Type() const override { return kParamInt; }
     std::unique_ptr<CParamBase> Clone() const override;
 
     // One number at `text + i` up to a value delimiter; i moves past it.
     // The value is the number's 64-bit pattern (a positive number above the
-    // signed range, an identifier in hex, reads as negative); `overflow`,
-    // when given, is set when the number needs more than 64 bits.
+    // signed range reads as negative); `overflow`, when given, is set when
+    // the number does not fit in 64 bits, signed or as such a pattern.
     static bool ScanNumber(const char* text, int& i, int64_t& value, bool* overflow = nullptr);
-    // An expression at `pos` (the extent rules); `pos` moves past it. A
-    // number or a result that does not fit in 64 bits fails: wrapped, it
-    // would name some other container, drive or count than the one typed.
-    static bool ParseExpression(const char* text, int& pos, int64_t& value);
+    // An expression at `pos` (the extent rules); `pos` moves past it. Every
+    // step is computed exactly; a result outside the signed 64-bit range
+    // fails (wrapped, it would name some other container, drive or count
+    // than the one typed), except, when `pattern` is given, a positive
+    // number up to 2^64 - 1 standing alone: its 64-bit pattern is the
+    // value and `*pattern` is set.
+    static bool ParseExpression(const char* text, int& pos, int64_t& value,
+                                bool* pattern = nullptr);
     // "1,234,567 ": digits in groups of three, sign in front, one blank.
     static void FormatInteger(int64_t value, CCliString& out);
 
@@ -90,6 +102,7 @@ class CParamInt : public CParamBase {
 
   private:
     int64_t value_ = 0;
+    bool pattern_ = false;
 };
 
 // A word or a quoted text, never empty.
@@ -189,8 +202,9 @@ class CParamFreeSpace : public CParamBase {
     uint32_t sizeGiven_ = 0;
 };
 
-// An integer expression with an upper limit and no lower one; the number
-// keeps the low 32 bits (so -1 reads as 0xFFFFFFFF).
+// An integer expression with an upper limit and, as a lower one, the
+// smallest signed 32-bit number; the number keeps the low 32 bits (so -1
+// reads as 0xFFFFFFFF), and one below would wrap into another.
 class CParamLimited : public CParamBase {
   public:
     uint32_t GetValue() const { return number_; }

@@ -93,7 +93,10 @@ ORV_HANDLE ResolvePartnerAdapter(CTreskCmdCLI& cli, CParamValue* partnerSwitch) 
         return 0;
     }
     const int64_t number = given ? partnerSwitch->GetInt().GetValue() : 0;
-    if (number >= static_cast<int64_t>(cli.AdapterCount)) {
+    // A number beyond 32 bits is out of range too: its low bits would name
+    // another partner.
+    if (number >= static_cast<int64_t>(cli.AdapterCount) ||
+        (given && !partnerSwitch->GetInt().FitsIn32())) {
         cli.Print(
             "\nClustered adapter specified is out of range, clustered adapter number must 0 "
             "thru %d inclusive\n",

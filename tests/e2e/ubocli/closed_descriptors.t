@@ -45,3 +45,25 @@ and ends as at the end of any input (status 1):
   [1]
   $ tail -1 out
   CLI >  (no-eol)
+
+The real program, not only the emulated one (whose emulator opens the
+descriptors too): with standard output closed, the CLI log file started
+first gets a descriptor of its own rather than standard output's, so it
+holds what it holds when standard output is open, each line once:
+
+  $ mkdir closed open
+  $ (cd closed && ubocli 'logfile start cli.log : history_size 5 : logfile end' >&-)
+  [1]
+  $ (cd open && ubocli 'logfile start cli.log : history_size 5 : logfile end' > /dev/null)
+  [1]
+  $ cmp closed/cli.log open/cli.log && cat closed/cli.log
+  File cli.log receiving all output.
+  
+  
+  COMMAND: history_size 5  
+  Executing: history_size 5  
+  \t\tHistory size has been set to 5 (esc)
+  
+  
+  COMMAND: logfile end 
+  Executing: logfile end 

@@ -155,3 +155,110 @@ container and the history size stay as they were:
   
   
   UBO0>  (no-eol)
+
+Every step of an expression is computed as written, never wrapped: a
+value the parameter cannot hold is refused whether it is written as one
+number or reached by a step, and only a number standing alone keeps the
+64-bit pattern of a number above the signed range (an identifier written in
+hex), where no container, enclosure, drive or size takes it. Each of these
+once named container 0, drive (0,0,0), a size of 4 GB or 10 MB, enclosure 0
+or a history size of 0; nothing is deleted or created:
+
+  $ printf '%s\n' 'open ubo0' 'container delete 18446744073709551615+1' \
+  >   'container delete 0xFFFFFFFFFFFFFFFF+1' 'container delete 18446744073709551615/3' \
+  >   'container delete 0-18446744073709551615' 'container delete 18446744073709551615' \
+  >   'container create volume ((0,0,0),0xFFFFFFFF00000000*-1)' \
+  >   'container create volume ((0,18446744073709551615+1,0),10M)' \
+  >   'container create volume ((0,0,0),18446744073709551615+10485761)' \
+  >   'enclosure show status -4294967296' 'enclosure show fan 0 0-4294967296' \
+  >   'history_size 4294967296' 'history_size 18446744073709551615' 'container list' |
+  >   UBO_EMU_ROOT="$PWD/wrap" run
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete 18446744073709551615+1
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete 0xFFFFFFFFFFFFFFFF+1
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete 18446744073709551615/3
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete 0-18446744073709551615
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete 18446744073709551615
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find free_space>
+  >>> container create volume ((0,0,0),0xFFFFFFFF00000000*-1)
+  >>>                         ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find free_space>
+  >>> container create volume ((0,18446744073709551615+1,0),10M)
+  >>>                         ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find free_space>
+  >>> container create volume ((0,0,0),18446744073709551615+10485761)
+  >>>                         ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find enclosure>
+  >>> enclosure show status -4294967296
+  >>>                       ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find fan>
+  >>> enclosure show fan 0 0-4294967296
+  >>>                      ^
+  UBO0> 
+  Executing: history_size 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: history_size -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB 
+   old
+  
+  
+  UBO0>  (no-eol)
+
+A number given for a 32-bit word (a task, a bus, a number of blinks) that
+the word cannot hold is refused in the same way, rather than kept as its
+low bits, another task, bus or count:
+
+  $ printf '%s\n' 'open ubo0' 'task list 4294967296' 'task resume 4294967296' \
+  >   'controller reset_scsi_bus 4294967296' 'disk blink 0 4294967296' |
+  >   UBO_EMU_ROOT="$PWD/wrap" run
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: task list 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: task resume 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: controller reset_scsi_bus 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: disk blink (ID=0) 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0>  (no-eol)

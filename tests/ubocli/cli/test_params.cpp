@@ -47,6 +47,19 @@ const ParseCase kCases[] = {
     {kParamInt, "(0-9223372036854775807)*3", false, "", 0},
     {kParamInt, "9223372036854775807", true, "9,223,372,036,854,775,807 ", 19},
     {kParamInt, "-9223372036854775808", true, "-9,223,372,036,854,775,808 ", 20},
+    // Every step is computed exactly, never wrapped: a number above the
+    // signed range takes part as what it is written, and the result must
+    // fit. Only a positive number standing alone keeps its 64-bit pattern
+    // (an identifier written in hex).
+    {kParamInt, "18446744073709551615/3", true, "6,148,914,691,236,517,205 ", 22},
+    {kParamInt, "18446744073709551615-18446744073709551614", true, "1 ", 41},
+    {kParamInt, "18446744073709551615+1", false, "", 0},
+    {kParamInt, "0xFFFFFFFFFFFFFFFF+1", false, "", 0},
+    {kParamInt, "0-18446744073709551615", false, "", 0},
+    {kParamInt, "0xFFFFFFFF00000000*-1", false, "", 0},
+    {kParamInt, "(18446744073709551615)", false, "", 0},
+    {kParamInt, "18446744073709551615*18446744073709551615/18446744073709551615", false, "", 0},
+    {kParamInt, "18446744073709551615", true, "-1 ", 20},
     // Radix prefix and suffixes; a digit may exceed the radix.
     {kParamInt, "10", true, "10 ", 2},
     {kParamInt, "0x10", true, "16 ", 4},
@@ -101,6 +114,8 @@ const ParseCase kCases[] = {
     {kParamScsiDevice, "256", false, "", 0},
     {kParamScsiDevice, "-1", false, "", 0},
     {kParamScsiDevice, "255", true, "(ID=255)", 3},
+    {kParamScsiDevice, "(0,18446744073709551615+2,0)", false, "", 0},
+    {kParamScsiDevice, "(0,0xFFFFFFFFFFFFFF01,0)", false, "", 0},
     // Free space: the outer bracket belongs to the free space.
     {kParamFreeSpace, "5", true, "(ID=5)", 1},
     {kParamFreeSpace, "(5,1K)", true, "((ID=5),1,024 )", 6},
@@ -122,6 +137,10 @@ const ParseCase kCases[] = {
     {kParamFreeSpace, "(5,-1G)", false, "", 0},
     {kParamFreeSpace, "(5,1G-2G)", false, "", 0},
     {kParamFreeSpace, "(5,0)", true, "((ID=5),0 )", 5},
+    {kParamFreeSpace, "((0,0,0),0xFFFFFFFF00000000*-1)", false, "", 0},
+    {kParamFreeSpace, "((0,0,0),18446744073709551615+10485761)", false, "", 0},
+    {kParamFreeSpace, "(5,0xFFFFFFFFFFFFFFFF)", false, "", 0},
+    {kParamFreeSpace, "(5,18446744073709551615-18446744073709551614)", true, "((ID=5),1 )", 45},
     // Bounded numbers: an upper limit, no lower one.
     {kParamContainer, "63", true, "63", 2},
     {kParamContainer, "64", false, "", 0},
@@ -133,6 +152,25 @@ const ParseCase kCases[] = {
     {kParamComponent, "18446744073709551621", false, "", 0},
     {kParamScsiDevice, "18446744073709551621", false, "", 0},
     {kParamScsiDevice, "(18446744073709551616,5)", false, "", 0},
+    // A container, enclosure or component number stands for the number
+    // written or is refused: none wraps into another one, whether written
+    // as one number or reached by a step.
+    {kParamContainer, "18446744073709551615", false, "", 0},
+    {kParamContainer, "0xFFFFFFFFFFFFFFFF", false, "", 0},
+    {kParamContainer, "18446744073709551615+1", false, "", 0},
+    {kParamContainer, "0xFFFFFFFFFFFFFFFF+1", false, "", 0},
+    {kParamContainer, "18446744073709551615/3", false, "", 0},
+    {kParamContainer, "0-18446744073709551615", false, "", 0},
+    {kParamContainer, "-4294967296", false, "", 0},
+    {kParamContainer, "-2147483649", false, "", 0},
+    {kParamContainer, "-2147483648", true, "-2147483648", 11},
+    {kParamEnclosure, "-4294967296", false, "", 0},
+    {kParamEnclosure, "0-4294967296", false, "", 0},
+    {kParamEnclosure, "18446744073709551615", false, "", 0},
+    {kParamEnclosure, "-1", true, "-1", 2},
+    {kParamComponent, "-4294967296", false, "", 0},
+    {kParamComponent, "-4294967281", false, "", 0},
+    {kParamComponent, "-2147483648", true, "-2147483648", 11},
     {kParamEnclosure, "13", true, "13", 2},
     {kParamEnclosure, "14", false, "", 0},
     {kParamComponent, "15", true, "15", 2},
@@ -189,6 +227,28 @@ TEST(TypedParameters, ValuesBehindTheText) {
     EXPECT_EQ(c.GetValue().number, 0xFFFFFFFFu);  // the library's "no container"
     c.SetPartner(1);
     EXPECT_STREQ(c.GetValueText(), "(ADAPTER=1,CONTAINER=-1)");
+
+    // A positive number above the signed range, alone, keeps its 64-bit
+    // pattern and says so: it is no count.
+    struct {
+        const char* text;
+        int64_t value;
+        bool pattern, fits32;
+    } const ints[] = {
+        {"0xFFFFFFFFFFFFFFFF", -1, true, false}, {"-1", -1, false, true},
+        {"4294967295", 4294967295, false, true}, {"4294967296", 4294967296, false, false},
+        {"-2147483648", INT32_MIN, false, true}, {"-2147483649", -2147483649, false, false},
+    };
+    for (const auto& t : ints) {
+        SCOPED_TRACE(t.text);
+        CCliString text(t.text);
+        pos = 0;
+        CParamInt n;
+        ASSERT_TRUE(n.ParseAt(text, pos));
+        EXPECT_EQ(n.GetValue(), t.value);
+        EXPECT_EQ(n.IsPattern(), t.pattern);
+        EXPECT_EQ(n.FitsIn32(), t.fits32);
+    }
 
     CCliString dev("(2,7,1)");
     pos = 0;

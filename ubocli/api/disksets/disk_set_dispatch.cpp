@@ -7,6 +7,7 @@
 #include "ubocli/api/disksets/disk_set_internal.h"
 #include "ubocli/api/disksets/ds_notify.h"
 #include "ubocli/api/disksets/ds_transport.h"
+#include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/os/raw_scsi.h"
 
 namespace ubo {
@@ -162,9 +163,8 @@ ORV_STATUS OrvDiskSet(ORV_HANDLE handle, ORV_DISKSET_ID* id, uint32_t op,
             if (op == kDsReleaseOwnership) options->ownership.partner = 0;
         }
         if (c.kind == kContextRemote) return RemoteStubNotImplemented();
-        ORV_STATUS st = dispatch(c, id, op, options);
-        OnConfigChanged(c);
-        return st;
+        StaleAfter stale(c);
+        return dispatch(c, id, op, options);
     });
 }
 

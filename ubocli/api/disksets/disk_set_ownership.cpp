@@ -8,6 +8,7 @@
 #include "ubocli/api/core/remote_stubs.h"
 #include "ubocli/api/disksets/disk_set_internal.h"
 #include "ubocli/api/disksets/ds_notify.h"
+#include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/os/raw_scsi.h"
 
 namespace ubo {
@@ -148,6 +149,7 @@ ORV_STATUS OrvSetDiskSetAttributes(ORV_HANDLE handle, const ORV_DISKSET_ID* id, 
         }
         if (label32 != nullptr) std::memcpy(r.label, label32, kLabelBytes);
         r.attributes = flags & (kDsAttrSpare | kDsAttrOsManaged);
+        StaleAfter stale(c);
         ORV_STATUS st = DsSendRecord(c, DSC_UPDATE, r, r.owner, r.sequence + 1);
         if (st == ORV_STS_OK) DsNotifyPartner(c, kDsNotifyChange);
         return st;

@@ -11,6 +11,7 @@
 #include "ubocli/api/disksets/disk_set_internal.h"
 #include "ubocli/api/disksets/ds_notify.h"
 #include "ubocli/api/disksets/ds_transport.h"
+#include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/os/raw_scsi.h"
 
 namespace ubo {
@@ -153,6 +154,7 @@ ORV_STATUS OrvSetDiskSetInfo(ORV_HANDLE handle, ORV_DISKSET_ID* id, const ORV_DI
     return ApiFrame(handle, Gate::ClusterAccess, nullptr, [&](ORVAPI_CONTEXT& c) {
         OnConfigChanged(c);
         if (c.kind == kContextRemote) return RemoteStubNotImplemented();
+        StaleAfter stale(c);
         return setInfo(c, id, *wanted, unconditional);
     });
 }

@@ -9,6 +9,7 @@
 #include "ubocli/api/engine/ct_create.h"
 #include "ubocli/api/engine/ct_limits.h"
 #include "ubocli/api/engine/ct_primitive.h"
+#include "ubocli/api/engine/partition_cache.h"
 
 namespace ubo {
 
@@ -119,6 +120,7 @@ void CT_BuildCreationInfo(ORVAPI_CONTEXT& context, uint8_t* stamp16) {
 
 void CT_SendCreateContainer(ORVAPI_CONTEXT& context, const uint8_t* record432) {
     uint32_t p1 = 0, p2 = 0, p3 = 0;
+    StaleAfter stale(context);
     ORV_STATUS st = CT_SendReceiveFIB(context, CT_CREATE_CONTAINER, &p1, &p2, &p3, record432,
                                       kCreationRecordBytes, nullptr, 0, false);
     if (st == ORV_STS_CT_BAD_STATUS) {
@@ -156,6 +158,7 @@ void CT_CreateSecondaryContainer(ORVAPI_CONTEXT& context, uint32_t* word, uint32
         throw ORV_STATUS{ORV_STS_SECONDARY_CREATE_FAILED};
     }
     uint32_t p2 = 0, p3 = 0;
+    StaleAfter stale(context);
     CT_SendReceiveFIB(context, code, word, &p2, &p3, request, sizeof request, nullptr, 0, true);
     if (*word != expected) {
         DbgUnexpectedCtReply(*word);

@@ -131,6 +131,7 @@ void CT_GenMorph(ORVAPI_CONTEXT& c, uint32_t number, uint32_t kind, uint32_t cou
                    : kMorphReplaceElements);
     if (add && count == 0) throw ORV_STATUS{ORV_STS_MORPH_FAILED};
     uint32_t p1 = 0, p2 = 0, p3 = 0;
+    StaleAfter stale(c);
     CT_SendReceiveFIB(c, CT_GEN_MORPH, &p1, &p2, &p3, in, kMorphRequestBytes, nullptr, 0, true);
     if (p1 != kReplyMorphed) throw CT_MorphReplyStatus(p1);
     OnConfigChanged(c);

@@ -1,7 +1,6 @@
 #include "ubocli/api/engine/ct_operations.h"
 
 #include <cstring>
-#include <exception>
 #include <initializer_list>
 
 #include "ubocli/api/core/device_services.h"
@@ -56,25 +55,6 @@ ORV_STATUS returned(uint32_t reply, uint32_t ok, ORV_STATUS failure) {
     DbgUnexpectedCtReply(reply);
     return failure;
 }
-
-// Marks the partition cache stale when a configuration command in its scope
-// fails (its status is thrown): the controller may carry the command out and
-// still answer it with a failure, and a cache kept then would go on showing
-// the containers as they were. A success is announced by OnConfigChanged.
-class StaleAfter {
-  public:
-    explicit StaleAfter(ORVAPI_CONTEXT& c) : c_(c), thrown_(std::uncaught_exceptions()) {}
-    ~StaleAfter() {
-        if (std::uncaught_exceptions() > thrown_ && c_.partitionCache != nullptr)
-            c_.partitionCache->invalidate();
-    }
-    StaleAfter(const StaleAfter&) = delete;
-    StaleAfter& operator=(const StaleAfter&) = delete;
-
-  private:
-    ORVAPI_CONTEXT& c_;
-    int thrown_;
-};
 
 // Reply codes of the commands here.
 constexpr uint32_t kReplyDestroyed = 59, kReplyMoved = 64, kReplyLevelAdded = 216,

@@ -9,6 +9,7 @@
 #include "ubocli/api/engine/ct_operations.h"
 #include "ubocli/api/engine/ct_partitions.h"
 #include "ubocli/api/engine/ct_primitive.h"
+#include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/api/events/task_list.h"
 
 namespace ubo {
@@ -54,6 +55,7 @@ void CT_MakeSnapshot(ORVAPI_CONTEXT& c, uint32_t source, uint32_t snapshot, uint
     put(request, 16, chunkSectors);
     put(request, 20, tag != 0 ? tag : CT_DefaultTag(c));
     uint32_t p1 = 0, p2 = 0, p3 = 0;
+    StaleAfter stale(c);
     CT_SendReceiveFIB(c, CT_MAKE_SNAPSHOT, &p1, &p2, &p3, request, sizeof request, nullptr, 0,
                       true);
     switch (p1) {
@@ -74,6 +76,7 @@ void CT_MakeSnapshot(ORVAPI_CONTEXT& c, uint32_t source, uint32_t snapshot, uint
 }
 
 void CT_RemoveSnapshot(ORVAPI_CONTEXT& c, uint32_t snapshot) {
+    StaleAfter stale(c);
     uint32_t r = send(c, CT_REMOVE_SNAPSHOT, snapshot);
     if (r == 3) fail(r, ORV_STS_CONTAINER_LOCKED);
     if (r != kReplySnapshotRemoved) fail(r, ORV_STS_REMOVE_SNAPSHOT_FAILED);
@@ -112,6 +115,7 @@ void CT_HasUnconfiguredSnapshots(ORVAPI_CONTEXT& c, uint32_t* answer) {
 }
 
 void CT_FreeUnconfiguredSnapshots(ORVAPI_CONTEXT& c) {
+    StaleAfter stale(c);
     send(c, CT_FREE_UNCONFIGURED_SNAPSHOTS, 0);
 }
 

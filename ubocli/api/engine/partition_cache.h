@@ -37,6 +37,24 @@ class CPartitionCache {
     CMutexHandle* mutex_ = nullptr;
 };
 
+// Marks the adapter's partition cache stale when the scope ends, however it
+// ends. Made right before a configuration command is sent: the controller
+// may carry the command out whatever it answers (a bad status, a reply code
+// of failure, no answer at all), and a cache kept then would go on showing
+// the containers as they were.
+class StaleAfter {
+  public:
+    explicit StaleAfter(ORVAPI_CONTEXT& c) : c_(c) {}
+    ~StaleAfter() {
+        if (c_.partitionCache != nullptr) c_.partitionCache->invalidate();
+    }
+    StaleAfter(const StaleAfter&) = delete;
+    StaleAfter& operator=(const StaleAfter&) = delete;
+
+  private:
+    ORVAPI_CONTEXT& c_;
+};
+
 // The cache mutex held for a scan.
 class CPartitionCacheLock {
   public:
