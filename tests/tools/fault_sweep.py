@@ -15,10 +15,12 @@ run has a fresh copy of the machine's sandbox. A faulted run is
   REPORTED   the program reported the failed request's error in its own form
              (an --error-line on the --error-stream or an --error-text inside
              standard output, and the --error-status), and that error is one
-             the kind's --reported expression accepts; and every line it
-             printed on standard output, errors and empty lines taken out, is
-             a line of the fault-free output, in order (a row may be cut
-             short where the error came);
+             the kind's --reported expression accepts; every line it printed
+             on standard output, errors and empty lines taken out, is a line
+             of the fault-free output, in order (a row may be cut short where
+             the error came); and a change left the machine (the fault list
+             and --state-ignore aside) as the fault-free run left it or as it
+             was before the command;
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault list and --state-ignore aside);
              a failure of a request whose fault-free trace line the kind's
@@ -32,7 +34,13 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              report on standard error, is always FAULTY).
 
 A command whose fault-free run reports an error is refused: its faulted runs
-would show nothing about the command.
+would show nothing about the command. So is a command that sends none of
+the requests its row sweeps (a command that does not parse, a sequence
+whose command sends nothing): a row that sweeps nothing shows nothing.
+A REPORTED change must also leave the machine as the fault-free run left it
+or as it was before the command (as the sweep starts from, or as the
+session without the command leaves it): a run that reports its failure
+after it changed something else is FAULTY.
 
 TABLE, one entry a line ('#' starts a comment):
 
@@ -229,6 +237,15 @@ class Report:
         self.refused.append((machine, row.text, why))
         print(f"  {row.text:<{self.width}} refused: the fault-free run reports an error")
 
+    def empty(self, machine, row, run):
+        """A command that sends none of the requests its row sweeps (one
+        that does not parse, or a sequence whose command sends nothing)."""
+        lines = [x.strip() for x in run.out.splitlines() + run.err if x.strip()]
+        why = f"{len(run.names)} requests in all; it printed {lines[-1]!r}" if lines else \
+            f"{len(run.names)} requests in all; it printed nothing"
+        self.refused.append((machine, row.text, f"sweeps no request: {why}"))
+        print(f"  {row.text:<{self.width}} refused: the command sends no request to sweep")
+
     def count(self, machine, row, kind, runs):
         counts = dict.fromkeys(VERDICTS, 0)
         for v in runs:
@@ -293,9 +310,12 @@ def sweep_row(sweep, pool, report, template, machine, row, kinds):
         return
     lines = base["run"].lines[:base["reach"]]
     passed = middle_passes(base["run"].names[:base["reach"]]) if sweep.a.loop_passes else set()
-    for i, kind in enumerate(kinds):
-        targets = [t for t in kind.targets(lines)
-                   if t[0] >= base["start"] and t[0] not in passed]
+    swept = [[t for t in kind.targets(lines) if t[0] >= base["start"] and t[0] not in passed]
+             for kind in kinds]
+    if not any(swept):
+        report.empty(machine, row, base["run"])
+        return
+    for i, (kind, targets) in enumerate(zip(kinds, swept)):
         jobs = [pool.submit(sweep.faulted, template, row, base, kind, index, fields)
                 for index, fields in targets]
         counts = report.count(machine, row, kind, [j.result() for j in jobs])

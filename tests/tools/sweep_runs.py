@@ -213,23 +213,32 @@ class Sweep:
         root = self.fresh_root(template)
         run = self.run(root, row.words)
         base = {"run": run, "start": 0, "reach": len(run.names)}
-        base["after"] = self.state(root) if row.kind != "read" else None
+        change = row.kind != "read"
+        base["after"] = self.state(root) if change else None
         shutil.rmtree(root)
+        # The machine as it was before the faulted command: as the session
+        # without it left it, or as the sweep starts from.
+        base["before"] = self.state(template) if change and self.has_scenario(template) else None
         if row.kind == "sequence":
-            base["reach"] = self.shared(template, row.prefix, run.lines)
+            base["reach"] = self.shared(template, row.prefix, run.lines)[0]
         if row.upto:
-            base["reach"] = self.shared(template, row.upto, run.lines)
+            base["reach"] = self.shared(template, row.upto, run.lines)[0]
         if row.before:
-            base["start"] = self.shared(template, row.before, run.lines)
+            base["start"], before = self.shared(template, row.before, run.lines, change)
+            base["before"] = before
         return base
 
-    def shared(self, template, words, lines):
+    def shared(self, template, words, lines, state=False):
         """How many requests a fault-free run of words sends as the first
-        ones of lines."""
+        ones of lines, and (with state) the machine that run left."""
         root = self.fresh_root(template)
         other = self.run(root, words).lines
+        left = self.state(root) if state else None
         shutil.rmtree(root)
-        return len(os.path.commonprefix([other, lines]))
+        return len(os.path.commonprefix([other, lines])), left
+
+    def has_scenario(self, root):
+        return os.path.exists(os.path.join(root, "scenario.json"))
 
     def error_lines(self, run, out=None):
         """The lines with which the program reports an error."""
@@ -313,7 +322,12 @@ class Sweep:
             return faulty(run.out, want.out)
         if (not strict and self.reported(kind, run)
                 and in_order(self.printed(run.out), want.out.splitlines())):
-            return {"verdict": "REPORTED"}
+            # A failure reported leaves the machine as the fault-free run
+            # left it, or as it was before the command; never a third one.
+            if after is None or after in (base["after"], base.get("before")):
+                return {"verdict": "REPORTED"}
+            return {"verdict": "FAULTY", "why": "reported, but the machine is left neither as "
+                    "the fault-free run left it nor as it was before the command"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}

@@ -215,3 +215,36 @@ device the scenario does not hold):
     /c0/u0 del quiet             refused: the fault-free run reports an error
   refused: family7 /c0/u0 del quiet: (0x0B:0x0045): Failed to remove device node; Are all filesystems unmounted?
   [1]
+
+The runner's own judgement, on a fake program that runs inside the
+runner's process (tests/tools/fake_sweep.py): its machine is a list of
+containers, each read of one and the write of the list are its requests. A
+careful delete that meets a failed request reports it and writes nothing; a
+shaky one leaves out the container it could not read, deletes another in
+its place and then reports the failure: a report does not excuse a machine
+the command was never meant to leave, alone or in a session. A command that
+does not parse sends no request, so its row sweeps nothing and fails the
+table.
+
+  $ echo '{"containers": ["a", "b"]}' > fake.json
+  $ cat > fake.table <<'EOF'
+  > machine fake fake.json
+  > read 'list'
+  > change 'delete 0'
+  > change 'shaky-delete 0'
+  > sequence 'list : shaky-delete 0 : list'
+  > change 'delte 0'
+  > EOF
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/fake_sweep.py" fake.table
+  machine fake
+    command                        kind requests reported unchanged excepted faulty
+    'list'                         eio         2        2         0        0      0
+    'delete 0'                     eio         3        3         0        0      0
+    'shaky-delete 0'               eio         3        2         0        0      1
+    'list : shaky-delete 0 : list' eio         3        2         0        0      1
+    'delte 0'                      refused: the command sends no request to sweep
+  refused: fake 'delte 0': sweeps no request: 0 requests in all; it printed 'unknown command'
+  faulty runs:
+    fake 'shaky-delete 0' k=0 eio [read 0] status 1: reported, but the machine is left neither as the fault-free run left it nor as it was before the command
+    fake 'list : shaky-delete 0 : list' k=2 eio [read 0] status 1: reported, but the machine is left neither as the fault-free run left it nor as it was before the command
+  [1]
