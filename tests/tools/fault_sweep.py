@@ -29,7 +29,7 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              goes to an adapter the command does not use);
   EXCEPTED   neither, but the kind and the faulted request's traced name are
              in the table of exceptions, which says why that failure is
-             harmless;
+             harmless, and a change left the machine as REPORTED asks;
   FAULTY     anything else (a run a signal ended, or one with a sanitizer's
              report on standard error, is always FAULTY).
 
@@ -68,6 +68,9 @@ TABLE, one entry a line ('#' starts a comment):
                               fault goes into its first command only: the
                               requests after it are left to a sequence that
                               sweeps them
+  kinds NAME...|all           the following commands of this machine take
+                              only the kinds named (each machine starts with
+                              all of them)
   except KIND NAME :: REASON  a failure of kind KIND of the request traced as
                               NAME is harmless, for REASON
 
@@ -83,7 +86,11 @@ gets to it (a progress report); they are taken out of every run's output
 before it is judged. With --loop-passes, of a run of back-to-back requests
 that the trace names alike (a loop over devices, the pieces of one
 transfer) only the first two and the last are failed: a failure of a later
-pass takes the path of the second's. Sequence runs that left the same
+pass takes the path of the second's. With --in-turn, kinds that are answers
+of one sort take a row's requests in turn: the first request goes to the
+first of them, the second to the second, and so on, so that each request
+meets one of them and each of them meets a share of every row's requests.
+Sequence runs that left the same
 machine share one fresh process's listing. --lean-env settings (e.g. a
 sanitizer's options that leave out its leak check at exit) apply to the
 faulted runs and the fresh listings, not to the fault-free run.
@@ -146,6 +153,8 @@ def parse_args(argv):
                    help="environment of the faulted runs and fresh listings only")
     p.add_argument("--loop-passes", action="store_true",
                    help="of back-to-back requests of one name, fail the first two and the last")
+    p.add_argument("--in-turn", action="append", default=[], metavar="NAME,NAME...",
+                   help="kinds that take the requests in turn, each a share of a row's")
     p.add_argument("--prepare", default="", help="command run once per machine first")
     p.add_argument("--jobs", type=int, default=2)
     p.add_argument("--only", default=None, help="run only the commands matching this regex")
@@ -183,7 +192,7 @@ def machine_file(base, where):
 
 
 def read_table(path, separator):
-    machines, exceptions = [], {}
+    machines, exceptions, chosen = [], {}, None
     base = os.path.dirname(os.path.abspath(path))
     with open(path) as f:
         for number, raw in enumerate(f, 1):
@@ -197,14 +206,19 @@ def read_table(path, separator):
                 name, _, file = rest.partition(" ")
                 machines.append({"name": name, "file": machine_file(base, file.strip()),
                                  "rows": []})
+                chosen = None
+            elif key == "kinds":
+                chosen = None if rest == "all" else rest.split()
             elif key in ("read", "change", "sequence", "read-last", "change-last",
                          "change-first"):
                 if not machines:
                     sys.exit(f"{where}: a command before any machine")
                 try:
-                    machines[-1]["rows"].append(Row(key, rest, shlex.split(rest), separator))
+                    row = Row(key, rest, shlex.split(rest), separator)
                 except ValueError as e:
                     sys.exit(f"{where}: {e}")
+                row.kinds, row.where = chosen, where
+                machines[-1]["rows"].append(row)
             elif key == "except":
                 exceptions.update(read_exception(where, rest))
             else:
@@ -253,7 +267,7 @@ class Report:
             if verdict == "MISSED":
                 verdict = "FAULTY"
             key = (kind.name, v["hit"])
-            if verdict == "FAULTY" and key in self.exceptions:
+            if verdict == "FAULTY" and key in self.exceptions and not v.get("third"):
                 verdict = "EXCEPTED"
                 self.used[key] = self.used.get(key, 0) + 1
             counts[verdict] += 1
@@ -302,7 +316,18 @@ def middle_passes(names):
     return skipped
 
 
-def sweep_row(sweep, pool, report, template, machine, row, kinds):
+def in_turn(kinds, turns, swept):
+    """Kinds that take a row's requests in turn: of the requests they all
+    reach, the i-th goes to the (i mod n)-th of those the row sweeps."""
+    for group in turns:
+        mine = [i for i, k in enumerate(kinds) if k.name in group]
+        for place, i in enumerate(mine):
+            swept[i] = [t for n, t in enumerate(swept[i]) if n % len(mine) == place]
+    return swept
+
+
+def sweep_row(sweep, pool, report, template, machine, row, kinds, turns):
+    kinds = [k for k in kinds if row.kinds is None or k.name in row.kinds]
     base = sweep.plan(template, row)
     why = sweep.fault_free_error(base)
     if why:
@@ -310,8 +335,9 @@ def sweep_row(sweep, pool, report, template, machine, row, kinds):
         return
     lines = base["run"].lines[:base["reach"]]
     passed = middle_passes(base["run"].names[:base["reach"]]) if sweep.a.loop_passes else set()
-    swept = [[t for t in kind.targets(lines) if t[0] >= base["start"] and t[0] not in passed]
-             for kind in kinds]
+    swept = in_turn(kinds, turns, [[t for t in kind.targets(lines)
+                                    if t[0] >= base["start"] and t[0] not in passed]
+                                   for kind in kinds])
     if not any(swept):
         report.empty(machine, row, base["run"])
         return
@@ -326,6 +352,12 @@ def main(argv):
     a = parse_args(argv)
     kinds = kinds_of(a)
     machines, exceptions = read_table(a.table, a.separator)
+    names = {k.name for k in kinds}
+    turns = [group.split(",") for group in a.in_turn]
+    for row in (r for m in machines for r in m["rows"]):
+        for name in (row.kinds or []) + [n for g in turns for n in g]:
+            if name not in names:
+                sys.exit(f"{row.where}: no fault kind {name!r}")
     only = re.compile(a.only) if a.only else None
     report = Report(exceptions)
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
@@ -338,7 +370,7 @@ def main(argv):
                 template = sweep.prepare(machine)
                 report.header(machine["name"], rows, kinds)
                 for row in rows:
-                    sweep_row(sweep, pool, report, template, machine["name"], row, kinds)
+                    sweep_row(sweep, pool, report, template, machine["name"], row, kinds, turns)
                 shutil.rmtree(template)
     return report.close(whole=not only)
 

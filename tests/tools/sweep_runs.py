@@ -318,20 +318,22 @@ class Sweep:
         """A strict run (a failure the program must answer itself) is
         unchanged or faulty: no report is accepted."""
         want = base["run"]
+        # A failure leaves the machine as the fault-free run left it, or as
+        # it was before the command; never a third one, whatever it printed
+        # (no exception excuses that).
+        third = after is not None and after not in (base["after"], base.get("before"))
         if run.signalled():
-            return faulty(run.out, want.out)
+            return dict(faulty(run.out, want.out), third=third)
         if (not strict and self.reported(kind, run)
                 and in_order(self.printed(run.out), want.out.splitlines())):
-            # A failure reported leaves the machine as the fault-free run
-            # left it, or as it was before the command; never a third one.
-            if after is None or after in (base["after"], base.get("before")):
+            if not third:
                 return {"verdict": "REPORTED"}
-            return {"verdict": "FAULTY", "why": "reported, but the machine is left neither as "
-                    "the fault-free run left it nor as it was before the command"}
+            return {"verdict": "FAULTY", "third": True, "why": "reported, but the machine is "
+                    "left neither as the fault-free run left it nor as it was before the command"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
-        return faulty(run.out, want.out)
+        return dict(faulty(run.out, want.out), third=third)
 
     def split_listing(self, out):
         """A session's output before its last command and that command's
