@@ -318,18 +318,19 @@ class Sweep:
         """A strict run (a failure the program must answer itself) is
         unchanged or faulty: no report is accepted."""
         want = base["run"]
-        # A failure leaves the machine as the fault-free run left it, or as
-        # it was before the command; never a third one, whatever it printed
-        # (no exception excuses that).
-        third = after is not None and after not in (base["after"], base.get("before"))
+        # A failure leaves each part of the machine as the fault-free run
+        # left it or as it was before the command; never as neither run
+        # left it, whatever it printed (no exception excuses that).
+        third = after is not None and not between(base.get("before"), base["after"], after)
         if run.signalled():
             return dict(faulty(run.out, want.out), third=third)
         if (not strict and self.reported(kind, run)
                 and in_order(self.printed(run.out), want.out.splitlines())):
             if not third:
                 return {"verdict": "REPORTED"}
-            return {"verdict": "FAULTY", "third": True, "why": "reported, but the machine is "
-                    "left neither as the fault-free run left it nor as it was before the command"}
+            return {"verdict": "FAULTY", "third": True, "why": "reported, but a part of the "
+                    "machine is left neither as the fault-free run left it nor as it was before "
+                    "the command"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
@@ -384,6 +385,75 @@ class Sweep:
         run = source["run"] if isinstance(source, dict) else source
         cut = Run(run.status, self.split_listing(run.out)[0], run.err, run.names, run.lines)
         return dict(source, run=cut) if isinstance(source, dict) else cut
+
+
+MISSING = object()
+
+
+def between(before, after, got):
+    """Whether each part of the machine a faulted run left (got) is as it
+    was before the command or as the fault-free run left it: the command
+    may have been cut short, but changed nothing the fault-free run leaves
+    as it was (another container) and nothing to a value neither run gave
+    it. The machines are canonical JSON texts; before None is unknown."""
+    if got in (before, after):
+        return True
+    if before is None:
+        return False
+    return parts_between(json.loads(before), json.loads(after), json.loads(got))
+
+
+def parts_between(before, after, got):
+    if got == before or got == after:
+        return True
+    if all(isinstance(x, dict) or x is MISSING for x in (before, after, got)) \
+            and isinstance(got, dict):
+        b = {} if before is MISSING else before
+        a = {} if after is MISSING else after
+        return all(parts_between(b.get(k, MISSING), a.get(k, MISSING), got.get(k, MISSING))
+                   for k in set(b) | set(a) | set(got))
+    if all(isinstance(x, list) for x in (before, after, got)):
+        return entries_between(before, after, got)
+    return False
+
+
+def extends(newer, older):
+    """Whether an entry is the same one, maybe with parts added."""
+    if newer == older:
+        return True
+    return (isinstance(newer, dict) and isinstance(older, dict)
+            and all(k in newer and newer[k] == v for k, v in older.items()))
+
+
+def entries_between(before, after, got):
+    """A list is judged by its entries. When the fault-free run kept its
+    length, entries answer to each other by place; otherwise an entry
+    before answers to the one after that is it with parts added, and the
+    others are the ones the fault-free run removed or added. Each entry
+    both runs hold is held, between the two; each other entry is one of
+    them."""
+    if len(before) == len(after):
+        return len(got) == len(before) and all(
+            parts_between(b, a, g) for b, a, g in zip(before, after, got))
+    pairs, added = [], list(after)
+    removed = []
+    for b in before:
+        match = next((a for a in added if extends(a, b)), MISSING)
+        if match is MISSING:
+            removed.append(b)
+        else:
+            added.remove(match)
+            pairs.append((b, match))
+    left = list(got)
+    for b, a in pairs:
+        found = next((g for g in left if parts_between(b, a, g)), MISSING)
+        if found is MISSING:
+            return False
+        left.remove(found)
+    # What is left is what the fault-free run removed or added, or (a
+    # command cut short) such an entry with only some of its parts so.
+    return all(any(parts_between(x, MISSING, g) for x in removed)
+               or any(parts_between(MISSING, x, g) for x in added) for g in left)
 
 
 def faulty(out, want, other="fault-free"):
