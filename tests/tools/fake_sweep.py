@@ -18,6 +18,8 @@ fires). Commands:
   shaky-delete N    reads each container, leaving out one it cannot read,
                     deletes the N-th of those it read, and then reports the
                     failed read: another container is gone
+  clear             deletes the containers one at a time, a write each; a
+                    failed write ends it with an error, the rest kept
   anything else     "unknown command", sent to no container
 """
 import json
@@ -79,6 +81,11 @@ class Session:
             self.doc["containers"] = [x for x in self.doc["containers"] if x != gone]
             if self.missed:
                 raise Failed(self.missed)
+            self.out.append("Done.")
+        elif what == "clear":
+            for i, name in enumerate(list(self.doc["containers"])):
+                self.request(f"write {i}")
+                self.doc["containers"].remove(name)
             self.out.append("Done.")
         else:
             self.out.append("unknown command")

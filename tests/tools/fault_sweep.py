@@ -29,7 +29,9 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              goes to an adapter the command does not use);
   EXCEPTED   neither, but the kind and the faulted request's traced name are
              in the table of exceptions, which says why that failure is
-             harmless, and a change left the machine as REPORTED asks;
+             harmless, and a change left the machine as REPORTED asks; or
+             the run reported the failure as REPORTED asks but for the
+             machine, and the table names that request "partial";
   FAULTY     anything else (a run a signal ended, or one with a sanitizer's
              report on standard error, is always FAULTY).
 
@@ -71,8 +73,14 @@ TABLE, one entry a line ('#' starts a comment):
   kinds NAME...|all           the following commands of this machine take
                               only the kinds named (each machine starts with
                               all of them)
-  except KIND NAME :: REASON  a failure of kind KIND of the request traced as
-                              NAME is harmless, for REASON
+  except KIND NAME :: REASON  a failure of kind KIND (or of each of KIND,KIND...)
+                              of the request traced as NAME is harmless, for
+                              REASON
+  partial KIND NAME :: REASON such a failure, reported, may leave the command
+                              cut short between steps that are each a change
+                              of their own: each part of the machine as before
+                              the command or as the fault-free run left it
+                              (never as neither), for REASON
 
 The program runs with the sandbox in --root-env; --prepare (shell-quoted
 words) runs once per machine first, so that every run starts from the
@@ -219,8 +227,9 @@ def read_table(path, separator):
                     sys.exit(f"{where}: {e}")
                 row.kinds, row.where = chosen, where
                 machines[-1]["rows"].append(row)
-            elif key == "except":
-                exceptions.update(read_exception(where, rest))
+            elif key in ("except", "partial"):
+                for k, reason in read_exception(where, rest).items():
+                    exceptions[k] = (key, reason, where)
             else:
                 sys.exit(f"{where}: unknown entry '{key}'")
     return machines, exceptions
@@ -228,10 +237,10 @@ def read_table(path, separator):
 
 def read_exception(where, rest):
     target, sep, reason = rest.partition(" :: ")
-    kind, _, name = target.strip().partition(" ")
+    kinds, _, name = target.strip().partition(" ")
     if not sep or not reason.strip() or not name.strip():
         sys.exit(f"{where}: an exception names its kind, its request and its reason after ' :: '")
-    return {(kind, name.strip()): reason.strip()}
+    return {(kind, name.strip()): reason.strip() for kind in kinds.split(",")}
 
 
 class Report:
@@ -267,7 +276,9 @@ class Report:
             if verdict == "MISSED":
                 verdict = "FAULTY"
             key = (kind.name, v["hit"])
-            if verdict == "FAULTY" and key in self.exceptions and not v.get("third"):
+            entry = self.exceptions.get(key, (None,))[0]
+            if verdict == "FAULTY" and (entry == "except" and not v.get("third")
+                                        or entry == "partial" and v.get("partial")):
                 verdict = "EXCEPTED"
                 self.used[key] = self.used.get(key, 0) + 1
             counts[verdict] += 1
@@ -286,7 +297,7 @@ class Report:
             print("excepted runs, by kind and request:")
             for kind, name in sorted(self.used):
                 print(f"  {kind} {name} ({self.used[(kind, name)]}): "
-                      f"{self.exceptions[(kind, name)]}")
+                      f"{self.exceptions[(kind, name)][1]}")
         for machine, text, why in self.refused:
             print(f"refused: {machine} {text}: {why}")
         if self.faulty:
@@ -296,7 +307,10 @@ class Report:
             err = f"; {run.err[0]}" if run.err else ""
             print(f"  {machine} {text} k={v['index']} {v['kind']} [{v['hit']}] "
                   f"status {run.status}: {v['why']}{err}")
-        unused = sorted(set(self.exceptions) - set(self.used))
+        # An entry of the table is used when any of its kinds is.
+        lines = {e[2]: k for k, e in self.exceptions.items()}
+        used = {self.exceptions[k][2] for k in self.used}
+        unused = sorted(k for where, k in lines.items() if where not in used)
         if unused and whole:
             print("exceptions never used:")
             for kind, name in unused:

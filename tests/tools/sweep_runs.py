@@ -318,19 +318,23 @@ class Sweep:
         """A strict run (a failure the program must answer itself) is
         unchanged or faulty: no report is accepted."""
         want = base["run"]
-        # A failure leaves each part of the machine as the fault-free run
-        # left it or as it was before the command; never as neither run
-        # left it, whatever it printed (no exception excuses that).
-        third = after is not None and not between(base.get("before"), base["after"], after)
+        # A failure leaves the machine as the fault-free run left it or as
+        # it was before the command, never a third one, whatever it printed
+        # (no exception excuses that). A command the table calls "partial"
+        # at the failed request may be cut short between its steps: each
+        # part of the machine as one of the two runs left it.
+        third = after is not None and after not in (base["after"], base.get("before"))
+        partial = third and between(base.get("before"), base["after"], after)
         if run.signalled():
             return dict(faulty(run.out, want.out), third=third)
         if (not strict and self.reported(kind, run)
                 and in_order(self.printed(run.out), want.out.splitlines())):
             if not third:
                 return {"verdict": "REPORTED"}
-            return {"verdict": "FAULTY", "third": True, "why": "reported, but a part of the "
-                    "machine is left neither as the fault-free run left it nor as it was before "
-                    "the command"}
+            what = ("cut short: a part as the fault-free run left it, a part as before" if partial
+                    else "a part as neither run left it")
+            return {"verdict": "FAULTY", "third": True, "partial": partial,
+                    "why": f"reported, but the machine is left a third way ({what})"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
@@ -393,9 +397,9 @@ MISSING = object()
 def between(before, after, got):
     """Whether each part of the machine a faulted run left (got) is as it
     was before the command or as the fault-free run left it: the command
-    may have been cut short, but changed nothing the fault-free run leaves
-    as it was (another container) and nothing to a value neither run gave
-    it. The machines are canonical JSON texts; before None is unknown."""
+    was cut short, but changed nothing the fault-free run leaves as it was
+    (another container) and nothing to a value neither run gave it. The
+    machines are canonical JSON texts; before None is unknown."""
     if got in (before, after):
         return True
     if before is None:

@@ -222,17 +222,23 @@ containers, each read of one and the write of the list are its requests. A
 careful delete that meets a failed request reports it and writes nothing; a
 shaky one leaves out the container it could not read, deletes another in
 its place and then reports the failure: a report does not excuse a machine
-the command was never meant to leave, alone or in a session. A command that
+the command was never meant to leave, alone or in a session. A clear cut
+short by a failed write leaves some containers deleted and the rest as they
+were, a third machine too; the table may call that request's failure
+"partial", with its reason, and then each part of the machine must be as
+before or as the fault-free run left it (never as neither). A command that
 does not parse sends no request, so its row sweeps nothing and fails the
 table.
 
   $ echo '{"containers": ["a", "b"]}' > fake.json
   $ cat > fake.table <<'EOF'
+  > partial eio write 1 :: a clear deletes one container at a time
   > machine fake fake.json
   > read 'list'
   > change 'delete 0'
   > change 'shaky-delete 0'
   > sequence 'list : shaky-delete 0 : list'
+  > change 'clear'
   > change 'delte 0'
   > EOF
   $ "${PYTHON:-python3}" "$TESTDIR/../../tools/fake_sweep.py" fake.table
@@ -242,9 +248,12 @@ table.
     'delete 0'                     eio         3        3         0        0      0
     'shaky-delete 0'               eio         3        2         0        0      1
     'list : shaky-delete 0 : list' eio         3        2         0        0      1
+    'clear'                        eio         2        1         0        1      0
     'delte 0'                      refused: the command sends no request to sweep
+  excepted runs, by kind and request:
+    eio write 1 (1): a clear deletes one container at a time
   refused: fake 'delte 0': sweeps no request: 0 requests in all; it printed 'unknown command'
   faulty runs:
-    fake 'shaky-delete 0' k=0 eio [read 0] status 1: reported, but the machine is left neither as the fault-free run left it nor as it was before the command
-    fake 'list : shaky-delete 0 : list' k=2 eio [read 0] status 1: reported, but the machine is left neither as the fault-free run left it nor as it was before the command
+    fake 'shaky-delete 0' k=0 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it)
+    fake 'list : shaky-delete 0 : list' k=2 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it)
   [1]
