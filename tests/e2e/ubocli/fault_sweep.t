@@ -205,6 +205,11 @@ The three are one sort of answer: they take each row's requests in turn,
 so each request meets one of them.
 
   $ absent="General failure: The requested function failed|pause the controller's I/O activity failed"
+  $ absent+="|The specified device was not found"
+
+A drive's own answer that it is not there is the drive's: INQUIRY leaves it
+out (its array shows the member missing, a create over it finds no such
+device), and its TEST UNIT READY shows it not ready.
 
 A label, a delete and a create are each followed by a listing in the same
 session: a change that failed after it acted must not leave the session
@@ -245,6 +250,11 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >    {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
   > JSON
   $ cat > drovan.table <<'EOF'
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 00 :: a drive that answers its INQUIRY that it is not there is left out
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 01 :: a drive that answers its INQUIRY that it is not there is left out
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 02 :: a drive that answers its INQUIRY that it is not there is left out
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 03 :: a drive that answers its INQUIRY that it is not there is left out
+  > except notready05 opcode 0x00 to 00 01 10 02 :: a drive whose TEST UNIT READY answers not ready is shown not ready
   > machine drovan drovan.json
   > read 'open DVN0 : container list /full : disk list : task list'
   > sequence 'open DVN0 : container delete 1 : container list'
