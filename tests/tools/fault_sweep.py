@@ -39,10 +39,9 @@ A command whose fault-free run reports an error is refused: its faulted runs
 would show nothing about the command. So is a command that sends none of
 the requests its row sweeps (a command that does not parse, a sequence
 whose command sends nothing): a row that sweeps nothing shows nothing.
-A REPORTED change must also leave the machine as the fault-free run left it
-or as it was before the command (as the sweep starts from, or as the
-session without the command leaves it): a run that reports its failure
-after it changed something else is FAULTY.
+"Before the command" is the machine the sweep starts from (as --prepare
+left it), or the one a fault-free session without the command leaves: a
+run that reports its failure after it changed something else is FAULTY.
 
 TABLE, one entry a line ('#' starts a comment):
 
@@ -98,8 +97,8 @@ pass takes the path of the second's. With --in-turn, kinds that are answers
 of one sort take a row's requests in turn: the first request goes to the
 first of them, the second to the second, and so on, so that each request
 meets one of them and each of them meets a share of every row's requests.
-Sequence runs that left the same
-machine share one fresh process's listing. --lean-env settings (e.g. a
+Sequence runs that left the same machine share one fresh process's
+listing. --lean-env settings (e.g. a
 sanitizer's options that leave out its leak check at exit) apply to the
 faulted runs and the fresh listings, not to the fault-free run.
 
