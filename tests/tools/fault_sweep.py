@@ -29,9 +29,10 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              goes to an adapter the command does not use);
   EXCEPTED   neither, but the kind and the faulted request's traced name are
              in the table of exceptions, which says why that failure is
-             harmless, and a change left the machine as REPORTED asks; or
-             the run reported the failure as REPORTED asks but for the
-             machine, and the table names that request "partial";
+             harmless, and a change left each part of the machine as before
+             the command or as the fault-free run left it; or the run
+             reported the failure as REPORTED asks, its machine so, and the
+             table names that request "partial";
   FAULTY     anything else (a run a signal ended, or one with a sanitizer's
              report on standard error, is always FAULTY).
 
@@ -276,8 +277,12 @@ class Report:
                 verdict = "FAULTY"
             key = (kind.name, v["hit"])
             entry = self.exceptions.get(key, (None,))[0]
-            if verdict == "FAULTY" and (entry == "except" and not v.get("third")
-                                        or entry == "partial" and v.get("partial")):
+            # An exception never excuses a part of the machine as neither
+            # run left it; a partial request excuses a report of a command
+            # cut short.
+            cut = not v.get("third") or v.get("partial")
+            if verdict == "FAULTY" and cut and (entry == "except" or entry == "partial"
+                                                and v.get("reported")):
                 verdict = "EXCEPTED"
                 self.used[key] = self.used.get(key, 0) + 1
             counts[verdict] += 1

@@ -319,26 +319,26 @@ class Sweep:
         unchanged or faulty: no report is accepted."""
         want = base["run"]
         # A failure leaves the machine as the fault-free run left it or as
-        # it was before the command, never a third one, whatever it printed
-        # (no exception excuses that). A command the table calls "partial"
-        # at the failed request may be cut short between its steps: each
-        # part of the machine as one of the two runs left it.
+        # it was before the command, never a third one, whatever it printed.
+        # Cut short, each part as one of the two runs left it, a run may be
+        # excused by the table (an exception, or a request it calls
+        # "partial"); a part as neither run left it never is.
         third = after is not None and after not in (base["after"], base.get("before"))
         partial = third and between(base.get("before"), base["after"], after)
         if run.signalled():
-            return dict(faulty(run.out, want.out), third=third)
+            return dict(faulty(run.out, want.out), third=third, partial=partial)
         if (not strict and self.reported(kind, run)
                 and in_order(self.printed(run.out), want.out.splitlines())):
             if not third:
                 return {"verdict": "REPORTED"}
             what = ("cut short: a part as the fault-free run left it, a part as before" if partial
                     else "a part as neither run left it")
-            return {"verdict": "FAULTY", "third": True, "partial": partial,
+            return {"verdict": "FAULTY", "third": True, "partial": partial, "reported": True,
                     "why": f"reported, but the machine is left a third way ({what})"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
-        return dict(faulty(run.out, want.out), third=third)
+        return dict(faulty(run.out, want.out), third=third, partial=partial)
 
     def split_listing(self, out):
         """A session's output before its last command and that command's

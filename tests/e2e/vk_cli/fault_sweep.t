@@ -98,8 +98,25 @@ One failure changes what is shown and is no fault: a controller that
 refuses an INQUIRY (a firmware error, not a failure on the way there) says
 that no device answers at that address, so no enclosure is listed there.
 
+A failed change leaves the machine as before it or as the fault-free run
+leaves it. An add makes the unit first and then reads and sets its settings
+one at a time: a failure of those leaves the unit made, its settings as
+far as they got (each as before or as the fault-free run sets it).
+
   $ cat > table <<'EOF'
   > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 :: a new unit is made first, then its settings are read and set one at a time
   > machine default default
   > read /c0 show
   > machine family7 family7.json
