@@ -291,41 +291,67 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >   --unchanged 'notready05= opcode 0x(28|EE) ' \
   >   drovan.table
   machine drovan
-    command                                           kind   requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'                eio          29       26         3        0      0
-                                                      status       29       15        14        0      0
-    'open DVN0 : disk list'                           eio          27       25         2        0      0
-                                                      status       27       14        13        0      0
-    'open DVN0 : task list'                           eio          31       27         4        0      0
-                                                      status       31       16        15        0      0
-    'open DVN0 : task stop /all'                      eio          32       28         4        0      0
-                                                      status       32       17        15        0      0
-    'open DVN0 : container create volume ((0,3))'     eio          60       28        32        0      0
-                                                      status       60       17        43        0      0
-    'open DVN0 : container delete 1 : container list' eio          25        4        21        0      0
-                                                      status       25        4        21        0      0
+    command                                                    kind       requests reported unchanged excepted faulty
+    'open DVN0 : container list /full : disk list : task list' eio              33       28         5        0      0
+                                                               status           33       17        16        0      0
+                                                               illegal24        11        3         8        0      0
+                                                               illegal25        11        5         6        0      0
+                                                               notready05       11        4         2        5      0
+    'open DVN0 : container delete 1 : container list'          eio              25        4        21        0      0
+                                                               status           25        4        21        0      0
+                                                               illegal24         9        2         5        2      0
+                                                               illegal25         8        1         7        0      0
+                                                               notready05        8        1         7        0      0
+    'open DVN0 : task stop /all'                               eio              32       28         4        0      0
+                                                               status           32       17        15        0      0
+    'open DVN0 : container create volume ((0,3))'              eio              60       28        32        0      0
+                                                               status           60       17        43        0      0
   machine pair
-    command                                            kind   requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0'                   eio          27       25         2        0      0
-                                                       status       27       14        13        0      0
-    'open DVN0 : container delete 0 : controller list' eio          36        9        27        0      0
-                                                       status       36        9        27        0      0
+    command                                            kind       requests reported unchanged excepted faulty
+    'open DVN0 : container delete 0'                   eio              27       25         2        0      0
+                                                       status           27       14        13        0      0
+                                                       illegal24         9        2         7        0      0
+                                                       illegal25         9        4         5        0      0
+                                                       notready05        9        3         4        2      0
+    'open DVN0 : container delete 0 : controller list' eio              36        9        27        0      0
+                                                       status           36        9        27        0      0
+                                                       illegal24        12        3         9        0      0
+                                                       illegal25        12        3         9        0      0
+                                                       notready05       12        3         9        0      0
   machine mirror
-    command                                           kind   requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0 : container list' eio          32        9        23        0      0
-                                                      status       32        9        23        0      0
+    command                                           kind       requests reported unchanged excepted faulty
+    'open DVN0 : container delete 0 : container list' eio              32        9        23        0      0
+                                                      status           32        9        23        0      0
+                                                      illegal24        11        3         8        0      0
+                                                      illegal25        11        3         8        0      0
+                                                      notready05       10        3         7        0      0
   machine free
-    command                                                                      kind   requests reported unchanged excepted faulty
-    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio          29        3        26        0      0
-                                                                                 status       29        3        26        0      0
-    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio          36        8        28        0      0
-                                                                                 status       36        8        28        0      0
+    command                                                                      kind       requests reported unchanged excepted faulty
+    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio              29        3        26        0      0
+                                                                                 status           29        3        26        0      0
+                                                                                 illegal24        10        1         6        3      0
+                                                                                 illegal25        10        1         9        0      0
+                                                                                 notready05        9        1         8        0      0
+    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio              36        8        28        0      0
+                                                                                 status           36        8        28        0      0
+                                                                                 illegal24        12        2        10        0      0
+                                                                                 illegal25        12        4         8        0      0
+                                                                                 notready05       12        3         5        4      0
   machine label
-    command                                                    kind   requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other'                  eio          21       19         2        0      0
-                                                               status       21       12         9        0      0
-    'open DVN0 : container set label 0 Other : container list' eio          14        9         5        0      0
-                                                               status       14        9         5        0      0
+    command                                                    kind       requests reported unchanged excepted faulty
+    'open DVN0 : container set label 0 Other'                  eio              21       19         2        0      0
+                                                               status           21       12         9        0      0
+    'open DVN0 : container set label 0 Other : container list' eio              14        9         5        0      0
+                                                               status           14        9         5        0      0
+  excepted runs, by kind and request:
+    illegal24 opcode 0x12 to 00 01 10 00 (2): a drive that answers its INQUIRY that it is not there is left out
+    illegal24 opcode 0x12 to 00 01 10 01 (2): a drive that answers its INQUIRY that it is not there is left out
+    illegal24 opcode 0x12 to 00 01 10 02 (1): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x00 to 00 01 10 02 (1): a drive whose TEST UNIT READY answers not ready is shown not ready
+    notready05 opcode 0x12 to 00 01 10 00 (3): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 01 (3): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 02 (2): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 03 (2): a drive that answers its INQUIRY that it is not there is left out
 
 Two Drovan adapters, DVN0 with a mirror and a single-drive volume, DVN1
 with a single-drive volume of its own. Every request to DVN1 is failed

@@ -172,8 +172,8 @@ far as they got (each as before or as the fault-free run sets it).
                                  firmware       25       18         7        0      0
     /c0 show alarms              eio            25       12        13        0      0
                                  firmware       25       12        13        0      0
-    /c0 add type=raid1 disk=2:3  eio            36       26        10        0      0
-                                 firmware       36       26        10        0      0
+    /c0 add type=raid1 disk=2:3  eio            36       14        10       12      0
+                                 firmware       36       14        10       12      0
     /c0/u0 del noscan quiet      eio            19       10         9        0      0
                                  firmware       19       10         9        0      0
     /c0/u0 set cache=on          eio            21       11        10        0      0
@@ -219,7 +219,31 @@ far as they got (each as before or as the fault-free run sets it).
     /c0 rescan                   eio            25       25         0        0      0
                                  firmware       25       25         0        0      0
   excepted runs, by kind and request:
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
 
 A command that fails with no fault at all is refused, since its faulted runs
 would show nothing of it (here the unit's delete, which would remove a SCSI
