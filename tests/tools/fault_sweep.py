@@ -81,6 +81,12 @@ TABLE, one entry a line ('#' starts a comment):
                               of their own: each part of the machine as before
                               the command or as the fault-free run left it
                               (never as neither), for REASON
+  known KIND NAME :: REASON   a fault of the command that is known and not yet
+                              mended: such a failure, reported, leaves a part
+                              of the machine as neither run left it, for
+                              REASON; listed apart, so that the table shows
+                              it, and an entry that is no longer used fails
+                              the table as an unused exception does
 
 The program runs with the sandbox in --root-env; --prepare (shell-quoted
 words) runs once per machine first, so that every run starts from the
@@ -227,7 +233,7 @@ def read_table(path, separator):
                     sys.exit(f"{where}: {e}")
                 row.kinds, row.where = chosen, where
                 machines[-1]["rows"].append(row)
-            elif key in ("except", "partial"):
+            elif key in ("except", "partial", "known"):
                 for k, reason in read_exception(where, rest).items():
                     exceptions[k] = (key, reason, where)
             else:
@@ -285,6 +291,12 @@ class Report:
                                                 and v.get("reported")):
                 verdict = "EXCEPTED"
                 self.used[key] = self.used.get(key, 0) + 1
+            elif (verdict == "FAULTY" and entry == "known" and v.get("reported")
+                  and v.get("third")):
+                # Reported, but over a third machine: a known fault, shown
+                # apart and never taken for a sound run.
+                verdict = "EXCEPTED"
+                self.used[key] = self.used.get(key, 0) + 1
             counts[verdict] += 1
             if verdict == "FAULTY":
                 self.faulty.append((machine, row.text, v))
@@ -297,9 +309,14 @@ class Report:
                          zip(VERDICTS, ("reported", "unchanged", "excepted", "faulty"))))
 
     def close(self, whole):
-        if self.used:
-            print("excepted runs, by kind and request:")
-            for kind, name in sorted(self.used):
+        sections = (("excepted runs, by kind and request:", ("except", "partial")),
+                    ("known faults (reported over a third machine), by kind and request:",
+                     ("known",)))
+        for heading, entries in sections:
+            used = sorted(k for k in self.used if self.exceptions[k][0] in entries)
+            if used:
+                print(heading)
+            for kind, name in used:
                 print(f"  {kind} {name} ({self.used[(kind, name)]}): "
                       f"{self.exceptions[(kind, name)][1]}")
         for machine, text, why in self.refused:
