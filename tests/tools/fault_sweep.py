@@ -15,10 +15,12 @@ run has a fresh copy of the machine's sandbox. A faulted run is
   REPORTED   the program reported the failed request's error in its own form
              (an --error-line on the --error-stream or an --error-text inside
              standard output, and the --error-status), and that error is one
-             the kind's --reported expression accepts; and every line it
-             printed on standard output, errors and empty lines taken out, is
-             a line of the fault-free output, in order (a row may be cut
-             short where the error came);
+             the kind's --reported expression accepts; every line it printed
+             on standard output, errors and empty lines taken out, is a line
+             of the fault-free output, in order (a row may be cut short where
+             the error came); and a change left the machine (the fault list
+             and --state-ignore aside) as the fault-free run left it or as it
+             was before the command;
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault list and --state-ignore aside);
              a failure of a request whose fault-free trace line the kind's
@@ -27,12 +29,20 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              goes to an adapter the command does not use);
   EXCEPTED   neither, but the kind and the faulted request's traced name are
              in the table of exceptions, which says why that failure is
-             harmless;
+             harmless, and a change left each part of the machine as before
+             the command or as the fault-free run left it; or the run
+             reported the failure as REPORTED asks, its machine so, and the
+             table names that request "partial";
   FAULTY     anything else (a run a signal ended, or one with a sanitizer's
              report on standard error, is always FAULTY).
 
 A command whose fault-free run reports an error is refused: its faulted runs
-would show nothing about the command.
+would show nothing about the command. So is a command that sends none of
+the requests its row sweeps (a command that does not parse, a sequence
+whose command sends nothing): a row that sweeps nothing shows nothing.
+"Before the command" is the machine the sweep starts from (as --prepare
+left it), or the one a fault-free session without the command leaves: a
+run that reports its failure after it changed something else is FAULTY.
 
 TABLE, one entry a line ('#' starts a comment):
 
@@ -60,8 +70,23 @@ TABLE, one entry a line ('#' starts a comment):
                               fault goes into its first command only: the
                               requests after it are left to a sequence that
                               sweeps them
-  except KIND NAME :: REASON  a failure of kind KIND of the request traced as
-                              NAME is harmless, for REASON
+  kinds NAME...|all           the following commands of this machine take
+                              only the kinds named (each machine starts with
+                              all of them)
+  except KIND NAME :: REASON  a failure of kind KIND (or of each of KIND,KIND...)
+                              of the request traced as NAME is harmless, for
+                              REASON
+  partial KIND NAME :: REASON such a failure, reported, may leave the command
+                              cut short between steps that are each a change
+                              of their own: each part of the machine as before
+                              the command or as the fault-free run left it
+                              (never as neither), for REASON
+  known KIND NAME :: REASON   a fault of the command that is known and not yet
+                              mended: such a failure, reported, leaves a part
+                              of the machine as neither run left it, for
+                              REASON; listed apart, so that the table shows
+                              it, and an entry that is no longer used fails
+                              the table as an unused exception does
 
 The program runs with the sandbox in --root-env; --prepare (shell-quoted
 words) runs once per machine first, so that every run starts from the
@@ -75,8 +100,12 @@ gets to it (a progress report); they are taken out of every run's output
 before it is judged. With --loop-passes, of a run of back-to-back requests
 that the trace names alike (a loop over devices, the pieces of one
 transfer) only the first two and the last are failed: a failure of a later
-pass takes the path of the second's. Sequence runs that left the same
-machine share one fresh process's listing. --lean-env settings (e.g. a
+pass takes the path of the second's. With --in-turn, kinds that are answers
+of one sort take a row's requests in turn: the first request goes to the
+first of them, the second to the second, and so on, so that each request
+meets one of them and each of them meets a share of every row's requests.
+Sequence runs that left the same machine share one fresh process's
+listing. --lean-env settings (e.g. a
 sanitizer's options that leave out its leak check at exit) apply to the
 faulted runs and the fresh listings, not to the fault-free run.
 
@@ -138,6 +167,8 @@ def parse_args(argv):
                    help="environment of the faulted runs and fresh listings only")
     p.add_argument("--loop-passes", action="store_true",
                    help="of back-to-back requests of one name, fail the first two and the last")
+    p.add_argument("--in-turn", action="append", default=[], metavar="NAME,NAME...",
+                   help="kinds that take the requests in turn, each a share of a row's")
     p.add_argument("--prepare", default="", help="command run once per machine first")
     p.add_argument("--jobs", type=int, default=2)
     p.add_argument("--only", default=None, help="run only the commands matching this regex")
@@ -175,7 +206,7 @@ def machine_file(base, where):
 
 
 def read_table(path, separator):
-    machines, exceptions = [], {}
+    machines, exceptions, chosen = [], {}, None
     base = os.path.dirname(os.path.abspath(path))
     with open(path) as f:
         for number, raw in enumerate(f, 1):
@@ -189,16 +220,22 @@ def read_table(path, separator):
                 name, _, file = rest.partition(" ")
                 machines.append({"name": name, "file": machine_file(base, file.strip()),
                                  "rows": []})
+                chosen = None
+            elif key == "kinds":
+                chosen = None if rest == "all" else rest.split()
             elif key in ("read", "change", "sequence", "read-last", "change-last",
                          "change-first"):
                 if not machines:
                     sys.exit(f"{where}: a command before any machine")
                 try:
-                    machines[-1]["rows"].append(Row(key, rest, shlex.split(rest), separator))
+                    row = Row(key, rest, shlex.split(rest), separator)
                 except ValueError as e:
                     sys.exit(f"{where}: {e}")
-            elif key == "except":
-                exceptions.update(read_exception(where, rest))
+                row.kinds, row.where = chosen, where
+                machines[-1]["rows"].append(row)
+            elif key in ("except", "partial", "known"):
+                for k, reason in read_exception(where, rest).items():
+                    exceptions[k] = (key, reason, where)
             else:
                 sys.exit(f"{where}: unknown entry '{key}'")
     return machines, exceptions
@@ -206,10 +243,10 @@ def read_table(path, separator):
 
 def read_exception(where, rest):
     target, sep, reason = rest.partition(" :: ")
-    kind, _, name = target.strip().partition(" ")
+    kinds, _, name = target.strip().partition(" ")
     if not sep or not reason.strip() or not name.strip():
         sys.exit(f"{where}: an exception names its kind, its request and its reason after ' :: '")
-    return {(kind, name.strip()): reason.strip()}
+    return {(kind, name.strip()): reason.strip() for kind in kinds.split(",")}
 
 
 class Report:
@@ -229,6 +266,15 @@ class Report:
         self.refused.append((machine, row.text, why))
         print(f"  {row.text:<{self.width}} refused: the fault-free run reports an error")
 
+    def empty(self, machine, row, run):
+        """A command that sends none of the requests its row sweeps (one
+        that does not parse, or a sequence whose command sends nothing)."""
+        lines = [x.strip() for x in run.out.splitlines() + run.err if x.strip()]
+        why = f"{len(run.names)} requests in all; it printed {lines[-1]!r}" if lines else \
+            f"{len(run.names)} requests in all; it printed nothing"
+        self.refused.append((machine, row.text, f"sweeps no request: {why}"))
+        print(f"  {row.text:<{self.width}} refused: the command sends no request to sweep")
+
     def count(self, machine, row, kind, runs):
         counts = dict.fromkeys(VERDICTS, 0)
         for v in runs:
@@ -236,7 +282,19 @@ class Report:
             if verdict == "MISSED":
                 verdict = "FAULTY"
             key = (kind.name, v["hit"])
-            if verdict == "FAULTY" and key in self.exceptions:
+            entry = self.exceptions.get(key, (None,))[0]
+            # An exception never excuses a part of the machine as neither
+            # run left it; a partial request excuses a report of a command
+            # cut short.
+            cut = not v.get("third") or v.get("partial")
+            if verdict == "FAULTY" and cut and (entry == "except" or entry == "partial"
+                                                and v.get("reported")):
+                verdict = "EXCEPTED"
+                self.used[key] = self.used.get(key, 0) + 1
+            elif (verdict == "FAULTY" and entry == "known" and v.get("reported")
+                  and v.get("third")):
+                # Reported, but over a third machine: a known fault, shown
+                # apart and never taken for a sound run.
                 verdict = "EXCEPTED"
                 self.used[key] = self.used.get(key, 0) + 1
             counts[verdict] += 1
@@ -251,11 +309,16 @@ class Report:
                          zip(VERDICTS, ("reported", "unchanged", "excepted", "faulty"))))
 
     def close(self, whole):
-        if self.used:
-            print("excepted runs, by kind and request:")
-            for kind, name in sorted(self.used):
+        sections = (("excepted runs, by kind and request:", ("except", "partial")),
+                    ("known faults (reported over a third machine), by kind and request:",
+                     ("known",)))
+        for heading, entries in sections:
+            used = sorted(k for k in self.used if self.exceptions[k][0] in entries)
+            if used:
+                print(heading)
+            for kind, name in used:
                 print(f"  {kind} {name} ({self.used[(kind, name)]}): "
-                      f"{self.exceptions[(kind, name)]}")
+                      f"{self.exceptions[(kind, name)][1]}")
         for machine, text, why in self.refused:
             print(f"refused: {machine} {text}: {why}")
         if self.faulty:
@@ -265,7 +328,10 @@ class Report:
             err = f"; {run.err[0]}" if run.err else ""
             print(f"  {machine} {text} k={v['index']} {v['kind']} [{v['hit']}] "
                   f"status {run.status}: {v['why']}{err}")
-        unused = sorted(set(self.exceptions) - set(self.used))
+        # An entry of the table is used when any of its kinds is.
+        lines = {e[2]: k for k, e in self.exceptions.items()}
+        used = {self.exceptions[k][2] for k in self.used}
+        unused = sorted(k for where, k in lines.items() if where not in used)
         if unused and whole:
             print("exceptions never used:")
             for kind, name in unused:
@@ -285,7 +351,18 @@ def middle_passes(names):
     return skipped
 
 
-def sweep_row(sweep, pool, report, template, machine, row, kinds):
+def in_turn(kinds, turns, swept):
+    """Kinds that take a row's requests in turn: of the requests they all
+    reach, the i-th goes to the (i mod n)-th of those the row sweeps."""
+    for group in turns:
+        mine = [i for i, k in enumerate(kinds) if k.name in group]
+        for place, i in enumerate(mine):
+            swept[i] = [t for n, t in enumerate(swept[i]) if n % len(mine) == place]
+    return swept
+
+
+def sweep_row(sweep, pool, report, template, machine, row, kinds, turns):
+    kinds = [k for k in kinds if row.kinds is None or k.name in row.kinds]
     base = sweep.plan(template, row)
     why = sweep.fault_free_error(base)
     if why:
@@ -293,9 +370,13 @@ def sweep_row(sweep, pool, report, template, machine, row, kinds):
         return
     lines = base["run"].lines[:base["reach"]]
     passed = middle_passes(base["run"].names[:base["reach"]]) if sweep.a.loop_passes else set()
-    for i, kind in enumerate(kinds):
-        targets = [t for t in kind.targets(lines)
-                   if t[0] >= base["start"] and t[0] not in passed]
+    swept = in_turn(kinds, turns, [[t for t in kind.targets(lines)
+                                    if t[0] >= base["start"] and t[0] not in passed]
+                                   for kind in kinds])
+    if not any(swept):
+        report.empty(machine, row, base["run"])
+        return
+    for i, (kind, targets) in enumerate(zip(kinds, swept)):
         jobs = [pool.submit(sweep.faulted, template, row, base, kind, index, fields)
                 for index, fields in targets]
         counts = report.count(machine, row, kind, [j.result() for j in jobs])
@@ -306,6 +387,12 @@ def main(argv):
     a = parse_args(argv)
     kinds = kinds_of(a)
     machines, exceptions = read_table(a.table, a.separator)
+    names = {k.name for k in kinds}
+    turns = [group.split(",") for group in a.in_turn]
+    for row in (r for m in machines for r in m["rows"]):
+        for name in (row.kinds or []) + [n for g in turns for n in g]:
+            if name not in names:
+                sys.exit(f"{row.where}: no fault kind {name!r}")
     only = re.compile(a.only) if a.only else None
     report = Report(exceptions)
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
@@ -318,7 +405,7 @@ def main(argv):
                 template = sweep.prepare(machine)
                 report.header(machine["name"], rows, kinds)
                 for row in rows:
-                    sweep_row(sweep, pool, report, template, machine["name"], row, kinds)
+                    sweep_row(sweep, pool, report, template, machine["name"], row, kinds, turns)
                 shutil.rmtree(template)
     return report.close(whole=not only)
 

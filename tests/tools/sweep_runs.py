@@ -213,23 +213,32 @@ class Sweep:
         root = self.fresh_root(template)
         run = self.run(root, row.words)
         base = {"run": run, "start": 0, "reach": len(run.names)}
-        base["after"] = self.state(root) if row.kind != "read" else None
+        change = row.kind != "read"
+        base["after"] = self.state(root) if change else None
         shutil.rmtree(root)
+        # The machine as it was before the faulted command: as the session
+        # without it left it, or as the sweep starts from.
+        base["before"] = self.state(template) if change and self.has_scenario(template) else None
         if row.kind == "sequence":
-            base["reach"] = self.shared(template, row.prefix, run.lines)
+            base["reach"] = self.shared(template, row.prefix, run.lines)[0]
         if row.upto:
-            base["reach"] = self.shared(template, row.upto, run.lines)
+            base["reach"] = self.shared(template, row.upto, run.lines)[0]
         if row.before:
-            base["start"] = self.shared(template, row.before, run.lines)
+            base["start"], before = self.shared(template, row.before, run.lines, change)
+            base["before"] = before
         return base
 
-    def shared(self, template, words, lines):
+    def shared(self, template, words, lines, state=False):
         """How many requests a fault-free run of words sends as the first
-        ones of lines."""
+        ones of lines, and (with state) the machine that run left."""
         root = self.fresh_root(template)
         other = self.run(root, words).lines
+        left = self.state(root) if state else None
         shutil.rmtree(root)
-        return len(os.path.commonprefix([other, lines]))
+        return len(os.path.commonprefix([other, lines])), left
+
+    def has_scenario(self, root):
+        return os.path.exists(os.path.join(root, "scenario.json"))
 
     def error_lines(self, run, out=None):
         """The lines with which the program reports an error."""
@@ -309,15 +318,27 @@ class Sweep:
         """A strict run (a failure the program must answer itself) is
         unchanged or faulty: no report is accepted."""
         want = base["run"]
+        # A failure leaves the machine as the fault-free run left it or as
+        # it was before the command, never a third one, whatever it printed.
+        # Cut short, each part as one of the two runs left it, a run may be
+        # excused by the table (an exception, or a request it calls
+        # "partial"); a part as neither run left it never is.
+        third = after is not None and after not in (base["after"], base.get("before"))
+        partial = third and between(base.get("before"), base["after"], after)
         if run.signalled():
-            return faulty(run.out, want.out)
+            return dict(faulty(run.out, want.out), third=third, partial=partial)
         if (not strict and self.reported(kind, run)
                 and in_order(self.printed(run.out), want.out.splitlines())):
-            return {"verdict": "REPORTED"}
+            if not third:
+                return {"verdict": "REPORTED"}
+            what = ("cut short: a part as the fault-free run left it, a part as before" if partial
+                    else "a part as neither run left it")
+            return {"verdict": "FAULTY", "third": True, "partial": partial, "reported": True,
+                    "why": f"reported, but the machine is left a third way ({what})"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
-        return faulty(run.out, want.out)
+        return dict(faulty(run.out, want.out), third=third, partial=partial)
 
     def split_listing(self, out):
         """A session's output before its last command and that command's
@@ -368,6 +389,75 @@ class Sweep:
         run = source["run"] if isinstance(source, dict) else source
         cut = Run(run.status, self.split_listing(run.out)[0], run.err, run.names, run.lines)
         return dict(source, run=cut) if isinstance(source, dict) else cut
+
+
+MISSING = object()
+
+
+def between(before, after, got):
+    """Whether each part of the machine a faulted run left (got) is as it
+    was before the command or as the fault-free run left it: the command
+    was cut short, but changed nothing the fault-free run leaves as it was
+    (another container) and nothing to a value neither run gave it. The
+    machines are canonical JSON texts; before None is unknown."""
+    if got in (before, after):
+        return True
+    if before is None:
+        return False
+    return parts_between(json.loads(before), json.loads(after), json.loads(got))
+
+
+def parts_between(before, after, got):
+    if got == before or got == after:
+        return True
+    if all(isinstance(x, dict) or x is MISSING for x in (before, after, got)) \
+            and isinstance(got, dict):
+        b = {} if before is MISSING else before
+        a = {} if after is MISSING else after
+        return all(parts_between(b.get(k, MISSING), a.get(k, MISSING), got.get(k, MISSING))
+                   for k in set(b) | set(a) | set(got))
+    if all(isinstance(x, list) for x in (before, after, got)):
+        return entries_between(before, after, got)
+    return False
+
+
+def extends(newer, older):
+    """Whether an entry is the same one, maybe with parts added."""
+    if newer == older:
+        return True
+    return (isinstance(newer, dict) and isinstance(older, dict)
+            and all(k in newer and newer[k] == v for k, v in older.items()))
+
+
+def entries_between(before, after, got):
+    """A list is judged by its entries. When the fault-free run kept its
+    length, entries answer to each other by place; otherwise an entry
+    before answers to the one after that is it with parts added, and the
+    others are the ones the fault-free run removed or added. Each entry
+    both runs hold is held, between the two; each other entry is one of
+    them."""
+    if len(before) == len(after):
+        return len(got) == len(before) and all(
+            parts_between(b, a, g) for b, a, g in zip(before, after, got))
+    pairs, added = [], list(after)
+    removed = []
+    for b in before:
+        match = next((a for a in added if extends(a, b)), MISSING)
+        if match is MISSING:
+            removed.append(b)
+        else:
+            added.remove(match)
+            pairs.append((b, match))
+    left = list(got)
+    for b, a in pairs:
+        found = next((g for g in left if parts_between(b, a, g)), MISSING)
+        if found is MISSING:
+            return False
+        left.remove(found)
+    # What is left is what the fault-free run removed or added, or (a
+    # command cut short) such an entry with only some of its parts so.
+    return all(any(parts_between(x, MISSING, g) for x in removed)
+               or any(parts_between(MISSING, x, g) for x in added) for g in left)
 
 
 def faulty(out, want, other="fault-free"):

@@ -182,6 +182,35 @@ OSPartition false and an empty name, which is what these drives answer
 anyway: the run must list the same arrays with the same numbers as the
 fault-free run, so it is judged unchanged or faulty, never reported.
 
+Each machine is opened and closed once first, so that every run starts
+from the machine as a plain open leaves it (the adapter's device node): a
+change that failed is compared with that machine, and with the one the
+fault-free run left; a run that reports its failure with a third machine
+is faulty.
+
+The listings are one session (`container list /full`, `disk list`, `task
+list`): the open's failures end it alike whichever listing follows, and
+each failure the open survives is judged by all three at once.
+
+The answers that say nothing is there: ILLEGAL REQUEST (asc 0x24, an
+invalid field; 0x25, no such unit) and NOT READY, the target not
+responding to selection (asc 0x05). The program tells them apart from a
+failure by what the request is about, so they are failed over the rows
+that decide which arrays there are: the listings, the deletes and the
+creates. Such an answer about what the adapter itself has just listed is a
+failed read, reported as any failure status is (the machine as the
+fault-free run left it or unchanged), never another set of containers; a
+read of a drive's detail (0x28, 0xEE) answered so leaves the tree as it is.
+The three are one sort of answer: they take each row's requests in turn,
+so each request meets one of them.
+
+  $ absent="General failure: The requested function failed|pause the controller's I/O activity failed"
+  $ absent+="|The specified device was not found"
+
+A drive's own answer that it is not there is the drive's: INQUIRY leaves it
+out (its array shows the member missing, a create over it finds no such
+device), and its TEST UNIT READY shows it not ready.
+
 A label, a delete and a create are each followed by a listing in the same
 session: a change that failed after it acted must not leave the session
 listing what the drives no longer hold. A delete of container 0 is followed
@@ -221,13 +250,17 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >    {"raid": "spare", "members": [{"channel": 0, "id": 2}], "for": 0}]}]}}
   > JSON
   $ cat > drovan.table <<'EOF'
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 00 :: a drive that answers its INQUIRY that it is not there is left out
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 01 :: a drive that answers its INQUIRY that it is not there is left out
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 02 :: a drive that answers its INQUIRY that it is not there is left out
+  > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 03 :: a drive that answers its INQUIRY that it is not there is left out
+  > except notready05 opcode 0x00 to 00 01 10 02 :: a drive whose TEST UNIT READY answers not ready is shown not ready
   > machine drovan drovan.json
-  > read 'open DVN0 : container list /full'
-  > read 'open DVN0 : disk list'
-  > read 'open DVN0 : task list'
+  > read 'open DVN0 : container list /full : disk list : task list'
+  > sequence 'open DVN0 : container delete 1 : container list'
+  > kinds eio status
   > change 'open DVN0 : task stop /all'
   > change 'open DVN0 : container create volume ((0,3))'
-  > sequence 'open DVN0 : container delete 1 : container list'
   > machine pair pair.json
   > change-first 'open DVN0 : container delete 0'
   > sequence 'open DVN0 : container delete 0 : controller list'
@@ -237,53 +270,88 @@ numbers it gave, while a fresh process numbers what is left from 0).
   > sequence 'open DVN0 : container create volume ((0,2,0),10G) : container list'
   > sequence 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list'
   > machine label label.json
+  > kinds eio status
   > change-first 'open DVN0 : container set label 0 Other'
   > sequence 'open DVN0 : container set label 0 Other : container list'
   > EOF
   $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2} to [0-9A-F ]+?) main -> ' \
+  >   --prepare 'open DVN0 : close' \
   >   --faults-at drovan.adapters.0.faults --state-ignore drovan.adapters.0.events \
   >   --fault 'eio={"type": "ioctl", "errno": "EIO", "thread": "main"}' \
   >   --fault 'status={"type": "status", "status": 2, "key": 4, "asc": 68, "thread": "main"}' \
   >   --reported "eio=cannot execute the requested IOCTL|pause the controller's I/O activity failed" \
   >   --reported "status=General failure: The requested function failed|pause the controller's I/O activity failed" \
   >   --unchanged 'status= opcode 0x(00|28|EE) ' \
+  >   --fault 'illegal24={"type": "status", "status": 2, "key": 5, "asc": 36, "thread": "main"}' \
+  >   --fault 'illegal25={"type": "status", "status": 2, "key": 5, "asc": 37, "thread": "main"}' \
+  >   --fault 'notready05={"type": "status", "status": 2, "key": 2, "asc": 5, "thread": "main"}' \
+  >   --in-turn illegal24,illegal25,notready05 \
+  >   --reported "illegal24=$absent" --reported "illegal25=$absent" --reported "notready05=$absent" \
+  >   --unchanged 'illegal24= opcode 0x(28|EE) ' --unchanged 'illegal25= opcode 0x(28|EE) ' \
+  >   --unchanged 'notready05= opcode 0x(28|EE) ' \
   >   drovan.table
   machine drovan
-    command                                           kind   requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'                eio          29       26         3        0      0
-                                                      status       29       15        14        0      0
-    'open DVN0 : disk list'                           eio          27       25         2        0      0
-                                                      status       27       14        13        0      0
-    'open DVN0 : task list'                           eio          31       27         4        0      0
-                                                      status       31       16        15        0      0
-    'open DVN0 : task stop /all'                      eio          32       28         4        0      0
-                                                      status       32       17        15        0      0
-    'open DVN0 : container create volume ((0,3))'     eio          60       28        32        0      0
-                                                      status       60       17        43        0      0
-    'open DVN0 : container delete 1 : container list' eio          25        4        21        0      0
-                                                      status       25        4        21        0      0
+    command                                                    kind       requests reported unchanged excepted faulty
+    'open DVN0 : container list /full : disk list : task list' eio              33       28         5        0      0
+                                                               status           33       17        16        0      0
+                                                               illegal24        11        3         8        0      0
+                                                               illegal25        11        5         6        0      0
+                                                               notready05       11        4         2        5      0
+    'open DVN0 : container delete 1 : container list'          eio              25        4        21        0      0
+                                                               status           25        4        21        0      0
+                                                               illegal24         9        2         5        2      0
+                                                               illegal25         8        1         7        0      0
+                                                               notready05        8        1         7        0      0
+    'open DVN0 : task stop /all'                               eio              32       28         4        0      0
+                                                               status           32       17        15        0      0
+    'open DVN0 : container create volume ((0,3))'              eio              60       28        32        0      0
+                                                               status           60       17        43        0      0
   machine pair
-    command                                            kind   requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0'                   eio          27       25         2        0      0
-                                                       status       27       14        13        0      0
-    'open DVN0 : container delete 0 : controller list' eio          36        9        27        0      0
-                                                       status       36        9        27        0      0
+    command                                            kind       requests reported unchanged excepted faulty
+    'open DVN0 : container delete 0'                   eio              27       25         2        0      0
+                                                       status           27       14        13        0      0
+                                                       illegal24         9        2         7        0      0
+                                                       illegal25         9        4         5        0      0
+                                                       notready05        9        3         4        2      0
+    'open DVN0 : container delete 0 : controller list' eio              36        9        27        0      0
+                                                       status           36        9        27        0      0
+                                                       illegal24        12        3         9        0      0
+                                                       illegal25        12        3         9        0      0
+                                                       notready05       12        3         9        0      0
   machine mirror
-    command                                           kind   requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0 : container list' eio          32        9        23        0      0
-                                                      status       32        9        23        0      0
+    command                                           kind       requests reported unchanged excepted faulty
+    'open DVN0 : container delete 0 : container list' eio              32        9        23        0      0
+                                                      status           32        9        23        0      0
+                                                      illegal24        11        3         8        0      0
+                                                      illegal25        11        3         8        0      0
+                                                      notready05       10        3         7        0      0
   machine free
-    command                                                                      kind   requests reported unchanged excepted faulty
-    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio          29        3        26        0      0
-                                                                                 status       29        3        26        0      0
-    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio          36        8        28        0      0
-                                                                                 status       36        8        28        0      0
+    command                                                                      kind       requests reported unchanged excepted faulty
+    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio              29        3        26        0      0
+                                                                                 status           29        3        26        0      0
+                                                                                 illegal24        10        1         6        3      0
+                                                                                 illegal25        10        1         9        0      0
+                                                                                 notready05        9        1         8        0      0
+    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio              36        8        28        0      0
+                                                                                 status           36        8        28        0      0
+                                                                                 illegal24        12        2        10        0      0
+                                                                                 illegal25        12        4         8        0      0
+                                                                                 notready05       12        3         5        4      0
   machine label
-    command                                                    kind   requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other'                  eio          21       19         2        0      0
-                                                               status       21       12         9        0      0
-    'open DVN0 : container set label 0 Other : container list' eio          14        9         5        0      0
-                                                               status       14        9         5        0      0
+    command                                                    kind       requests reported unchanged excepted faulty
+    'open DVN0 : container set label 0 Other'                  eio              21       19         2        0      0
+                                                               status           21       12         9        0      0
+    'open DVN0 : container set label 0 Other : container list' eio              14        9         5        0      0
+                                                               status           14        9         5        0      0
+  excepted runs, by kind and request:
+    illegal24 opcode 0x12 to 00 01 10 00 (2): a drive that answers its INQUIRY that it is not there is left out
+    illegal24 opcode 0x12 to 00 01 10 01 (2): a drive that answers its INQUIRY that it is not there is left out
+    illegal24 opcode 0x12 to 00 01 10 02 (1): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x00 to 00 01 10 02 (1): a drive whose TEST UNIT READY answers not ready is shown not ready
+    notready05 opcode 0x12 to 00 01 10 00 (3): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 01 (3): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 02 (2): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 03 (2): a drive that answers its INQUIRY that it is not there is left out
 
 Two Drovan adapters, DVN0 with a mirror and a single-drive volume, DVN1
 with a single-drive volume of its own. Every request to DVN1 is failed
@@ -312,7 +380,7 @@ leave DVN0 as it leaves it, never an error.
   > sequence 'open DVN0 : container delete 1 : container list'
   > EOF
   $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2} to [0-9A-F ]+?) main -> ' \
-  >   --faults-at drovan.adapters.1.faults \
+  >   --prepare 'open DVN0 : close' --faults-at drovan.adapters.1.faults \
   >   --state-ignore drovan.adapters.0.events --state-ignore drovan.adapters.1.events \
   >   --fault 'eio={"type": "ioctl", "errno": "EIO", "thread": "main"}' \
   >   --fault 'status={"type": "status", "status": 2, "key": 4, "asc": 68, "thread": "main"}' \

@@ -98,8 +98,25 @@ One failure changes what is shown and is no fault: a controller that
 refuses an INQUIRY (a firmware error, not a failure on the way there) says
 that no device answers at that address, so no enclosure is listed there.
 
+A failed change leaves the machine as before it or as the fault-free run
+leaves it. An add makes the unit first and then reads and sets its settings
+one at a time: a failure of those leaves the unit made, its settings as
+far as they got (each as before or as the fault-free run sets it).
+
   $ cat > table <<'EOF'
   > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 :: a new unit is made first, then its settings are read and set one at a time
+  > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 :: a new unit is made first, then its settings are read and set one at a time
   > machine default default
   > read /c0 show
   > machine family7 family7.json
@@ -155,8 +172,8 @@ that no device answers at that address, so no enclosure is listed there.
                                  firmware       25       18         7        0      0
     /c0 show alarms              eio            25       12        13        0      0
                                  firmware       25       12        13        0      0
-    /c0 add type=raid1 disk=2:3  eio            36       26        10        0      0
-                                 firmware       36       26        10        0      0
+    /c0 add type=raid1 disk=2:3  eio            36       14        10       12      0
+                                 firmware       36       14        10       12      0
     /c0/u0 del noscan quiet      eio            19       10         9        0      0
                                  firmware       19       10         9        0      0
     /c0/u0 set cache=on          eio            21       11        10        0      0
@@ -202,7 +219,31 @@ that no device answers at that address, so no enclosure is listed there.
     /c0 rescan                   eio            25       25         0        0      0
                                  firmware       25       25         0        0      0
   excepted runs, by kind and request:
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
 
 A command that fails with no fault at all is refused, since its faulted runs
 would show nothing of it (here the unit's delete, which would remove a SCSI
@@ -214,4 +255,46 @@ device the scenario does not hold):
     command                      kind     requests reported unchanged excepted faulty
     /c0/u0 del quiet             refused: the fault-free run reports an error
   refused: family7 /c0/u0 del quiet: (0x0B:0x0045): Failed to remove device node; Are all filesystems unmounted?
+  [1]
+
+The runner's own judgement, on a fake program that runs inside the
+runner's process (tests/tools/fake_sweep.py): its machine is a list of
+containers, each read of one and the write of the list are its requests. A
+careful delete that meets a failed request reports it and writes nothing; a
+shaky one leaves out the container it could not read, deletes another in
+its place and then reports the failure: a report does not excuse a machine
+the command was never meant to leave, alone or in a session. A clear cut
+short by a failed write leaves some containers deleted and the rest as they
+were, a third machine too; the table may call that request's failure
+"partial", with its reason, and then each part of the machine must be as
+before or as the fault-free run left it (never as neither). A command that
+does not parse sends no request, so its row sweeps nothing and fails the
+table.
+
+  $ echo '{"containers": ["a", "b"]}' > fake.json
+  $ cat > fake.table <<'EOF'
+  > partial eio write 1 :: a clear deletes one container at a time
+  > machine fake fake.json
+  > read 'list'
+  > change 'delete 0'
+  > change 'shaky-delete 0'
+  > sequence 'list : shaky-delete 0 : list'
+  > change 'clear'
+  > change 'delte 0'
+  > EOF
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/fake_sweep.py" fake.table
+  machine fake
+    command                        kind requests reported unchanged excepted faulty
+    'list'                         eio         2        2         0        0      0
+    'delete 0'                     eio         3        3         0        0      0
+    'shaky-delete 0'               eio         3        2         0        0      1
+    'list : shaky-delete 0 : list' eio         3        2         0        0      1
+    'clear'                        eio         2        1         0        1      0
+    'delte 0'                      refused: the command sends no request to sweep
+  excepted runs, by kind and request:
+    eio write 1 (1): a clear deletes one container at a time
+  refused: fake 'delte 0': sweeps no request: 0 requests in all; it printed 'unknown command'
+  faulty runs:
+    fake 'shaky-delete 0' k=0 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it)
+    fake 'list : shaky-delete 0 : list' k=2 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it)
   [1]

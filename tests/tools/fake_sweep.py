@@ -1,0 +1,123 @@
+"""The fault sweep (fault_sweep.py) run against a fake program, in this one
+process: how the runner judges a program whose faults are known.
+
+    fake_sweep.py TABLE
+
+The fake program's machine is a list of containers in scenario.json
+("containers"); its session is its one word, commands split by " : ". Each
+command's output starts with "> COMMAND"; an error is a line "Error: ..."
+with status 1. Every read of a container and every write is one request,
+traced as "fake: NAME -> ok|EIO"; the first fault of "faults" fails the
+request its "skip" counts to (first: 0), once ("count" 1, set to 0 when it
+fires). Commands:
+
+  list              reads each container and prints it; a failed read ends
+                    the listing with an error
+  delete N          reads each container, then writes the list without the
+                    N-th; a failed request ends it with an error, unchanged
+  shaky-delete N    reads each container, leaving out one it cannot read,
+                    deletes the N-th of those it read, and then reports the
+                    failed read: another container is gone
+  clear             deletes the containers one at a time, a write each; a
+                    failed write ends it with an error, the rest kept
+  anything else     "unknown command", sent to no container
+"""
+import json
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fault_sweep  # noqa: E402
+import sweep_runs  # noqa: E402
+
+
+class Failed(Exception):
+    pass
+
+
+class Session:
+    def __init__(self, doc, trace):
+        self.doc, self.trace = doc, trace
+        self.out, self.err, self.sent = [], [], 0
+
+    def request(self, name):
+        faults = self.doc.get("faults", [])
+        fault = faults[0] if faults else None
+        hit = (fault is not None and fault.get("count", 1) > 0
+               and fault.get("skip", 0) == self.sent)
+        self.sent += 1
+        if hit:
+            fault["count"] = 0
+        if self.trace:
+            self.err.append(f"fake: {name} -> {'EIO' if hit else 'ok'}")
+        if hit:
+            raise Failed(f"Error: {name} failed")
+
+    def read_all(self, shaky=False):
+        read = []
+        for i, name in enumerate(self.doc["containers"]):
+            try:
+                self.request(f"read {i}")
+                read.append(name)
+            except Failed as e:
+                if not shaky:
+                    raise
+                self.missed = str(e)
+        return read
+
+    def command(self, words):
+        self.out.append(f"> {' '.join(words)}")
+        what = words[0] if words else ""
+        if what == "list":
+            for i, name in enumerate(self.read_all()):
+                self.out.append(f"container {i}: {name}")
+        elif what in ("delete", "shaky-delete"):
+            self.missed = None
+            read = self.read_all(shaky=what == "shaky-delete")
+            gone = read[int(words[1])]
+            self.request("write")
+            self.doc["containers"] = [x for x in self.doc["containers"] if x != gone]
+            if self.missed:
+                raise Failed(self.missed)
+            self.out.append("Done.")
+        elif what == "clear":
+            for i, name in enumerate(list(self.doc["containers"])):
+                self.request(f"write {i}")
+                self.doc["containers"].remove(name)
+            self.out.append("Done.")
+        else:
+            self.out.append("unknown command")
+
+
+def fake_run(argv, env=None, **_):
+    root = env["FAKE_ROOT"]
+    path = os.path.join(root, "scenario.json")
+    with open(path) as f:
+        doc = json.load(f)
+    session = Session(doc, "FAKE_TRACE" in env)
+    status = 0
+    for command in argv[-1].split(" : "):
+        try:
+            session.command(command.split())
+        except Failed as e:
+            session.out.append(str(e))
+            status = 1
+    with open(path, "w") as f:
+        json.dump(doc, f)
+    return subprocess.CompletedProcess(argv, status, "\n".join(session.out + [""]).encode(),
+                                       "\n".join(session.err + [""]).encode())
+
+
+def main(argv):
+    sweep_runs.subprocess.run = fake_run
+    return fault_sweep.main([
+        "--program", "fake", "--root-env", "FAKE_ROOT", "--trace-env", "FAKE_TRACE",
+        "--trace-line", "^fake: (?P<name>.+) -> ", "--faults-at", "faults",
+        "--fault", 'eio={"type": "eio"}', "--error-stream", "stdout", "--error-line", "^Error: ",
+        "--separator", " : ", "--command-mark", "^> ", "--jobs", "1"] + argv)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
