@@ -34,12 +34,12 @@ class LinuxCommand {
 
 // While one lives, the first request of this thread that failed is kept: one
 // that did not reach the adapter (no usable node, or the ioctl failed), or
-// one the adapter or device answered with a failure status. A walk of many
-// reads, such as building the adapter's tree, tells by it whether what it
-// built is whole. An answer that there is nothing at the address or that the
-// request is not offered (sense key ILLEGAL REQUEST, or a target that does not
-// respond to selection) is not a failure: it is what the walk asked. A
-// shield keeps what it sees from the scopes around it until passOut.
+// one the adapter or device answered with a failure status, whatever the
+// status says. A walk of many reads, such as building the adapter's tree,
+// tells by it whether what it built is whole. Only the step that asks a
+// device whether it is there takes an answer that nothing is there as its
+// answer (PresenceRead). A shield keeps what it sees from the scopes around
+// it until passOut.
 class FailedRequests {
   public:
     explicit FailedRequests(bool shield = false);
@@ -85,6 +85,24 @@ class DetailRead {
     DetailRead(const DetailRead&) = delete;
     DetailRead& operator=(const DetailRead&) = delete;
 };
+
+// While one lives, the requests of this thread ask whether a device is
+// there (a drive's own INQUIRY, the true id of a device a page names): an
+// answer that nothing is at the address or that the request is not offered
+// (sense key ILLEGAL REQUEST, or NOT READY because the target does not
+// respond to selection) is that read's answer, the device is absent, and the
+// walk's FailedRequests do not count it. Any other failure still counts.
+class PresenceRead {
+  public:
+    PresenceRead();
+    ~PresenceRead();
+    PresenceRead(const PresenceRead&) = delete;
+    PresenceRead& operator=(const PresenceRead&) = delete;
+};
+
+// Whether a reached request's failure status says that nothing is at the
+// address or that the request is not offered there.
+bool answersNothingThere(const ReturnStructure& result);
 
 class LinuxJovennaCommand : public LinuxCommand {
   public:
