@@ -326,3 +326,44 @@ session's next listing shows what the drives hold, as the next process's.
    0    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
    mirror                                0:01:0 64.0KB: 244MB 
    1    Volume  488MB            None    0:02:0 64.0KB: 488MB 
+
+Three adapters (hosts 2, 3 and 4), a mirror each. The driver fails every
+request to the second: the adapter list goes on past it, lists the third,
+and ends with the second's error; the third opens and lists its mirror, and
+the second answers its error, in this session and the next process.
+
+  $ "${PYTHON:-python3}" - three.json <<'PY'
+  > import json, sys
+  > drives = [{"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000}]
+  > adapters = [{"driver": "moskev", "host": h,
+  >              "channels": [{"type": "sata", "ports": 4, "devices": drives}],
+  >              "arrays": [{"raid": "raid1", "unique_id": 70 + h, "name": "mirror%d" % h,
+  >                          "members": [{"channel": 0, "id": 0, "blocks": 500000},
+  >                                      {"channel": 0, "id": 1, "blocks": 500000}]}]}
+  >             for h in (2, 3, 4)]
+  > json.dump({"host": {"time": 1000000000, "clock": "held"},
+  >            "drovan": {"adapters": adapters}}, open(sys.argv[1], "w"))
+  > PY
+  $ with three.json '[[], [{"type": "ioctl", "errno": "EIO"}], []]'
+  $ cli 'controller list : open DVN2 : container list : open DVN1'
+  Executing: controller list 
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  DVN0               Drovan Q-1420SA        read/write         No
+  DVN2               Drovan Q-1420SA        read/write         No
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  Executing: open "DVN2" 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
+   mirror4                               0:01:0 64.0KB: 244MB 
+  Executing: open "DVN1" 
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  $ cli 'controller list' | tail -n +2
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  DVN0               Drovan Q-1420SA        read/write         No
+  DVN2               Drovan Q-1420SA        read/write         No
+  Command Error: <The driver cannot execute the requested IOCTL.>

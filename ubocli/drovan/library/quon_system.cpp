@@ -145,10 +145,11 @@ void LinuxQuonConfigBuilder::build(QuonSystem* root) {
     QuonAdapter::clearHostMap();
     for (const QuonNodeRecord& r : QuonNodes::all()) {
         QuonAdapter::setHostNumber(r.adapterID, r.hostNumber);
-        // An adapter that answers nothing is left out, as one that is not
-        // there; one that fails a request after it answered, or answers one
+        // An adapter that answers nothing has no subtree, and its number
+        // answers that failure: it neither fails nor hides the adapters after
+        // it. One that fails a request after it answered, or answers one
         // with a failure status, leaves its own subtree incomplete and no
-        // other. So does one whose first request failed but which answers it
+        // other; so does one whose first request failed but which answers it
         // when asked again, or which answered before in this process: it is
         // there, and that failure is a read it did not give.
         const std::pair<std::string, int> host(r.driverName, r.hostNumber);
@@ -157,7 +158,10 @@ void LinuxQuonConfigBuilder::build(QuonSystem* root) {
         if (adapter) root->addChild(adapter);
         const bool there = adapter || !reads.firstUnanswered() || answeredHosts().count(host) ||
                            QuonAdapter::answers(r.adapterID);
-        if (!there) continue;
+        if (!there) {
+            root->setIncomplete(r.adapterID, reads.first());
+            continue;
+        }
         answeredHosts().insert(host);
         if (!reads.any()) continue;
         root->setIncomplete(r.adapterID, reads.first());

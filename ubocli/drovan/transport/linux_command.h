@@ -100,10 +100,6 @@ class PresenceRead {
     PresenceRead& operator=(const PresenceRead&) = delete;
 };
 
-// Whether a reached request's failure status says that nothing is at the
-// address or that the request is not offered there.
-bool answersNothingThere(const ReturnStructure& result);
-
 class LinuxJovennaCommand : public LinuxCommand {
   public:
     LinuxJovennaCommand(int nodeKey, const DevicePath& path, int dataLength);

@@ -88,12 +88,6 @@ bool nothingThere(uint8_t senseKey, uint8_t senseCode) {
 
 }  // namespace
 
-bool answersNothingThere(const ReturnStructure& result) {
-    return result.GetReturnCode() == kRcBadStatus &&
-           nothingThere(static_cast<uint8_t>(result.getSenseKey()),
-                        static_cast<uint8_t>(result.getSenseCode()));
-}
-
 FailedRequests::FailedRequests(bool shield) : outer_(t_failed), shield_(shield) {
     t_failed = this;
 }
