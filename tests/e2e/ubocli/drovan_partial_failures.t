@@ -208,6 +208,40 @@ builds its tree again.
    mirror                                0:01:0 64.0KB:74.3GB 
    1    Volume 74.5GB            None    0:02:0 64.0KB:74.5GB 
 
+The same in one session, where the event thread builds the tree again
+before the listing: the session waits until the event thread's build has
+sent its first request (the trace's first request to the adapter that is
+not the session's own), so the listing, which waits for that build to end,
+finds the tree whole and must still give the new volume its number.
+
+  $ with default.json '[[{"type": "ioctl", "errno": "EIO", "opcode": 90, "skip": 8, "count": 2, "thread": "main"}]]'
+  $ "${PYTHON:-python3}" - "$UBO_EMU_ROOT/scenario.json" <<'PY'
+  > import json, sys
+  > d = json.load(open(sys.argv[1]))
+  > d.setdefault("host", {}).update(time=1000000000, clock="held")
+  > json.dump(d, open(sys.argv[1], "w"))
+  > PY
+  $ mkfifo in90
+  $ UBO_EMU_TRACE=bytes ubocli-emu -s < in90 > out90 2> trace90 &
+  $ exec 3> in90
+  $ echo 'open DVN0' >&3; wait_for_text out90 'DVN0> '
+  $ echo 'container create volume ((0,2,0),10G)' >&3; wait_for_text out90 'DVN0> ' 2
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_clock.py" "$UBO_EMU_ROOT" 10
+  $ wait_for_text trace90 'opcode 0x5A to 00 -> ok'
+  $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
+  $ sed -n '/Executing: container create/,/Executing: close/p' out90 | grep -v -e '^Stat:' -e '^$' -e '> $'
+  Executing: container create volume ((BUS=0,ID=2,LUN=0),10,737,418,240 ) 
+  Container -1 created
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror 74.3GB            None    0:00:0 64.0KB:74.3GB 
+   mirror                                0:01:0 64.0KB:74.3GB 
+   1    Volume 74.5GB            None    0:02:0 64.0KB:74.5GB 
+  Executing: close 
+
 A stripe over two free drives whose array definition (188) or drive cache
 setting (76) fails once the logical drive is defined:
 
