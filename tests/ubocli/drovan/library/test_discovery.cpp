@@ -91,10 +91,16 @@ TEST_F(LibraryTest, AnAdapterThatDoesNotAnswerKeepsItsId) {
     load(
         adapters({R"("driver": "moskev", "host": 3, "faults": [{"type": "ioctl", "errno": "EIO"}])",
                   R"("driver": "moskev", "host": 4)"}));
-    rebuild();
+    // It has no subtree; its number answers its failure, and the other is
+    // whole.
+    char* xml = new char[1]();
+    EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcIoctlFailed);
+    delete[] xml;
     EXPECT_EQ(QuonNodes::all().size(), 2u);
     ASSERT_EQ(lib_->getSystem()->getChildCount(), 1);
     EXPECT_EQ(adapter(0)->getControllerID(), 1);
+    EXPECT_FALSE(lib_->adapterWhole(0));
+    EXPECT_TRUE(lib_->adapterWhole(1));
 }
 
 // An adapter that fails a request of its build, its very first one included,
