@@ -49,10 +49,14 @@ class FailedRequests {
 
     bool any() const { return any_; }
     ReturnStructure first() const { return first_; }
-    // Whether the first request sent failed without reaching the adapter:
-    // an adapter that may answer nothing at all (one that answers the same
-    // request when asked again is there all the same).
-    bool firstUnanswered() const { return firstAt_ == 0 && first_.GetReturnCode() != kRcBadStatus; }
+    // Whether the first request sent failed without reaching the adapter,
+    // or was answered that nothing is there: an adapter that may answer
+    // nothing at all (one that answers the same request when asked again is
+    // there all the same).
+    bool firstUnanswered() const;
+    // Whether the first request sent could not be carried to the adapter
+    // (no usable node): an adapter that is not there.
+    bool firstWithoutNode() const { return firstAt_ == 0 && first_.GetReturnCode() == kRcNoNode; }
     // Hands the failure kept, if any, to the scopes around a shield.
     void passOut() const;
     // Called with the transport's result of every send.

@@ -110,6 +110,13 @@ void FailedRequests::noteFrom(FailedRequests* scope, const ReturnStructure& resu
     }
 }
 
+bool FailedRequests::firstUnanswered() const {
+    if (firstAt_ != 0) return false;
+    if (first_.GetReturnCode() != kRcBadStatus) return true;
+    return nothingThere(static_cast<uint8_t>(first_.getSenseKey()),
+                        static_cast<uint8_t>(first_.getSenseCode()));
+}
+
 void FailedRequests::note(const ReturnStructure& result) {
     noteFrom(t_failed, result, true);
 }
