@@ -401,3 +401,17 @@ the second answers its error, in this session and the next process.
   DVN0               Drovan Q-1420SA        read/write         No
   DVN2               Drovan Q-1420SA        read/write         No
   Command Error: <The driver cannot execute the requested IOCTL.>
+
+The second adapter's node does not open: it is not there, and the third
+is listed all the same.
+
+  $ with three.json '[[], [{"type": "open"}], []]'
+  $ cli 'controller list : open DVN2 : open DVN1'
+  Executing: controller list 
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  DVN0               Drovan Q-1420SA        read/write         No
+  DVN2               Drovan Q-1420SA        read/write         No
+  Executing: open "DVN2" 
+  Executing: open "DVN1" 
+  Command Error: <The requested controller does not exist.>
