@@ -208,6 +208,40 @@ builds its tree again.
    mirror                                0:01:0 64.0KB:74.3GB 
    1    Volume 74.5GB            None    0:02:0 64.0KB:74.5GB 
 
+The same in one session, where the event thread builds the tree again
+before the listing: the session waits until the event thread's build has
+sent its first request (the trace's first request to the adapter that is
+not the session's own), so the listing, which waits for that build to end,
+finds the tree whole and must still give the new volume its number.
+
+  $ with default.json '[[{"type": "ioctl", "errno": "EIO", "opcode": 90, "skip": 8, "count": 2, "thread": "main"}]]'
+  $ "${PYTHON:-python3}" - "$UBO_EMU_ROOT/scenario.json" <<'PY'
+  > import json, sys
+  > d = json.load(open(sys.argv[1]))
+  > d.setdefault("host", {}).update(time=1000000000, clock="held")
+  > json.dump(d, open(sys.argv[1], "w"))
+  > PY
+  $ mkfifo in90
+  $ UBO_EMU_TRACE=bytes ubocli-emu -s < in90 > out90 2> trace90 &
+  $ exec 3> in90
+  $ echo 'open DVN0' >&3; wait_for_text out90 'DVN0> '
+  $ echo 'container create volume ((0,2,0),10G)' >&3; wait_for_text out90 'DVN0> ' 2
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/emu_clock.py" "$UBO_EMU_ROOT" 10
+  $ wait_for_text trace90 'opcode 0x5A to 00 -> ok'
+  $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
+  $ sed -n '/Executing: container create/,/Executing: close/p' out90 | grep -v -e '^Stat:' -e '^$' -e '> $'
+  Executing: container create volume ((BUS=0,ID=2,LUN=0),10,737,418,240 ) 
+  Container -1 created
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror 74.3GB            None    0:00:0 64.0KB:74.3GB 
+   mirror                                0:01:0 64.0KB:74.3GB 
+   1    Volume 74.5GB            None    0:02:0 64.0KB:74.5GB 
+  Executing: close 
+
 A stripe over two free drives whose array definition (188) or drive cache
 setting (76) fails once the logical drive is defined:
 
@@ -326,3 +360,58 @@ session's next listing shows what the drives hold, as the next process's.
    0    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
    mirror                                0:01:0 64.0KB: 244MB 
    1    Volume  488MB            None    0:02:0 64.0KB: 488MB 
+
+Three adapters (hosts 2, 3 and 4), a mirror each. The driver fails every
+request to the second: the adapter list goes on past it, lists the third,
+and ends with the second's error; the third opens and lists its mirror, and
+the second answers its error, in this session and the next process.
+
+  $ "${PYTHON:-python3}" - three.json <<'PY'
+  > import json, sys
+  > drives = [{"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000}]
+  > adapters = [{"driver": "moskev", "host": h,
+  >              "channels": [{"type": "sata", "ports": 4, "devices": drives}],
+  >              "arrays": [{"raid": "raid1", "unique_id": 70 + h, "name": "mirror%d" % h,
+  >                          "members": [{"channel": 0, "id": 0, "blocks": 500000},
+  >                                      {"channel": 0, "id": 1, "blocks": 500000}]}]}
+  >             for h in (2, 3, 4)]
+  > json.dump({"host": {"time": 1000000000, "clock": "held"},
+  >            "drovan": {"adapters": adapters}}, open(sys.argv[1], "w"))
+  > PY
+  $ with three.json '[[], [{"type": "ioctl", "errno": "EIO"}], []]'
+  $ cli 'controller list : open DVN2 : container list : open DVN1'
+  Executing: controller list 
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  DVN0               Drovan Q-1420SA        read/write         No
+  DVN2               Drovan Q-1420SA        read/write         No
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  Executing: open "DVN2" 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
+   mirror4                               0:01:0 64.0KB: 244MB 
+  Executing: open "DVN1" 
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  $ cli 'controller list' | tail -n +2
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  DVN0               Drovan Q-1420SA        read/write         No
+  DVN2               Drovan Q-1420SA        read/write         No
+  Command Error: <The driver cannot execute the requested IOCTL.>
+
+The second adapter's node does not open: it is not there, and the third
+is listed all the same.
+
+  $ with three.json '[[], [{"type": "open"}], []]'
+  $ cli 'controller list : open DVN2 : open DVN1'
+  Executing: controller list 
+  Adapter Name       Adapter Type           Availability       Clustering
+  ------------       -----------------      ------------       ------------
+  DVN0               Drovan Q-1420SA        read/write         No
+  DVN2               Drovan Q-1420SA        read/write         No
+  Executing: open "DVN2" 
+  Executing: open "DVN1" 
+  Command Error: <The requested controller does not exist.>

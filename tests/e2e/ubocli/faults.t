@@ -553,8 +553,9 @@ operation code. The machine: a mirror over the first two drives (container
   >     "task": {"kind": "verify", "total": 1000, "done": 400}}]}]}}
   > JSON
 
-Every request fails in the driver or with a check condition, or the node
-does not open: the library finds no Drovan adapter.
+The node does not open, or every request is answered that nothing is
+there: the library finds no Drovan adapter. The driver fails every
+request: the adapter answers that failure.
 
   $ cat > drovan-driver-faults <<'EOF'
   > eio       {"type": "ioctl", "errno": "EIO"}
@@ -567,10 +568,10 @@ does not open: the library finds no Drovan adapter.
   > {} open DVN0
   > EOF
   $ dtable drovan.json drovan-driver-faults drovan-driver-commands
-  eio       controller list                    1 Command Error: <The requested controller does not exist.>
-  eio       open DVN0                          1 Command Error: <The requested controller does not exist.>
-  enodev    controller list                    1 Command Error: <The requested controller does not exist.>
-  enodev    open DVN0                          1 Command Error: <The requested controller does not exist.>
+  eio       controller list                    1 Command Error: <The driver cannot execute the requested IOCTL.>
+  eio       open DVN0                          1 Command Error: <The driver cannot execute the requested IOCTL.>
+  enodev    controller list                    1 Command Error: <The driver cannot execute the requested IOCTL.>
+  enodev    open DVN0                          1 Command Error: <The driver cannot execute the requested IOCTL.>
   check     controller list                    1 Command Error: <The requested controller does not exist.>
   check     open DVN0                          1 Command Error: <The requested controller does not exist.>
   node      controller list                    1 Command Error: <The requested controller does not exist.>
@@ -578,10 +579,11 @@ does not open: the library finds no Drovan adapter.
 
 One kind of request fails. The open asks every drive for its identity
 (INQUIRY, 18), which it cannot do without. A drive that refuses TEST UNIT
-READY (0) or its disk information (238) is still listed, and its metadata
-(152) only adds to the lists; a request of the open that the driver fails
-leaves the adapter's tree incomplete, so the open fails rather than list
-what it could read. The event thread
+READY (0) or its disk information (238) is still listed; a request of the
+open that the driver fails, or that answers that nothing is there about
+what the adapter listed (its own INQUIRY, a member's metadata, 152), leaves
+the adapter's tree incomplete, so the open fails rather than list what it
+could read. The event thread
 that reads the adapter's events (77) ends the step that failed and tries
 again at its next turn. A delete blocks the array's I/O (160), sets the
 drives' cache (76), wipes the members' metadata (153) and deletes the
@@ -634,10 +636,10 @@ a task (23) and a rescan (162) are one request each:
   eio       open DVN0 : container set io_delay 1 60 1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : task stop 101          1 Command Error: <The driver cannot execute the requested IOCTL.>
   eio       open DVN0 : controller rescan      1 Command Error: <The driver cannot execute the requested IOCTL.>
-  check     open DVN0 : disk list              1 Command Error: <The requested controller does not exist.>
+  check     open DVN0 : disk list              1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
   check     open DVN0 : disk list              1 | B:ID:L  Device Type     Blocks    Bytes/
-  check     open DVN0 : container list         1 | Num          Total  Oth Chunk          S
+  check     open DVN0 : container list         1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : task list              1 | Controller Tasks
   check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.>
   check     open DVN0 : container delete 0     1 Command Error: <General failure: The requested function failed.>

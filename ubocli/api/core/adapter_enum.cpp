@@ -78,6 +78,7 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
     // list ends with that failure rather than look as if there were none.
     // An adapter whose subtree its reads left incomplete is not listed
     // either; the adapters after it are, and the list ends with its failure.
+    // Nor is one that is not there; the adapters after it are.
     ORV_STATUS drovanStatus = ORV_STS_OK;
     for (uint32_t i = 0; i < kDrovanEntries; ++i) {
         std::memset(&record, 0, sizeof record);
@@ -86,8 +87,9 @@ ORV_STATUS OrvApiInternalEnumAdapters(uint32_t noPartner, void* data, OrvEnumCal
             const bool lock = DrovanLockFailure(drovan);
             const bool failed = lock || DrovanLibraryFailed();
             if (failed && drovanStatus == ORV_STS_OK) drovanStatus = drovan;
-            if (failed && !lock) continue;
-            break;
+            // A library that cannot be made has no adapter to list.
+            if (lock || (!failed && drovan != ORV_STS_NOT_FOUND)) break;
+            continue;
         }
         reported = true;
         record.softwareMajor = kApiVersionWord >> 24;

@@ -41,8 +41,13 @@ QuonHardDrive* driveOfPage(QuonAdapter* adapter, const JovDeviceConfigPage& page
                            const DevicePath& path) {
     const int key = adapter->getControllerID();
     int32_t deviceID = page.getDeviceId();
-    JovGetTrueID trueID(key, adapter->getDevicePath(), path);
-    if (trueID.succeeded()) deviceID = trueID.getResultByte();
+    {
+        // A true id the adapter does not give for that path leaves the
+        // page's own id.
+        PresenceRead presence;
+        JovGetTrueID trueID(key, adapter->getDevicePath(), path);
+        if (trueID.succeeded()) deviceID = trueID.getResultByte();
+    }
     RaidObject* node = adapter->getObject(key, kUnset, kUnset, page.getChannel(), deviceID);
     // Another kind of device at that address has no configuration to take.
     if (!node || !node->isA("QuonHardDrive")) return nullptr;

@@ -65,18 +65,17 @@ std::string memberList(const std::string& names) {
     return names.empty() ? " none" : names;
 }
 
-// Reads a drive's image, renames it and writes it back. A drive that answers
-// its read that nothing is there or that it offers no image is left alone;
-// any other failed read (one that never reached the drive, or a failure
-// status) is that drive's failure: it keeps the old name.
+// Reads a drive's image, renames it and writes it back. The drives renamed
+// are those the configuration lists for the array, so a read that fails in
+// any way (one that never reached the drive, or any failure status, an
+// answer that nothing is there included) is that drive's failure: it keeps
+// the old name.
 ReturnStructure renameOn(int key, const QuonHardDrive* d, const char* name) {
     JovMetaData m;
     {
-        FailedRequests failedRead;
         JovReadMetaData read(key, d->getDevicePath());
         const ReturnStructure r = read.readFromDevice(m);
-        if (failedRead.any()) return r;
-        if (failed(r)) return ReturnStructure(kRcSuccess);
+        if (failed(r)) return r;
     }
     m.setAlias(name);
     return writeImage(key, d->getDevicePath(), m);

@@ -26,6 +26,8 @@ void take(char (&field)[N], const uint8_t* from) {
 
 bool readInquiry(int nodeKey, const DevicePath& path, int allocationLength, int lun,
                  InquiryTexts& out) {
+    // The device's own answer that it is not there leaves it out.
+    PresenceRead presence;
     JovInquiry inquiry(nodeKey, path, allocationLength, lun);
     if (!inquiry.succeeded()) return false;
     take(out.vendor, inquiry.getVendor());

@@ -145,19 +145,27 @@ void LinuxQuonConfigBuilder::build(QuonSystem* root) {
     QuonAdapter::clearHostMap();
     for (const QuonNodeRecord& r : QuonNodes::all()) {
         QuonAdapter::setHostNumber(r.adapterID, r.hostNumber);
-        // An adapter that answers nothing is left out, as one that is not
-        // there; one that fails a request after it answered, or answers one
-        // with a failure status, leaves its own subtree incomplete and no
-        // other. So does one whose first request failed but which answers it
-        // when asked again, or which answered before in this process: it is
-        // there, and that failure is a read it did not give.
+        // An adapter whose node does not open, or that answers its first
+        // request, asked twice, that nothing is there, is not there. One
+        // whose every request the driver fails has no subtree, and its
+        // number answers that failure; either way the adapters after it are
+        // built and listed. One that fails a request after it answered, or
+        // answers one with a failure status, leaves its own subtree
+        // incomplete and no other; so does one whose first request failed
+        // but which answers it when asked again, or which answered before in
+        // this process: it is there, and that failure is a read it did not
+        // give.
         const std::pair<std::string, int> host(r.driverName, r.hostNumber);
         FailedRequests reads(true);
         QuonAdapter* adapter = QuonAdapter::buildAdapter(r.adapterID);
         if (adapter) root->addChild(adapter);
         const bool there = adapter || !reads.firstUnanswered() || answeredHosts().count(host) ||
                            QuonAdapter::answers(r.adapterID);
-        if (!there) continue;
+        if (!there) {
+            if (!reads.firstWithoutNode() && reads.first().GetReturnCode() != kRcBadStatus)
+                root->setIncomplete(r.adapterID, reads.first());
+            continue;
+        }
         answeredHosts().insert(host);
         if (!reads.any()) continue;
         root->setIncomplete(r.adapterID, reads.first());

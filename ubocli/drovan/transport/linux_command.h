@@ -34,12 +34,12 @@ class LinuxCommand {
 
 // While one lives, the first request of this thread that failed is kept: one
 // that did not reach the adapter (no usable node, or the ioctl failed), or
-// one the adapter or device answered with a failure status. A walk of many
-// reads, such as building the adapter's tree, tells by it whether what it
-// built is whole. An answer that there is nothing at the address or that the
-// request is not offered (sense key ILLEGAL REQUEST, or a target that does not
-// respond to selection) is not a failure: it is what the walk asked. A
-// shield keeps what it sees from the scopes around it until passOut.
+// one the adapter or device answered with a failure status, whatever the
+// status says. A walk of many reads, such as building the adapter's tree,
+// tells by it whether what it built is whole. Only the step that asks a
+// device whether it is there takes an answer that nothing is there as its
+// answer (PresenceRead). A shield keeps what it sees from the scopes around
+// it until passOut.
 class FailedRequests {
   public:
     explicit FailedRequests(bool shield = false);
@@ -49,10 +49,14 @@ class FailedRequests {
 
     bool any() const { return any_; }
     ReturnStructure first() const { return first_; }
-    // Whether the first request sent failed without reaching the adapter:
-    // an adapter that may answer nothing at all (one that answers the same
-    // request when asked again is there all the same).
-    bool firstUnanswered() const { return firstAt_ == 0 && first_.GetReturnCode() != kRcBadStatus; }
+    // Whether the first request sent failed without reaching the adapter,
+    // or was answered that nothing is there: an adapter that may answer
+    // nothing at all (one that answers the same request when asked again is
+    // there all the same).
+    bool firstUnanswered() const;
+    // Whether the first request sent could not be carried to the adapter
+    // (no usable node): an adapter that is not there.
+    bool firstWithoutNode() const { return firstAt_ == 0 && first_.GetReturnCode() == kRcNoNode; }
     // Hands the failure kept, if any, to the scopes around a shield.
     void passOut() const;
     // Called with the transport's result of every send.
@@ -84,6 +88,20 @@ class DetailRead {
     ~DetailRead();
     DetailRead(const DetailRead&) = delete;
     DetailRead& operator=(const DetailRead&) = delete;
+};
+
+// While one lives, the requests of this thread ask whether a device is
+// there (a drive's own INQUIRY, the true id of a device a page names): an
+// answer that nothing is at the address or that the request is not offered
+// (sense key ILLEGAL REQUEST, or NOT READY because the target does not
+// respond to selection) is that read's answer, the device is absent, and the
+// walk's FailedRequests do not count it. Any other failure still counts.
+class PresenceRead {
+  public:
+    PresenceRead();
+    ~PresenceRead();
+    PresenceRead(const PresenceRead&) = delete;
+    PresenceRead& operator=(const PresenceRead&) = delete;
 };
 
 class LinuxJovennaCommand : public LinuxCommand {

@@ -74,15 +74,16 @@ namespace {
 
 thread_local FailedRequests* t_failed = nullptr;
 thread_local int t_detailReads = 0;
+thread_local int t_presenceReads = 0;
 
-// Sense keys and codes of an answer that is no failure: the request is not
-// offered there or nothing is at the address (ILLEGAL REQUEST), or the
-// target does not respond to selection (NOT READY, code 0x05).
+// Sense keys and codes of an answer that nothing is at the address or that
+// the request is not offered there (ILLEGAL REQUEST), or that the target
+// does not respond to selection (NOT READY, code 0x05).
 constexpr uint8_t kKeyNotReady = 2, kKeyIllegalRequest = 5, kCodeNoSelection = 0x05;
 
-bool failureAnswer(uint8_t senseKey, uint8_t senseCode) {
-    if (senseKey == kKeyIllegalRequest) return false;
-    return !(senseKey == kKeyNotReady && senseCode == kCodeNoSelection);
+bool nothingThere(uint8_t senseKey, uint8_t senseCode) {
+    return senseKey == kKeyIllegalRequest ||
+           (senseKey == kKeyNotReady && senseCode == kCodeNoSelection);
 }
 
 }  // namespace
@@ -109,15 +110,22 @@ void FailedRequests::noteFrom(FailedRequests* scope, const ReturnStructure& resu
     }
 }
 
+bool FailedRequests::firstUnanswered() const {
+    if (firstAt_ != 0) return false;
+    if (first_.GetReturnCode() != kRcBadStatus) return true;
+    return nothingThere(static_cast<uint8_t>(first_.getSenseKey()),
+                        static_cast<uint8_t>(first_.getSenseCode()));
+}
+
 void FailedRequests::note(const ReturnStructure& result) {
     noteFrom(t_failed, result, true);
 }
 
 void FailedRequests::noteAnswer(const ReturnStructure& result, uint8_t senseKey,
                                 uint8_t senseCode) {
-    if (t_detailReads > 0) return;
-    if (result.GetReturnCode() == kRcBadStatus && failureAnswer(senseKey, senseCode))
-        noteFrom(t_failed, result, false);
+    if (t_detailReads > 0 || result.GetReturnCode() != kRcBadStatus) return;
+    if (t_presenceReads > 0 && nothingThere(senseKey, senseCode)) return;
+    noteFrom(t_failed, result, false);
 }
 
 DetailRead::DetailRead() {
@@ -126,6 +134,14 @@ DetailRead::DetailRead() {
 
 DetailRead::~DetailRead() {
     --t_detailReads;
+}
+
+PresenceRead::PresenceRead() {
+    ++t_presenceReads;
+}
+
+PresenceRead::~PresenceRead() {
+    --t_presenceReads;
 }
 
 void FailedRequests::passOut() const {

@@ -91,10 +91,16 @@ TEST_F(LibraryTest, AnAdapterThatDoesNotAnswerKeepsItsId) {
     load(
         adapters({R"("driver": "moskev", "host": 3, "faults": [{"type": "ioctl", "errno": "EIO"}])",
                   R"("driver": "moskev", "host": 4)"}));
-    rebuild();
+    // It has no subtree; its number answers its failure, and the other is
+    // whole.
+    char* xml = new char[1]();
+    EXPECT_EQ(lib_->getSystemConfig(&xml).GetReturnCode(), kRcIoctlFailed);
+    delete[] xml;
     EXPECT_EQ(QuonNodes::all().size(), 2u);
     ASSERT_EQ(lib_->getSystem()->getChildCount(), 1);
     EXPECT_EQ(adapter(0)->getControllerID(), 1);
+    EXPECT_FALSE(lib_->adapterWhole(0));
+    EXPECT_TRUE(lib_->adapterWhole(1));
 }
 
 // An adapter that fails a request of its build, its very first one included,
@@ -119,10 +125,11 @@ TEST_F(LibraryTest, ARequestFailedOnceLeavesTheTreeIncomplete) {
 
 // A request of the build that the adapter or a device answers with a
 // failure status leaves the tree incomplete, as a failed ioctl does: the
-// device, array or channel it was about would read as absent. An answer that
-// nothing is there or that the request is not offered, the not-ready
-// answers of TEST UNIT READY, and the answers of the reads of a detail, are
-// what the build asked.
+// device, array or channel it was about would read as absent. So does an
+// answer that nothing is there about what the adapter itself listed (its
+// channel, its array, a member drive it found). Only a drive's own answer
+// to its INQUIRY that it is not there, the not-ready answers of TEST UNIT
+// READY, and the answers of the reads of a detail, are what the build asked.
 TEST_F(LibraryTest, AFailureStatusLeavesTheTreeIncomplete) {
     const auto status = [](const std::string& where, int key, int asc) {
         return R"(, "faults": [{"type": "status", "status": 2, "key": )" + std::to_string(key) +
@@ -145,6 +152,15 @@ TEST_F(LibraryTest, AFailureStatusLeavesTheTreeIncomplete) {
          false},
         {"the array's metadata", status(R"("opcode": 90, "skip": 4, "count": 1)", 3, 17), false},
         {"a member's own metadata", status(R"("opcode": 152, "count": 1)", 4, 68), false},
+        {"the adapter's first request, not supported", status(R"("count": 1)", 5, 36), false},
+        {"the channel's device list, no such unit",
+         status(R"("opcode": 90, "skip": 3, "count": 1)", 5, 37), false},
+        {"the array's metadata, not supported",
+         status(R"("opcode": 90, "skip": 4, "count": 1)", 5, 36), false},
+        {"the array's metadata, no selection",
+         status(R"("opcode": 90, "skip": 4, "count": 1)", 2, 5), false},
+        {"a member's own metadata, no such unit", status(R"("opcode": 152, "count": 1)", 5, 37),
+         false},
         // Reads of a detail the tree has a value for without them: the
         // answer is that value (no partition table, no name).
         {"block 0 of a drive", status(R"("opcode": 40, "count": 1)", 3, 17), true},

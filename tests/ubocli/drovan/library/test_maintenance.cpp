@@ -147,7 +147,9 @@ TEST_F(LibraryTest, ARenameThatCannotReachADriveFailsAndUnblocksTheArray) {
         {"a member's write", eio(0x99, 1), kRcIoctlFailed, {2, 0, 1}},
         {"the spare's read, hardware error", status(0, 4, 68), kRcBadStatus, {}},
         {"a member's read, hardware error", status(1, 4, 68), kRcBadStatus, {2, 1}},
-        {"a member's read, no image there", status(1, 5, 36), kRcSuccess, {2, 1}},
+        // The array lists the member: its answer that nothing is there is
+        // a failed read like any other.
+        {"a member's read, no image there", status(1, 5, 36), kRcBadStatus, {2, 1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
