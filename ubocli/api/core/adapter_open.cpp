@@ -23,6 +23,7 @@
 #include "ubocli/api/disksets/cluster_identity.h"
 #include "ubocli/api/drovan/drovan_backend.h"
 #include "ubocli/api/engine/adapter_commands.h"
+#include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/api/events/aif_thread.h"
 #include "ubocli/os/adapter_channel.h"
 
@@ -275,6 +276,11 @@ ORV_STATUS startUp(ORVAPI_CONTEXT& c, uint32_t build) {
     g.remoteOsType = 0;
     g.accessMode = c.accessType;
     try {
+        // The event thread marks the partition cache stale from its first
+        // event on: the cache is made before the thread starts, so that its
+        // pointer stays as it is while the thread runs.
+        c.partitionCache = new (std::nothrow) CPartitionCache;
+        if (c.partitionCache == nullptr) return ORV_STS_OUT_OF_MEMORY;
         return c.drovanAdapter != nullptr ? Drovan_InitContext(c) : startLocalAdapter(c);
     } catch (ORV_STATUS thrown) {
         return thrown;
