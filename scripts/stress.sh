@@ -7,14 +7,14 @@
 # -R REGEX to take a part).
 #   PRESET=ci   the tree: ci (AddressSanitizer + UndefinedBehaviorSanitizer)
 #               or tsan (ThreadSanitizer: any race report fails its test)
-#   CORES=0,1   the cores to pin to
+#   CORES=0,1   the cores to pin to; empty: no pinning (scripts/test.sh)
 #   REPEAT=20   runs of each test
 #   JOBS=2      tests at once, and compile jobs
 #   BUILD=0     use the tree as it is built
 set -uo pipefail
 cd "$(dirname "$0")/.."
 preset="${PRESET:-ci}"
-cores="${CORES:-0,1}"
+cores="${CORES-0,1}"
 if [ "${BUILD:-1}" != 0 ]; then
     mapfile -t programs < <(sed -n 's/^ *"\([A-Za-z0-9_]*\):.*/\1/p' tests/thread_tests.cmake | sort -u)
     cmake --preset "$preset" >/dev/null &&
@@ -24,5 +24,7 @@ fi
 # of a test reports as the first does. tests/tsan.supp holds the reports that
 # come from the sanitizer's own blind spots.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp}"
-exec taskset -c "$cores" ctest --preset "$preset" -L threads --repeat "until-fail:${REPEAT:-20}" \
+pin=()
+[ -n "$cores" ] && pin=(taskset -c "$cores")
+exec "${pin[@]}" ctest --preset "$preset" -L threads --repeat "until-fail:${REPEAT:-20}" \
     -j "${JOBS:-2}" "$@"

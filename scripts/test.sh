@@ -3,9 +3,12 @@
 # C++ sources follow the repository's .clang-format, builds the `ci` tree
 # (clang, AddressSanitizer + UndefinedBehaviorSanitizer, every test and every
 # fuzz target from the same objects), runs every test in it, then runs each
-# fuzz target briefly (scripts/fuzz.sh). Each stage prints its time, and the
-# end shows them all with the ten slowest tests.
-# RAID_DROP_TREES=1 removes the tree once it has served (CI does).
+# fuzz target briefly (scripts/fuzz.sh), and last builds the test programs
+# that start threads in the `tsan` tree (clang, ThreadSanitizer) and runs each
+# test labelled `threads` once there (scripts/stress.sh), where any report of
+# ThreadSanitizer fails its test. Each stage prints its time, and the end
+# shows them all with the ten slowest tests of the `ci` tree.
+# RAID_DROP_TREES=1 removes each tree once it has served (CI does).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
@@ -69,17 +72,34 @@ if ((built)); then
     stage_end fuzz
 fi
 
+# The ten slowest tests of the ci tree, kept before the tree may go.
+slowest=$(mktemp)
+trap 'rm -f "$times_file" "$slowest"' EXIT
+costs="$tree/Testing/Temporary/CTestCostData.txt"
+if [ -f "$costs" ]; then
+    # Lines "<test> <runs> <seconds>" up to the "---" that starts the failures.
+    sed '/^---$/,$d' "$costs" | sort -k3,3 -g -r | head -10 |
+        awk '{printf "  %8.1f  %s\n", $3, $1}' > "$slowest"
+fi
+# CI machines can be short of disk: each tree goes once it has served, the
+# ci tree before the tsan tree is built.
+[ -n "${RAID_DROP_TREES:-}" ] && rm -rf "$tree"
+
+# Each test that starts threads or a second process, once, built with
+# ThreadSanitizer: a race report (or any other report of it) fails the test.
+# Only tests/tsan.supp's one blind spot of the sanitizer is let through.
+echo "=== threads under ThreadSanitizer ==="
+PRESET=tsan REPEAT=1 JOBS="$jobs" CORES= TSAN_OPTIONS= scripts/stress.sh || status=1
+stage_end tsan
+du -sh build/tsan 2>/dev/null | awk '{print "tree size " $1}'
+[ -n "${RAID_DROP_TREES:-}" ] && rm -rf build/tsan
+
 echo "=== times ==="
 printf '%s\n' "${stages[@]}"
 cpu_now
 printf 'stage %-10s %5d s elapsed %6d s processor\n' total "$SECONDS" "$cpu"
-costs="$tree/Testing/Temporary/CTestCostData.txt"
-if [ -f "$costs" ]; then
+if [ -s "$slowest" ]; then
     echo "slowest tests (seconds):"
-    # Lines "<test> <runs> <seconds>" up to the "---" that starts the failures.
-    sed '/^---$/,$d' "$costs" | sort -k3,3 -g -r | head -10 |
-        awk '{printf "  %8.1f  %s\n", $3, $1}'
+    cat "$slowest"
 fi
-# CI machines can be short of disk: the tree goes once it has served.
-[ -n "${RAID_DROP_TREES:-}" ] && rm -rf "$tree"
 exit $status

@@ -23,6 +23,7 @@
 #include "ubocli/api/disksets/cluster_identity.h"
 #include "ubocli/api/drovan/drovan_backend.h"
 #include "ubocli/api/engine/adapter_commands.h"
+#include "ubocli/api/engine/partition_cache.h"
 #include "ubocli/api/events/aif_thread.h"
 #include "ubocli/os/adapter_channel.h"
 
@@ -120,6 +121,13 @@ uint32_t oemCodeFromBoard(uint32_t board) {
         default:
             return 2;
     }
+}
+
+// The adapter's own entry, the first of its adapter list.
+void listOwnAdapter(ORVAPI_CONTEXT& c) {
+    const ORV_GENERAL_INFO& g = c.generalInformation;
+    c.adapterList[0] = {c.handle, g.serialNumber, g.serialSignature};
+    c.adapterListCount = 1;
 }
 
 // Start-up steps 5 to 22 for an adapter on its own channel.
@@ -233,6 +241,10 @@ ORV_STATUS startLocalAdapter(ORVAPI_CONTEXT& c) {
     faos_GetPCIBusAndSlotInfo(c, g.pciBus, g.pciSlot);
     g.ocePresent = static_cast<uint32_t>(faos_IsThereOCE(c));
 
+    // The event thread names this adapter in what it delivers from its first
+    // event on, which may come before the open is over: the entry is there
+    // before the thread starts.
+    listOwnAdapter(c);
     if (c.accessType == ORV_ACC_READ_ONLY || c.accessType == ORV_ACC_READ_WRITE ||
         c.accessType == 4 || c.accessType == 8) {
         c.eventThreadStarted = 0;
@@ -264,6 +276,11 @@ ORV_STATUS startUp(ORVAPI_CONTEXT& c, uint32_t build) {
     g.remoteOsType = 0;
     g.accessMode = c.accessType;
     try {
+        // The event thread marks the partition cache stale from its first
+        // event on: the cache is made before the thread starts, so that its
+        // pointer stays as it is while the thread runs.
+        c.partitionCache = new (std::nothrow) CPartitionCache;
+        if (c.partitionCache == nullptr) return ORV_STS_OUT_OF_MEMORY;
         return c.drovanAdapter != nullptr ? Drovan_InitContext(c) : startLocalAdapter(c);
     } catch (ORV_STATUS thrown) {
         return thrown;
@@ -422,8 +439,9 @@ ORV_STATUS openAdapter(const wchar_t* name, const wchar_t* domain, uint32_t buil
     g.deviceName[15] = 0;
     WideStrNCopy(g.machineName, machine, 51);
     *handle = c->handle;
-    c->adapterList[0] = {c->handle, g.serialNumber, g.serialSignature};
-    c->adapterListCount = 1;
+    // A Drovan adapter's event thread reads no adapter list: its entry comes
+    // once the start-up is over.
+    if (c->adapterListCount == 0) listOwnAdapter(*c);
     if (!g_noServiceRegistration)
         c->serviceRegistrationId = NetworkRegisterOpenWithService(c->handle, adapter, access);
 

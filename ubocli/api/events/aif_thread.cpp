@@ -114,6 +114,23 @@ bool takeClientLoop(const ORVAPI_CONTEXT& c) {
     return true;
 }
 
+// Holds the context's adapter mutex, when it has one, for a scope: the lock
+// on the general callback's registration.
+class RegistrationLock {
+  public:
+    explicit RegistrationLock(const ORVAPI_CONTEXT& c) : mutex_(c.adapterMutex) {
+        if (mutex_ != nullptr) faos_WaitForAndGetMutex(mutex_);
+    }
+    ~RegistrationLock() {
+        if (mutex_ != nullptr) faos_ReleaseMutex(mutex_);
+    }
+    RegistrationLock(const RegistrationLock&) = delete;
+    RegistrationLock& operator=(const RegistrationLock&) = delete;
+
+  private:
+    CMutexHandle* mutex_;
+};
+
 }  // namespace
 
 uint32_t AifJobReportCount(uint16_t size) {
@@ -357,23 +374,47 @@ void AIF_ProcessEvent(ORVAPI_CONTEXT& c, ORVAPI_CONTEXT* owner, uint32_t eventCl
 }
 
 void OrvGeneralCallbackShell(ORVAPI_CONTEXT& c, uint32_t eventClass, void* body) {
-    if ((eventClass & c.generalCallbackMask) == 0) return;
-    if (c.generalCallback == nullptr) return;
+    // The registration is read, and a refused class taken out of it, under the
+    // adapter mutex the registration is written under; the callback itself
+    // runs without it, free to call the library.
+    OrvEventCallback callback = nullptr;
+    void* data = nullptr;
+    try {
+        RegistrationLock lock(c);
+        if ((eventClass & c.generalCallbackMask) == 0) return;
+        callback = c.generalCallback;
+        data = c.generalCallbackData;
+    } catch (ORV_STATUS) {
+        return;  // the mutex could not be had: nothing is delivered
+    }
+    if (callback == nullptr) return;
     int32_t answer;
     {
         CApiTrace trace("callback-from-OrvRegisterGeneralCallback");
-        answer = c.generalCallback(c.handle, eventClass, body, c.generalCallbackData);
+        answer = callback(c.handle, eventClass, body, data);
     }
-    if (answer == 0) c.generalCallbackMask &= ~eventClass;
+    if (answer != 0) return;
+    try {
+        RegistrationLock lock(c);
+        // A registration made meanwhile starts with its own mask.
+        if (c.generalCallback == callback && c.generalCallbackData == data)
+            c.generalCallbackMask &= ~eventClass;
+    } catch (ORV_STATUS) {
+    }
 }
 
 ORV_STATUS OrvRegisterGeneralCallback(ORV_HANDLE handle, uint32_t mask, OrvEventCallback callback,
                                       void* data) {
     return ApiFrame(handle, Gate::ReadOnlyDvnCap, "OrvRegisterGeneralCallback",
                     [&](ORVAPI_CONTEXT& c) {
-                        c.generalCallbackMask = mask;
-                        c.generalCallback = callback;
-                        c.generalCallbackData = data;
+                        {
+                            // Also where the frame takes no lock (the access
+                            // types without one): the shell reads these under it.
+                            RegistrationLock lock(c);
+                            c.generalCallbackMask = mask;
+                            c.generalCallback = callback;
+                            c.generalCallbackData = data;
+                        }
                         OrvGeneralCallbackShell(c, kEventAcknowledge, nullptr);
                         if (c.drovanAdapter == nullptr) CT_OpenReadWrite(c);
                         return ORV_STS_OK;

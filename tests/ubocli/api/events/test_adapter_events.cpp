@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "emu/ubo/handlers.h"
 #include "tests/ubocli/api/core/open_fixture.h"
 #include "tests/ubocli/api/events/event_helpers.h"
+#include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/api/core/adapter_queries.h"
 #include "ubocli/api/core/handle_table.h"
 #include "ubocli/api/core/status_texts.h"
@@ -14,6 +17,7 @@
 #include "ubocli/api/events/aif_translate.h"
 #include "ubocli/api/events/task_list.h"
 #include "ubocli/os/debug_log.h"
+#include "ubocli/os/wire/orv_driver.h"
 
 namespace {
 
@@ -64,6 +68,26 @@ TEST_F(EventTest, RegistrationIsAcknowledgedAtOnceAndARefusedClassStaysAway) {
     EXPECT_EQ(got.count(), 4u);
     closeNow(h);
     EXPECT_EQ(got.count(kEventClose), 1u);  // the close is the last event
+}
+
+// A class the callback refused comes back once the mask is registered anew,
+// even when the registration comes while the event thread, back from the
+// refusing callback, is still taking the class out of the old mask.
+TEST_F(EventTest, ARefusedClassComesBackWithANewRegistration) {
+    load(R"({"ubo": {"adapters": [{}]}})");
+    ORV_HANDLE h = openAdapter();
+    Received got, again;
+    Closer closer{*this, h};
+    got.refuse = kEventContainer;
+    ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, Received::callback, &got), ORV_STS_OK);
+    post(0, aif(1, {7, 3, 12}));  // refused: the class leaves the mask
+    ASSERT_TRUE(eventually([&] { return got.count(kEventContainer) == 1; }));
+    ASSERT_EQ(OrvRegisterGeneralCallback(h, 0xFFFFFFFF, Received::callback, &again), ORV_STS_OK);
+    post(0, aif(1, {7, 3, 12}));
+    ASSERT_TRUE(eventually([&] { return again.count(kEventContainer) == 1; }));
+    EXPECT_EQ(got.count(kEventContainer), 1u);
+    EXPECT_EQ(again.count(kEventAcknowledge), 1u);
+    closeNow(h);
 }
 
 TEST_F(EventTest, PausedAndResumedEventsGateTheRoutinesButReportsFromOthersChangeNothing) {
@@ -205,6 +229,82 @@ TEST_F(EventTest, AdapterEventsTranslateIntoClassesAndBodies) {
             EXPECT_EQ(v, value) << "at body offset " << off;
         }
     }
+}
+
+// The emulated seam on which the events the adapter queued before the open
+// reach a callback while the open is still under way. The event thread, at
+// the open of its event channel, waits until the open waits for the thread
+// to report in; the open then waits, in that wait, until `got` holds the
+// acknowledgement and `expected` events; the event thread registers `got`
+// before its first read.
+class EventsWithinTheOpen : public ubotest::FastClockSeam {
+  public:
+    EventsWithinTheOpen(Received& got, size_t expected)
+        : got_(got), expected_(expected), platform_(ubo::sys::platformSeam()) {}
+    void sleepMs(uint32_t ms) override {
+        if (std::this_thread::get_id() == opener_ && threadArrived_ && !waited_) {
+            openerWaiting_ = true;
+            waited_ = true;
+            delivered_ = eventually([&] { return got_.count() >= expected_ + 1; });
+        }
+        platform_.sleepMs(ms);  // the real pace: the start wait must not run out
+    }
+    uint64_t monotonicMs() override { return platform_.monotonicMs(); }
+    int ioctl(int fd, unsigned long r, void* a) override {
+        if (r == ORVCTL_OPEN_GET_ADAPTER_FIB && std::this_thread::get_id() != opener_) {
+            threadArrived_ = true;
+            eventually([&] { return openerWaiting_.load(); });
+        }
+        return FastClockSeam::ioctl(fd, r, a);
+    }
+    int getNextAdapterFib(int fd, uint32_t c, uint32_t w, void* f) override {
+        if (!registered_.exchange(true)) {
+            std::vector<ORVAPI_CONTEXT*> opening = HandleTableContexts();
+            if (opening.size() == 1)
+                registration_ = OrvRegisterGeneralCallback(opening[0]->handle, 0xFFFFFFFF,
+                                                           Received::callback, &got_);
+        }
+        return FastClockSeam::getNextAdapterFib(fd, c, w, f);
+    }
+    // Whether the open waited for the events, and the registration's status.
+    bool delivered() const { return waited_ && delivered_; }
+    ORV_STATUS registration() const { return registration_; }
+
+  private:
+    Received& got_;
+    size_t expected_;
+    ubo::sys::OsSeam& platform_;
+    const std::thread::id opener_ = std::this_thread::get_id();
+    std::atomic<bool> threadArrived_{false}, openerWaiting_{false}, registered_{false};
+    bool waited_ = false, delivered_ = false;
+    std::atomic<ORV_STATUS> registration_{0};
+};
+
+// Events the adapter queued before the open are taken by the event thread
+// while the open is still under way: they name this adapter all the same.
+TEST_F(EventTest, EventsQueuedBeforeTheOpenNameTheAdapter) {
+    load(R"({"ubo": {"adapters": [{"info": {"serial": 305419896},
+        "events": [{"event": "container_added", "params": [5]},
+                   {"type": 13, "params": [1, 2, 1]}]}]}})");
+    Received got;
+    ORV_HANDLE h = 0;
+    {
+        EventsWithinTheOpen seam(got, 2);
+        ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_ONLY, &h), ORV_STS_OK);
+        ASSERT_TRUE(seam.delivered());
+        EXPECT_EQ(seam.registration(), ORV_STS_OK);
+    }
+    Closer closer{*this, h};
+    const uint32_t id = 305419896;
+    EXPECT_EQ(HandleToContext(h)->adapterList[0].adapterId, id);
+    std::lock_guard<std::mutex> l(got.mu);
+    ASSERT_EQ(got.events.size(), 3u);
+    EXPECT_EQ(got.events[0].eventClass, kEventAcknowledge);
+    EXPECT_EQ(got.events[1].eventClass, kEventContainerAdded);
+    EXPECT_EQ(word(got.events[1].body, 0), 5u);
+    EXPECT_EQ(word(got.events[1].body, 8), id) << "the container's owner";
+    EXPECT_EQ(got.events[2].eventClass, kEventEnclosure);
+    EXPECT_EQ(word(got.events[2].body, 12), id) << "the enclosure's adapter";
 }
 
 TEST_F(EventTest, PollingTakesAnEventOnlyWhenTheBufferHoldsIt) {
