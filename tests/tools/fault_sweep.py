@@ -81,12 +81,14 @@ TABLE, one entry a line ('#' starts a comment):
                               of their own: each part of the machine as before
                               the command or as the fault-free run left it
                               (never as neither), for REASON
-  known KIND NAME :: REASON   a fault of the command that is known and not yet
-                              mended: such a failure, reported, leaves a part
-                              of the machine as neither run left it, for
-                              REASON; listed apart, so that the table shows
-                              it, and an entry that is no longer used fails
-                              the table as an unused exception does
+  known KIND NAME :: REASON   written after a command: a fault of that command,
+                              known and not yet mended, for REASON: a failure
+                              of kind KIND (or of each of KIND,KIND...) of the
+                              request traced as NAME, reported, leaves a part
+                              of the machine as neither run left it. Such runs
+                              are listed apart, never counted as sound, and an
+                              entry no longer used fails the table as an
+                              unused exception does
 
 The program runs with the sandbox in --root-env; --prepare (shell-quoted
 words) runs once per machine first, so that every run starts from the
@@ -128,7 +130,7 @@ sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sweep_runs import Kind, Row, Sweep  # noqa: E402
 
-VERDICTS = ("REPORTED", "UNCHANGED", "EXCEPTED", "FAULTY")
+VERDICTS = ("REPORTED", "UNCHANGED", "EXCEPTED", "KNOWN", "FAULTY")
 
 
 def parse_args(argv):
@@ -231,11 +233,16 @@ def read_table(path, separator):
                     row = Row(key, rest, shlex.split(rest), separator)
                 except ValueError as e:
                     sys.exit(f"{where}: {e}")
-                row.kinds, row.where = chosen, where
+                row.kinds, row.where, row.known = chosen, where, {}
                 machines[-1]["rows"].append(row)
-            elif key in ("except", "partial", "known"):
+            elif key in ("except", "partial"):
                 for k, reason in read_exception(where, rest).items():
                     exceptions[k] = (key, reason, where)
+            elif key == "known":
+                if not machines or not machines[-1]["rows"]:
+                    sys.exit(f"{where}: a known fault before any command")
+                for k, reason in read_exception(where, rest).items():
+                    machines[-1]["rows"][-1].known[k] = (reason, where)
             else:
                 sys.exit(f"{where}: unknown entry '{key}'")
     return machines, exceptions
@@ -254,13 +261,16 @@ class Report:
 
     def __init__(self, exceptions):
         self.exceptions, self.used, self.faulty, self.refused = exceptions, {}, [], []
+        # (machine, command, kind, request) -> runs, of the known faults met
+        self.known, self.known_lines = {}, set()
+        self.known_table, self.reasons = {}, {}
 
     def header(self, machine, rows, kinds):
         self.width = max([28] + [len(r.text) for r in rows])
         self.kw = max([4] + [len(k.name) for k in kinds])
         print(f"machine {machine}")
         print(f"  {'command':<{self.width}} {'kind':<{self.kw}} {'requests':>8} {'reported':>8} "
-              f"{'unchanged':>9} {'excepted':>8} {'faulty':>6}")
+              f"{'unchanged':>9} {'excepted':>8} {'known':>5} {'faulty':>6}")
 
     def refuse(self, machine, row, why):
         self.refused.append((machine, row.text, why))
@@ -291,12 +301,13 @@ class Report:
                                                 and v.get("reported")):
                 verdict = "EXCEPTED"
                 self.used[key] = self.used.get(key, 0) + 1
-            elif (verdict == "FAULTY" and entry == "known" and v.get("reported")
-                  and v.get("third")):
-                # Reported, but over a third machine: a known fault, shown
-                # apart and never taken for a sound run.
-                verdict = "EXCEPTED"
-                self.used[key] = self.used.get(key, 0) + 1
+            elif verdict == "FAULTY" and key in row.known and v.get("reported") and v.get("third"):
+                # Reported, but over a third machine: a fault of the command
+                # that the table names, listed apart and never a sound run.
+                verdict = "KNOWN"
+                mine = (machine, row.text) + key
+                self.known[mine] = self.known.get(mine, 0) + 1
+                self.known_lines.add(row.known[key][1])
             counts[verdict] += 1
             if verdict == "FAULTY":
                 self.faulty.append((machine, row.text, v))
@@ -306,19 +317,20 @@ class Report:
         text = row.text if first else ""
         print(f"  {text:<{self.width}} {kind.name:<{self.kw}} {reached:>8} "
               + " ".join(f"{counts[v]:>{len(h)}}" for v, h in
-                         zip(VERDICTS, ("reported", "unchanged", "excepted", "faulty"))))
+                         zip(VERDICTS, ("reported", "unchanged", "excepted", "known", "faulty"))))
 
     def close(self, whole):
-        sections = (("excepted runs, by kind and request:", ("except", "partial")),
-                    ("known faults (reported over a third machine), by kind and request:",
-                     ("known",)))
-        for heading, entries in sections:
-            used = sorted(k for k in self.used if self.exceptions[k][0] in entries)
-            if used:
-                print(heading)
-            for kind, name in used:
+        if self.used:
+            print("excepted runs, by kind and request:")
+            for kind, name in sorted(self.used):
                 print(f"  {kind} {name} ({self.used[(kind, name)]}): "
                       f"{self.exceptions[(kind, name)][1]}")
+        if self.known:
+            print("known faults, reported over a third machine, by command, kind and request:")
+            for machine, text, kind, name in sorted(self.known):
+                print(f"  {machine} {text} {kind} {name} "
+                      f"({self.known[(machine, text, kind, name)]}): "
+                      f"{self.reasons[(text, kind, name)]}")
         for machine, text, why in self.refused:
             print(f"refused: {machine} {text}: {why}")
         if self.faulty:
@@ -332,6 +344,8 @@ class Report:
         lines = {e[2]: k for k, e in self.exceptions.items()}
         used = {self.exceptions[k][2] for k in self.used}
         unused = sorted(k for where, k in lines.items() if where not in used)
+        unused += sorted(k for where, k in self.known_table.items()
+                         if where not in self.known_lines)
         if unused and whole:
             print("exceptions never used:")
             for kind, name in unused:
@@ -395,6 +409,9 @@ def main(argv):
                 sys.exit(f"{row.where}: no fault kind {name!r}")
     only = re.compile(a.only) if a.only else None
     report = Report(exceptions)
+    rows = [r for m in machines for r in m["rows"] if not only or only.search(r.text)]
+    report.known_table = {where: k for r in rows for k, (_, where) in r.known.items()}
+    report.reasons = {(r.text,) + k: reason for r in rows for k, (reason, _) in r.known.items()}
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
         sweep = Sweep(a, work)
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:

@@ -89,6 +89,13 @@ state "Unknown", a refused request for the next device ends the device walk,
 a controller that refuses the long device information is asked for the
 short one, and a disk that refuses its capacity request is offline.
 
+A `known` line under a command names a fault of that command that is not
+mended yet: a failure of that request that the command reports, but over a
+machine as neither the fault-free run nor the one before it left it. Such a
+run is counted apart (the column "known") and listed with its reason; it is
+never counted as sound, and a `known` line that no run meets any more fails
+the table, so that the line goes once the command is mended.
+
   $ cat > ubo.table <<'EOF'
   > except refused ORVCTL_SENDFIB fib 500 vm 2/112 :: a battery state request the controller refuses shows the state Unknown
   > except refused ORVCTL_SENDFIB fib 500 vm 2/190 :: an alarm request the controller refuses shows the alarm state Unknown!
@@ -104,10 +111,21 @@ short one, and a disk that refuses its capacity request is offline.
   > read-last 'open ubo0 : disk show space'
   > read-last 'open ubo0 : task list'
   > change-last 'open ubo0 : container create volume (0,10485760)'
+  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/34 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/131 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/59 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known eio ORVCTL_QUERY_DISK :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known refused ORVCTL_SENDFIB fib 500 vm 2/179 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
   > change-last 'open ubo0 : container set label 0 Other'
   > change-last pmv 'open ubo0 : config smart'
   > sequence 'open ubo0 : container delete 1 : container list'
+  > known eio ORVCTL_DELETE_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known eio ORVCTL_QUERY_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known refused ORVCTL_SENDFIB fib 500 vm 2/17 :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
   > sequence 'open ubo0 : container move 0 5 : container list'
+  > known eio ORVCTL_DELETE_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known eio ORVCTL_QUERY_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known refused ORVCTL_SENDFIB fib 500 vm 2/21 :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
   > machine enclosure enclosure.json
   > read 'open ubo0 : enclosure show status'
   > EOF
@@ -121,41 +139,56 @@ short one, and a disk that refuses its capacity request is offline.
   >   --reported 'refused=bad status|operation to the disk enclosure failed|Attempt to communicate with|does not support SMART error detection|failed to set one or more SMART error detection values|unable to create the requested container|not successful in destroying the container' \
   >   ubo.table
   machine adapter
-    command                                            kind    requests reported unchanged excepted faulty
-    'controller list'                                  eio            1        1         0        0      0
-                                                       refused        0        0         0        0      0
-    'open ubo0 : controller details'                   eio           28       20         8        0      0
-                                                       refused       16       11         3        2      0
-    'open ubo0 : container list /full'                 eio           64       57         7        0      0
-                                                       refused       58       23        35        0      0
-    'open ubo0 : container show failover'              eio          130       86        44        0      0
-                                                       refused      118       42        76        0      0
-    'open ubo0 : disk list /full'                      eio           16       14         2        0      0
-                                                       refused       13        9         1        3      0
-    'open ubo0 : disk show space'                      eio           22       15         7        0      0
-                                                       refused       17       15         2        0      0
-    'open ubo0 : task list'                            eio            5        2         3        0      0
-                                                       refused        0        0         0        0      0
-    'open ubo0 : container create volume (0,10485760)' eio          107       71        36        0      0
-                                                       refused       93       64        29        0      0
-    'open ubo0 : container set label 0 Other'          eio           93        6        87        0      0
-                                                       refused       81        2        79        0      0
-    pmv 'open ubo0 : config smart'                     eio           23       22         1        0      0
-                                                       refused       21       16         4        1      0
-    'open ubo0 : container delete 1 : container list'  eio          152       49       103        0      0
-                                                       refused      131       18       113        0      0
-    'open ubo0 : container move 0 5 : container list'  eio          102       12        90        0      0
-                                                       refused       86        3        83        0      0
+    command                                            kind    requests reported unchanged excepted known faulty
+    'controller list'                                  eio            1        1         0        0     0      0
+                                                       refused        0        0         0        0     0      0
+    'open ubo0 : controller details'                   eio           28       20         8        0     0      0
+                                                       refused       16       11         3        2     0      0
+    'open ubo0 : container list /full'                 eio           64       57         7        0     0      0
+                                                       refused       58       23        35        0     0      0
+    'open ubo0 : container show failover'              eio          130       86        44        0     0      0
+                                                       refused      118       42        76        0     0      0
+    'open ubo0 : disk list /full'                      eio           16       14         2        0     0      0
+                                                       refused       13        9         1        3     0      0
+    'open ubo0 : disk show space'                      eio           22       15         7        0     0      0
+                                                       refused       17       15         2        0     0      0
+    'open ubo0 : task list'                            eio            5        2         3        0     0      0
+                                                       refused        0        0         0        0     0      0
+    'open ubo0 : container create volume (0,10485760)' eio          107       67        36        0     4      0
+                                                       refused       93       60        29        0     4      0
+    'open ubo0 : container set label 0 Other'          eio           93        6        87        0     0      0
+                                                       refused       81        2        79        0     0      0
+    pmv 'open ubo0 : config smart'                     eio           23       22         1        0     0      0
+                                                       refused       21       16         4        1     0      0
+    'open ubo0 : container delete 1 : container list'  eio          152       47       103        0     2      0
+                                                       refused      131       17       113        0     1      0
+    'open ubo0 : container move 0 5 : container list'  eio          102        9        90        0     3      0
+                                                       refused       86        2        83        0     1      0
   machine enclosure
-    command                             kind    requests reported unchanged excepted faulty
-    'open ubo0 : enclosure show status' eio           21       16         5        0      0
-                                        refused       13       10         3        0      0
+    command                             kind    requests reported unchanged excepted known faulty
+    'open ubo0 : enclosure show status' eio           21       16         5        0     0      0
+                                        refused       13       10         3        0     0      0
   excepted runs, by kind and request:
     refused ORVCTL_SENDFIB fib 500 vm 2/112 (1): a battery state request the controller refuses shows the state Unknown
     refused ORVCTL_SENDFIB fib 500 vm 2/190 (1): an alarm request the controller refuses shows the alarm state Unknown!
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 1 (2): a refused request for the next device ends the device walk there
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (1): a controller that refuses the long device information is asked for the short one, which has no rate word
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 6 (1): a disk whose capacity request is refused is listed offline, without blocks
+  known faults, reported over a third machine, by command, kind and request:
+    adapter 'open ubo0 : container create volume (0,10485760)' eio ORVCTL_QUERY_DISK (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container create volume (0,10485760)' eio ORVCTL_SENDFIB fib 500 vm 2/131 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container create volume (0,10485760)' eio ORVCTL_SENDFIB fib 500 vm 2/34 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container create volume (0,10485760)' eio ORVCTL_SENDFIB fib 500 vm 2/59 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container create volume (0,10485760)' refused ORVCTL_SENDFIB fib 500 vm 2/131 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container create volume (0,10485760)' refused ORVCTL_SENDFIB fib 500 vm 2/179 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container create volume (0,10485760)' refused ORVCTL_SENDFIB fib 500 vm 2/34 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container create volume (0,10485760)' refused ORVCTL_SENDFIB fib 500 vm 2/59 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
+    adapter 'open ubo0 : container delete 1 : container list' eio ORVCTL_DELETE_DISK (1): the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+    adapter 'open ubo0 : container delete 1 : container list' eio ORVCTL_QUERY_DISK (1): the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+    adapter 'open ubo0 : container delete 1 : container list' refused ORVCTL_SENDFIB fib 500 vm 2/17 (1): the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+    adapter 'open ubo0 : container move 0 5 : container list' eio ORVCTL_DELETE_DISK (1): the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+    adapter 'open ubo0 : container move 0 5 : container list' eio ORVCTL_QUERY_DISK (2): the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+    adapter 'open ubo0 : container move 0 5 : container list' refused ORVCTL_SENDFIB fib 500 vm 2/21 (1): the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
 
 
 A Drovan adapter with a mirror under a running verify and a single-drive
@@ -258,21 +291,45 @@ numbers it gave, while a fresh process numbers what is left from 0).
   > machine drovan drovan.json
   > read 'open DVN0 : container list /full : disk list : task list'
   > sequence 'open DVN0 : container delete 1 : container list'
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 02 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 02 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal24 opcode 0x4A to 00 01 10 02 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > kinds eio status
   > change 'open DVN0 : task stop /all'
   > change 'open DVN0 : container create volume ((0,3))'
+  > known eio,status opcode 0x4A to 00 01 10 03 :: a failed write after the first leaves metadata for an array that was not made
   > machine pair pair.json
   > change-first 'open DVN0 : container delete 0'
   > sequence 'open DVN0 : container delete 0 : controller list'
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0xBB to 00 01 20 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > machine mirror mirror.json
   > sequence 'open DVN0 : container delete 0 : container list'
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0xBB to 00 01 20 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > machine free free.json
   > sequence 'open DVN0 : container create volume ((0,2,0),10G) : container list'
+  > known eio,status,illegal24 opcode 0x4A to 00 01 10 02 :: a failed write after the first leaves metadata for an array that was not made
   > sequence 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list'
+  > known eio,status,notready05 opcode 0x99 to 00 01 10 03 :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,illegal24 opcode 0x55 to 00 01 10 02 :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,illegal25 opcode 0xBC to 00 01 21 :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,notready05 opcode 0x4C to 00 01 21 :: a failed write after the first leaves metadata for an array that was not made
   > machine label label.json
   > kinds eio status
   > change-first 'open DVN0 : container set label 0 Other'
   > sequence 'open DVN0 : container set label 0 Other : container list'
+  > known eio,status opcode 0x98 to 00 01 10 00 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0x99 to 00 01 10 00 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0x98 to 00 01 10 01 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0x99 to 00 01 10 01 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0xA0 to 00 01 20 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
   > EOF
   $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2} to [0-9A-F ]+?) main -> ' \
   >   --prepare 'open DVN0 : close' \
@@ -291,58 +348,58 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >   --unchanged 'notready05= opcode 0x(28|EE) ' \
   >   drovan.table
   machine drovan
-    command                                                    kind       requests reported unchanged excepted faulty
-    'open DVN0 : container list /full : disk list : task list' eio              33       28         5        0      0
-                                                               status           33       17        16        0      0
-                                                               illegal24        11        3         8        0      0
-                                                               illegal25        11        5         6        0      0
-                                                               notready05       11        4         2        5      0
-    'open DVN0 : container delete 1 : container list'          eio              25        4        21        0      0
-                                                               status           25        4        21        0      0
-                                                               illegal24         9        2         5        2      0
-                                                               illegal25         8        1         7        0      0
-                                                               notready05        8        1         7        0      0
-    'open DVN0 : task stop /all'                               eio              32       28         4        0      0
-                                                               status           32       17        15        0      0
-    'open DVN0 : container create volume ((0,3))'              eio              60       28        32        0      0
-                                                               status           60       17        43        0      0
+    command                                                    kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container list /full : disk list : task list' eio              33       28         5        0     0      0
+                                                               status           33       17        16        0     0      0
+                                                               illegal24        11        3         8        0     0      0
+                                                               illegal25        11        5         6        0     0      0
+                                                               notready05       11        4         2        5     0      0
+    'open DVN0 : container delete 1 : container list'          eio              25        1        21        0     3      0
+                                                               status           25        1        21        0     3      0
+                                                               illegal24         9        1         5        2     1      0
+                                                               illegal25         8        0         7        0     1      0
+                                                               notready05        8        0         7        0     1      0
+    'open DVN0 : task stop /all'                               eio              32       28         4        0     0      0
+                                                               status           32       17        15        0     0      0
+    'open DVN0 : container create volume ((0,3))'              eio              60       27        32        0     1      0
+                                                               status           60       16        43        0     1      0
   machine pair
-    command                                            kind       requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0'                   eio              27       25         2        0      0
-                                                       status           27       14        13        0      0
-                                                       illegal24         9        2         7        0      0
-                                                       illegal25         9        4         5        0      0
-                                                       notready05        9        3         4        2      0
-    'open DVN0 : container delete 0 : controller list' eio              36        9        27        0      0
-                                                       status           36        9        27        0      0
-                                                       illegal24        12        3         9        0      0
-                                                       illegal25        12        3         9        0      0
-                                                       notready05       12        3         9        0      0
+    command                                            kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container delete 0'                   eio              27       25         2        0     0      0
+                                                       status           27       14        13        0     0      0
+                                                       illegal24         9        2         7        0     0      0
+                                                       illegal25         9        4         5        0     0      0
+                                                       notready05        9        3         4        2     0      0
+    'open DVN0 : container delete 0 : controller list' eio              36        4        27        0     5      0
+                                                       status           36        4        27        0     5      0
+                                                       illegal24        12        2         9        0     1      0
+                                                       illegal25        12        1         9        0     2      0
+                                                       notready05       12        1         9        0     2      0
   machine mirror
-    command                                           kind       requests reported unchanged excepted faulty
-    'open DVN0 : container delete 0 : container list' eio              32        9        23        0      0
-                                                      status           32        9        23        0      0
-                                                      illegal24        11        3         8        0      0
-                                                      illegal25        11        3         8        0      0
-                                                      notready05       10        3         7        0      0
+    command                                           kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container delete 0 : container list' eio              32        4        23        0     5      0
+                                                      status           32        4        23        0     5      0
+                                                      illegal24        11        2         8        0     1      0
+                                                      illegal25        11        1         8        0     2      0
+                                                      notready05       10        1         7        0     2      0
   machine free
-    command                                                                      kind       requests reported unchanged excepted faulty
-    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio              29        3        26        0      0
-                                                                                 status           29        3        26        0      0
-                                                                                 illegal24        10        1         6        3      0
-                                                                                 illegal25        10        1         9        0      0
-                                                                                 notready05        9        1         8        0      0
-    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio              36        8        28        0      0
-                                                                                 status           36        8        28        0      0
-                                                                                 illegal24        12        2        10        0      0
-                                                                                 illegal25        12        4         8        0      0
-                                                                                 notready05       12        3         5        4      0
+    command                                                                      kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container create volume ((0,2,0),10G) : container list'         eio              29        2        26        0     1      0
+                                                                                 status           29        2        26        0     1      0
+                                                                                 illegal24        10        0         6        3     1      0
+                                                                                 illegal25        10        1         9        0     0      0
+                                                                                 notready05        9        1         8        0     0      0
+    'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio              36        4        28        0     4      0
+                                                                                 status           36        4        28        0     4      0
+                                                                                 illegal24        12        1        10        0     1      0
+                                                                                 illegal25        12        3         8        0     1      0
+                                                                                 notready05       12        1         5        4     2      0
   machine label
-    command                                                    kind       requests reported unchanged excepted faulty
-    'open DVN0 : container set label 0 Other'                  eio              21       19         2        0      0
-                                                               status           21       12         9        0      0
-    'open DVN0 : container set label 0 Other : container list' eio              14        9         5        0      0
-                                                               status           14        9         5        0      0
+    command                                                    kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container set label 0 Other'                  eio              21       19         2        0     0      0
+                                                               status           21       12         9        0     0      0
+    'open DVN0 : container set label 0 Other : container list' eio              14        4         5        0     5      0
+                                                               status           14        4         5        0     5      0
   excepted runs, by kind and request:
     illegal24 opcode 0x12 to 00 01 10 00 (2): a drive that answers its INQUIRY that it is not there is left out
     illegal24 opcode 0x12 to 00 01 10 01 (2): a drive that answers its INQUIRY that it is not there is left out
@@ -352,6 +409,73 @@ numbers it gave, while a fresh process numbers what is left from 0).
     notready05 opcode 0x12 to 00 01 10 01 (3): a drive that answers its INQUIRY that it is not there is left out
     notready05 opcode 0x12 to 00 01 10 02 (2): a drive that answers its INQUIRY that it is not there is left out
     notready05 opcode 0x12 to 00 01 10 03 (2): a drive that answers its INQUIRY that it is not there is left out
+  known faults, reported over a third machine, by command, kind and request:
+    drovan 'open DVN0 : container create volume ((0,3))' eio opcode 0x4A to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
+    drovan 'open DVN0 : container create volume ((0,3))' status opcode 0x4A to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
+    drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x2A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x4A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x99 to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' illegal24 opcode 0x4A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' illegal25 opcode 0x99 to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' notready05 opcode 0x2A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' status opcode 0x2A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' status opcode 0x4A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' status opcode 0x99 to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio opcode 0x4C to 00 01 21 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio opcode 0x55 to 00 01 10 02 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio opcode 0x99 to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio opcode 0xBC to 00 01 21 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' illegal24 opcode 0x55 to 00 01 10 02 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' illegal25 opcode 0xBC to 00 01 21 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' notready05 opcode 0x4C to 00 01 21 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' notready05 opcode 0x99 to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' status opcode 0x4C to 00 01 21 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' status opcode 0x55 to 00 01 10 02 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' status opcode 0x99 to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' status opcode 0xBC to 00 01 21 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create volume ((0,2,0),10G) : container list' eio opcode 0x4A to 00 01 10 02 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create volume ((0,2,0),10G) : container list' illegal24 opcode 0x4A to 00 01 10 02 (1): a failed write after the first leaves metadata for an array that was not made
+    free 'open DVN0 : container create volume ((0,2,0),10G) : container list' status opcode 0x4A to 00 01 10 02 (1): a failed write after the first leaves metadata for an array that was not made
+    label 'open DVN0 : container set label 0 Other : container list' eio opcode 0x98 to 00 01 10 00 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' eio opcode 0x98 to 00 01 10 01 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' eio opcode 0x99 to 00 01 10 00 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' eio opcode 0x99 to 00 01 10 01 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' eio opcode 0xA0 to 00 01 20 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' status opcode 0x98 to 00 01 10 00 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' status opcode 0x98 to 00 01 10 01 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' status opcode 0x99 to 00 01 10 00 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' status opcode 0x99 to 00 01 10 01 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    label 'open DVN0 : container set label 0 Other : container list' status opcode 0xA0 to 00 01 20 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' illegal24 opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' illegal25 opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' illegal25 opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' notready05 opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' notready05 opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' illegal24 opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' illegal25 opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' illegal25 opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' notready05 opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' notready05 opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
 
 Two Drovan adapters, DVN0 with a mirror and a single-drive volume, DVN1
 with a single-drive volume of its own. Every request to DVN1 is failed
@@ -387,8 +511,8 @@ leave DVN0 as it leaves it, never an error.
   >   --unchanged 'eio=.' --unchanged 'status=.' \
   >   two.table
   machine two
-    command                                           kind   requests reported unchanged excepted faulty
-    'open DVN0 : container list /full'                eio          12        0        12        0      0
-                                                      status       12        0        12        0      0
-    'open DVN0 : container delete 1 : container list' eio          12        0        12        0      0
-                                                      status       12        0        12        0      0
+    command                                           kind   requests reported unchanged excepted known faulty
+    'open DVN0 : container list /full'                eio          12        0        12        0     0      0
+                                                      status       12        0        12        0     0      0
+    'open DVN0 : container delete 1 : container list' eio          12        0        12        0     0      0
+                                                      status       12        0        12        0     0      0

@@ -103,6 +103,13 @@ leaves it. An add makes the unit first and then reads and sets its settings
 one at a time: a failure of those leaves the unit made, its settings as
 far as they got (each as before or as the fault-free run sets it).
 
+A `known` line under a command names a fault of that command that is not
+mended yet: a failure of that request that the command reports, but over a
+machine as neither the fault-free run nor the one before it left it. Such a
+run is counted apart (the column "known") and listed with its reason; it is
+never counted as sound, and a `known` line that no run meets any more fails
+the table, so that the line goes once the command is mended.
+
   $ cat > table <<'EOF'
   > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
   > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 :: a new unit is made first, then its settings are read and set one at a time
@@ -130,8 +137,19 @@ far as they got (each as before or as the fault-free run sets it).
   > change /c0 add type=raid1 disk=2:3
   > change /c0/u0 del noscan quiet
   > change /c0/u0 set cache=on
+  > known eio,firmware 0x107 release driver lock :: the driver's lock, whose release failed, stays held until it times out
   > machine family7-rescan family7-rescan.json
   > change /c0 rescan
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0xA remove drive :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 12 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x6 port scan / automatic detection :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x203 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x7 import units :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
   > machine family7-ses family7-ses.json
   > read show
   > read /c0 show
@@ -150,74 +168,81 @@ far as they got (each as before or as the fault-free run sets it).
   > change /c0 rescan
   > machine tarsis-rescan tarsis-rescan.json
   > change /c0 rescan
+  > known eio,firmware 0x1F / 0x6 scan port :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x2 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x403 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x202 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x7 import drives :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x203 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x3 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
   > EOF
   $ sweep table
   machine default
-    command                      kind     requests reported unchanged excepted faulty
-    /c0 show                     eio            47       44         3        0      0
-                                 firmware       47       44         3        0      0
+    command                      kind     requests reported unchanged excepted known faulty
+    /c0 show                     eio            47       44         3        0     0      0
+                                 firmware       47       44         3        0     0      0
   machine family7
-    command                      kind     requests reported unchanged excepted faulty
-    show                         eio            22       17         5        0      0
-                                 firmware       22       14         8        0      0
-    /c0 show                     eio            42       33         9        0      0
-                                 firmware       42       33         9        0      0
-    /c0 show all                 eio            61       52         9        0      0
-                                 firmware       61       52         9        0      0
-    /c0/u0 show all              eio            33       24         9        0      0
-                                 firmware       33       24         9        0      0
-    /c0/p0 show all              eio            33       28         5        0      0
-                                 firmware       33       25         8        0      0
-    /c0/bbu show all             eio            25       18         7        0      0
-                                 firmware       25       18         7        0      0
-    /c0 show alarms              eio            25       12        13        0      0
-                                 firmware       25       12        13        0      0
-    /c0 add type=raid1 disk=2:3  eio            36       14        10       12      0
-                                 firmware       36       14        10       12      0
-    /c0/u0 del noscan quiet      eio            19       10         9        0      0
-                                 firmware       19       10         9        0      0
-    /c0/u0 set cache=on          eio            21       11        10        0      0
-                                 firmware       21       11        10        0      0
+    command                      kind     requests reported unchanged excepted known faulty
+    show                         eio            22       17         5        0     0      0
+                                 firmware       22       14         8        0     0      0
+    /c0 show                     eio            42       33         9        0     0      0
+                                 firmware       42       33         9        0     0      0
+    /c0 show all                 eio            61       52         9        0     0      0
+                                 firmware       61       52         9        0     0      0
+    /c0/u0 show all              eio            33       24         9        0     0      0
+                                 firmware       33       24         9        0     0      0
+    /c0/p0 show all              eio            33       28         5        0     0      0
+                                 firmware       33       25         8        0     0      0
+    /c0/bbu show all             eio            25       18         7        0     0      0
+                                 firmware       25       18         7        0     0      0
+    /c0 show alarms              eio            25       12        13        0     0      0
+                                 firmware       25       12        13        0     0      0
+    /c0 add type=raid1 disk=2:3  eio            36       14        10       12     0      0
+                                 firmware       36       14        10       12     0      0
+    /c0/u0 del noscan quiet      eio            19       10         9        0     0      0
+                                 firmware       19       10         9        0     0      0
+    /c0/u0 set cache=on          eio            21       10        10        0     1      0
+                                 firmware       21       10        10        0     1      0
   machine family7-rescan
-    command                      kind     requests reported unchanged excepted faulty
-    /c0 rescan                   eio            58       48        10        0      0
-                                 firmware       58       48        10        0      0
+    command                      kind     requests reported unchanged excepted known faulty
+    /c0 rescan                   eio            58       31        10        0    17      0
+                                 firmware       58       31        10        0    17      0
   machine family7-ses
-    command                      kind     requests reported unchanged excepted faulty
-    show                         eio            18       14         4        0      0
-                                 firmware       18       13         4        1      0
-    /c0 show                     eio            29       22         7        0      0
-                                 firmware       29       22         7        0      0
-    /e0 show all                 eio            21       17         4        0      0
-                                 firmware       21       16         4        1      0
-    /e0/fan0 show                eio            14       10         4        0      0
-                                 firmware       14        9         4        1      0
+    command                      kind     requests reported unchanged excepted known faulty
+    show                         eio            18       14         4        0     0      0
+                                 firmware       18       13         4        1     0      0
+    /c0 show                     eio            29       22         7        0     0      0
+                                 firmware       29       22         7        0     0      0
+    /e0 show all                 eio            21       17         4        0     0      0
+                                 firmware       21       16         4        1     0      0
+    /e0/fan0 show                eio            14       10         4        0     0      0
+                                 firmware       14        9         4        1     0      0
   machine family8
-    command                      kind     requests reported unchanged excepted faulty
-    /c0 show                     eio            25       19         6        0      0
-                                 firmware       25       19         6        0      0
-    /c0 show all                 eio            50       44         6        0      0
-                                 firmware       50       44         6        0      0
-    /c0/e0 show all              eio            18       15         3        0      0
-                                 firmware       18       14         3        1      0
-    /c0/e0/fan0 show             eio            13       10         3        0      0
-                                 firmware       13        9         3        1      0
-    /c0/phy0 show                eio            17       11         6        0      0
-                                 firmware       17       11         6        0      0
-    /c0 show phy                 eio            26       20         6        0      0
-                                 firmware       26       20         6        0      0
+    command                      kind     requests reported unchanged excepted known faulty
+    /c0 show                     eio            25       19         6        0     0      0
+                                 firmware       25       19         6        0     0      0
+    /c0 show all                 eio            50       44         6        0     0      0
+                                 firmware       50       44         6        0     0      0
+    /c0/e0 show all              eio            18       15         3        0     0      0
+                                 firmware       18       14         3        1     0      0
+    /c0/e0/fan0 show             eio            13       10         3        0     0      0
+                                 firmware       13        9         3        1     0      0
+    /c0/phy0 show                eio            17       11         6        0     0      0
+                                 firmware       17       11         6        0     0      0
+    /c0 show phy                 eio            26       20         6        0     0      0
+                                 firmware       26       20         6        0     0      0
   machine tarsis
-    command                      kind     requests reported unchanged excepted faulty
-    /c0 show                     eio            15       15         0        0      0
-                                 firmware       15       15         0        0      0
-    /c0/p0 show all              eio            11       11         0        0      0
-                                 firmware       11       11         0        0      0
-    /c0 rescan                   eio             7        7         0        0      0
-                                 firmware        7        7         0        0      0
+    command                      kind     requests reported unchanged excepted known faulty
+    /c0 show                     eio            15       15         0        0     0      0
+                                 firmware       15       15         0        0     0      0
+    /c0/p0 show all              eio            11       11         0        0     0      0
+                                 firmware       11       11         0        0     0      0
+    /c0 rescan                   eio             7        7         0        0     0      0
+                                 firmware        7        7         0        0     0      0
   machine tarsis-rescan
-    command                      kind     requests reported unchanged excepted faulty
-    /c0 rescan                   eio            25       25         0        0      0
-                                 firmware       25       25         0        0      0
+    command                      kind     requests reported unchanged excepted known faulty
+    /c0 rescan                   eio            25       10         0        0    15      0
+                                 firmware       25       10         0        0    15      0
   excepted runs, by kind and request:
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
@@ -244,6 +269,43 @@ far as they got (each as before or as the fault-free run sets it).
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
+  known faults, reported over a third machine, by command, kind and request:
+    family7 /c0/u0 set cache=on eio 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
+    family7 /c0/u0 set cache=on firmware 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (4): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 11 (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x203 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 (3): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x6 port scan / automatic detection (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x7 import units (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0xA remove drive (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (4): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 11 (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x203 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 (3): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x6 port scan / automatic detection (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x7 import units (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0xA remove drive (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x2 id 3 (5): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x202 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x203 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x3 id 3 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x403 id 3 (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan eio 0x1F / 0x6 scan port (3): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan eio 0x1F / 0x7 import drives (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan firmware 0x1F / 0x52 get parameter table 0x2 id 3 (5): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan firmware 0x1F / 0x52 get parameter table 0x202 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan firmware 0x1F / 0x52 get parameter table 0x203 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan firmware 0x1F / 0x52 get parameter table 0x3 id 3 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan firmware 0x1F / 0x52 get parameter table 0x403 id 3 (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan firmware 0x1F / 0x6 scan port (3): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    tarsis-rescan /c0 rescan firmware 0x1F / 0x7 import drives (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
 
 A command that fails with no fault at all is refused, since its faulted runs
 would show nothing of it (here the unit's delete, which would remove a SCSI
@@ -252,7 +314,7 @@ device the scenario does not hold):
   $ printf 'machine family7 family7.json\nchange /c0/u0 del quiet\n' > refused.table
   $ sweep refused.table
   machine family7
-    command                      kind     requests reported unchanged excepted faulty
+    command                      kind     requests reported unchanged excepted known faulty
     /c0/u0 del quiet             refused: the fault-free run reports an error
   refused: family7 /c0/u0 del quiet: (0x0B:0x0045): Failed to remove device node; Are all filesystems unmounted?
   [1]
@@ -284,12 +346,12 @@ table.
   > EOF
   $ "${PYTHON:-python3}" "$TESTDIR/../../tools/fake_sweep.py" fake.table
   machine fake
-    command                        kind requests reported unchanged excepted faulty
-    'list'                         eio         2        2         0        0      0
-    'delete 0'                     eio         3        3         0        0      0
-    'shaky-delete 0'               eio         3        2         0        0      1
-    'list : shaky-delete 0 : list' eio         3        2         0        0      1
-    'clear'                        eio         2        1         0        1      0
+    command                        kind requests reported unchanged excepted known faulty
+    'list'                         eio         2        2         0        0     0      0
+    'delete 0'                     eio         3        3         0        0     0      0
+    'shaky-delete 0'               eio         3        2         0        0     0      1
+    'list : shaky-delete 0 : list' eio         3        2         0        0     0      1
+    'clear'                        eio         2        1         0        1     0      0
     'delte 0'                      refused: the command sends no request to sweep
   excepted runs, by kind and request:
     eio write 1 (1): a clear deletes one container at a time
