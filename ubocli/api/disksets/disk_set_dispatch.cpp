@@ -163,8 +163,12 @@ ORV_STATUS OrvDiskSet(ORV_HANDLE handle, ORV_DISKSET_ID* id, uint32_t op,
             if (op == kDsReleaseOwnership) options->ownership.partner = 0;
         }
         if (c.kind == kContextRemote) return RemoteStubNotImplemented();
+        // Before and after every operation; a failure thrown from it marks
+        // the cache stale too, as the firmware may have carried it out.
         StaleAfter stale(c);
-        return dispatch(c, id, op, options);
+        ORV_STATUS st = dispatch(c, id, op, options);
+        OnConfigChanged(c);
+        return st;
     });
 }
 

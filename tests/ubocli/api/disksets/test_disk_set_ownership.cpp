@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ubocli/api/disksets/disk_set_pair_fixture.h"
+#include "ubocli/api/core/handle_table.h"
 #include "ubocli/api/core/orv_status.h"
 #include "ubocli/api/disksets/disk_set_ops.h"
 #include "ubocli/api/engine/ct_primitive.h"
@@ -48,6 +49,23 @@ TEST_F(DiskSetPairTest, DispatcherRefusesUnknownOperationsAndMissingOptions) {
     ORVAPI_CONTEXT& ro = node(L"ubo0", kSerialA, ORV_ACC_READ_ONLY);
     o = ownership(0);
     EXPECT_EQ(OrvDiskSet(ro.handle, &id, kDsReleaseOwnership, &o), ORV_STS_NOT_OPEN_READ_WRITE);
+}
+
+uint32_t g_changeCalls = 0;
+void countChange(uint32_t) {
+    ++g_changeCalls;
+}
+
+// A registered change callback hears of every operation before and after it.
+TEST_F(DiskSetPairTest, EveryOperationIsAnnouncedBeforeAndAfter) {
+    loadPair({{"Alpha"}}, {0, 0, -1, -1});
+    ORV_DISKSET_ID id = idOf(0);
+    ORVAPI_CONTEXT& c = *HandleToContext(hA);
+    c.serviceChangeCallback = countChange;
+    g_changeCalls = 0;
+    EXPECT_EQ(OrvDiskSet(hA, &id, kDsAttachOnly, nullptr), ORV_STS_OK);
+    EXPECT_EQ(g_changeCalls, 2u);
+    c.serviceChangeCallback = nullptr;
 }
 
 TEST_F(DiskSetPairTest, TakingASetOwnedHereOnlyNotifies) {
