@@ -3,7 +3,8 @@ just listed (an array its configuration lists, a channel, the adapter
 itself), is a read that failed: the build fails with it, and no array is
 left out of the numbering, so `container delete 0` never deletes another
 container. Only a drive's own answer that it is not there (its INQUIRY)
-leaves the drive out; its array keeps its place with the member missing.
+leaves the drive out; its array keeps its place with the member missing,
+a single drive's volume its place without its drive.
 
   $ export UBO_EMU_ROOT="$CRAMTMP/ubo"
   $ mkdir -p "$UBO_EMU_ROOT"
