@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the benchmarks measure the program alone.
 
-    bench/check_bench.py [--build build/default] writebacks|own-ir
+    bench/check_bench.py [--build build/default] writebacks|own-ir|no-valgrind
 
 writebacks  a sandbox the benchmarks prepare is ready: a run on a fresh copy
             of it, as every measured run is, leaves the write-back count
@@ -12,13 +12,18 @@ own-ir      the program's own instructions for `open ubo0 : container list`
             16 adapters (ubo0 the same): the scenario load and the emulator's
             statics freed at exit are the emulator's. Needs valgrind and a
             build without sanitizers.
+no-valgrind both benchmarks run with --no-valgrind (on their smallest
+            machines) start no valgrind, which a stand-in first on PATH
+            would note, and print none of its columns
 
 Exits 0 when the check holds, 1 when it does not.
 """
 import argparse
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # ctest runs this from the source tree
 
@@ -74,13 +79,49 @@ def check_own_ir(build):
     return good
 
 
+def check_no_valgrind(build):
+    here = os.path.dirname(os.path.abspath(__file__))
+    trap = tempfile.mkdtemp(prefix="bench-no-valgrind-")
+    called = os.path.join(trap, "called")
+    stand_in = os.path.join(trap, "valgrind")
+    with open(stand_in, "w") as f:
+        f.write('#!/bin/sh\necho "$@" >> "%s"\nexit 1\n' % called)
+    os.chmod(stand_in, 0o755)
+    env = dict(os.environ, PATH=trap + os.pathsep + os.environ.get("PATH", ""))
+    cases = [("cli_bench.py", ["--counts", "1"]),
+             ("ubocli_bench.py", ["--disks", "16", "--adapters", "1"])]
+    # Both at once: each waits on its programs most of the time.
+    procs = [subprocess.Popen([sys.executable, os.path.join(here, script), "--build", build,
+                               "--no-valgrind"] + args,
+                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+             for script, args in cases]
+    outputs = [proc.communicate() for proc in procs]
+    ran = os.path.exists(called)
+    ok = True
+    for (script, _), proc, (out, err) in zip(cases, procs, outputs):
+        rows = out.splitlines()
+        header = rows[0] if rows else ""
+        columns = [c for c in ("Ir", "heap") if c in header]
+        good = proc.returncode == 0 and len(rows) > 1 and not ran and not columns
+        ok = ok and good
+        print("%-4s %-16s exit %d, %d rows%s%s" %
+              ("ok" if good else "FAIL", script, proc.returncode, len(rows) - 1,
+               ", valgrind started by one of them" if ran else "",
+               ", valgrind columns: " + " ".join(columns) if columns else ""))
+        if proc.returncode != 0:
+            print(err.rstrip())
+    shutil.rmtree(trap, ignore_errors=True)
+    return ok
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/default")
-    parser.add_argument("check", choices=["writebacks", "own-ir"])
+    parser.add_argument("check", choices=["writebacks", "own-ir", "no-valgrind"])
     opts = parser.parse_args()
     build = os.path.abspath(opts.build)
-    check = check_writebacks if opts.check == "writebacks" else check_own_ir
+    check = {"writebacks": check_writebacks, "own-ir": check_own_ir,
+             "no-valgrind": check_no_valgrind}[opts.check]
     sys.exit(0 if check(build) else 1)
 
 

@@ -119,3 +119,22 @@ and the session ends as always:
   1
   $ test -p "$log" && test -p "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv" && echo "still FIFOs"
   still FIFOs
+
+A file of the user's own where the log belongs that is larger than any log
+(99 records, 51,480 bytes), here one of 1 GB, is refused unread, as the
+directory is: the session ends as always, at once, the event is said to be
+lost, and the file stays as it is:
+
+  $ rm "$log" "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv"
+  $ truncate -s 1G "$log"
+  $ pend '[{"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}]'
+  $ timeout 30 ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  [1]
+  $ cat err
+  ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: File too large
+  $ grep -c '^ 0    Mirror' out
+  1
+  $ events
+  []
+  $ stat -c %s "$log"
+  1073741824

@@ -25,10 +25,11 @@ The controller takes any bytes as the version, UTF-8 or not, and reports
 them back as they were (the program shows what it cannot print as ?);
 the scenario keeps each byte that is no UTF-8 as
 \xHH and a backslash as \\, so that a version that reads \xB7 is told
-from one that holds the byte:
+from one that holds the byte. --version writes them the same way:
 
-  $ fw_image root/tmp/fw.img
-  $ printf '4.\xb7\xe9' | dd of=root/tmp/fw.img bs=1 seek=48 conv=notrunc 2>/dev/null
+  $ fw_image root/tmp/fw.img --version '4.\xB7\xe9.00.026'
+  $ od -An -tx1 -j48 -N16 root/tmp/fw.img
+   34 2e b7 e9 2e 30 30 2e 30 32 36 00 00 00 00 00
   $ echo y | vk_cli-emu /c0 update fw=/tmp/fw.img | tail -3
   Do you want to continue ? Y|N [N]: Downloading the firmware from file /tmp/fw.img ... Done. 
   The new image will take effect after reboot.
@@ -38,7 +39,9 @@ from one that holds the byte:
   
   $ grep -o '"firmware": "4[^"]*"' root/scenario.json
   "firmware": "4.\\xB7\\xE9.00.026"
-  $ fw_image root/tmp/fw.img --version '4.\xB7\\'
+  $ fw_image root/tmp/fw.img --version '4.\\xB7\\\\'
+  $ od -An -tx1 -j48 -N9 root/tmp/fw.img
+   34 2e 5c 78 42 37 5c 5c 00
   $ echo y | vk_cli-emu /c0 update fw=/tmp/fw.img | tail -3 | head -1
   Do you want to continue ? Y|N [N]: Downloading the firmware from file /tmp/fw.img ... Done. 
   $ vk_cli-emu /c0 show firmware
@@ -83,7 +86,9 @@ What the header cannot hold is refused, and so is a family no command updates:
   fw_image.py: error: argument --family: invalid choice: 9 (choose from 4, 6, 7, 8)
 
   $ fw_image x.img --version "a version of 17 c" 2>&1 | tail -1
-  fw_image.py: error: --version must be at most 16 ASCII characters
+  fw_image.py: error: --version must be at most 16 bytes
+  $ fw_image x.img --version '\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7' 2>&1 | tail -1
+  fw_image.py: error: --version must be at most 16 bytes
   $ fw_image x.img --size 63 2>&1 | tail -1
   fw_image.py: error: --size must be 64 (the header) to 1073741824
   $ test -e x.img || echo "no image"

@@ -33,22 +33,25 @@ bool regular(int fd) {
     return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A store's descriptor is trusted only for a regular file of this user.
-bool ours(int fd) {
-    struct ::stat st {};
-    return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid();
+// A store is trusted only in a regular file of this user.
+bool ours(const struct ::stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid();
 }
 
-// Reads the whole file behind fd.
-bool readAll(int fd, std::vector<uint8_t>& out) {
-    uint8_t chunk[4096];
-    for (;;) {
-        const ssize_t n = sys::os().read(fd, chunk, sizeof chunk);
+// Reads the file behind fd up to its end, or until it has given more than
+// most bytes: false on a read error or a file longer than that.
+bool readAtMost(int fd, size_t most, std::vector<uint8_t>& out) {
+    out.resize(most + 1);
+    size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = sys::os().read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (n == 0) return true;
-        out.insert(out.end(), chunk, chunk + n);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
+    out.resize(got);
+    return got <= most;
 }
 
 bool writeAll(int fd, const uint8_t* p, size_t n) {
@@ -106,11 +109,14 @@ class NewFile {
         return made_;
     }
     int descriptor() const { return fd_; }
-    // Closes the file and renames it over `target`: 0, or the errno.
-    int replace(const std::string& target) {
+    // Closes the file: 0, or the errno.
+    int close() {
         const int fd = fd_;
         fd_ = -1;
-        if (sys::os().close(fd) != 0) return errno;
+        return sys::os().close(fd) != 0 ? errno : 0;
+    }
+    // Renames the closed file over `target`: 0, or the errno.
+    int replace(const std::string& target) {
         if (sys::os().rename(path_.c_str(), target.c_str()) != 0) return errno;
         placed_ = true;
         return 0;
@@ -189,33 +195,68 @@ StorShMem::~StorShMem() {
 
 void StorShMem::push(std::deque<Record>& records, const Record& r) const {
     records.push_back(r);
-    if (static_cast<int>(records.size()) >= limit_) records.pop_front();
+    if (static_cast<int>(records.size()) >= kLimit) records.pop_front();
 }
 
-void StorShMem::load() {
+StorShMem::Seen StorShMem::seenAs(const struct ::stat& st) {
+    const auto ns = [](const struct ::timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return {true,
+            static_cast<uint64_t>(st.st_dev),
+            static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),
+            ns(st.st_ctim),
+            ns(st.st_mtim)};
+}
+
+StorShMem::Seen StorShMem::load() {
     sys::OsSeam& os = sys::os();
     // Never waits on what stands at the path: a FIFO opens at once and is
     // then refused, as anything else that is not our own regular file.
     const int fd = os.open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return {};
+    struct ::stat st {};
     std::vector<uint8_t> bytes;
-    const bool good = ours(fd) && readAll(fd, bytes);
+    // No more is read than the largest store holds: a larger file is none
+    // of ours, however large it is.
+    const bool good = os.fstat(fd, &st) == 0 && ours(st) && st.st_size <= kLargestFile &&
+                      readAtMost(fd, static_cast<size_t>(kLargestFile), bytes);
     os.close(fd);
-    if (!good) return;
+    if (!good) return {};
     records_.clear();
     Record r;
     for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         std::memcpy(r.data(), bytes.data() + at, kRecordSize);
         push(records_, r);
     }
+    return seenAs(st);
 }
 
-int StorShMem::write(const std::deque<Record>& records) const {
+int StorShMem::stillSeen(const Seen& seen) const {
     sys::OsSeam& os = sys::os();
     struct ::stat st {};
-    // Something at the path that is not our own regular file stays as it is.
-    if (os.lstat(path_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()))
-        return EPERM;
+    if (os.lstat(path_.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        // The store read is gone: what took it away is not written over.
+        return seen.file ? kNotTheStoreRead : 0;
+    }
+    // Something at the path that is not a store of ours stays as it is.
+    if (!ours(st)) return EPERM;
+    if (st.st_size > kLargestFile) return EFBIG;
+    // A store put there since the load (one put back, say) keeps its
+    // records.
+    const Seen now = seenAs(st);
+    if (!seen.file || now.device != seen.device || now.inode != seen.inode ||
+        now.size != seen.size || now.changed != seen.changed || now.modified != seen.modified)
+        return kNotTheStoreRead;
+    return 0;
+}
+
+int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const {
+    sys::OsSeam& os = sys::os();
+    if (const int err = stillSeen(seen)) return err;
+    struct ::stat st {};
     const std::string temp = tempPath();
     if (os.lstat(temp.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return EPERM;
@@ -225,12 +266,18 @@ int StorShMem::write(const std::deque<Record>& records) const {
     if (!file.open()) return errno;
     for (const Record& r : records)
         if (!writeAll(file.descriptor(), r.data(), r.size())) return errno;
+    if (const int err = file.close()) return err;
+    // The path is looked at again right before the rename, with nothing in
+    // between: every writer of the library waits on the store's lock, held
+    // here, so only a process outside it can change the path in that gap.
+    if (const int err = stillSeen(seen)) return err;
     return file.replace(path_);
 }
 
 void StorShMem::reportLost(size_t count, const char* what, int err) const {
     std::fprintf(stderr, "ss/save:: %s: %zu record%s not recorded: %s%s\n", path_.c_str(), count,
-                 count == 1 ? "" : "s", what, std::strerror(err));
+                 count == 1 ? "" : "s", what,
+                 err == kNotTheStoreRead ? "not the store that was read" : std::strerror(err));
 }
 
 int StorShMem::getCount() {
@@ -263,7 +310,7 @@ bool StorShMem::appendAll(const Produce& produce) {
     // The lock is released, and the temporary file closed and removed, on
     // every way out, a producer that throws included.
     const StoreHold hold(*locker_);
-    load();
+    const Seen seen = load();
     std::vector<Record> added;
     produce(records_, added);
     if (added.empty()) return true;
@@ -273,7 +320,7 @@ bool StorShMem::appendAll(const Produce& produce) {
     if (err == 0) {
         std::deque<Record> next = records_;
         for (const Record& r : added) push(next, r);
-        err = write(next);
+        err = write(next, seen);
         // The copy in memory stays that of the file.
         if (err == 0) records_ = std::move(next);
     }

@@ -3,6 +3,8 @@
 // under /var/lock.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -54,12 +56,20 @@ class LinuxLocker final : public Locker {
 // <suffix>; at most 99 are kept. Every change runs under the store's own
 // lock file. The file is replaced through a temporary file and a rename, so
 // a crash never leaves it half written; a file at the path that is not a
-// regular file of this user is neither read nor replaced, and nothing waits
-// on it (a FIFO is refused at once).
+// regular file of this user, or that is larger than any store this class
+// writes, is neither read nor replaced, and nothing waits on it (a FIFO is
+// refused at once). A write replaces only the file the load before it read,
+// or puts the store where that load found nothing usable and there is still
+// nothing; anything else that stands at the path by then is left as it is.
 class StorShMem {
   public:
     static constexpr int kRecordSize = 520;
     using Record = std::array<uint8_t, kRecordSize>;
+    // A store holds one record less than this: the one that reaches it
+    // pushes out the oldest.
+    static constexpr int kLimit = 100;
+    // The largest file a store is written as (records only, no header).
+    static constexpr long kLargestFile = static_cast<long>(kLimit - 1) * kRecordSize;
 
     StorShMem(int key, const char* suffix);
     ~StorShMem();
@@ -91,17 +101,36 @@ class StorShMem {
     const std::string& path() const { return path_; }
 
   private:
-    void load();
-    // Puts these records in the store's place through the temporary file: 0,
-    // or the errno of the failure (EPERM: the path, or the temporary one, is
-    // not our own regular file).
-    int write(const std::deque<Record>& records) const;
+    // The file a load read, as it was then (an inode freed and given to a
+    // new file, or a file changed since, is not the same), or none: nothing
+    // usable stood at the path.
+    struct Seen {
+        bool file = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t changed = 0;   // ctime, in nanoseconds
+        int64_t modified = 0;  // mtime, in nanoseconds
+    };
+    // A write refused because the path no longer names what load saw.
+    static constexpr int kNotTheStoreRead = -1;
+
+    static Seen seenAs(const struct ::stat& st);
+    Seen load();
+    // 0 when the path still names what load saw (see Seen); else the
+    // reason the store may not be replaced: EPERM (not our own regular
+    // file), EFBIG (larger than any store), kNotTheStoreRead, or the errno
+    // of lstat.
+    int stillSeen(const Seen& seen) const;
+    // Puts these records in the place of the file load saw through the
+    // temporary file: 0, or the errno of the failure (EPERM: the path, or
+    // the temporary one, is not our own regular file), or kNotTheStoreRead.
+    int write(const std::deque<Record>& records, const Seen& seen) const;
     // Writers take turns under the store's lock, so one temporary name does.
     std::string tempPath() const { return path_ + ".new"; }
     void push(std::deque<Record>& records, const Record& r) const;
     void reportLost(size_t count, const char* what, int err) const;
 
-    int limit_ = 100;
     std::string path_;
     LinuxLocker* locker_;
     std::deque<Record> records_;

@@ -3,7 +3,7 @@
 // refused (an immutable file), a read-only directory, and the opens that the
 // kernel would hold for ever (a FIFO opened without O_NONBLOCK and no one at
 // its other end), which are counted and answered EINTR instead of hanging
-// the test.
+// the test; and a hook between a store's load and its write.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
@@ -23,6 +24,7 @@ class StoreFaultSeam : public LockRefusingSeam {
         : LockRefusingSeam(std::move(lockSuffix)) {}
 
     int open(const char* p, int f, mode_t m) override {
+        if ((f & O_CREAT) && std::string(p).ends_with(".new")) runOnce(beforeNewFile);
         struct ::stat st {};
         const bool exists = FastClockSeam::lstat(p, &st) == 0;
         if (exists && S_ISFIFO(st.st_mode) && !(f & O_NONBLOCK)) {
@@ -35,6 +37,12 @@ class StoreFaultSeam : public LockRefusingSeam {
             return -1;
         }
         return LockRefusingSeam::open(p, f, m);
+    }
+    int lstat(const char* p, struct ::stat* st) override {
+        const std::string path(p);
+        if (path.starts_with("/var/lock/StorShMem-") && !path.ends_with(".new"))
+            runOnce(beforeWrite);
+        return LockRefusingSeam::lstat(p, st);
     }
     int rename(const char* from, const char* to) override {
         if (readOnly && (underLockDir(from) || underLockDir(to))) {
@@ -55,6 +63,11 @@ class StoreFaultSeam : public LockRefusingSeam {
         return FastClockSeam::unlink(p);
     }
 
+    // Hooks for an outside hand at a store's path, each run once: between a
+    // store's load and its write (when the write first looks at the path),
+    // and when the write makes its temporary file, after that first look.
+    std::function<void()> beforeWrite;
+    std::function<void()> beforeNewFile;
     // Opens the kernel would have held.
     std::atomic<int> wouldBlock{0};
     // While set, /var/lock takes no change, as on a read-only file system.
@@ -65,6 +78,12 @@ class StoreFaultSeam : public LockRefusingSeam {
     std::string renameRefusedTo;
 
   private:
+    static void runOnce(std::function<void()>& hook) {
+        if (!hook) return;
+        const std::function<void()> run = std::move(hook);
+        hook = nullptr;
+        run();
+    }
     static bool underLockDir(const char* p) { return std::string(p).starts_with("/var/lock/"); }
 };
 

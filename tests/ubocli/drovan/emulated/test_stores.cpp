@@ -302,6 +302,157 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
     }
 }
 
+std::string bytesOf(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A store of these records written at `path` (through a file of its own, so
+// that it is a file other than any there before).
+void putStore(const std::string& path, std::initializer_list<uint32_t> numbers) {
+    const std::string made = path + ".put";
+    {
+        std::ofstream f(made, std::ios::binary);
+        for (uint32_t n : numbers) {
+            const Record r = recordOf(n);
+            f.write(reinterpret_cast<const char*>(r.data()), 520);
+        }
+    }
+    std::filesystem::rename(made, path);
+}
+
+// A write replaces only the file its load read, or puts the store where the
+// load found nothing usable and there is still nothing: a store put at the
+// path between the load and the write (put back after a FIFO or a directory
+// stood there, or in the place of the one read, also once the write has made
+// its temporary file) keeps its records, a store taken away stays away, and
+// the records of the append are said to be lost.
+TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
+    struct Case {
+        const char* suffix;
+        const char* what;
+        std::function<void(const std::string&, StorShMem&)> before;  // what load finds
+        // Between the load and the write, or with `late` between the
+        // temporary file and the rename.
+        std::function<void(const std::string&)> between;
+        bool kept;  // the append reaches the file
+        bool late = false;
+    };
+    const auto fifo = [](const std::string& path, StorShMem&) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    };
+    const auto directory = [](const std::string& path, StorShMem&) {
+        std::filesystem::create_directories(path);
+    };
+    const auto held = [](const std::string&, StorShMem& store) {
+        ASSERT_TRUE(store.append(recordOf(1).data()));
+    };
+    const auto nothing = [](const std::string&, StorShMem&) {};
+    const auto putBack = [](const std::string& path) {
+        std::filesystem::remove(path);
+        putStore(path, {130, 131, 132});
+    };
+    const Case cases[] = {
+        {"-20-evt", "nothing, then a store", nothing, putBack, false},
+        {"-21-evt", "a FIFO, then the store put back", fifo, putBack, false},
+        {"-22-evt", "a directory, then the store put back", directory, putBack, false},
+        {"-23-evt", "the store, then another in its place", held, putBack, false},
+        {"-24-evt", "the store, then nothing", held,
+         [](const std::string& path) { std::filesystem::remove(path); }, false},
+        {"-25-evt", "a FIFO, then still nothing", fifo,
+         [](const std::string& path) { std::filesystem::remove(path); }, true},
+        {"-26-evt", "the store, untouched", held, [](const std::string&) {}, true},
+        {"-30-evt", "the store, then another in its place once the write has begun", held, putBack,
+         false, true},
+        {"-31-evt", "nothing, then a store once the write has begun", nothing, putBack, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ubotest::StoreFaultSeam seam;
+        const std::string name = std::string("StorShMem-512") + c.suffix;
+        const std::string path = lockDir() + "/" + name;
+        std::filesystem::create_directories(lockDir());
+        StorShMem store(512, c.suffix);
+        c.before(path, store);
+        std::string between;
+        bool ran = false;
+        (c.late ? seam.beforeNewFile : seam.beforeWrite) = [&] {
+            c.between(path);
+            between = bytesOf(path);
+            ran = true;
+        };
+        testing::internal::CaptureStderr();
+        const bool kept =
+            store.appendAll([](const std::deque<Record>& current, std::vector<Record>& added) {
+                const uint32_t next = current.empty() ? 133 : numberOf(current.back().data()) + 1;
+                added.push_back(recordOf(next));
+                added.push_back(recordOf(next + 1));
+            });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(kept, c.kept);
+        ASSERT_TRUE(ran) << "the outside hand had no turn";
+        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        if (c.kept) {
+            EXPECT_EQ(err, "");
+            EXPECT_GT(fileSize(name), between.size());
+            continue;
+        }
+        EXPECT_EQ(err, "ss/save:: /var/lock/" + name +
+                           ": 2 records not recorded: not the store that was read\n");
+        if (std::filesystem::is_regular_file(path)) {
+            EXPECT_EQ(bytesOf(path), between) << "the store at the path was written over";
+            ASSERT_EQ(store.getCount(), 3);
+            uint8_t r[520];
+            store.getRecord(0, r);
+            EXPECT_EQ(numberOf(r), 130u);
+        } else {
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                      std::filesystem::file_type::not_found);
+        }
+    }
+}
+
+// A file larger than any store (99 records) is no store of ours: it is
+// neither read nor replaced, whatever its size, and the append says what it
+// lost; one of exactly 99 records is read as the store it may be.
+TEST_F(Stores, AFileLargerThanAnyStoreIsRefusedUnread) {
+    constexpr off_t kLargestStore = 99 * 520;
+    const struct {
+        const char* suffix;
+        off_t size;
+    } cases[] = {
+        {"-27-evt", kLargestStore + 1},
+        {"-28-evt", off_t{1} << 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        ubotest::StoreFaultSeam seam;
+        const std::string name = std::string("StorShMem-512") + c.suffix;
+        const std::string path = lockDir() + "/" + name;
+        std::filesystem::create_directories(lockDir());
+        { std::ofstream f(path, std::ios::binary); }
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        StorShMem store(512, c.suffix);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.getCount(), 0);
+        EXPECT_FALSE(store.append(recordOf(1).data()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ss/save:: /var/lock/" + name + ": 1 record not recorded: File too large\n");
+        EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(c.size));
+        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    }
+    StorShMem store(512, "-29-evt");
+    { std::ofstream f(lockDir() + "/StorShMem-512-29-evt", std::ios::binary); }
+    ASSERT_EQ(::truncate((lockDir() + "/StorShMem-512-29-evt").c_str(), kLargestStore), 0);
+    EXPECT_EQ(store.getCount(), 99);
+    EXPECT_TRUE(store.append(recordOf(5).data()));
+    EXPECT_EQ(fileSize("StorShMem-512-29-evt"), 99u * 520);
+    uint8_t r[520];
+    store.getRecord(98, r);
+    EXPECT_EQ(numberOf(r), 5u);
+}
+
 // A lock that is refused (ENOLCK) while the store is in use: the records
 // are still made but none is written, so no other process's append is
 // written over; each append says how many it lost.
