@@ -320,6 +320,8 @@ class Controller : public Object {
     std::list<unsigned> driveNumbers;
 
   private:
+    // One attribute word of showAttribute; a failed read throws.
+    void showAttributeLine(const std::string& word, bool all);
     int32_t readPortCount(int32_t* count);
     using TextCall = int32_t (*)(vk::ApiHandle, char*);
     std::string cachedText(std::string& cache, TextCall call, size_t size,

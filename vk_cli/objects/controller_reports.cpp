@@ -299,6 +299,20 @@ void Controller::showAllUnitStatus() {
 }
 
 void Controller::showAttribute(const std::string& word, bool all) {
+    // A value that cannot be read ends only its own line: its error stands
+    // in place of the line (a table or lines of its own stay as far as they
+    // got), the next attribute goes on and the command ends as failed. A
+    // refusal (a catalog error) still ends the command with nothing of the
+    // line printed.
+    try {
+        showAttributeLine(word, all);
+    } catch (VK_Exception& e) {
+        if (e.getCode() != 0) throw;
+        reportFailedRow(e);
+    }
+}
+
+void Controller::showAttributeLine(const std::string& word, bool all) {
     if (word == "numports" || word == "connectioncnt") {
         showPortCountLine(*this, word == "connectioncnt" || family > kFamilyErraltSXBus);
         return;
