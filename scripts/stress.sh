@@ -21,9 +21,8 @@ if [ "${BUILD:-1}" != 0 ]; then
         cmake --build --preset "$preset" -j "${JOBS:-2}" --target "${programs[@]}" || exit 1
 fi
 # A race report makes the test's run fail (exit code 66); the second process
-# of a test reports as the first does. tests/tsan.supp holds the reports that
-# come from the sanitizer's own blind spots.
-export TSAN_OPTIONS="${TSAN_OPTIONS:-exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp}"
+# of a test reports as the first does. Nothing is suppressed.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-exitcode=66 second_deadlock_stack=1}"
 pin=()
 [ -n "$cores" ] && pin=(taskset -c "$cores")
 exec "${pin[@]}" ctest --preset "$preset" -L threads --repeat "until-fail:${REPEAT:-20}" \

@@ -87,7 +87,6 @@ fi
 
 # Each test that starts threads or a second process, once, built with
 # ThreadSanitizer: a race report (or any other report of it) fails the test.
-# Only tests/tsan.supp's one blind spot of the sanitizer is let through.
 echo "=== threads under ThreadSanitizer ==="
 PRESET=tsan REPEAT=1 JOBS="$jobs" CORES= TSAN_OPTIONS= scripts/stress.sh || status=1
 stage_end tsan
