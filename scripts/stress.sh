@@ -11,20 +11,28 @@
 #   REPEAT=20   runs of each test
 #   JOBS=2      tests at once, and compile jobs
 #   BUILD=0     use the tree as it is built
+#   SESSIONS=1  also the transcripts labelled "sessions" (their programs
+#               built too), whose sessions start an adapter-event thread; in
+#               the tsan tree any report from a program they start fails them
 set -uo pipefail
 cd "$(dirname "$0")/.."
 preset="${PRESET:-ci}"
 cores="${CORES-0,1}"
 if [ "${BUILD:-1}" != 0 ]; then
     mapfile -t programs < <(sed -n 's/^ *"\([A-Za-z0-9_]*\):.*/\1/p' tests/thread_tests.cmake | sort -u)
+    if [ "${SESSIONS:-0}" != 0 ]; then
+        read -ra more < <(sed -n 's/^set(RAID_SESSION_PROGRAMS \(.*\))$/\1/p' tests/thread_tests.cmake)
+        programs+=("${more[@]}")
+    fi
     cmake --preset "$preset" >/dev/null &&
         cmake --build --preset "$preset" -j "${JOBS:-2}" --target "${programs[@]}" || exit 1
 fi
 # A race report makes the test's run fail (exit code 66); the second process
-# of a test reports as the first does. tests/tsan.supp holds the reports that
-# come from the sanitizer's own blind spots.
-export TSAN_OPTIONS="${TSAN_OPTIONS:-exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp}"
+# of a test reports as the first does. Nothing is suppressed.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-exitcode=66 second_deadlock_stack=1}"
 pin=()
 [ -n "$cores" ] && pin=(taskset -c "$cores")
-exec "${pin[@]}" ctest --preset "$preset" -L threads --repeat "until-fail:${REPEAT:-20}" \
+labels=threads
+[ "${SESSIONS:-0}" != 0 ] && labels='^(threads|sessions)$'
+exec "${pin[@]}" ctest --preset "$preset" -L "$labels" --repeat "until-fail:${REPEAT:-20}" \
     -j "${JOBS:-2}" "$@"

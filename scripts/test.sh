@@ -4,9 +4,10 @@
 # (clang, AddressSanitizer + UndefinedBehaviorSanitizer, every test and every
 # fuzz target from the same objects), runs every test in it, then runs each
 # fuzz target briefly (scripts/fuzz.sh), and last builds the test programs
-# that start threads in the `tsan` tree (clang, ThreadSanitizer) and runs each
-# test labelled `threads` once there (scripts/stress.sh), where any report of
-# ThreadSanitizer fails its test. Each stage prints its time, and the end
+# that start threads and the programs of the session transcripts in the
+# `tsan` tree (clang, ThreadSanitizer) and runs each test labelled `threads`
+# and each transcript labelled `sessions` once there (scripts/stress.sh),
+# where any report of ThreadSanitizer fails its test. Each stage prints its time, and the end
 # shows them all with the ten slowest tests of the `ci` tree.
 # RAID_DROP_TREES=1 removes each tree once it has served (CI does).
 set -uo pipefail
@@ -85,11 +86,11 @@ fi
 # ci tree before the tsan tree is built.
 [ -n "${RAID_DROP_TREES:-}" ] && rm -rf "$tree"
 
-# Each test that starts threads or a second process, once, built with
+# Each test that starts threads or a second process, and each ubocli
+# transcript whose sessions start an adapter-event thread, once, built with
 # ThreadSanitizer: a race report (or any other report of it) fails the test.
-# Only tests/tsan.supp's one blind spot of the sanitizer is let through.
 echo "=== threads under ThreadSanitizer ==="
-PRESET=tsan REPEAT=1 JOBS="$jobs" CORES= TSAN_OPTIONS= scripts/stress.sh || status=1
+PRESET=tsan REPEAT=1 SESSIONS=1 JOBS="$jobs" CORES= TSAN_OPTIONS= scripts/stress.sh || status=1
 stage_end tsan
 du -sh build/tsan 2>/dev/null | awk '{print "tree size " $1}'
 [ -n "${RAID_DROP_TREES:-}" ] && rm -rf build/tsan

@@ -16,3 +16,13 @@ set(RAID_THREAD_TESTS
     "test_emu:^Scenarios\\."
     "test_drovan_emulated:^Stores\\."
     "test_drovan_library:^LibraryTest\\.")
+
+# The transcripts whose sessions start an adapter-event thread (an `open` of a
+# family-B adapter starts it; a Drovan open starts its own): every ubocli
+# transcript but those named here, which open no adapter. They carry the
+# ctest label "sessions"; scripts/test.sh runs them once in the tsan tree,
+# where a report of ThreadSanitizer from any program they start fails them.
+set(RAID_SESSION_TRANSCRIPTS "^ubocli/")
+set(RAID_SESSION_TRANSCRIPTS_WITHOUT_OPEN history_size remote_mail start terminal)
+# The programs those transcripts run.
+set(RAID_SESSION_PROGRAMS ubocli-emu ubocli wait_for_text)

@@ -3,7 +3,11 @@
 // directory that stands for "/"; relative paths stay as they are. Sleeps run
 // on the emulator's virtual clock.
 #include <dirent.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -278,6 +282,25 @@ class UboEmuSeam final : public OsSeam {
         if (waitsForAThread(milliseconds)) awaitOtherThreadsIdle(milliseconds);
         uboemu::noteSleep(milliseconds);
     }
+
+    // The emulated program still runs on a real terminal: these go to it.
+    ssize_t writeTerminal(int fd, const void* buf, size_t count) override {
+        return ::write(fd, buf, count);
+    }
+    int terminalModes(int fd, struct ::termios* modes) override { return ::tcgetattr(fd, modes); }
+    int setTerminalModes(int fd, const struct ::termios* modes) override {
+        return ::tcsetattr(fd, TCSANOW, modes);
+    }
+    int terminalSize(int fd, struct ::winsize* size) override {
+        return ::ioctl(fd, TIOCGWINSZ, size);
+    }
+    int waitForInput(int fd, int milliseconds) override {
+        struct pollfd in {};
+        in.fd = fd;
+        in.events = POLLIN;
+        return ::poll(&in, 1, milliseconds);
+    }
+    int signalSelf(int signal) override { return ::kill(::getpid(), signal); }
 
   private:
     static uint64_t realNowMs() {

@@ -3,8 +3,6 @@
 #include "ubocli/cli/fcux_curses.h"
 
 #include <curses.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <initializer_list>
 
 #include "ubocli/cli/fcux.h"
+#include "ubocli/os/os_seam.h"
 #include "ubocli/os/signals.h"
 
 namespace ubo {
@@ -118,10 +117,7 @@ class CursesBackend final : public FcuxScreen {
         // Nothing buffered: sleep until input is readable, a signal comes
         // or the wait is over. Readable and still no key is the input's end
         // (read gave 0 or failed), which curses reports like "no key".
-        struct pollfd in {};
-        in.fd = STDIN_FILENO;
-        in.events = POLLIN;
-        if (::poll(&in, 1, kKeyWaitMs) <= 0) return kKeyNone;
+        if (sys::os().waitForInput(STDIN_FILENO, kKeyWaitMs) <= 0) return kKeyNone;
         key = wgetch(output);
         return key == ERR ? kKeyEnd : key;
     }
@@ -133,7 +129,8 @@ class CursesBackend final : public FcuxScreen {
         // The program's own handler took the window-size signal: ask the
         // terminal for its size.
         struct winsize size {};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 1 && size.ws_col > 0) {
+        if (sys::os().terminalSize(STDOUT_FILENO, &size) == 0 && size.ws_row > 1 &&
+            size.ws_col > 0) {
             resizeterm(size.ws_row, size.ws_col);
         }
         refresh();
@@ -159,16 +156,16 @@ FcuxScreen& CursesScreen() {
 
 void RestoreTerminalFromSignal() {
     if (g_restore.sequenceLength > 0) {
-        (void)!::write(STDOUT_FILENO, g_restore.sequence, g_restore.sequenceLength);
+        (void)!sys::os().writeTerminal(STDOUT_FILENO, g_restore.sequence, g_restore.sequenceLength);
     }
-    if (g_restore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.modes);
+    if (g_restore.haveModes) sys::os().setTerminalModes(STDIN_FILENO, &g_restore.modes);
 }
 
 void InitCurses(FcuxTerminal& term) {
     term.SetCursesActive();
     {
         FCUX_AUTORELEASE_MUTEX lock("InitCurses", term.GetMutex());
-        g_restore.haveModes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
+        g_restore.haveModes = sys::os().terminalModes(STDIN_FILENO, &g_restore.modes) == 0;
         // The screen size is the terminal's own, at the start as after a
         // resize: asked of the terminal, never what LINES or COLUMNS in the
         // environment or the terminal description say.

@@ -2,7 +2,6 @@
 // and overwrite, deletion and the command history.
 #include <curses.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/fcux_curses.h"
 #include "ubocli/cli/text_list.h"
+#include "ubocli/os/os_seam.h"
 
 namespace ubo {
 
@@ -186,7 +186,7 @@ int GetUserInput(FcuxTerminal& term, char* buffer, int n) {
         }
         if (key == kKeyCtrlC) {
             term.InputBuffer[0] = '\0';
-            ::kill(::getpid(), SIGINT);
+            sys::os().signalSelf(SIGINT);
             result = 0;
             break;
         }

@@ -1,8 +1,8 @@
 // The front end's entry points, the terminal state and its scoped lock.
-#include <poll.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/fcux_curses.h"
@@ -51,7 +51,7 @@ FCUX_AUTORELEASE_MUTEX::FCUX_AUTORELEASE_MUTEX(const char* name, pthread_mutex_t
             break;
         }
         if (waited >= kGiveUpMs) break;
-        ::poll(nullptr, 0, static_cast<int>(kRetryMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
     }
 }
 

@@ -28,6 +28,35 @@ void FormatBounded(char* buffer, size_t size, const char* format, va_list args) 
 
 }  // namespace
 
+void OutputMutex::lock() {
+    std::unique_lock<std::mutex> hold(State);
+    Freed.wait(hold, [this] { return FreeForThisThread(); });
+    Take();
+}
+
+bool OutputMutex::try_lock_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> hold(State);
+    if (!Freed.wait_until(hold, deadline, [this] { return FreeForThisThread(); })) return false;
+    Take();
+    return true;
+}
+
+void OutputMutex::unlock() {
+    std::lock_guard<std::mutex> hold(State);
+    if (--Depth != 0) return;
+    Owner = std::thread::id();
+    Freed.notify_all();
+}
+
+bool OutputMutex::FreeForThisThread() const {
+    return Depth == 0 || Owner == std::this_thread::get_id();
+}
+
+void OutputMutex::Take() {
+    Owner = std::this_thread::get_id();
+    ++Depth;
+}
+
 CTreskCmdCLI::CTreskCmdCLI()
     : Flags(kFlagsAll),
       RootListCapacity(0),
@@ -98,7 +127,7 @@ void CTreskCmdCLI::Print(const char* format, ...) {
     FormatBounded(buffer, kPrintBufferSize, format, args);
     va_end(args);
     {
-        std::lock_guard<std::recursive_timed_mutex> hold(OutputLock);
+        std::lock_guard<OutputMutex> hold(OutputLock);
         WriteLog(buffer);
         Output(buffer);
         NoteLineEnd(buffer);
@@ -119,7 +148,7 @@ void CTreskCmdCLI::PrintNoPage(const char* format, ...) {
     va_start(args, format);
     FormatBounded(buffer, sizeof buffer, format, args);
     va_end(args);
-    std::lock_guard<std::recursive_timed_mutex> hold(OutputLock);
+    std::lock_guard<OutputMutex> hold(OutputLock);
     OutputNoPage(buffer);
     NoteLineEnd(buffer);
 }
@@ -131,15 +160,16 @@ void CTreskCmdCLI::PrintStatusLine(const char* format, ...) {
     FormatBounded(buffer, sizeof buffer, format, args);
     va_end(args);
     // A command's output may be waiting on the user (the pager) or end in a
-    // prompt: after a quarter of a second the line is printed regardless.
-    constexpr auto kWait = std::chrono::milliseconds(250);
-    std::unique_lock<std::recursive_timed_mutex> hold(OutputLock, std::defer_lock);
-    if (hold.try_lock_for(kWait)) LineEnded.wait_for(hold, kWait, [this] { return !MidLine; });
+    // prompt: after StatusLineWait (a quarter of a second) the line is
+    // printed regardless.
+    std::unique_lock<OutputMutex> hold(OutputLock, std::defer_lock);
+    if (hold.try_lock_for(StatusLineWait))
+        LineEnded.wait_for(hold, StatusLineWait, [this] { return !MidLine; });
     OutputStatus(buffer);
 }
 
 void CTreskCmdCLI::EchoCommand(const char* text) {
-    std::lock_guard<std::recursive_timed_mutex> hold(OutputLock);
+    std::lock_guard<OutputMutex> hold(OutputLock);
     if (LogFile >= 0) {
         WriteLog("COMMAND: ");
         WriteLog(text);

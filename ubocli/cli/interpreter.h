@@ -6,10 +6,12 @@
 // binds it to the terminal.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "ubocli/api/core/general_info.h"
 #include "ubocli/api/core/orv_context.h"
@@ -55,6 +57,30 @@ bool IsCommandAvailable(uint32_t mask, uint32_t flags);
 extern int ClusterForAll;  // "clusterforall": rows of other OS families exist
 int IsLabMode();           // "-lab": the lab commands stay with an open adapter
 
+// The print path's lock: recursive, with a wait bounded in time. A waiting
+// thread sleeps on a condition variable over a plain mutex, so that every
+// hand-over is a lock and unlock of that mutex, which ThreadSanitizer sees
+// (the standard library's timed mutexes wait in a call it does not see, and
+// it then takes their unlock for one of an unlocked mutex).
+class OutputMutex {
+  public:
+    void lock();
+    bool try_lock_until(std::chrono::steady_clock::time_point deadline);
+    template <class Rep, class Period>
+    bool try_lock_for(const std::chrono::duration<Rep, Period>& wait) {
+        return try_lock_until(std::chrono::steady_clock::now() + wait);
+    }
+    void unlock();
+
+  private:
+    bool FreeForThisThread() const;
+    void Take();
+    std::mutex State;  // guards Owner and Depth
+    std::condition_variable Freed;
+    std::thread::id Owner;
+    unsigned Depth = 0;
+};
+
 class CTreskCmdCLI;
 // The program's one interpreter (an object of the derived class `MyCli`).
 extern CTreskCmdCLI& MyCli;
@@ -89,6 +115,9 @@ class CTreskCmdCLI {
     // Shown even when the user quit the current output at the page prompt.
     void PrintCommandError(const char* text);
     void PrintHex64(uint32_t low, uint32_t high);
+    // How long a status line waits for the print path, and then for a line
+    // being printed in pieces to end, before it is printed regardless.
+    std::chrono::milliseconds StatusLineWait{250};
 
     // The CLI log file: 1 open (any previous one is closed first), 0 failed.
     int OpenLogFile(const char* path, int append);
@@ -165,7 +194,7 @@ class CTreskCmdCLI {
     // commands are printing in pieces to end, so that neither cuts into the
     // other.
     void NoteLineEnd(const char* text);
-    std::recursive_timed_mutex OutputLock;
+    OutputMutex OutputLock;
     std::condition_variable_any LineEnded;
     bool MidLine = false;
     std::string LogPath;  // as the user gave it, for the messages

@@ -1,8 +1,10 @@
 // The real seam: plain system calls, nothing else.
 #include <dirent.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,6 +142,24 @@ class LinuxSeam final : public OsSeam {
             ::poll(nullptr, 0, static_cast<int>(end - now));
         }
     }
+
+    ssize_t writeTerminal(int fd, const void* buf, size_t count) override {
+        return ::write(fd, buf, count);
+    }
+    int terminalModes(int fd, struct ::termios* modes) override { return ::tcgetattr(fd, modes); }
+    int setTerminalModes(int fd, const struct ::termios* modes) override {
+        return ::tcsetattr(fd, TCSANOW, modes);
+    }
+    int terminalSize(int fd, struct ::winsize* size) override {
+        return ::ioctl(fd, TIOCGWINSZ, size);
+    }
+    int waitForInput(int fd, int milliseconds) override {
+        struct pollfd in {};
+        in.fd = fd;
+        in.events = POLLIN;
+        return ::poll(&in, 1, milliseconds);
+    }
+    int signalSelf(int signal) override { return ::kill(::getpid(), signal); }
 };
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The one narrow interface through which the storage API library and the
 // command-line program above it reach the operating system: files and
 // device nodes, the driver's requests, /proc and /sys, the host's identity,
-// the clock, sleeping and file locks. Threads, mutexes, semaphores and
-// signals stay the system's own. Calls follow the C library's conventions:
+// the clock, sleeping, file locks and the terminal. Threads, mutexes,
+// semaphores and signal handlers stay the system's own. Calls follow the C library's conventions:
 // -1 and errno on failure.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +100,20 @@ class OsSeam {
     virtual uint64_t monotonicMs() = 0;
     // Blocks the calling thread (a poll on no descriptors).
     virtual void sleepMs(uint32_t milliseconds) = 0;
+
+    // The terminal the program runs on, whatever the seam: the emulated
+    // programs draw on a real one too. The first three are safe in a
+    // signal handler, where a fatal signal restores the terminal with them.
+    virtual ssize_t writeTerminal(int fd, const void* buf, size_t count) = 0;
+    virtual int terminalModes(int fd, struct ::termios* modes) = 0;
+    // Takes effect at once (TCSANOW).
+    virtual int setTerminalModes(int fd, const struct ::termios* modes) = 0;
+    virtual int terminalSize(int fd, struct ::winsize* size) = 0;
+    // Waits up to `milliseconds` for input on fd: 1 input (or its end) is
+    // there, 0 none came, -1 failed.
+    virtual int waitForInput(int fd, int milliseconds) = 0;
+    // Sends a signal to this process (the line editor's Ctrl-C).
+    virtual int signalSelf(int signal) = 0;
 };
 
 // The seam in force. A program links exactly one platformSeam(); tests may

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "tests/ubocli/cli/cli_test_support.h"
@@ -76,6 +80,75 @@ TEST(InterpreterPrint, CommandErrorsOverrideAQuitOutput) {
     ubo::fcux_SetOutputOn();
     cli.PrintCommandError("x");
     EXPECT_EQ(ubo::fcux_IsOutputOn(), 1);
+}
+
+// An interpreter whose output and status lines go to one screen, as on the
+// terminal, so that their order shows.
+class OneScreenCli : public RecordingCli {
+  public:
+    int Output(const char* text) override {
+        screen += text;
+        return 1;
+    }
+    void OutputStatus(const char* text) override { screen += text; }
+    std::string screen;
+};
+
+// The adapter-event thread's status lines go between whole lines of a
+// command's output: one waits while a line is being printed in pieces, and
+// the recursive hold of a command echo lets its own print through.
+TEST(InterpreterPrint, StatusLinesFromAnotherThreadGoBetweenWholeLines) {
+    OneScreenCli cli;
+    cli.StatusLineWait = std::chrono::hours(1);  // never printed regardless here
+    constexpr int kLines = 300, kStatusLines = 60;
+    std::thread events([&cli] {
+        for (int i = 0; i < kStatusLines; ++i) cli.PrintStatusLine("Stat:%d\n", i);
+    });
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 10 == 0) cli.EchoCommand("task list\n");
+        cli.Print("line %d", i);
+        cli.Print(" of the output\n");
+    }
+    events.join();
+    std::istringstream in(cli.screen);
+    int line = 0, status = 0;
+    for (std::string text; std::getline(in, text);) {
+        if (text == "Executing: task list") continue;
+        if (text.rfind("Stat:", 0) == 0) {
+            EXPECT_EQ(text, "Stat:" + std::to_string(status++));
+        } else {
+            EXPECT_EQ(text, "line " + std::to_string(line++) + " of the output");
+        }
+    }
+    EXPECT_EQ(line, kLines);
+    EXPECT_EQ(status, kStatusLines);
+}
+
+// Past its wait a status line is printed regardless: after a line that does
+// not end, and while the command's output is held (the pager waiting on
+// the user).
+TEST(InterpreterPrint, AStatusLineIsPrintedRegardlessOnceItsWaitIsOver) {
+    OneScreenCli cli;
+    cli.StatusLineWait = std::chrono::milliseconds(10);
+    cli.Print("Continue? ");
+    cli.PrintStatusLine("Stat:a\n");
+    EXPECT_EQ(cli.screen, "Continue? Stat:a\n");
+
+    struct HeldCli : RecordingCli {
+        int Output(const char*) override {
+            entered.set_value();
+            release.get_future().wait();
+            return 1;
+        }
+        std::promise<void> entered, release;
+    } held;
+    held.StatusLineWait = std::chrono::milliseconds(10);
+    std::thread command([&held] { held.Print("a page\n"); });
+    held.entered.get_future().wait();
+    held.PrintStatusLine("Stat:b\n");
+    EXPECT_EQ(held.status, "Stat:b\n");
+    held.release.set_value();
+    command.join();
 }
 
 class InterpreterLogTest : public ubotest::SandboxTest {};

@@ -1,7 +1,11 @@
 // The real OS seam: plain system calls, and the three requests whose records
 // carry an address, which only a 32-bit process may send.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +101,57 @@ TEST(LinuxSeam, ClockAndSleep) {
     char host[256];
     EXPECT_EQ(os().gethostname(host, sizeof host), 0);
     EXPECT_EQ(os().getuid(), ::getuid());
+}
+
+// The terminal calls on a pseudo-terminal of the test's own, and a signal
+// sent to this process.
+TEST(LinuxSeam, TerminalAndSignals) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+
+    struct ::winsize set {};
+    set.ws_row = 37;
+    set.ws_col = 101;
+    ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &set), 0);
+    struct ::winsize size {};
+    EXPECT_EQ(os().terminalSize(slave, &size), 0);
+    EXPECT_EQ(size.ws_row, 37);
+    EXPECT_EQ(size.ws_col, 101);
+
+    struct ::termios modes {};
+    ASSERT_EQ(os().terminalModes(slave, &modes), 0);
+    ::cfmakeraw(&modes);
+    ASSERT_EQ(os().setTerminalModes(slave, &modes), 0);
+    struct ::termios now {};
+    ASSERT_EQ(::tcgetattr(slave, &now), 0);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+
+    // Raw: what is written to the terminal arrives as it is.
+    EXPECT_EQ(os().waitForInput(master, 0), 0);
+    EXPECT_EQ(os().writeTerminal(slave, "a\nb", 3), 3);
+    EXPECT_EQ(os().waitForInput(master, 10000), 1);
+    char got[4] = {};
+    EXPECT_EQ(::read(master, got, 3), 3);
+    EXPECT_STREQ(got, "a\nb");
+    EXPECT_EQ(os().terminalSize(-1, &size), -1);
+    ::close(slave);
+    ::close(master);
+
+    // The signal reaches this process's handler (at once when nothing
+    // defers it; a sanitizer may hold it until its next call of the system).
+    static volatile sig_atomic_t caught = 0;
+    struct sigaction sa {
+    }, old{};
+    sa.sa_handler = [](int) { caught = 1; };
+    ASSERT_EQ(::sigaction(SIGUSR2, &sa, &old), 0);
+    EXPECT_EQ(os().signalSelf(SIGUSR2), 0);
+    for (int i = 0; caught == 0 && i < 10000; ++i) os().sleepMs(1);
+    EXPECT_EQ(caught, 1);
+    ::sigaction(SIGUSR2, &old, nullptr);
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ class FastClockSeam : public ubo::sys::OsSeam {
     // however slowly the machine runs.
     std::function<void(uint64_t)> onSleep;
     uint64_t monotonicMs() override { return virtualMs_.load(); }
+    ssize_t writeTerminal(int fd, const void* b, size_t n) override {
+        return real_.writeTerminal(fd, b, n);
+    }
+    int terminalModes(int fd, struct ::termios* m) override { return real_.terminalModes(fd, m); }
+    int setTerminalModes(int fd, const struct ::termios* m) override {
+        return real_.setTerminalModes(fd, m);
+    }
+    int terminalSize(int fd, struct ::winsize* s) override { return real_.terminalSize(fd, s); }
+    int waitForInput(int fd, int ms) override { return real_.waitForInput(fd, ms); }
+    int signalSelf(int signal) override { return real_.signalSelf(signal); }
 
     int open(const char* p, int f, mode_t m) override { return real_.open(p, f, m); }
     int close(int fd) override { return real_.close(fd); }
