@@ -26,7 +26,7 @@ set(RAID_SESSION_TRANSCRIPTS "^ubocli/")
 set(RAID_SESSION_TRANSCRIPTS_LEFT_OUT
     # They open no adapter.
     history_size remote_mail start terminal
-    # It runs vk_cli-emu as well, which the tsan tree does not build.
-    fail_after_values)
+    # They run vk_cli-emu as well, which the tsan tree does not build.
+    fail_after_values number_fields_as_text scenario_load_checks shared_sandbox)
 # The programs those transcripts run.
 set(RAID_SESSION_PROGRAMS ubocli-emu ubocli wait_for_text)
