@@ -19,10 +19,14 @@ set(RAID_THREAD_TESTS
 
 # The transcripts whose sessions start an adapter-event thread (an `open` of a
 # family-B adapter starts it; a Drovan open starts its own): every ubocli
-# transcript but those named here, which open no adapter. They carry the
-# ctest label "sessions"; scripts/test.sh runs them once in the tsan tree,
-# where a report of ThreadSanitizer from any program they start fails them.
+# transcript but those named here. They carry the ctest label "sessions";
+# scripts/test.sh runs them once in the tsan tree, where a report of
+# ThreadSanitizer from any program they start fails them.
 set(RAID_SESSION_TRANSCRIPTS "^ubocli/")
-set(RAID_SESSION_TRANSCRIPTS_WITHOUT_OPEN history_size remote_mail start terminal)
+set(RAID_SESSION_TRANSCRIPTS_LEFT_OUT
+    # They open no adapter.
+    history_size remote_mail start terminal
+    # They run vk_cli-emu as well, which the tsan tree does not build.
+    fail_after_values number_fields_as_text scenario_load_checks shared_sandbox)
 # The programs those transcripts run.
 set(RAID_SESSION_PROGRAMS ubocli-emu ubocli wait_for_text)
