@@ -53,8 +53,9 @@ constexpr char kMachine[] = R"({"host": {"time": 1000000000, "clock": "held"},
                   {"label": "e", "stamp": 1, "creator": 4294967297},
                   {"label": "f", "stamp": 1, "creator": 4294967295}]}]}})";
 
-// The edges: past a 32-bit word, its low bits plus one, minus one and the
-// largest 64-bit pattern. 2^64 is past every word and the parser's own.
+// The edges: a 32-bit word's largest value plus one, and one more; -1; the
+// largest 64-bit pattern; and a 64-bit word's largest value plus one, past
+// every word and the parser's own.
 const char* const kEdges[] = {"4294967296", "4294967297", "-1", "18446744073709551615",
                               "18446744073709551616"};
 
