@@ -31,6 +31,9 @@ constexpr uint32_t kTaskCountValid = 183;
 constexpr uint32_t kTaskCounters = 12;
 constexpr ORV_STATUS kStsNoMoreDevices = 10;
 constexpr uint32_t kEnumFirst = 1, kEnumThis = 0;
+// The longest wait taskcount takes: its milliseconds fill the sleep's
+// 32-bit word, read as unsigned.
+constexpr WordRange kTaskcountSeconds{0, UINT32_MAX / 1000};
 
 // The names of task-count counters 1 to 9.
 constexpr const char* kTaskCountNames[] = {
@@ -61,11 +64,6 @@ int guarded(CTreskCmdCLI& cli, Work work) {
     }
 }
 
-int64_t intParam(CParamList& params, int i) {
-    CParamValue* v = GivenParam(params, i);
-    return v != nullptr ? v->GetInt().GetValue() : 0;
-}
-
 // The 12 counters of GET_TASK_COUNT (the reply code into `code`).
 void readTaskCounts(CTreskCmdCLI& cli, uint32_t& code, uint32_t (&counts)[kTaskCounters]) {
     code = 0;
@@ -79,7 +77,8 @@ void readTaskCounts(CTreskCmdCLI& cli, uint32_t& code, uint32_t (&counts)[kTaskC
 int CmdConfigSmart(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* mrie = GivenSwitch(params, "/mrie");
-    if (!IntegerFitsWord(cli, mrie)) return 0;
+    uint32_t mrieWord = 0;
+    if (!TakeWord(cli, mrie, mrieWord)) return 0;
     CParamValue* test = GivenSwitch(params, "/test");
     bool clear = SwitchIsTrue(params, "/clear");
     CParamValue* device = GivenParam(params, 0);
@@ -104,7 +103,7 @@ int CmdConfigSmart(CTreskCmdCLI& cli, CParamList& params) {
             st = OrvClearSmartErrors(handleOf(cli), &record.device);
             if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
         }
-        if (mrie != nullptr) record.mrie = static_cast<uint32_t>(mrie->GetInt().GetValue());
+        if (mrie != nullptr) record.mrie = mrieWord;
         if (test != nullptr) record.test = test->GetBool().GetValue();
         current = record.device;
         st = OrvSetSmartDeviceInfo(handleOf(cli), 0, &current, &record);
@@ -119,8 +118,11 @@ int CmdConfigTaskcount(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     // Only the presence of /wait counts, whatever its value.
     bool wait = GivenSwitch(params, "/wait") != nullptr;
-    if (CParamValue* seconds = GivenParam(params, 0); seconds != nullptr)
-        OrvPHSleep(static_cast<uint32_t>(seconds->GetInt().GetValue() * 1000));
+    if (CParamValue* given = GivenParam(params, 0); given != nullptr) {
+        uint32_t seconds = 0;
+        if (!TakeWord(cli, given, seconds, kTaskcountSeconds)) return 0;
+        OrvPHSleep(seconds * 1000);
+    }
     return guarded(cli, [&] {
         uint32_t code = 0, counts[kTaskCounters];
         if (!wait) {
@@ -146,13 +148,15 @@ int CmdConfigTaskcount(CTreskCmdCLI& cli, CParamList& params) {
 }
 
 int CmdConfigDumpMemory(CTreskCmdCLI& cli, CParamList& params) {
-    int64_t address = intParam(params, 0), length = intParam(params, 1);
+    int32_t address = 0, length = 0;
+    if (!TakeWord(cli, GivenParam(params, 0), address) ||
+        !TakeWord(cli, GivenParam(params, 1), length))
+        return 0;
     CParamValue* file = GivenParam(params, 2);
     bool overwrite = SwitchIsTrue(params, "/over_write");
     if (!CheckAdapterOpen(cli)) return 0;
     return ReportApiStatus(
-        OrvDumpAdapterMemory(handleOf(cli), static_cast<int32_t>(address),
-                             static_cast<int32_t>(length), overwrite,
+        OrvDumpAdapterMemory(handleOf(cli), address, length, overwrite,
                              file != nullptr ? file->GetString().GetCStr() : nullptr),
         cli);
 }
@@ -176,8 +180,10 @@ int CmdConfigProfileTerminate(CTreskCmdCLI& cli, CParamList& params) {
 }
 
 int CmdConfigSerialNumberSet(CTreskCmdCLI& cli, CParamList& params) {
-    uint32_t first = static_cast<uint32_t>(intParam(params, 0));
-    uint32_t second = static_cast<uint32_t>(intParam(params, 1));
+    uint32_t first = 0, second = 0;
+    if (!TakeWord(cli, GivenParam(params, 0), first) ||
+        !TakeWord(cli, GivenParam(params, 1), second))
+        return 0;
     if (!CheckAdapterOpen(cli)) return 0;
     return ReportApiStatus(OrvSerialNumber(handleOf(cli), 1, &first, &second), cli);
 }
@@ -230,7 +236,8 @@ int CmdConfigSetdead(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* container = GivenParam(params, 0);
     if (container == nullptr || !ResolveContainer(cli, container->GetContainer())) return 0;
     uint32_t number = container->GetContainer().GetValue().number;
-    uint32_t index = static_cast<uint32_t>(intParam(params, 1));
+    uint32_t index = 0;
+    if (!TakeWord(cli, GivenParam(params, 1), index)) return 0;
     return guarded(cli, [&] {
         cli.SendRawContainerCommand(kCtSetDead, &number, &index, nullptr, nullptr, 0, nullptr, 0,
                                     1);

@@ -14,10 +14,11 @@ namespace ubo {
 
 class CTreskCmdCLI;
 
-// An integer switch's value, or `fallback` when the line did not give it.
-inline int64_t IntSwitch(CParamList& params, const char* name, int64_t fallback) {
-    CParamValue* value = GivenSwitch(params, name);
-    return value != nullptr && value->Kind() == kParamInt ? value->GetInt().GetValue() : fallback;
+// The chunk size the line gave: /stripe_size wins over /chunk_size; null
+// when it gave neither.
+inline CParamValue* ChunkSizeSwitch(CParamList& params) {
+    CParamValue* stripe = GivenSwitch(params, "/stripe_size");
+    return stripe != nullptr ? stripe : GivenSwitch(params, "/chunk_size");
 }
 
 // A string switch's text, or `fallback` when the line did not give it.

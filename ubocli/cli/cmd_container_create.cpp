@@ -56,9 +56,11 @@ ORV_CACHE_PARAMS CacheSwitch(CTreskCmdCLI& cli, CParamList& params) {
     return SwitchIsFalse(params, "/cache") ? ORV_CACHE_PARAMS{0, 0} : ORV_CACHE_PARAMS{3, 2};
 }
 
-uint32_t ChunkSwitch(CParamList& params) {
-    return static_cast<uint32_t>(
-        IntSwitch(params, "/stripe_size", IntSwitch(params, "/chunk_size", kDefaultChunk)));
+// The chunk size in bytes, 64 KB when the line gives none; false, after
+// the command error, for a number its word cannot hold.
+bool ChunkSwitch(CTreskCmdCLI& cli, CParamList& params, uint32_t& chunk) {
+    chunk = kDefaultChunk;
+    return TakeWord(cli, ChunkSizeSwitch(params), chunk);
 }
 
 // False, after the message, when the command gives more parameters than
@@ -168,7 +170,7 @@ int CmdContainerCreateStripe(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     Creation c;
     LabelField(StringSwitch(params, "/label", ""), c.label, ' ');
-    c.chunk = ChunkSwitch(params);
+    if (!ChunkSwitch(cli, params, c.chunk)) return 0;
     c.cache = CacheSwitch(cli, params);
     // The free space is resolved before the count is checked.
     if (!ResolveFirstSpace(cli, params, c) ||
@@ -185,7 +187,7 @@ int CmdContainerCreateRaid5(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     Creation c;
     LabelField(StringSwitch(params, "/label", ""), c.label, ' ');
-    c.chunk = ChunkSwitch(params);
+    if (!ChunkSwitch(cli, params, c.chunk)) return 0;
     c.cache = CacheSwitch(cli, params);
     const bool wait = SwitchIsTrue(params, "/wait");
     uint32_t type = 0;
@@ -208,7 +210,7 @@ int CmdContainerCreateRaid10(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     Creation c;
     LabelField(StringSwitch(params, "/label", ""), c.label, ' ');
-    c.chunk = ChunkSwitch(params);
+    if (!ChunkSwitch(cli, params, c.chunk)) return 0;
     c.cache = CacheSwitch(cli, params);
     uint32_t type = 0;
     if (!InitSwitches(cli, params, kRaid10Types, type) || !ResolveFirstSpace(cli, params, c) ||

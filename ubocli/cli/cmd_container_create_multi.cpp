@@ -54,8 +54,7 @@ int CreateSecondary(CTreskCmdCLI& cli, CParamList& params, uint32_t kind, char f
 }
 
 // Sets the delay of the mirror's build; the build's answer is what counts.
-void SetIoDelay(CTreskCmdCLI& cli, const ORV_CONTAINER_ID& container, CParamValue* delay) {
-    const uint32_t ms = static_cast<uint32_t>(delay->GetInt().GetValue());
+void SetIoDelay(CTreskCmdCLI& cli, const ORV_CONTAINER_ID& container, uint32_t ms) {
     OrvContainer(cli.Session->Handle, &container, kOpIoDelay, &ms);
 }
 
@@ -91,14 +90,16 @@ int CmdContainerCreateMvolume(CTreskCmdCLI& cli, CParamList& params) {
 }
 
 int CmdContainerCreateMstripe(CTreskCmdCLI& cli, CParamList& params) {
-    const uint32_t chunk = static_cast<uint32_t>(
-        IntSwitch(params, "/stripe_size", IntSwitch(params, "/chunk_size", kDefaultChunk)));
+    uint32_t chunk = kDefaultChunk;
+    if (!TakeWord(cli, ChunkSizeSwitch(params), chunk)) return 0;
     return CreateSecondary(cli, params, kSecondaryStripeSet, '\0', chunk);
 }
 
 int CmdContainerCreateMirror(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* delay = GivenSwitch(params, "/io_delay");
+    uint32_t ms = 0;
+    if (!TakeWord(cli, delay, ms)) return 0;
     const bool wait = SwitchIsTrue(params, "/wait");
     CParamValue* given = GivenParam(params, 0);
     CParamValue* device = GivenParam(params, 1);
@@ -114,7 +115,7 @@ int CmdContainerCreateMirror(CTreskCmdCLI& cli, CParamList& params) {
     room.SetDevice(device->GetScsiDevice().GetValue());
     room.SetSize(firstLength);
     if (!ResolveFreeSpace(cli, room, 0)) return 0;
-    if (delay != nullptr) SetIoDelay(cli, container, delay);
+    if (delay != nullptr) SetIoDelay(cli, container, ms);
     ORV_CONTAINER_ID id = container;
     const ORV_DEVICE_ID drive = device->GetScsiDevice().GetValue();
     const ORV_STATUS st = OrvCreateMirrorFromVolume(cli.Session->Handle, &id, 1, &drive);
@@ -125,6 +126,8 @@ int CmdContainerCreateMirror(CTreskCmdCLI& cli, CParamList& params) {
 int CmdContainerCreateMmirror(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* delay = GivenSwitch(params, "/io_delay");
+    uint32_t ms = 0;
+    if (!TakeWord(cli, delay, ms)) return 0;
     const bool wait = GivenSwitch(params, "/wait") != nullptr;
     CParamContainer* given = ResolvedContainerParam(cli, params, 0);
     if (given == nullptr) return 0;
@@ -143,7 +146,7 @@ int CmdContainerCreateMmirror(CTreskCmdCLI& cli, CParamList& params) {
         devices[count++] = device->GetScsiDevice().GetValue();
     }
     if (ReportApiStatus(CheckMirrorableMembers(cli, container), cli) == 0) return 0;
-    if (delay != nullptr) SetIoDelay(cli, container, delay);
+    if (delay != nullptr) SetIoDelay(cli, container, ms);
     ORV_CONTAINER_ID id = container;
     const ORV_STATUS st = OrvCreateMirrorFromVolume(cli.Session->Handle, &id, count, devices);
     if (wait) WaitForContainerTasks(cli, container);

@@ -38,13 +38,13 @@ ORV_STATUS ReadHead(CTreskCmdCLI& cli, const ORV_CONTAINER_ID& id, ORV_CONTAINER
 
 // The chunk switches: /stripe_size wins over /chunk_size; none when the
 // line gave neither. A size given as 0 is a size, and the adapter's to refuse.
-std::optional<uint32_t> ChunkSwitches(CParamList& params) {
-    for (const char* name : {"/stripe_size", "/chunk_size"}) {
-        CParamValue* value = GivenSwitch(params, name);
-        if (value != nullptr && value->Kind() == kParamInt)
-            return static_cast<uint32_t>(value->GetInt().GetValue());
-    }
-    return std::nullopt;
+// False, after the command error, for a number its word cannot hold.
+bool ChunkSwitches(CTreskCmdCLI& cli, CParamList& params, std::optional<uint32_t>& chunk) {
+    CParamValue* given = ChunkSizeSwitch(params);
+    uint32_t bytes = 0;
+    if (!TakeWord(cli, given, bytes)) return false;
+    if (given != nullptr) chunk = bytes;
+    return true;
 }
 
 }  // namespace
@@ -119,7 +119,8 @@ int CmdContainerCreateSnapshot(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* compactSwitch = GivenSwitch(params, "/compact");
     const bool safe = SwitchIsTrue(params, "/safe_mode");
-    const std::optional<uint32_t> given = ChunkSwitches(params);
+    std::optional<uint32_t> given;
+    if (!ChunkSwitches(cli, params, given)) return 0;
     CParamContainer* source = ResolvedContainerParam(cli, params, 0);
     if (source == nullptr) return 0;
     CParamContainer* backing = ResolvedContainerParam(cli, params, 1);

@@ -132,7 +132,8 @@ int CmdContainerRemoveFileSystem(CTreskCmdCLI& cli, CParamList& params) {
 
 int CmdContainerFormat(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
-    const uint32_t allocation = static_cast<uint32_t>(IntSwitch(params, "/allocation_size", 0));
+    uint32_t allocation = 0;
+    if (!TakeWord(cli, GivenSwitch(params, "/allocation_size"), allocation)) return 0;
     const bool compressed = SwitchIsTrue(params, "/compressed");
     const char* fileSystem = StringSwitch(params, "/file_system", "NTFS");
     const char* label = StringSwitch(params, "/label", "");

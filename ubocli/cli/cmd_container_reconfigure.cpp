@@ -83,8 +83,13 @@ int CmdContainerReconfigure(CTreskCmdCLI& cli, CParamList& params) {
     const bool wait = SwitchIsTrue(params, "/wait");
     const bool extendFs = SwitchIsTrue(params, "/extend_fs");
     const uint32_t add = SwitchIsTrue(params, "/partition_move") ? 0 : count > 0 ? 1 : 0;
-    const int64_t chunk = IntSwitch(params, "/stripe_size", IntSwitch(params, "/chunk_size", 0));
-    const uint32_t chunkBytes = static_cast<uint32_t>(chunk);
+    // The sizes are refused before anything changes: a chunk in a 32-bit
+    // word, a member size in bytes (no negative size).
+    uint32_t chunkBytes = 0;
+    if (!TakeWord(cli, ChunkSizeSwitch(params), chunkBytes)) return 0;
+    CParamValue* partitionSize = GivenSwitch(params, "/partition_size");
+    uint64_t memberBytes = 0;
+    if (!TakeWord(cli, partitionSize, memberBytes)) return 0;
 
     uint32_t kind = info->extendedType;
     int kinds = 0;
@@ -102,8 +107,7 @@ int CmdContainerReconfigure(CTreskCmdCLI& cli, CParamList& params) {
         return 0;
     }
 
-    uint64_t memberBytes = static_cast<uint64_t>(IntSwitch(params, "/partition_size", 0));
-    if (GivenSwitch(params, "/partition_size") == nullptr) {
+    if (partitionSize == nullptr) {
         st = OrvCalcReconfigureSize(cli.Session->Handle, &memberBytes, &container, kind, add, count,
                                     info->size);
         if (ReportApiStatus(st, cli) == 0) return 0;

@@ -108,7 +108,8 @@ int CmdContainerDelete(CTreskCmdCLI& cli, CParamList& params) {
 int CmdContainerSetIoDelay(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* delay = GivenParam(params, 1);
     if (delay == nullptr || delay->Kind() != kParamInt) return 0;
-    const uint32_t ms = static_cast<uint32_t>(delay->GetInt().GetValue());
+    uint32_t ms = 0;
+    if (!TakeWord(cli, delay, ms)) return 0;
     return RunOperation(cli, params, kOpIoDelay, &ms);
 }
 
@@ -142,10 +143,11 @@ int CmdContainerScrub(CTreskCmdCLI& cli, CParamList& params) {
     CParamContainer* container = ResolvedContainerParam(cli, params, 0);
     if (container == nullptr) return 0;
     // The delay is only a setting for the scrub: the scrub's answer counts.
-    if (CParamValue* delay = GivenSwitch(params, "/io_delay")) {
-        const uint32_t ms = static_cast<uint32_t>(delay->GetInt().GetValue());
+    CParamValue* delay = GivenSwitch(params, "/io_delay");
+    uint32_t ms = 0;
+    if (!TakeWord(cli, delay, ms)) return 0;
+    if (delay != nullptr)
         OrvContainer(cli.Session->Handle, container->GetValuePtr(), kOpIoDelay, &ms);
-    }
     // /no_repair and /wait act whatever their value.
     const uint32_t operation =
         GivenSwitch(params, "/no_repair") != nullptr ? kOpScrubNoRepair : kOpScrubRepair;

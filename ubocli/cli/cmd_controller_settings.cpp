@@ -93,11 +93,8 @@ int CmdControllerPauseIo(CTreskCmdCLI& cli, CParamList& params) {
         cli.PrintCommandError("This command is not available in a clustered environment.");
         return 0;
     }
-    CParamValue* seconds = GivenParam(params, 0);
-    const int32_t pause = seconds != nullptr
-                              ? static_cast<int32_t>(static_cast<uint32_t>(
-                                    static_cast<uint64_t>(seconds->GetInt().GetValue())))
-                              : kDefaultPauseSeconds;
+    int32_t pause = kDefaultPauseSeconds;
+    if (!TakeWord(cli, GivenParam(params, 0), pause)) return 0;
     return ReportApiStatus(OrvPauseResumeIo(ownHandle(cli), pause), cli);
 }
 
@@ -108,8 +105,8 @@ int CmdControllerResumeIo(CTreskCmdCLI& cli, CParamList& /*params*/) {
 
 int CmdControllerResetScsiBus(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
-    CParamValue* bus = GivenParam(params, 0);
-    if (!IntegerFitsWord(cli, bus)) return 0;
+    uint32_t number = 0;
+    if (!TakeWord(cli, GivenParam(params, 0), number)) return 0;
     // The bus belongs to the adapter the switch names; without the switch,
     // to the open adapter.
     ORV_HANDLE handle = ownHandle(cli);
@@ -117,7 +114,6 @@ int CmdControllerResetScsiBus(CTreskCmdCLI& cli, CParamList& params) {
         handle = partnerOf(cli, params);
         if (handle == 0) return 0;
     }
-    const auto number = static_cast<uint32_t>(bus != nullptr ? bus->GetInt().GetValue() : 0);
     return ReportApiStatus(OrvResetScsiBus(handle, number), cli);
 }
 

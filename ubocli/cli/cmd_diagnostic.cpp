@@ -144,8 +144,8 @@ int CmdDiagnosticSetBootParameter(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     const ORV_HANDLE partner = partnerOf(cli, params);
     if (partner == 0) return 0;
-    auto value = static_cast<uint32_t>(
-        given != nullptr ? static_cast<uint64_t>(given->GetInt().GetValue()) : 0);
+    uint32_t value = 0;
+    if (!TakeWord(cli, given, value)) return 0;
     const ORV_STATUS st = OrvBootParameter(partner, kBootParameterSet, name, &value);
     if (st == ORV_STS_OK)
         cli.Print("Parameter %s has been set to 0x%08X (%d decimal)", name, value,

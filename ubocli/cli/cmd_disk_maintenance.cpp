@@ -44,14 +44,16 @@ struct SmartChanges {
     CParamValue* logerr;
     CParamValue* perf;
     CParamValue* reportCount;
+    uint32_t reportCountWord;  // its word, taken before anything is sent
     bool update;
     bool clear;
 
-    explicit SmartChanges(CParamList& params)
+    SmartChanges(CParamList& params, uint32_t reportCountWord)
         : exceptions(GivenSwitch(params, "/enable_exceptions")),
           logerr(GivenSwitch(params, "/logerr")),
           perf(GivenSwitch(params, "/perf")),
           reportCount(GivenSwitch(params, "/report_count")),
+          reportCountWord(reportCountWord),
           update(SwitchIsTrue(params, "/update")),
           clear(SwitchIsTrue(params, "/clear")) {}
 
@@ -60,8 +62,7 @@ struct SmartChanges {
         if (exceptions != nullptr) r.dexcpt = exceptions->GetBool().GetValue() != 0 ? 0 : 1;
         if (logerr != nullptr) r.logerr = logerr->GetBool().GetValue() != 0 ? 1 : 0;
         if (perf != nullptr) r.perf = perf->GetBool().GetValue() != 0 ? 1 : 0;
-        if (reportCount != nullptr)
-            r.reportCount = static_cast<uint32_t>(reportCount->GetInt().GetValue());
+        if (reportCount != nullptr) r.reportCount = reportCountWord;
     }
 };
 
@@ -138,8 +139,9 @@ int CmdDiskSetDefault(CTreskCmdCLI& cli, CParamList& params) {
 
 int CmdDiskSetSmart(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
-    if (!IntegerFitsWord(cli, GivenSwitch(params, "/report_count"))) return 0;
-    const SmartChanges changes(params);
+    uint32_t reportCount = 0;
+    if (!TakeWord(cli, GivenSwitch(params, "/report_count"), reportCount)) return 0;
+    const SmartChanges changes(params, reportCount);
     const ORV_DEVICE_ID* one = SwitchIsTrue(params, "/all") ? nullptr : GivenDevice(cli, params, 0);
     const bool enumerate = one == nullptr;
     ORV_DEVICE_ID cursor{};
@@ -193,11 +195,10 @@ int CmdDiskBlink(CTreskCmdCLI& cli, CParamList& params) {
     const ORV_DEVICE_ID* device = GivenDevice(cli, params, 0);
     CParamValue* seconds = GivenParam(params, 1);
     if (device == nullptr || seconds == nullptr) return 0;
-    if (!IntegerFitsWord(cli, seconds)) return 0;
     const ORV_HANDLE h = cli.Session->Handle;
     ORV_STORAGE_DEVICE_PARAM blink{};
     blink.unused = kOpBlink;
-    blink.blinkCycles = static_cast<uint32_t>(seconds->GetInt().GetValue());
+    if (!TakeWord(cli, seconds, blink.blinkCycles)) return 0;
     ORV_STATUS st = OrvStorageDevice(h, device, kOpBlink, &blink);
     if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
     if (!SwitchIsTrue(params, "/wait")) return 1;

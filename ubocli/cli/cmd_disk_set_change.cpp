@@ -16,14 +16,12 @@
 namespace ubo {
 namespace {
 
-// The set's id and creator id, the first two parameters.
-ORV_DISKSET_ID SetIdOf(CParamList& params) {
-    ORV_DISKSET_ID id{};
-    if (CParamValue* stamp = GivenParam(params, 0))
-        id.stamp = static_cast<uint64_t>(stamp->GetInt().GetValue());
-    if (CParamValue* creator = GivenParam(params, 1))
-        id.creator = static_cast<uint64_t>(creator->GetInt().GetValue());
-    return id;
+// The set's id and creator id, the first two parameters (64-bit words);
+// false after the command error for a number they cannot hold.
+bool SetIdOf(CTreskCmdCLI& cli, CParamList& params, ORV_DISKSET_ID& id) {
+    id = {};
+    return TakeWord(cli, GivenParam(params, 0), id.stamp) &&
+           TakeWord(cli, GivenParam(params, 1), id.creator);
 }
 
 // False, after the command error, when the line names more drives than one
@@ -59,7 +57,8 @@ ORV_STATUS MembersRefused(ORV_STATUS st, uint32_t warnings) {
 // line, then the status.
 int RunOnSet(CTreskCmdCLI& cli, CParamList& params, uint32_t operation,
              ORV_DISKSET_OPTIONS& options) {
-    ORV_DISKSET_ID id = SetIdOf(params);
+    ORV_DISKSET_ID id{};
+    if (!SetIdOf(cli, params, id)) return 0;
     ORV_STATUS st = OrvDiskSet(cli.Session->Handle, &id, operation, &options);
     if (operation == kDsAddDisks) st = MembersRefused(st, options.add.warnings);
     cli.Print("\n");

@@ -24,15 +24,20 @@ constexpr int32_t kSubAlarmOn = 0x100, kSubAlarmOff = 0x101, kSubDoorLock = 0x11
                   kSubActivateSlot = 0x400, kSubIdentifyStart = 0x402, kSubIdentifyStop = 0x403,
                   kSubSetScsiId = 0x404;
 
-uint32_t Number(CParamList& params, int index) {
+// Parameter `index` as its request word: an enclosure or a component as
+// parsed, a number when its word holds it; false after the command error.
+bool Number(CTreskCmdCLI& cli, CParamList& params, int index, uint32_t& word) {
     CParamValue* v = params.GetParam(index);
     switch (v->Kind()) {
         case kParamEnclosure:
-            return v->GetEnclosure().GetValue();
+            word = v->GetEnclosure().GetValue();
+            return true;
         case kParamComponent:
-            return v->GetComponent().GetValue();
+            word = v->GetComponent().GetValue();
+            return true;
         default:
-            return static_cast<uint32_t>(v->GetInt().GetValue());
+            word = 0;
+            return TakeWord(cli, v, word);
     }
 }
 
@@ -45,7 +50,9 @@ int Send(CTreskCmdCLI& cli, ORV_ENCLOSURE_REQUEST r) {
 // component.
 int SendOnComponent(CTreskCmdCLI& cli, CParamList& params, int32_t command, int32_t sub) {
     if (!CheckAdapterOpen(cli)) return 0;
-    return Send(cli, EnclosureRequest(command, sub, Number(params, 0), Number(params, 1)));
+    uint32_t enclosure = 0, component = 0;
+    if (!Number(cli, params, 0, enclosure) || !Number(cli, params, 1, component)) return 0;
+    return Send(cli, EnclosureRequest(command, sub, enclosure, component));
 }
 
 }  // namespace
@@ -55,7 +62,9 @@ int SendOnComponent(CTreskCmdCLI& cli, CParamList& params, int32_t command, int3
 int CmdEnclosureSetAlarm(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     const int32_t sub = GivenSwitch(params, "/on") != nullptr ? kSubAlarmOn : kSubAlarmOff;
-    return Send(cli, EnclosureRequest(kEncCmdEnclosure, sub, Number(params, 0), 0));
+    uint32_t enclosure = 0;
+    if (!Number(cli, params, 0, enclosure)) return 0;
+    return Send(cli, EnclosureRequest(kEncCmdEnclosure, sub, enclosure, 0));
 }
 
 int CmdEnclosureSetDoor(CTreskCmdCLI& cli, CParamList& params) {
@@ -68,8 +77,11 @@ int CmdEnclosureSetFan(CTreskCmdCLI& cli, CParamList& params) {
     if (GivenSwitch(params, "/off") != nullptr) {
         sub = kSubFanOff;
     } else if (CParamValue* speed = GivenParam(params, 2)) {
-        const int64_t s = speed->GetInt().GetValue();
-        if (s >= 1 && s <= 3) sub = kSubFanSpeed1 + static_cast<int32_t>(s - 1);
+        // Any speed but 1 to 3 is the other speed; a number no word holds
+        // is none.
+        int32_t s = 0;
+        if (!TakeWord(cli, speed, s)) return 0;
+        if (s >= 1 && s <= 3) sub = kSubFanSpeed1 + (s - 1);
     }
     return SendOnComponent(cli, params, kEncCmdFan, sub);
 }
@@ -83,15 +95,16 @@ int CmdEnclosureSetPower(CTreskCmdCLI& cli, CParamList& params) {
 // partners' view of the same enclosures.
 int CmdEnclosureSetInterval(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
-    if (!IntegerFitsWord(cli, params.GetParam(0))) return 0;
-    return Send(cli, EnclosureRequest(kEncCmdEnclosure, kEncSubInterval, 0, 0, Number(params, 0)));
+    uint32_t seconds = 0;
+    if (!Number(cli, params, 0, seconds)) return 0;
+    return Send(cli, EnclosureRequest(kEncCmdEnclosure, kEncSubInterval, 0, 0, seconds));
 }
 
 int CmdEnclosureSetTemperature(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
-    if (!IntegerFitsWord(cli, params.GetParam(1))) return 0;
-    return Send(cli, EnclosureRequest(kEncCmdTemperature, kEncSubThreshold, Number(params, 0), 0,
-                                      Number(params, 1)));
+    uint32_t enclosure = 0, degrees = 0;
+    if (!Number(cli, params, 0, enclosure) || !Number(cli, params, 1, degrees)) return 0;
+    return Send(cli, EnclosureRequest(kEncCmdTemperature, kEncSubThreshold, enclosure, 0, degrees));
 }
 
 int CmdEnclosureActivateSlot(CTreskCmdCLI& cli, CParamList& params) {
@@ -112,9 +125,10 @@ int CmdEnclosureIdentifySlot(CTreskCmdCLI& cli, CParamList& params) {
 // adapter's own, and only while the adapter's I/O is paused.
 int CmdEnclosureSetScsiid(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
-    if (!IntegerFitsWord(cli, params.GetParam(2))) return 0;
-    const uint32_t enclosure = Number(params, 0), slot = Number(params, 1);
-    const uint32_t id = Number(params, 2);
+    uint32_t enclosure = 0, slot = 0, id = 0;
+    if (!Number(cli, params, 0, enclosure) || !Number(cli, params, 1, slot) ||
+        !Number(cli, params, 2, id))
+        return 0;
     const int slots = GetEnclosureComponentCount(cli, enclosure, kEncSlots);
     ORV_ENCLOSURE_REQUEST r =
         EnclosureRequest(kEncCmdSlot, kEncSubSlotList, enclosure, kAllComponents);

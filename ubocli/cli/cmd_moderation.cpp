@@ -15,8 +15,8 @@ namespace {
 int SetModeration(CTreskCmdCLI& cli, CParamList& params, uint32_t operation) {
     CParamValue* given = GivenParam(params, 0);
     if (given == nullptr || given->Kind() != kParamInt) return 0;
-    if (!IntegerFitsWord(cli, given)) return 0;
-    uint32_t value = static_cast<uint32_t>(given->GetInt().GetValue());
+    uint32_t value = 0;
+    if (!TakeWord(cli, given, value)) return 0;
     if (!CheckAdapterOpen(cli)) return 0;
     return ReportApiStatus(OrvModeration(cli.Session->Handle, operation, &value), cli);
 }

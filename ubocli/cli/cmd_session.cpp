@@ -189,8 +189,7 @@ int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     if (value != nullptr && value->Kind() == kParamInt) {
         // The size is a 32-bit word: a number it cannot hold would be some
         // other size than the one typed.
-        if (!IntegerFitsWord(cli, value)) return 0;
-        cli.HistorySize = static_cast<uint32_t>(value->GetInt().GetValue());
+        if (!TakeWord(cli, value, cli.HistorySize)) return 0;
     }
     // The stored word is shown as the signed number it was given.
     cli.Print("\t\tHistory size has been set to %ld\n",

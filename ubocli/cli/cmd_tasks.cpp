@@ -56,12 +56,12 @@ struct TaskList {
     }
 };
 
-// The optional task id.
-bool TaskIdParam(CParamList& params, uint32_t& id) {
+// The optional task id: `given` tells whether the line gave one; false,
+// after the command error, for a number its word cannot hold.
+bool TaskIdParam(CTreskCmdCLI& cli, CParamList& params, uint32_t& id, bool& given) {
     CParamValue* value = GivenParam(params, 0);
-    if (value == nullptr || value->Kind() != kParamInt) return false;
-    id = static_cast<uint32_t>(value->GetInt().GetValue());
-    return true;
+    given = value != nullptr && value->Kind() == kParamInt;
+    return TakeWord(cli, value, id);
 }
 
 void PrintNoTasks(CTreskCmdCLI& cli, uint32_t pass) {
@@ -137,9 +137,9 @@ bool Note(CTreskCmdCLI& cli, ORV_STATUS status, bool& allDone) {
 // stop, resume and suspend.
 int ActOnTasks(CTreskCmdCLI& cli, CParamList& params, uint32_t operation) {
     if (!CheckAdapterOpen(cli)) return 0;
-    if (!IntegerFitsWord(cli, GivenParam(params, 0))) return 0;
     uint32_t id = 0;
-    const bool idGiven = TaskIdParam(params, id);
+    bool idGiven = false;
+    if (!TaskIdParam(cli, params, id, idGiven)) return 0;
     const bool all = SwitchIsTrue(params, "/all");
     const ORV_HANDLE partner = ResolvePartnerAdapter(cli, GivenSwitch(params, "/cluster_partner"));
     if (partner == 0) return 0;
@@ -174,9 +174,9 @@ int ActOnTasks(CTreskCmdCLI& cli, CParamList& params, uint32_t operation) {
 
 int CmdTaskList(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
-    if (!IntegerFitsWord(cli, GivenParam(params, 0))) return 0;
     uint32_t id = 0;
-    const bool idGiven = TaskIdParam(params, id);
+    bool idGiven = false;
+    if (!TaskIdParam(cli, params, id, idGiven)) return 0;
     CParamValue* partnerSwitch = GivenSwitch(params, "/cluster_partner");
     ORV_STATUS status = ORV_STS_OK;
     if (partnerSwitch != nullptr) {

@@ -179,9 +179,11 @@ int CmdClitestFail(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* size = GivenSwitch(params, "/size");
     ORV_PARTITION_ENTRY entry{};
     if (device != nullptr) entry.device = device->GetScsiDevice().GetValue();
+    uint64_t start = 0, length = 0;
+    if (!TakeWord(cli, offset, start) || !TakeWord(cli, size, length)) return 0;
     if (offset != nullptr && size != nullptr) {
-        entry.offset = static_cast<uint64_t>(offset->GetInt().GetValue());
-        entry.length = static_cast<uint64_t>(size->GetInt().GetValue());
+        entry.offset = start;
+        entry.length = length;
     }
     OrvFailDevice(cli.Session->Handle, 1, &entry);
     return 1;

@@ -21,14 +21,13 @@ ORV_HANDLE handleOf(CTreskCmdCLI& cli) {
     return cli.Session->Handle;
 }
 
-// The disk-set id of two integers: the stamp, then the creator's host id.
-ORV_DISKSET_ID diskSetOf(CParamList& params) {
-    ORV_DISKSET_ID id{};
-    CParamValue* stamp = GivenParam(params, 0);
-    CParamValue* creator = GivenParam(params, 1);
-    id.stamp = stamp != nullptr ? static_cast<uint64_t>(stamp->GetInt().GetValue()) : 0;
-    id.creator = creator != nullptr ? static_cast<uint64_t>(creator->GetInt().GetValue()) : 0;
-    return id;
+// The disk-set id of two integers (64-bit words): the stamp, then the
+// creator's host id; false after the command error for a number they cannot
+// hold.
+bool diskSetOf(CTreskCmdCLI& cli, CParamList& params, ORV_DISKSET_ID& id) {
+    id = {};
+    return TakeWord(cli, GivenParam(params, 0), id.stamp) &&
+           TakeWord(cli, GivenParam(params, 1), id.creator);
 }
 
 using DiskSetCall = ORV_STATUS (*)(ORV_HANDLE, const ORV_DISKSET_ID*);
@@ -36,7 +35,8 @@ using DiskSetCall = ORV_STATUS (*)(ORV_HANDLE, const ORV_DISKSET_ID*);
 // The adapter check first, then the call; its status is not reported.
 int diskSetCall(CTreskCmdCLI& cli, CParamList& params, DiskSetCall call) {
     if (!CheckAdapterOpen(cli)) return 0;
-    ORV_DISKSET_ID id = diskSetOf(params);
+    ORV_DISKSET_ID id{};
+    if (!diskSetOf(cli, params, id)) return 0;
     return call(handleOf(cli), &id) == ORV_STS_OK ? 1 : 0;
 }
 
@@ -52,7 +52,8 @@ int CmdClitestRptbool(CTreskCmdCLI& cli, CParamList& params) {
 }
 
 int CmdClutestGetAdapterByDiskSet(CTreskCmdCLI& cli, CParamList& params) {
-    ORV_DISKSET_ID id = diskSetOf(params);
+    ORV_DISKSET_ID id{};
+    if (!diskSetOf(cli, params, id)) return 0;
     ORV_HANDLE handle = 0;
     char name[17] = {};
     ORV_STATUS st = OrvGetAdapterByDiskSet(&id, &handle, name);
@@ -74,7 +75,8 @@ int CmdClutestExpose(CTreskCmdCLI& cli, CParamList& /*params*/) {
 }
 
 int CmdClutestListctr(CTreskCmdCLI& cli, CParamList& params) {
-    ORV_DISKSET_ID id = diskSetOf(params);
+    ORV_DISKSET_ID id{};
+    if (!diskSetOf(cli, params, id)) return 0;
     if (!CheckAdapterOpen(cli)) return 0;
     uint32_t count = 0;
     ORV_CONTAINER_ID list[24] = {};

@@ -56,12 +56,15 @@ constexpr CodeWord kReleaseWords[] = {
 
 }  // namespace
 
-bool IntegerFitsWord(CTreskCmdCLI& cli, CParamValue* value) {
-    if (value == nullptr || value->Kind() != kParamInt || !value->GetInt().IsSet() ||
-        value->GetInt().FitsIn32())
-        return true;
-    cli.PrintCommandError("Bad parameter, expecting to find integer.");
-    return false;
+bool TakeWord(CTreskCmdCLI& cli, CParamValue* value, const WordRange& range, uint64_t& word) {
+    if (value == nullptr || value->Kind() != kParamInt || !value->GetInt().IsSet()) return true;
+    const CParamInt& number = value->GetInt();
+    if (!number.Fits(range)) {
+        cli.PrintCommandError("Bad parameter, expecting to find integer.");
+        return false;
+    }
+    word = static_cast<uint64_t>(number.GetValue());
+    return true;
 }
 
 int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "ubocli/api/core/orv_context.h"
+#include "ubocli/cli/params.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace ubo {
@@ -23,12 +24,26 @@ class CParamValue;
 // 1 for status 1; otherwise "Command Error: <status text>" and 0.
 int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli);
 
-// Whether an integer given for a 32-bit word (a count, an id, a number) fits
-// it, read as signed or as unsigned; an absent value or one of another type
-// fits. Otherwise "Command Error: <Bad parameter, expecting to find
-// integer.>" and false: the word's low bits would be some other count or
-// id than the one typed.
-bool IntegerFitsWord(CTreskCmdCLI& cli, CParamValue* value);
+// The one narrowing of a number the line gave to the word a request or a
+// setting carries: true with the number's bits in `word` when the number is
+// one of `range`; an absent value or one of another type leaves `word` as it
+// was (the caller's default) and is true as well. Otherwise "Command Error:
+// <Bad parameter, expecting to find integer.>" and false: the word's low
+// bits would be some other count, size or id than the one typed, and the
+// command ends before it sends anything with it.
+bool TakeWord(CTreskCmdCLI& cli, CParamValue* value, const WordRange& range, uint64_t& word);
+
+// The same into a word of type `Word`: by default a 32-bit word read as
+// signed or as unsigned, a 64-bit one as unsigned.
+template <typename Word>
+bool TakeWord(CTreskCmdCLI& cli, CParamValue* value, Word& word,
+              const WordRange& range = sizeof(Word) == 8 ? kUnsigned64 : kWord32) {
+    static_assert(sizeof(Word) == 4 || sizeof(Word) == 8, "a 32-bit or a 64-bit word");
+    uint64_t bits = static_cast<uint64_t>(word);
+    if (!TakeWord(cli, value, range, bits)) return false;
+    word = static_cast<Word>(bits);
+    return true;
+}
 
 // The task-progress callback registered at the open: one status line per
 // report ("Stat:OK!, Task:   7, Func:R5R Ctr: 2, State:RUN  55.5%"). Runs on

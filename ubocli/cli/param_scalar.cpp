@@ -110,7 +110,7 @@ std::unique_ptr<CParamBase> CParamString::Clone() const {
 
 bool CParamLimited::Parse(const CCliString& line, int& pos) {
     int64_t v = 0;
-    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < INT32_MIN)
+    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < kWord32.low)
         return false;
     number_ = static_cast<uint32_t>(v);
     return true;
@@ -133,7 +133,7 @@ bool CParamContainer::Parse(const CCliString& line, int& pos) {
     // No lower bound of its own: -1 is accepted and reads as 0xFFFFFFFF. A
     // number below what 32 bits hold would wrap into another container
     // (-4294967296 into 0), so it is refused.
-    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < INT32_MIN)
+    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < kWord32.low)
         return false;
     value_.number = static_cast<uint32_t>(v);
     return true;

@@ -58,6 +58,18 @@ class CParamBool : public CParamBase {
     uint32_t value_ = 0;
 };
 
+// The numbers a word holds, as the one it is given to reads it. A number
+// outside is no value of the word: its low bits would be some other one.
+struct WordRange {
+    int64_t low;
+    uint64_t high;
+};
+// A 32-bit word read as signed or as unsigned: -1 and 4,294,967,295 are the
+// same word.
+constexpr WordRange kWord32{INT32_MIN, UINT32_MAX};
+// A 64-bit word read as unsigned (a size in bytes, an offset, an id).
+constexpr WordRange kUnsigned64{0, UINT64_MAX};
+
 // A 64-bit integer expression (no operator precedence) of numbers with
 // radix suffixes and multipliers, computed without wrapping.
 class CParamInt : public CParamBase {
@@ -73,10 +85,13 @@ class CParamInt : public CParamBase {
     // The value is the 64-bit pattern of a positive number above the signed
     // range, written alone (an identifier in hex): no count or size.
     bool IsPattern() const { return pattern_; }
-    // The value fits in a 32-bit word, read as signed or as unsigned.
-    bool FitsIn32() const {
-        return !pattern_ && value_ >= INT32_MIN && value_ <= int64_t{UINT32_MAX};
+    // The number is one the word holds.
+    bool Fits(const WordRange& word) const {
+        if (pattern_) return static_cast<uint64_t>(value_) <= word.high;
+        return value_ >= word.low && (value_ < 0 || static_cast<uint64_t>(value_) <= word.high);
     }
+    // The value fits in a 32-bit word, read as signed or as unsigned.
+    bool FitsIn32() const { return Fits(kWord32); }
     ParamType Type() const override { return kParamInt; }
     std::unique_ptr<CParamBase> Clone() const override;
 

@@ -262,3 +262,68 @@ low bits, another task, bus or count:
   Command Error: <Bad parameter, expecting to find integer.>
   
   UBO0>  (no-eol)
+
+So are the other numbers a word holds: an I/O delay, a chunk size (the
+sum here is 2^32 + 64 KB), a serial number's words, a partition index, a
+memory address, the seconds of taskcount (whose milliseconds fill a 32-bit
+word, so neither -1 nor a count past 4,294,967 seconds is a wait), and a
+size in bytes given as a negative number. Nothing is changed:
+
+  $ mkdir wide && cat > wide/scenario.json <<'JSON'
+  > {"ubo": {"adapters": [{"host": 0,
+  >   "disks": [{"bus": 0, "target": 0, "capacity": 4194304},
+  >             {"bus": 0, "target": 1, "capacity": 4194304}],
+  >   "containers": [{"number": 0, "type": "volume", "members": [{"disk": 0, "size": 204800}]}]}]}}
+  > JSON
+  $ printf '%s\n' 'open ubo0' 'container set io_delay 0 4294967316' \
+  >   'container create stripe /chunk_size=4294967296+65536 ((0,0,0),10M) (0,1,0)' \
+  >   'config serial_number set 4294967297 4294967298' 'config setdead 0 4294967296' \
+  >   'config dump_memory 4294967296 16 dumpfile' 'config taskcount -1' \
+  >   'config taskcount 4294968' 'container reconfigure /partition_size=-1 0' 'container list' |
+  >   UBO_EMU_ROOT="$PWD/wide" ubocli-emu -s pmv | tail -n +6
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: container set io_delay 0 4,294,967,316  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: container create stripe /chunk_size=4,295,032,832  ((BUS=0,ID=0,LUN=0),10,485,760 ) (BUS=0,ID=1,LUN=0) 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config serial_number set 4,294,967,297  4,294,967,298  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config setdead 0 4,294,967,296  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config dump_memory 4,294,967,296  16  "dumpfile" 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config taskcount -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config taskcount 4,294,968  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: container reconfigure /partition_size=-1  0 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB 
+  
+  
+  UBO0>  (no-eol)
+  $ test -e dumpfile -o -e wide/dumpfile || echo 'no dump file'
+  no dump file

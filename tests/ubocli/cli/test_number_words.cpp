@@ -1,0 +1,351 @@
+// Every number a command takes, read from the command tables themselves: at
+// the edges of the words a number may be narrowed to, each is refused or
+// reaches the adapter as the number given. A number that is neither and
+// keeps only its low bits makes the same requests as those low bits do, so
+// each accepted number is run again as its low bits and what the emulator
+// received is compared.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emu/ubo/emulator.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
+#include "tests/ubocli/cli/cli_test_support.h"
+#include "ubocli/api/core/adapter_open.h"
+#include "ubocli/api/core/adapter_queries.h"
+#include "ubocli/api/core/handle_table.h"
+#include "ubocli/cli/command_tables.h"
+#include "ubocli/cli/interpreter.h"
+#include "ubocli/cli/param_types.h"
+#include "ubocli/os/access_type.h"
+
+namespace {
+
+using namespace ubo;
+
+// One adapter with five drives, two volumes, a mirror, an enclosure and
+// disk sets named by the edge numbers and the low bits of 2^64 - 1, so that
+// a set id reaches the set it names and its low bits another.
+constexpr char kMachine[] = R"({"host": {"time": 1000000000, "clock": "held"},
+  "ubo": {"adapters": [{
+    "disks": [{"bus": 0, "target": 0, "capacity": 4194304},
+              {"bus": 0, "target": 1, "capacity": 4194304},
+              {"bus": 0, "target": 2, "capacity": 4194304},
+              {"bus": 0, "target": 3, "capacity": 4194304},
+              {"bus": 0, "target": 4, "capacity": 4194304}],
+    "containers": [
+      {"number": 0, "type": "volume", "members": [{"disk": 0, "size": 204800}]},
+      {"number": 1, "type": "volume", "members": [{"disk": 1, "size": 204800}]},
+      {"number": 2, "type": "mirror",
+       "members": [{"disk": 2, "size": 204800}, {"disk": 3, "size": 204800}]}],
+    "enclosures": [{"fans": [{"state": 1}, {"state": 1}], "doors": [{"state": 1}],
+                    "power_supplies": [{"state": 1}], "temperatures": [72],
+                    "slots": [{"target": 0}, {"target": 1}]}],
+    "disk_sets": [{"label": "a", "stamp": 4294967296, "creator": 1},
+                  {"label": "b", "stamp": 4294967297, "creator": 1},
+                  {"label": "c", "stamp": 4294967295, "creator": 1},
+                  {"label": "d", "stamp": 1, "creator": 4294967296},
+                  {"label": "e", "stamp": 1, "creator": 4294967297},
+                  {"label": "f", "stamp": 1, "creator": 4294967295}]}]}})";
+
+// The edges: a 32-bit word's largest value plus one, and one more; -1; the
+// largest 64-bit pattern; and a 64-bit word's largest value plus one, past
+// every word and the parser's own.
+const char* const kEdges[] = {"4294967296", "4294967297", "-1", "18446744073709551615",
+                              "18446744073709551616"};
+
+// The number whose bits a 32-bit narrowing of `edge` keeps, as text; empty
+// when the edge is a value of a 32-bit word already.
+std::string LowBits(const std::string& edge) {
+    if (edge == "4294967296") return "0";
+    if (edge == "4294967297") return "1";
+    if (edge == "18446744073709551615") return "4294967295";
+    return "";
+}
+
+// A number slot of a command row: a parameter of its spec or a switch.
+struct Slot {
+    std::string path;        // the command's words
+    const CommandRow* row;   // its row
+    int param;               // index in the spec, -1 for a switch
+    std::string switchName;  // with its "/"
+    std::string name() const {
+        return path + " " + (param < 0 ? switchName : "#" + std::to_string(param));
+    }
+};
+
+bool TakesNumber(const char* typeName) {
+    int pos = 0;
+    ParamType type = kParamNone;
+    ParseParamType(typeName, pos, type);
+    return type == kParamInt || type == kParamContainer || type == kParamEnclosure ||
+           type == kParamComponent;
+}
+
+// The items of a parameter spec: each with its mark (!, ? or ~) and type.
+struct SpecItem {
+    char mark;
+    std::string type;
+};
+std::vector<SpecItem> SpecItems(const char* spec) {
+    std::vector<SpecItem> items;
+    std::string word;
+    for (const char* p = spec;; ++p) {
+        if (*p == ' ' || *p == '\0') {
+            if (!word.empty()) items.push_back({word[0], word.substr(1)});
+            word.clear();
+            if (*p == '\0') break;
+        } else {
+            word += *p;
+        }
+    }
+    return items;
+}
+
+void CollectSlots(const CommandList& list, const std::string& prefix, std::vector<Slot>& out,
+                  std::set<std::string>& seen) {
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const CommandRow& row = list.rows[i];
+        const std::string path = prefix.empty() ? row.name : prefix + " " + row.name;
+        if (row.subList != nullptr) {
+            CollectSlots(*row.subList, path, out, seen);
+            continue;
+        }
+        if (row.handler == nullptr) continue;
+        const std::vector<SpecItem> items = SpecItems(row.paramSpec);
+        for (size_t p = 0; p < items.size(); ++p) {
+            if (!TakesNumber(items[p].type.c_str())) continue;
+            Slot slot{path, &row, static_cast<int>(p), ""};
+            if (seen.insert(slot.name()).second) out.push_back(slot);
+        }
+        if (row.switches == nullptr) continue;
+        for (uint32_t s = 0; s < row.switches->count; ++s) {
+            const SwitchRow& sw = row.switches->rows[s];
+            if (!TakesNumber(sw.typeName)) continue;
+            Slot slot{path, &row, -1, sw.name};
+            if (seen.insert(slot.name()).second) out.push_back(slot);
+        }
+    }
+}
+
+// The numbers this test cannot follow into a request, each with its reason;
+// they are still checked for 2^64 and, but for the last, -1 against 2^64 - 1.
+struct Untraced {
+    const char* path;
+    const char* slot;  // a switch, or null for every number of the row
+    bool signShown;    // -1 and 2^64 - 1 are one 64-bit pattern, shown as -1
+};
+constexpr Untraced kUntraced[] = {
+    // The region picks the partition the library looks up by its sectors.
+    {"clitest fail", "/offset", false},
+    {"clitest fail", "/size", false},
+    // Not available on this platform: the library answers without a request.
+    {"clutest listctr", nullptr, false},
+    {"clutest keepalive", nullptr, false},
+    // Shows the numbers as parsed and sends none.
+    {"clitest all", nullptr, true},
+};
+
+const Untraced* UntracedSlot(const Slot& slot) {
+    for (const Untraced& u : kUntraced)
+        if (slot.path == u.path && (u.slot == nullptr || slot.switchName == u.slot)) return &u;
+    return nullptr;
+}
+
+// The command line with `number` in the slot and ordinary values in the
+// other places the row needs.
+std::string LineFor(const Slot& slot, const std::string& number) {
+    std::string line = slot.path;
+    if (slot.param < 0) line += " " + slot.switchName + "=" + number;
+    const std::vector<SpecItem> items = SpecItems(slot.row->paramSpec);
+    int container = 0, target = 1;
+    for (size_t p = 0; p < items.size(); ++p) {
+        const bool mine = static_cast<int>(p) == slot.param;
+        if (items[p].mark != '!' && !mine) continue;
+        int pos = 0;
+        ParamType type = kParamNone;
+        ParseParamType(items[p].type.c_str(), pos, type);
+        std::string value;
+        switch (type) {
+            case kParamBool:
+                value = "TRUE";
+                break;
+            case kParamInt:
+                value = "1";
+                break;
+            case kParamString:
+                value = "numbers";
+                break;
+            case kParamScsiDevice:
+                value = "(0," + std::to_string(target++) + ",0)";
+                break;
+            case kParamFreeSpace:
+                value = "((0,0,0),10M)";
+                break;
+            case kParamContainer:
+                value = std::to_string(container++);
+                break;
+            default:
+                value = "0";
+                break;
+        }
+        line += " " + (mine ? number : value);
+    }
+    return line;
+}
+
+// What a line made the adapter do: the requests it sent (code and bytes) and
+// the time it slept.
+struct Effect {
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> requests;
+    uint64_t slept = 0;
+    std::string printed;
+};
+
+class NumberWords : public ubotest::SandboxTest {
+  protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        // Files a command names (a memory dump) go below the sandbox.
+        ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
+        ASSERT_EQ(chdir(root_.path().c_str()), 0);
+        FreeHandleTable();
+        ResetOpenSwitchesForTest();
+        OrvDisableEventThreads();
+        ClusterForAll = 1;
+        for (const CommandList* list :
+             {&kGeneralRootList, &kConfigRootList, &kMainRootList, &kTestRootList})
+            cli.AddRootList(list);
+    }
+    void TearDown() override {
+        ClusterForAll = 0;
+        FreeHandleTable();
+        ResetOpenSwitchesForTest();
+        EXPECT_EQ(chdir(cwd_), 0);
+    }
+
+    // Runs one line on a fresh machine and session.
+    Effect Run(const std::string& line) {
+        load(kMachine);
+        ORV_HANDLE h = 0;
+        EXPECT_EQ(OrvOpenAdapterA("ubo0", nullptr, 7420, ORV_ACC_READ_WRITE, &h, nullptr), 1);
+        EXPECT_EQ(cli.AttachAdapter(h, 0), 1);
+        cli.SetFlags(kFlagsAll);
+        cli.paged.clear();
+        const uint64_t mark = uboemu::requestCount();
+        const uint64_t slept = uboemu::sleptMilliseconds();
+        cli.ExecuteLine(line.c_str());
+        Effect e;
+        for (const uboemu::RecordedRequest& r : uboemu::ownRequestsSince(mark))
+            e.requests.emplace_back(r.code, r.record);
+        e.slept = uboemu::sleptMilliseconds() - slept;
+        e.printed = cli.paged;
+        if (cli.Session->Handle != 0) OrvCloseAdapter(cli.Session->Handle);
+        cli.Session->Handle = 0;
+        FreeHandleTable();
+        return e;
+    }
+
+    ubotest::RecordingCli cli;
+    char cwd_[4096] = {};
+};
+
+// The places of the requests where two runs of one line differ: what the
+// adapter is left holding between requests (a transfer handle) rather than
+// anything the line gave.
+using Noise = std::set<std::pair<size_t, size_t>>;
+Noise NoiseOf(const Effect& a, const Effect& b) {
+    Noise noise;
+    EXPECT_EQ(a.requests.size(), b.requests.size()) << "one line, two runs, other requests";
+    for (size_t i = 0; i < a.requests.size() && i < b.requests.size(); ++i) {
+        const std::vector<uint8_t>& x = a.requests[i].second;
+        const std::vector<uint8_t>& y = b.requests[i].second;
+        for (size_t k = 0; k < x.size() && k < y.size(); ++k)
+            if (x[k] != y[k]) noise.insert({i, k});
+    }
+    return noise;
+}
+
+// What a run printed but the echo of its line.
+std::string Shown(const std::string& printed) {
+    std::string shown;
+    size_t at = 0;
+    while (at < printed.size()) {
+        size_t end = printed.find('\n', at);
+        end = end == std::string::npos ? printed.size() : end + 1;
+        if (printed.compare(at, 11, "Executing: ") != 0) shown.append(printed, at, end - at);
+        at = end;
+    }
+    return shown;
+}
+
+// Two runs that sent the adapter the same requests, but for the noise,
+// slept as long and showed the same (a command that only shows a number).
+bool SameRequests(const Effect& a, const Effect& b, const Noise& noise) {
+    if (Shown(a.printed) != Shown(b.printed)) return false;
+    if (a.slept != b.slept || a.requests.size() != b.requests.size()) return false;
+    for (size_t i = 0; i < a.requests.size(); ++i) {
+        const std::vector<uint8_t>& x = a.requests[i].second;
+        const std::vector<uint8_t>& y = b.requests[i].second;
+        if (a.requests[i].first != b.requests[i].first || x.size() != y.size()) return false;
+        for (size_t k = 0; k < x.size(); ++k)
+            if (x[k] != y[k] && noise.count({i, k}) == 0) return false;
+    }
+    return true;
+}
+
+// A number refused: by the parser or a handler as no integer of its word,
+// or, for a cluster partner, as no partner's number.
+bool Refused(const Effect& e) {
+    for (const char* refusal :
+         {"Bad parameter, expecting to find ", "Clustered adapter specified is out of range"})
+        if (e.printed.find(refusal) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
+    std::vector<Slot> slots;
+    std::set<std::string> seen;
+    for (const CommandList* list :
+         {&kGeneralRootList, &kConfigRootList, &kMainRootList, &kTestRootList})
+        CollectSlots(*list, "", slots, seen);
+    ASSERT_GT(slots.size(), 40u);
+
+    for (const Slot& slot : slots) {
+        SCOPED_TRACE(slot.name());
+        Effect minusOne, allOnes;
+        for (const std::string edge : kEdges) {
+            const std::string line = LineFor(slot, edge);
+            const Effect e = Run(line);
+            if (edge == "-1") minusOne = e;
+            if (edge == "18446744073709551615") allOnes = e;
+            if (Refused(e)) continue;
+            // 2^64 is no number of any word.
+            EXPECT_NE(edge, "18446744073709551616") << line << "\n" << e.printed;
+            const std::string low = LowBits(edge);
+            if (low.empty() || UntracedSlot(slot) != nullptr) continue;
+            const std::string lowLine = LineFor(slot, low);
+            const Effect lowBits = Run(lowLine);
+            EXPECT_FALSE(SameRequests(e, lowBits, NoiseOf(lowBits, Run(lowLine))))
+                << line << " does what its low bits " << low << " do\n"
+                << e.printed;
+        }
+        // -1 and 2^64 - 1 are one word only when the word reads as signed
+        // and 32 bits wide, where 2^64 - 1 is refused.
+        const Untraced* untraced = UntracedSlot(slot);
+        if (!Refused(minusOne) && !Refused(allOnes) &&
+            (untraced == nullptr || !untraced->signShown)) {
+            EXPECT_FALSE(
+                SameRequests(minusOne, allOnes, NoiseOf(minusOne, Run(LineFor(slot, "-1")))))
+                << "-1 and 2^64 - 1 do the same\n"
+                << minusOne.printed;
+        }
+    }
+}
+
+}  // namespace
