@@ -56,57 +56,6 @@ bool mkdirs(const std::string& path, mode_t mode) {
     return true;
 }
 
-namespace {
-
-// The temporary file takes the mode and owner of the file it replaces.
-bool keepModeAndOwner(int fd, const std::string& path) {
-    struct ::stat old {
-    }, now{};
-    if (::lstat(path.c_str(), &old) != 0) return errno == ENOENT;  // a new file
-    if (::fstat(fd, &now) != 0) return false;
-    if ((old.st_uid != now.st_uid || old.st_gid != now.st_gid) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
-
-}  // namespace
-
-bool writeAtomically(const std::string& path, const std::string& text,
-                     const std::function<bool()>& beforeRename) {
-    std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = keepModeAndOwner(fd, path);
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    if (!ok) {
-        int e = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        errno = e;
-        return false;
-    }
-    ok = ::close(fd) == 0;
-    if (ok && beforeRename && !beforeRename()) {
-        errno = ECANCELED;
-        ok = false;
-    }
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        return false;
-    }
-    return true;
-}
-
 int injectedSaveError(const char* envVar) {
     const char* v = envVar ? std::getenv(envVar) : nullptr;
     if (!v || !*v) return 0;

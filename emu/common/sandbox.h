@@ -22,14 +22,6 @@ bool mkdirs(const std::string& path, mode_t mode);
 // any other number fails with EINVAL.
 constexpr unsigned kMaxMajor = 4095, kMaxMinor = 1048575;
 bool deviceNumberFits(dev_t dev);
-// Temporary file beside the target (<path>.<pid>.tmp), then rename: readers
-// see the old or the new text, never half of one. A target that exists keeps
-// its mode and owner; false with errno set when they cannot be kept.
-// `beforeRename`, when given, is asked last, once the text is in the
-// temporary file: false leaves the target as it is (false, errno ECANCELED).
-bool writeAtomically(const std::string& path, const std::string& text,
-                     const std::function<bool()>& beforeRename = {});
-
 // The largest scenario file the emulators read or write.
 constexpr size_t kMaxScenarioBytes = size_t{64} << 20;
 
@@ -74,6 +66,12 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
 // The scenario is a regular file of at most kMaxScenarioBytes: a link, a
 // FIFO, a device or a larger file is refused, never followed or waited on.
 // Nothing is written without the lock.
+//
+// The lock is a flock of the sandbox directory itself, then of the lock
+// file: a directory cannot be replaced while it holds files, and a file at
+// the lock's path removed or replaced meanwhile lets no second writer in.
+// Every file of the write-back is reached through the directory locked, so
+// a sandbox moved aside meanwhile is written where it went.
 class ScenarioFile {
   public:
     enum class Read { Ok, Missing, Refused };
@@ -82,12 +80,13 @@ class ScenarioFile {
     void setRoot(const std::string& root, const char* saveErrorVar);
     const std::string& path() const { return file_; }
 
-    // Takes / releases the flock (a forked child takes a lock of its own).
-    // The lock is whatever file stands at the lock's path when it is taken:
-    // one removed or replaced since it was opened is opened again, so that
-    // every process locks the same file. False, with a warning, when the
-    // lock cannot be had: reads go on, and every write() fails until it can.
-    bool lock(const std::function<void(const std::string&)>& warn);
+    // Takes / releases the flocks (a forked child takes a lock of its own).
+    // The lock is the directory and the file at their paths when it is
+    // taken: one removed or replaced since it was opened is opened again, so
+    // that every process locks the same ones. False, with a warning, when the
+    // lock cannot be had (`wait` false: also when another holds it): reads go
+    // on, and every write() fails until it can.
+    bool lock(const std::function<void(const std::string&)>& warn, bool wait = true);
     void unlock();
     bool locked() const { return locked_; }
     // Whether the file changed since it was last read or written here.
@@ -96,19 +95,23 @@ class ScenarioFile {
     // wrong with it in one line. Under the lock, first removes what write-
     // backs that never finished left (their process is gone).
     Read read(std::string& text, std::string& why);
-    // Writes it back atomically and counts the write-back; false with `why`
-    // when it could not be written. Only over the file last read or written
-    // here, and only while the lock held is the file at its path: just before
-    // the rename, a scenario changed, removed or replaced since (another
-    // process's change), or a lock file removed or replaced since it was
-    // taken (another process may hold the one there now), fails the write
-    // and the file stays as it is.
+    // Writes it back atomically (a temporary file beside it, then a rename)
+    // and counts the write-back; false with `why` when it could not be
+    // written. Only over the file last read or written here, and only while
+    // the lock file held is the one at its path. The rename itself replaces
+    // only a file that is still there (a scenario removed meanwhile stays
+    // removed) and puts back one that is no longer the one read; a new file
+    // goes only where there still is none.
     bool write(const std::string& text, std::string& why);
     void markSeen();
     // Whether the sandbox had a scenario: this process read or wrote one
     // there, or the lock counts a write-back. Only a sandbox that never had
     // one is given the default machine when the file is missing.
     bool hadScenario();
+
+    // Test seam: `hook` runs in every write-back between its last check and
+    // its rename (none when empty), as another hand might act there.
+    static void setBeforeRenameForTest(std::function<void()> hook);
 
   private:
     struct Stamp {
@@ -118,20 +121,31 @@ class ScenarioFile {
         int64_t mtimeNs = 0;
         bool operator==(const Stamp&) const = default;
     };
-    static Stamp stampOf(const std::string& path);
+    // A file of the sandbox: through the directory locked, or by its full
+    // path while there is none.
+    struct At {
+        int dir;
+        std::string name;
+    };
+    At at(const char* leaf) const;
+    static Stamp stampOf(const At& file);
+    bool openDirectory(const std::function<void(const std::string&)>& warn);
     bool openLock(const std::function<void(const std::string&)>& warn);
     bool heldLockIsAtItsPath() const;
     // Why a write-back now would go over what this process did not read, or
     // nothing.
     std::string staleness();
+    // Puts the temporary file in the scenario's place; false with `why`.
+    bool replaceWith(const std::string& tmp, std::string& why);
     uint64_t readGeneration();
     void bumpGeneration();
     void removeStaleTemporaries();
 
     std::string root_, file_, lockPath_;
     const char* saveErrorVar_ = nullptr;
+    int rootFd_ = -1;
     int lockFd_ = -1;
-    pid_t lockPid_ = 0;
+    pid_t lockPid_ = 0;  // the process that opened rootFd_ and lockFd_
     bool locked_ = false;
     bool had_ = false;
     uint64_t seenGen_ = 0;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,10 +24,11 @@ std::string notRegular(mode_t mode) {
     return "not a regular file";
 }
 
-// Why `path` could not be opened: a link names itself as one.
-std::string openProblem(const std::string& path, int err) {
+// Why `name` in `dir` could not be opened: a link names itself as one.
+std::string openProblem(int dir, const std::string& name, int err) {
     struct ::stat st {};
-    if (err == ELOOP && ::lstat(path.c_str(), &st) == 0) return notRegular(st.st_mode);
+    if (err == ELOOP && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return notRegular(st.st_mode);
     return std::strerror(err);
 }
 
@@ -34,20 +36,23 @@ std::string tooLarge() {
     return "larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB";
 }
 
+const char kChanged[] = "it changed since it was read and is not written over";
+
 // Reads a regular file of at most kMaxScenarioBytes; never waits on a FIFO
 // nor follows a link.
-ScenarioFile::Read readBounded(const std::string& path, std::string& out, std::string& why) {
+ScenarioFile::Read readBounded(int dir, const std::string& name, std::string& out,
+                               std::string& why) {
     struct ::stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return ScenarioFile::Read::Missing;
         why = std::strerror(errno);
         return ScenarioFile::Read::Refused;
     }
     int fd = S_ISREG(st.st_mode)
-                 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                 ? ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
                  : -1;
     if (fd < 0) {
-        why = S_ISREG(st.st_mode) ? openProblem(path, errno) : notRegular(st.st_mode);
+        why = S_ISREG(st.st_mode) ? openProblem(dir, name, errno) : notRegular(st.st_mode);
         return ScenarioFile::Read::Refused;
     }
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -74,16 +79,76 @@ ScenarioFile::Read readBounded(const std::string& path, std::string& out, std::s
     return ok ? ScenarioFile::Read::Ok : ScenarioFile::Read::Refused;
 }
 
+// Writes `text` to a new file `tmp` in `dir` with the mode and owner of
+// `target` there (a file of its own when there is none); false with errno
+// set, and no file left.
+bool writeTemporary(int dir, const std::string& tmp, const std::string& target,
+                    const std::string& text) {
+    int fd =
+        ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    struct ::stat old {
+    }, now{};
+    bool ok = true;
+    if (::fstatat(dir, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        ok = ::fstat(fd, &now) == 0 &&
+             ((old.st_uid == now.st_uid && old.st_gid == now.st_gid) ||
+              ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
+             ::fchmod(fd, old.st_mode & 07777) == 0;
+    } else if (errno != ENOENT) {
+        ok = false;
+    }
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    int e = errno;
+    if (::close(fd) != 0 && ok) {
+        e = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlinkat(dir, tmp.c_str(), 0);
+        errno = e;
+    }
+    return ok;
+}
+
+int renameWith(int dir, const std::string& from, const std::string& to, unsigned flags) {
+    return ::renameat2(dir, from.c_str(), dir, to.c_str(), flags);
+}
+
+bool flockOf(int fd, int how) {
+    int rc;
+    while ((rc = ::flock(fd, how)) != 0 && errno == EINTR) {
+    }
+    return rc == 0;
+}
+
 bool processGone(pid_t pid) {
     return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+std::function<void()>& beforeRenameHook() {
+    static auto* hook = new std::function<void()>();  // still there at exit
+    return *hook;
+}
+
 }  // namespace
+
+void ScenarioFile::setBeforeRenameForTest(std::function<void()> hook) {
+    beforeRenameHook() = std::move(hook);
+}
 
 void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
     saveErrorVar_ = saveErrorVar;
     if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+    if (rootFd_ >= 0) ::close(rootFd_);
+    lockFd_ = rootFd_ = -1;
     locked_ = false;
     root_ = root;
     file_ = root + "/scenario.json";
@@ -93,30 +158,51 @@ void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
     had_ = false;
 }
 
+ScenarioFile::At ScenarioFile::at(const char* leaf) const {
+    if (rootFd_ >= 0) return {rootFd_, leaf};
+    return {AT_FDCWD, root_ + "/" + leaf};
+}
+
 bool ScenarioFile::hadScenario() {
     return had_ || readGeneration() > 0;
 }
 
-bool ScenarioFile::lock(const std::function<void(const std::string&)>& warn) {
-    if (lockFd_ >= 0 && lockPid_ != ::getpid()) {  // a forked child needs a lock of its own
+bool ScenarioFile::lock(const std::function<void(const std::string&)>& warn, bool wait) {
+    if (lockPid_ != ::getpid()) {  // a forked child needs a lock of its own
+        if (lockFd_ >= 0) ::close(lockFd_);
+        if (rootFd_ >= 0) ::close(rootFd_);
+        lockFd_ = rootFd_ = -1;
+        lockPid_ = ::getpid();
+    }
+    locked_ = false;
+    const int how = LOCK_EX | (wait ? 0 : LOCK_NB);
+    // The directory at the sandbox's path: one moved aside since it was
+    // opened is no longer what another process locks, so it is opened again.
+    for (;;) {
+        if (rootFd_ < 0 && !openDirectory(warn)) return false;
+        if (!flockOf(rootFd_, how)) {
+            warn("cannot lock " + root_ + ": " + std::strerror(errno));
+            return false;
+        }
+        struct ::stat held {
+        }, named{};
+        if (::fstat(rootFd_, &held) == 0 && ::stat(root_.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            break;
+        ::close(rootFd_);  // releases the flock of the directory no longer there
+        rootFd_ = -1;
+    }
+    // The lock file, which counts the write-backs: the one at its path now.
+    // Nobody else writes while the directory is held; its flock keeps out a
+    // program that takes only that one.
+    if (lockFd_ >= 0 && !heldLockIsAtItsPath()) {
         ::close(lockFd_);
         lockFd_ = -1;
     }
-    locked_ = false;
-    // The lock is the file at its path: one removed or replaced since it was
-    // opened is no longer what another process locks, so it is opened again.
-    for (;;) {
-        if (lockFd_ < 0 && !openLock(warn)) return false;
-        int rc;
-        while ((rc = ::flock(lockFd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (rc != 0) {
-            warn("cannot lock " + lockPath_ + ": " + std::strerror(errno));
-            return false;
-        }
-        if (heldLockIsAtItsPath()) break;
-        ::close(lockFd_);  // releases the flock of the file no longer there
-        lockFd_ = -1;
+    if ((lockFd_ < 0 && !openLock(warn)) || !flockOf(lockFd_, how)) {
+        if (lockFd_ >= 0) warn("cannot lock " + lockPath_ + ": " + std::strerror(errno));
+        ::flock(rootFd_, LOCK_UN);
+        return false;
     }
     locked_ = true;
     return true;
@@ -125,16 +211,23 @@ bool ScenarioFile::lock(const std::function<void(const std::string&)>& warn) {
 bool ScenarioFile::heldLockIsAtItsPath() const {
     struct ::stat held {
     }, named{};
+    const At lock = at(".scenario.lock");
     return lockFd_ >= 0 && ::fstat(lockFd_, &held) == 0 &&
-           ::lstat(lockPath_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+           ::fstatat(lock.dir, lock.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool ScenarioFile::openDirectory(const std::function<void(const std::string&)>& warn) {
+    rootFd_ = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd_ < 0) warn("cannot open " + root_ + ": " + std::strerror(errno));
+    return rootFd_ >= 0;
 }
 
 bool ScenarioFile::openLock(const std::function<void(const std::string&)>& warn) {
-    lockFd_ =
-        ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    lockPid_ = ::getpid();
-    std::string why = lockFd_ < 0 ? openProblem(lockPath_, errno) : "";
+    const At lock = at(".scenario.lock");
+    lockFd_ = ::openat(lock.dir, lock.name.c_str(),
+                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    std::string why = lockFd_ < 0 ? openProblem(lock.dir, lock.name, errno) : "";
     struct ::stat st {};
     if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0 && !S_ISREG(st.st_mode)) {
         why = notRegular(st.st_mode);
@@ -146,17 +239,21 @@ bool ScenarioFile::openLock(const std::function<void(const std::string&)>& warn)
 }
 
 void ScenarioFile::unlock() {
-    if (locked_) ::flock(lockFd_, LOCK_UN);
+    if (locked_) {
+        ::flock(lockFd_, LOCK_UN);
+        ::flock(rootFd_, LOCK_UN);
+    }
     locked_ = false;
 }
 
 bool ScenarioFile::changedSinceSeen() {
-    return readGeneration() != seenGen_ || stampOf(file_) != seenStamp_;
+    return readGeneration() != seenGen_ || stampOf(at("scenario.json")) != seenStamp_;
 }
 
 ScenarioFile::Read ScenarioFile::read(std::string& text, std::string& why) {
     if (locked_) removeStaleTemporaries();
-    Read r = readBounded(file_, text, why);
+    const At file = at("scenario.json");
+    Read r = readBounded(file.dir, file.name, text, why);
     markSeen();
     had_ = had_ || r == Read::Ok;
     return r;
@@ -164,35 +261,74 @@ ScenarioFile::Read ScenarioFile::read(std::string& text, std::string& why) {
 
 bool ScenarioFile::write(const std::string& text, std::string& why) {
     struct ::stat st {};
+    const At file = at("scenario.json");
     int err = injectedSaveError(saveErrorVar_);
     if (!err && !locked_) err = ENOLCK;  // another process could be writing it
     if (!err && text.size() > kMaxScenarioBytes) err = EFBIG;
-    if (!err && ::lstat(file_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (!err && ::fstatat(file.dir, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode)) {
         why = notRegular(st.st_mode);
         return false;
     }
-    std::string stale;
-    const auto stillOurs = [&] {
-        stale = staleness();
-        return stale.empty();
-    };
-    if (!err && !writeAtomically(file_, text, stillOurs)) err = errno;
-    if (!stale.empty()) {
-        why = stale;
-        return false;
-    }
+    const std::string tmp = file.name + "." + std::to_string(::getpid()) + ".tmp";
+    if (!err && !writeTemporary(file.dir, tmp, file.name, text)) err = errno;
     if (err) {
         why = std::strerror(err);
         return false;
     }
+    if (!replaceWith(tmp, why)) {
+        ::unlinkat(file.dir, tmp.c_str(), 0);
+        return false;
+    }
     bumpGeneration();
-    seenStamp_ = stampOf(file_);
+    seenStamp_ = stampOf(file);
     had_ = true;
     return true;
 }
 
+// Under the lock no other emulator writes; what is checked here is another
+// hand's doing (an editor, a program that takes no lock): the scenario the
+// rename replaces must be the one read, found at the moment of the rename.
+bool ScenarioFile::replaceWith(const std::string& tmp, std::string& why) {
+    const At file = at("scenario.json");
+    why = staleness();
+    if (!why.empty()) return false;
+    if (beforeRenameHook()) beforeRenameHook()();
+    const bool hadFile = seenStamp_ != Stamp{};
+    // Only where there still is no file, or in place of one still there,
+    // which comes out at the temporary name to be looked at.
+    if (renameWith(file.dir, tmp, file.name, hadFile ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+        if (!hadFile) return true;
+        if (stampOf({file.dir, tmp}) == seenStamp_) {
+            ::unlinkat(file.dir, tmp.c_str(), 0);
+            return true;
+        }
+        // Another's file came out: it goes back, and this text is dropped.
+        if (renameWith(file.dir, tmp, file.name, RENAME_EXCHANGE) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        why = kChanged;
+        return false;
+    }
+    if (errno == EEXIST || (errno == ENOENT && stampOf(file) == Stamp{})) {
+        why = kChanged;  // put there meanwhile, or removed meanwhile
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        why = std::strerror(errno);
+        return false;
+    }
+    // A file system without these renames: the check just made stands.
+    if (::renameat(file.dir, tmp.c_str(), file.dir, file.name.c_str()) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 std::string ScenarioFile::staleness() {
-    if (changedSinceSeen()) return "it changed since it was read and is not written over";
+    if (changedSinceSeen()) return kChanged;
     if (!heldLockIsAtItsPath())
         return "its lock was removed or replaced and it is not written over";
     return {};
@@ -200,14 +336,18 @@ std::string ScenarioFile::staleness() {
 
 void ScenarioFile::markSeen() {
     seenGen_ = readGeneration();
-    seenStamp_ = stampOf(file_);
+    seenStamp_ = stampOf(at("scenario.json"));
 }
 
 // Every write-back happens under the lock: one we hold it for is finished or
 // was killed part way. Only those of a process that is gone are removed.
 void ScenarioFile::removeStaleTemporaries() {
-    DIR* d = ::opendir(root_.c_str());
-    if (!d) return;
+    int fd = rootFd_ >= 0 ? ::openat(rootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
     const std::string prefix = "scenario.json.", suffix = ".tmp";
     while (const dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
@@ -225,9 +365,9 @@ void ScenarioFile::removeStaleTemporaries() {
     ::closedir(d);
 }
 
-ScenarioFile::Stamp ScenarioFile::stampOf(const std::string& path) {
+ScenarioFile::Stamp ScenarioFile::stampOf(const At& file) {
     struct ::stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (::fstatat(file.dir, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
     return {st.st_dev, st.st_ino, st.st_size,
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }

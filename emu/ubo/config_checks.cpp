@@ -51,6 +51,7 @@ void noLoop(const ConfigModel& m, const Json& cs, const Container& k, int64_t fi
 }  // namespace
 
 void checkConfig(const Json& adapter, int host, const std::string& where) {
+    checkSerial(adapter, where);
     const std::shared_ptr<const ConfigModel> m = sharedModel(adapter, host, where);
     // A snapshot's data is on its backing container: a snapshot without one
     // is no snapshot the adapter could hold, nor one whose data is on itself,

@@ -138,6 +138,8 @@ void checkConfig(const Json& adapter, int host, const std::string& where);
 // Checks the fields of what the firmware reports beyond the configuration
 // (emu/ubo/described_fields.cpp); part of checkConfig.
 void checkDescribed(const Json& adapter, const std::string& where);
+// The adapter's serial number, which deriving its model reads: checked first.
+void checkSerial(const Json& adapter, const std::string& where);
 
 uint16_t cookieOf(uint32_t bus, uint32_t target, uint32_t lun);
 

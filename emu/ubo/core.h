@@ -70,7 +70,9 @@ class Core {
     void keepInMemory();
     // In memory: the machine as it was last loaded, again.
     void restoreLoaded();
-    void warn(const std::string& message);
+    // A warning on standard error. A problem of the sandbox (`once`) is
+    // printed the first time only; a change refused says so every time.
+    void warn(const std::string& message, bool once = true);
     // While held, warnings wait in a list instead of going to standard
     // error; releasing prints them.
     void holdWarnings(bool hold);
@@ -95,8 +97,10 @@ class Core {
     void enter();
     void leave();
     // Writes the machine back (loaded again first when the reloads are
-    // checked and `check`); false (and a warning) when it could not.
-    bool persist(bool check = true);
+    // checked and `check`); false (and a warning) when it could not. The
+    // warning of a write-back the host asked for (`askedFor`) is printed for
+    // every change refused; of any other, once.
+    bool persist(bool check = true, bool askedFor = false);
     // The machine read again from its file, or, while the file cannot be
     // used, as it was last read or written.
     void reloadSaved();

@@ -32,6 +32,7 @@ void givenNumbers(const Json& obj, const std::string& w, std::span<const NumberF
 }
 
 void revision(const Json& info, const char* key, const std::string& where) {
+    notNull(info, key, where, "expected an object");
     const Json* r = member(info, key);
     if (r == nullptr) return;
     const std::string w = at(where, key);
@@ -115,10 +116,11 @@ void checkInfo(const Json& adapter, const std::string& where) {
         if (const Json* v = member(*info, k); v != nullptr && !v->is_boolean())
             integer(*v, at(w, k), 0, UINT32_MAX);
     }
-    notNull(*info, "serial", w, "expected an integer");
-    if (const Json* v = member(*info, "serial")) word64(*v, at(w, "serial"));
     for (const char* r : {"firmware_revision", "hardware_revision", "bios_revision"})
         revision(*info, r, w);
+    // The supplement's model text, which also says the adapter has one.
+    notNull(*info, "model", w, "expected a text");
+    textWithoutNul(*info, "model", w);
 }
 
 // The adapter's place on the PCI bus and its identity there.
@@ -191,6 +193,21 @@ void checkDisks(const Json& adapter, const std::string& where) {
         }
 }
 
+// A snapshot's state words (on the snapshot, and on its source while one is
+// made): each a 32-bit word GET_SNAPSHOT_INFO answers as it stands.
+void checkSnapshotWords(const Json& adapter, const std::string& where) {
+    const Json& cs = arrayOrEmpty(adapter, "containers", where);
+    for (size_t i = 0; i < cs.size(); ++i)
+        if (const Json* s = member(cs[i], "snapshot"); s != nullptr && s->is_object())
+            givenNumbers(*s, at(at(at(where, "containers"), i), "snapshot"),
+                         std::initializer_list<NumberField>{{"source", 0, UINT32_MAX},
+                                                            {"backing", 0, UINT32_MAX},
+                                                            {"remove", 0, UINT32_MAX},
+                                                            {"own", 0, UINT32_MAX},
+                                                            {"new_snapshot", 0, UINT32_MAX},
+                                                            {"new_backing", 0, UINT32_MAX}});
+}
+
 void checkFaultFields(const Json& adapter, const std::string& where) {
     const Json* faults = member(adapter, "faults");
     if (faults == nullptr || !faults->is_array()) return;
@@ -198,7 +215,18 @@ void checkFaultFields(const Json& adapter, const std::string& where) {
         const Json& e = (*faults)[i];
         const Json* type = e.is_object() ? member(e, "type") : nullptr;
         const std::string w = at(at(where, "faults"), i);
-        if (type != nullptr && *type == "firmware_reply") checkFirmwareReply(e, w);
+        if (type != nullptr && *type == "firmware_reply") {
+            for (const char* k : {"sub", "status", "reply"})
+                notNull(e, k, w, "expected an integer");
+            checkFirmwareReply(e, w);
+        }
+        // The reply words of a container command.
+        if (type != nullptr && *type == "reply")
+            givenNumbers(e, w,
+                         std::initializer_list<NumberField>{{"status", 0, UINT32_MAX},
+                                                            {"echo", 0, UINT32_MAX},
+                                                            {"reply", 0, UINT32_MAX},
+                                                            {"total", 0, UINT32_MAX}});
         if (type != nullptr && *type == "srb") {
             for (const char* k : {"srb_status", "scsi_status", "sense_length"})
                 if (const Json* v = member(e, k); v && !v->is_number_unsigned())
@@ -239,15 +267,30 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
         }
 }
 
+constexpr NumberField kTaskNumbers[] = {
+    {"id", 0, UINT32_MAX},        {"description", 0, UINT32_MAX}, {"object", 0, UINT32_MAX},
+    {"container", 0, UINT32_MAX}, {"total", 0, UINT32_MAX},       {"done", 0, UINT32_MAX},
+    {"specific1", 0, UINT32_MAX}, {"specific2", 0, UINT32_MAX},   {"interval_ms", 0, UINT32_MAX},
+    {"step", 0, UINT32_MAX},
+};
+
 void checkTasks(const Json& adapter, const std::string& where) {
     const Json& tasks = arrayOrEmpty(adapter, "tasks", where);
     std::set<int64_t> ids;  // a job is found by its id: one job to an id
     for (size_t i = 0; i < tasks.size(); ++i) {
         const Json& t = tasks[i];
-        if (!t.is_object()) continue;
         const std::string w = at(at(where, "tasks"), i);
+        if (!t.is_object()) fail(w, "expected an object");
         flag(t, "kept", w, false);
-        number(t, "description", w, 0, UINT32_MAX);
+        // The words of its report, and its progress.
+        givenNumbers(t, w, kTaskNumbers);
+        if (const Json* d = member(t, "device")) {
+            if (!d->is_object()) fail(at(w, "device"), "expected an object");
+            givenNumbers(
+                *d, at(w, "device"),
+                std::initializer_list<NumberField>{
+                    {"bus", 0, UINT32_MAX}, {"target", 0, UINT32_MAX}, {"lun", 0, UINT32_MAX}});
+        }
         if (!member(t, "id")) continue;
         const int64_t id = integer(t, "id", w, 0, 0, UINT32_MAX);
         if (!ids.insert(id).second) fail(at(w, "id"), "id " + std::to_string(id) + " used twice");
@@ -335,6 +378,15 @@ void checkDescribed(const Json& adapter, const std::string& where) {
     checkTasks(adapter, where);
     checkEnclosures(adapter, where);
     checkFaultFields(adapter, where);
+    checkSnapshotWords(adapter, where);
+}
+
+void checkSerial(const Json& adapter, const std::string& where) {
+    const Json* info = member(adapter, "info");
+    if (info == nullptr || !info->is_object()) return;
+    const std::string w = at(where, "info");
+    notNull(*info, "serial", w, "expected an integer");
+    if (const Json* v = member(*info, "serial")) word64(*v, at(w, "serial"));
 }
 
 }  // namespace uboemu

@@ -188,6 +188,8 @@ void checkArrayFields(const Json& array, const std::string& wa) {
     part(array, "task", wa);
     const Json& task = partOf(array, "task");
     // A task's kind is its name, or the function code the page carries.
+    if (task.is_object() && task.contains("kind") && task["kind"].is_null())
+        emucommon::fail(at(at(wa, "task"), "kind"), "expected one of verify, rebuild, init");
     nameOrNumber(task, "kind", at(wa, "task"), {"verify", "rebuild", "init"}, kByte);
     numberList(task, "rebuild", at(wa, "task"), 4, 0, kWord16);
 }

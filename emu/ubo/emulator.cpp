@@ -64,8 +64,8 @@ void Core::setRoot(const std::string& root) {
     skips_.clear();
 }
 
-void Core::warn(const std::string& message) {
-    if (!warned_.insert(message).second) return;
+void Core::warn(const std::string& message, bool once) {
+    if (!warned_.insert(message).second && once) return;
     if (holdWarnings_)
         heldWarnings_.push_back(message);
     else
@@ -150,12 +150,13 @@ void Core::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-bool Core::persist(bool check) {
+bool Core::persist(bool check, bool askedFor) {
     dirty_ = false;
     skips_.clear();
     if (!sc_) return true;
     if (broken_) {  // the author's file is kept for them to mend
-        warn("cannot write " + file_.path() + ": it cannot be used and is not written over");
+        warn("cannot write " + file_.path() + ": it cannot be used and is not written over",
+             !askedFor);
         return false;
     }
     std::string text = sc_->text();
@@ -171,7 +172,7 @@ bool Core::persist(bool check) {
         saved_ = std::move(text);
         return true;
     }
-    warn("cannot write " + file_.path() + ": " + why);
+    warn("cannot write " + file_.path() + ": " + why, !askedFor);
     return false;
 }
 
@@ -187,7 +188,7 @@ void Core::reloadSaved() {
 }
 
 bool Core::saveChange() {
-    if (inMemory_ || !dirty_ || persist()) return true;
+    if (inMemory_ || !dirty_ || persist(true, true)) return true;
     // The device nodes are the kernel's, not the adapter's: they stay, even
     // when a fresh sandbox has not written them yet.
     std::map<std::string, Node> nodes = sc_->nodes();
@@ -208,7 +209,7 @@ void Core::replace(Json doc) {
 }
 
 void Core::abandon(const std::string& reason) {
-    warn(reason);
+    warn(reason, false);
     dirty_ = false;
     skips_.clear();
     // In memory there is no file to read again: back to the machine as loaded.

@@ -108,12 +108,16 @@ class Emulator {
   private:
     Emulator();
 
-    void warn(const std::string& message);
+    // A warning on standard error. A problem of the sandbox (`once`) is
+    // printed the first time only; a change refused says so every time.
+    void warn(const std::string& message, bool once = true);
     void enter();
     void leave();
     // Writes the machine back (loaded again first when the reloads are
-    // checked and `check`); false (and a warning) when it could not.
-    bool persist(bool check = true);
+    // checked and `check`); false (and a warning) when it could not. The
+    // warning of a write-back the host asked for (`askedFor`) is printed for
+    // every change refused; of any other, once.
+    bool persist(bool check = true, bool askedFor = false);
     // A change the host asked for is saved before the request is answered:
     // false when it could not be, with the machine read again from its file
     // (what is saved); every reference into the machine is stale then.

@@ -136,13 +136,13 @@ void Emulator::load(bool throwOnError) {
     if (throwOnError) throw ScenarioError(error);
 }
 
-bool Emulator::persist(bool check) {
+bool Emulator::persist(bool check, bool askedFor) {
     dirty_ = false;
     skips_.clear();
     if (!sc_) return true;
     const std::string& file = file_.path();
     if (broken_) {  // the author's file is kept for them to mend
-        warn("cannot write " + file + ": it cannot be used and is not written over");
+        warn("cannot write " + file + ": it cannot be used and is not written over", !askedFor);
         return false;
     }
     // Runs from Session's destructor too: whatever goes wrong is reported,
@@ -151,7 +151,7 @@ bool Emulator::persist(bool check) {
     try {
         text = sc_->text();
     } catch (const std::exception& e) {
-        warn("cannot write " + file + ": " + e.what());
+        warn("cannot write " + file + ": " + e.what(), !askedFor);
         return false;
     }
     if (checkReloads_ && check) {
@@ -163,7 +163,7 @@ bool Emulator::persist(bool check) {
     }
     std::string why;
     if (!file_.write(text, why)) {
-        warn("cannot write " + file + ": " + why);
+        warn("cannot write " + file + ": " + why, !askedFor);
         return false;
     }
     saved_ = std::move(text);
@@ -182,7 +182,7 @@ void Emulator::reloadSaved() {
 }
 
 bool Emulator::saveChange() {
-    if (inMemory_ || !dirty_ || persist()) return true;
+    if (inMemory_ || !dirty_ || persist(true, true)) return true;
     // The driver's locks are the driver's, not the configuration's: a
     // session that holds one keeps it. So does the kernel its device nodes
     // and SCSI devices, which a fresh sandbox may not have written yet.
@@ -262,8 +262,8 @@ void Emulator::putInPlace(int id) {
     changed_ = false;
 }
 
-void Emulator::warn(const std::string& message) {
-    if (!warned_.insert(message).second) return;
+void Emulator::warn(const std::string& message, bool once) {
+    if (!warned_.insert(message).second && once) return;
     std::fprintf(stderr, "vk-emu: %s\n", message.c_str());
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "emu/common/sandbox.h"
 #include "emu_test_util.h"
@@ -111,6 +112,95 @@ TEST_F(ScenarioFile, TemporaryFileOfAWriteBackThatDiedIsRemovedAtTheNextLoad) {
     EXPECT_TRUE(std::filesystem::exists(other));
 }
 
+// Another writer as another process would be, in this sandbox: it takes the
+// lock without waiting for it and adds "other" to the scenario. Whether it
+// could.
+bool otherWriterAddsItsChange(const std::string& dir) {
+    emucommon::ScenarioFile other;
+    other.setRoot(dir, nullptr);
+    if (!other.lock([](const std::string&) {}, false)) return false;
+    std::string text, why;
+    bool done = other.read(text, why) == emucommon::ScenarioFile::Read::Ok;
+    if (done) {
+        nlohmann::json doc = nlohmann::json::parse(text);
+        doc["other"] = 1;
+        done = other.write(doc.dump(), why);
+    }
+    other.unlock();
+    return done;
+}
+
+// What another hand does while a write-back has made its last check and
+// not yet renamed: no second writer gets in, however the lock file is
+// dealt with, and a scenario removed or replaced there stays as that hand
+// left it; the change is then refused rather than answered done.
+TEST_F(ScenarioFile, NothingDoneBetweenTheCheckAndTheRenameIsLost) {
+    struct Row {
+        const char* what;
+        void (*act)(const std::string& dir, bool& otherDone);
+        bool written;       // this change is written back
+        const char* after;  // the file's text after, when not this change
+    };
+    const Row rows[] = {
+        {"the lock file replaced, then another writer",
+         [](const std::string& dir, bool& otherDone) {
+             ::unlink((dir + "/.scenario.lock").c_str());
+             std::ofstream(dir + "/.scenario.lock") << "";
+             otherDone = otherWriterAddsItsChange(dir);
+         },
+         true, nullptr},
+        {"the lock file removed, then another writer",
+         [](const std::string& dir, bool& otherDone) {
+             ::unlink((dir + "/.scenario.lock").c_str());
+             otherDone = otherWriterAddsItsChange(dir);
+         },
+         true, nullptr},
+        {"the scenario removed",
+         [](const std::string& dir, bool&) { ::unlink((dir + "/scenario.json").c_str()); }, false,
+         nullptr},
+        {"the scenario replaced by an editor",
+         [](const std::string& dir, bool&) {
+             std::ofstream(dir + "/new.json") << "{\"editor\": 1}";
+             std::rename((dir + "/new.json").c_str(), (dir + "/scenario.json").c_str());
+         },
+         false, "{\"editor\": 1}"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string dir = root.path() + "/" + std::to_string(n++);
+        ASSERT_TRUE(emucommon::mkdirs(dir, 0700));
+        vkemu::resetForTest(dir);
+        ASSERT_EQ(set(5), 0);
+        bool otherDone = false, acted = false;  // once: not again in the other's write-back
+        emucommon::ScenarioFile::setBeforeRenameForTest([&] {
+            if (!std::exchange(acted, true)) row.act(dir, otherDone);
+        });
+        ::testing::internal::CaptureStderr();
+        const uint16_t answer = set(7);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        emucommon::ScenarioFile::setBeforeRenameForTest({});
+        const std::string path = dir + "/scenario.json";
+        const std::string text = std::filesystem::exists(path) ? scenarioforms::readText(path) : "";
+        EXPECT_FALSE(otherDone);  // the lock is still this process's
+        if (otherDone) {
+            EXPECT_NE(text.find("\"other\""), std::string::npos) << "lost";
+        }
+        if (row.written) {
+            EXPECT_EQ(answer, 0);
+            EXPECT_NE(text.find("\"17\": 7"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(answer, kNotWritten);
+            EXPECT_NE(err.find("vk-emu: cannot write " + path +
+                               ": it changed since it was read and is not written over\n"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(text, row.after ? row.after : "");
+            EXPECT_EQ(std::filesystem::exists(path), row.after != nullptr);
+        }
+    }
+}
+
 // Two processes' write-backs, each a ScenarioFile of its own: one that read
 // the scenario writes it back only while the file is the one it read and
 // its lock is still the file at the lock's path, so that no change another
@@ -136,37 +226,25 @@ class WriteBack : public ::testing::Test {
     emucommon::ScenarioFile a, b;
 };
 
-// The lock file replaced while A holds the old one: B locks the new one and
-// writes; A's write-back then fails, and B's change stays.
-TEST_F(WriteBack, FailsAfterTheLockFileWasReplacedAndAnotherWrote) {
-    EXPECT_EQ(lockAndRead(a), "{\"first\": 1}");
-    ASSERT_EQ(::unlink(lockPath().c_str()), 0);
-    lockAndRead(b);
-    std::string why;
-    ASSERT_TRUE(b.write("{\"b\": 2}", why)) << why;
-    b.unlock();
-    EXPECT_FALSE(a.write("{\"a\": 3}", why));
-    EXPECT_EQ(why, "it changed since it was read and is not written over");
-    EXPECT_EQ(scenarioforms::readText(file()), "{\"b\": 2}");
-    a.unlock();
-    // The next request of A takes the lock at its path and reads B's change.
-    EXPECT_EQ(lockAndRead(a), "{\"b\": 2}");
-    EXPECT_TRUE(a.write("{\"a\": 4}", why)) << why;
-    EXPECT_EQ(scenarioforms::readText(file()), "{\"a\": 4}");
-}
-
-// The file unchanged but the lock at its path another one (removed, or
-// replaced): another process may hold that one and write at any moment.
-TEST_F(WriteBack, FailsWhileItsLockIsNoLongerTheFileAtItsPath) {
+// The lock file removed or replaced while A holds the lock: B cannot take
+// it (the directory stays locked), A's write-back is refused all the same,
+// and once A is done B takes the lock at its path and reads what is there.
+TEST_F(WriteBack, ALockFileRemovedOrReplacedLetsNoSecondWriterIn) {
     for (bool replaced : {false, true}) {
         lockAndRead(a);
         ASSERT_EQ(::unlink(lockPath().c_str()), 0);
         if (replaced) std::ofstream(lockPath()) << "";
+        std::vector<std::string> warned;
+        EXPECT_FALSE(b.lock([&](const std::string& m) { warned.push_back(m); }, false));
+        EXPECT_EQ(warned, std::vector<std::string>{"cannot lock " + root.path() +
+                                                   ": Resource temporarily unavailable"});
         std::string why;
         EXPECT_FALSE(a.write("{\"a\": 1}", why)) << replaced;
         EXPECT_EQ(why, "its lock was removed or replaced and it is not written over");
         EXPECT_EQ(scenarioforms::readText(file()), "{\"first\": 1}");
         a.unlock();
+        EXPECT_EQ(lockAndRead(b), "{\"first\": 1}");
+        b.unlock();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "emu/ubo/core.h"
 #include "emu/ubo/handlers.h"
@@ -36,22 +37,30 @@ int probeLock(Request& r) {
     r.record[0] = held ? 1 : 0;
     return 0;
 }
-// A counted call during which another process replaces the lock file, locks
-// the new one and writes its own change (a count of 100), as another program
-// would between this request's lock and its write-back.
+// Another writer as another process would be, in the sandbox: it takes the
+// lock without waiting for it and adds "other" to the scenario. Whether it
+// could.
+bool otherWriterAddsItsChange(const std::string& root) {
+    emucommon::ScenarioFile other;
+    other.setRoot(root, nullptr);
+    if (!other.lock([](const std::string&) {}, false)) return false;
+    std::string text, why;
+    bool done = other.read(text, why) == emucommon::ScenarioFile::Read::Ok;
+    if (done) {
+        Json doc = Json::parse(text);
+        doc["other"] = 1;
+        done = other.write(doc.dump(), why);
+    }
+    other.unlock();
+    return done;
+}
+// A counted call during which the lock file is removed and another process
+// tries to write: record[0] is 1 when it could.
 int countWhileAnotherWrites(Request& r) {
     countCall(r);
     const std::string root = Core::get().root();
     EXPECT_EQ(::unlink((root + "/.scenario.lock").c_str()), 0);
-    emucommon::ScenarioFile other;
-    other.setRoot(root, nullptr);
-    std::string text, why;
-    EXPECT_TRUE(other.lock([](const std::string& m) { ADD_FAILURE() << m; }));
-    EXPECT_EQ(other.read(text, why), emucommon::ScenarioFile::Read::Ok) << why;
-    Json doc = Json::parse(text);
-    doc["ubo"]["adapters"][0]["calls"] = 100;
-    EXPECT_TRUE(other.write(doc.dump(), why)) << why;
-    other.unlock();
+    r.record[0] = otherWriterAddsItsChange(root) ? 1 : 0;
     return 0;
 }
 // A counted call during which the scenario is removed.
@@ -163,23 +172,99 @@ TEST_F(ScenarioFile, LockIsTheFileAtItsPathAtEveryRequest) {
     EXPECT_EQ(calls(), 2);
 }
 
-// A change is written back only over the scenario this process read, under
-// a lock that is still the file at its path: another process's change made
-// meanwhile (after the lock file was replaced) is kept and this request
-// fails, rather than answer done for a change the next one would not find.
-TEST_F(ScenarioFile, ChangeIsNotWrittenOverAnotherProcesssChange) {
+// The lock file removed while a request runs: another process still cannot
+// take the lock, and this request's change is refused all the same (a
+// program that takes only the lock file could hold the new one); the next
+// request is done.
+TEST_F(ScenarioFile, ALockFileRemovedLetsNoSecondWriterIn) {
     ASSERT_EQ(call(), 0);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(call(0x1002), EIO);
+    auto& os = ubo::sys::os();
+    int fd = os.open("/dev/ubo0", O_RDWR);
+    uint8_t rec[8] = {};
+    EXPECT_EQ(os.ioctl(fd, 0x1002, rec) == 0 ? 0 : errno, EIO);
+    os.close(fd);
     std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rec[0], 0);  // the other writer did not get in
     EXPECT_NE(err.find("cannot write " + file() +
-                       ": it changed since it was read and is not written over"),
+                       ": its lock was removed or replaced and it is not written over"),
               std::string::npos)
         << err;
-    EXPECT_EQ(calls(), 100);
-    EXPECT_EQ(Json::parse(scenarioforms::readText(file()))["ubo"]["adapters"][0]["calls"], 100);
+    EXPECT_EQ(calls(), 1);
+    EXPECT_FALSE(Json::parse(scenarioText()).contains("other"));
     ASSERT_EQ(call(), 0);
-    EXPECT_EQ(calls(), 101);
+    EXPECT_EQ(calls(), 2);
+}
+
+// What another hand does while a write-back has made its last check and
+// not yet renamed: no second writer gets in, however the lock file is
+// dealt with, and a scenario removed or replaced there stays as that hand
+// left it; the change is then refused rather than answered done.
+TEST_F(ScenarioFile, NothingDoneBetweenTheCheckAndTheRenameIsLost) {
+    struct Row {
+        const char* what;
+        void (*act)(const std::string& dir, bool& otherDone);
+        bool written;       // this change is written back
+        const char* after;  // the file's text after, when not this change
+    };
+    const Row rows[] = {
+        {"the lock file replaced, then another writer",
+         [](const std::string& dir, bool& otherDone) {
+             ::unlink((dir + "/.scenario.lock").c_str());
+             std::ofstream(dir + "/.scenario.lock") << "";
+             otherDone = otherWriterAddsItsChange(dir);
+         },
+         true, nullptr},
+        {"the lock file removed, then another writer",
+         [](const std::string& dir, bool& otherDone) {
+             ::unlink((dir + "/.scenario.lock").c_str());
+             otherDone = otherWriterAddsItsChange(dir);
+         },
+         true, nullptr},
+        {"the scenario removed",
+         [](const std::string& dir, bool&) { ::unlink((dir + "/scenario.json").c_str()); }, false,
+         nullptr},
+        {"the scenario replaced by an editor",
+         [](const std::string& dir, bool&) {
+             std::ofstream(dir + "/new.json") << "{\"editor\": 1}";
+             std::rename((dir + "/new.json").c_str(), (dir + "/scenario.json").c_str());
+         },
+         false, "{\"editor\": 1}"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string dir = inSandbox("/" + std::to_string(n++));
+        ASSERT_TRUE(emucommon::mkdirs(dir, 0700));
+        resetForTest(dir);
+        ASSERT_EQ(call(), 0);
+        bool otherDone = false, acted = false;  // once: not again in the other's write-back
+        emucommon::ScenarioFile::setBeforeRenameForTest([&] {
+            if (!std::exchange(acted, true)) row.act(dir, otherDone);
+        });
+        ::testing::internal::CaptureStderr();
+        const int answer = call();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        emucommon::ScenarioFile::setBeforeRenameForTest({});
+        const std::string path = dir + "/scenario.json";
+        const std::string text = std::filesystem::exists(path) ? scenarioforms::readText(path) : "";
+        EXPECT_FALSE(otherDone);  // the lock is still this process's
+        if (otherDone) {
+            EXPECT_NE(text.find("\"other\""), std::string::npos) << "lost";
+        }
+        if (row.written) {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(Json::parse(text)["ubo"]["adapters"][0]["calls"], 2) << text;
+        } else {
+            EXPECT_EQ(answer, EIO);
+            EXPECT_NE(err.find("ubo-emu: cannot write " + path +
+                               ": it changed since it was read and is not written over\n"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(text, row.after ? row.after : "");
+            EXPECT_EQ(std::filesystem::exists(path), row.after != nullptr);
+        }
+    }
 }
 
 // The scenario removed while a request runs: its change fails, nothing is

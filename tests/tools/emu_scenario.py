@@ -1,9 +1,10 @@
 """Changes an emulated machine's scenario while its programs run.
 
 The change is made the way the emulator itself changes the machine: under the
-sandbox's lock, written to a temporary file and renamed over the scenario, with
-the lock file's count of write-backs moved on, so that a running emulated
-program loads the new machine at its next request.
+sandbox's lock (a flock of the sandbox directory, then of its lock file),
+written to a temporary file and renamed over the scenario, with the lock
+file's count of write-backs moved on, so that a running emulated program loads
+the new machine at its next request.
 """
 import errno
 import fcntl
@@ -66,6 +67,8 @@ def change(root, edit, tool):
     text that is no JSON, a write that fails) ends TOOL with one line, and
     the scenario stays as it was."""
     path = os.path.join(checked(root, tool), "scenario.json")
+    directory = os.open(root, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+    fcntl.flock(directory, fcntl.LOCK_EX)
     lock = open_regular(os.path.join(root, ".scenario.lock"), os.O_RDWR | os.O_CREAT, tool,
                         "cannot open ")
     tmp = "%s.%d.tmp" % (path, os.getpid())
@@ -91,3 +94,4 @@ def change(root, edit, tool):
             os.unlink(tmp)
         fcntl.flock(lock, fcntl.LOCK_UN)
         os.close(lock)
+        os.close(directory)

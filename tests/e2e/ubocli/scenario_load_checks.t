@@ -159,6 +159,41 @@ problem names the adapter:
   $ ubo <<< '{"ubo": {"adapters": [{}, {"pci": {"bus": null}}]}}'
   ubo.adapters[1].pci.bus: expected an integer
 
+Each field a request reads as it stands is checked at the load, named by
+its full path: the adapter's model and revisions (never null), its serial,
+a job's fields, a snapshot's words and a reply fault's words:
+
+  $ while read -r j; do ubo <<< "{\"ubo\": {\"adapters\": [{}, $j]}}"; done <<'ROWS'
+  > {"info": {"model": null}}
+  > {"info": {"model": 7}}
+  > {"info": {"firmware_revision": null}}
+  > {"info": {"hardware_revision": null}}
+  > {"info": {"bios_revision": null}}
+  > {"info": {"serial": "soon"}}
+  > {"tasks": [{"id": 1, "job": "raid5_rebuild", "container": 0, "total": "soon"}]}
+  > {"tasks": [7]}
+  > {"tasks": [{"id": 1, "job": "morph", "device": {"bus": -1}}]}
+  > {"containers": [{"number": 1, "type": "snapshot", "snapshot": {"source": null}}]}
+  > {"containers": [{"number": 1, "type": "snapshot", "snapshot": {"remove": -1}}]}
+  > {"faults": [{"type": "reply", "code": 83, "reply": null}]}
+  > {"faults": [{"type": "reply", "code": 83, "total": "soon"}]}
+  > {"faults": [{"type": "firmware_reply", "code": 153, "sub": 1, "reply": null}]}
+  > ROWS
+  ubo.adapters[1].info.model: expected a text
+  ubo.adapters[1].info.model: expected a text
+  ubo.adapters[1].info.firmware_revision: expected an object
+  ubo.adapters[1].info.hardware_revision: expected an object
+  ubo.adapters[1].info.bios_revision: expected an object
+  ubo.adapters[1].info.serial: expected an integer
+  ubo.adapters[1].tasks[0].total: expected an integer
+  ubo.adapters[1].tasks[0]: expected an object
+  ubo.adapters[1].tasks[0].device.bus: value -1 outside 0..4294967295
+  ubo.adapters[1].containers[0].snapshot.source: expected an integer
+  ubo.adapters[1].containers[0].snapshot.remove: value -1 outside 0..4294967295
+  ubo.adapters[1].faults[0].reply: expected an integer
+  ubo.adapters[1].faults[0].total: expected an integer
+  ubo.adapters[1].faults[0].reply: expected an integer
+
 A text is a text, and holds no NUL (a reply would cut it there):
 
   $ for k in model vendor revision; do for v in 7 1e400 '["DISK"]' null '"AB\u0000CD"'; do
@@ -192,6 +227,8 @@ carries:
   drovan.adapters[0].arrays[0].task.kind: expected one of verify, rebuild, init
   $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": 256}}'
   drovan.adapters[0].arrays[0].task.kind: value 256 outside 0..255
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": null}}'
+  drovan.adapters[0].arrays[0].task.kind: expected one of verify, rebuild, init
   $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": 5}}'
   $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}], "task": {"kind": "init"}}'
 

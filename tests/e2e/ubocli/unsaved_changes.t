@@ -20,6 +20,7 @@ command's output.
   Executing: container list 
   No containers found.
   ubo-emu: cannot write ROOT/scenario.json: Read-only file system
+  ubo-emu: cannot write ROOT/scenario.json: Read-only file system
   $ cli 'open ubo0 : container list'
   Executing: open "ubo0" 
   Executing: container list 

@@ -2,12 +2,15 @@ A controller that cannot write its configuration fails the request. With
 every write-back of the sandbox failing (VK_EMU_SAVE_ERROR names the errno,
 as a read-only or full disk would give it), a change is refused with the
 firmware's error, and neither the same session nor the next command finds
-it.
+it. Every change refused says why.
 
   $ export VK_EMU_ROOT="$PWD/root"
   $ vk_cli-emu show > /dev/null
-  $ printf '%s\n' '/c1 add type=raid1 disk=0-1' '/c1 show unitstatus' quit |
+  $ printf '%s\n' '/c1 add type=raid1 disk=0-1' '/c1 add type=raid1 disk=2-3' '/c1 show unitstatus' quit |
   >   VK_EMU_SAVE_ERROR=EROFS vk_cli-emu 2>&1 | sed "s#$VK_EMU_ROOT#ROOT#"
+  //vkhost> Creating new unit on controller /c1 ... vk-emu: cannot write ROOT/scenario.json: Read-only file system
+   Unable to write configuration to all disks
+  
   //vkhost> Creating new unit on controller /c1 ... vk-emu: cannot write ROOT/scenario.json: Read-only file system
    Unable to write configuration to all disks
   
@@ -52,7 +55,8 @@ the kernel's: the refusal is the firmware's, not a vanished controller.
   $ export VK_EMU_ROOT="$PWD/fresh"
   $ VK_EMU_SAVE_ERROR=EROFS vk_cli-emu /c0/u0 set cache=off 2>&1 | sed "s#$VK_EMU_ROOT#ROOT#"
   vk-emu: cannot write ROOT/scenario.json: Read-only file system
-  Setting Write Cache Policy on /c0/u0 to [off] ... Failed.
+  Setting Write Cache Policy on /c0/u0 to [off] ... vk-emu: cannot write ROOT/scenario.json: Read-only file system
+  Failed.
    Unable to write configuration to all disks
   
   
