@@ -15,8 +15,15 @@ leaves the drive out; its array keeps its place with the member missing.
   >                       {"channel": 0, "id": 1, "blocks": 500000}]}
   > single = {"raid": "single", "unique_id": 78, "name": "single",
   >           "members": [{"channel": 0, "id": 2, "blocks": 500000}]}
+  > arrays = [mirror, single]
   > if sys.argv[2] == "verified":
   >     mirror["task"] = {"kind": "verify", "total": 100, "done": 25}
+  > elif sys.argv[2] == "single":
+  >     arrays = [single]
+  > elif sys.argv[2] == "singles":
+  >     arrays = [{"raid": "single", "unique_id": 77 + i, "name": name,
+  >                "members": [{"channel": 0, "id": i, "blocks": 500000}]}
+  >               for i, name in enumerate(["one", "two"])]
   > faults = []
   > for f in sys.argv[3:]:
   >     k, key, asc, count, opcode = ([int(x, 0) for x in f.split(":")] + [1, None])[:5]
@@ -26,7 +33,7 @@ leaves the drive out; its array keeps its place with the member missing.
   >         fault["opcode"] = opcode
   >     faults.append(fault)
   > devices = [{"id": i, "capacity": 1000000} for i in range(4)]
-  > adapter = {"driver": "moskev", "host": 3, "arrays": [mirror, single], "faults": faults,
+  > adapter = {"driver": "moskev", "host": 3, "arrays": arrays, "faults": faults,
   >            "channels": [{"type": "sata", "ports": 4, "devices": devices}]}
   > json.dump({"host": {"time": 1000000000, "clock": "held"},
   >            "drovan": {"adapters": [adapter]}}, open(sys.argv[1], "w"))
@@ -242,6 +249,69 @@ with none, and the delete takes the mirror.
   ----- ------ ------ --- ------ ------- ------ -------------
    0    Volume  488MB            None    0:02:0 64.0KB: 488MB 
    single
+
+A single drive whose own INQUIRY answered that it is not there is left
+out as well, but its volume, which the configuration lists, keeps its
+number, shown without its drive as the mirror above is. Two singles, the
+first one's drive so (the second INQUIRY of the open); a single numbered
+before a mirror made in the same session, whose drive is so when the tree is
+built again after the create (the ninth INQUIRY of the session). Neither
+shifts the other container, the delete of number 0 takes that volume and no
+other, and the next process lists what is left.
+
+  $ cat > rows <<'EOF'
+  > singles 1:5:0x25:1:0x12 container list : container delete 0 : container list
+  > single 8:2:0x05:1:0x12 container create new_mirror /clear ((0,0),244M) (0,1) : container list : container delete 0 : container list
+  > EOF
+  $ while read -r order f commands; do
+  >   echo "## $order"
+  >   machine $order "$f"
+  >   cli "open DVN0 : $commands"
+  >   cli 'open DVN0 : container list' | tail -n +5
+  >   "${PYTHON:-python3}" -c 'import json, sys; print([a.get("unique_id") for a in json.load(open(sys.argv[1]))["drovan"]["adapters"][0]["arrays"]])' "$UBO_EMU_ROOT/scenario.json"
+  > done < rows
+  ## singles
+  Executing: open "DVN0" 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume
+   1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  Executing: container delete 0 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  [78]
+  ## single
+  Executing: open "DVN0" 
+  Executing: container create new_mirror /clear=TRUE ((BUS=0,ID=0),255,852,544 ) (BUS=0,ID=1) 
+  Container 1 created
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume
+   1    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
+                                         0:01:0 64.0KB: 244MB 
+  Executing: container delete 0 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   1    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
+                                         0:01:0 64.0KB: 244MB 
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
+                                         0:01:0 64.0KB: 244MB 
+  [4218475381]
 
 A label is written to every member the array lists. The first member's
 read of its metadata (the fourth metadata read of the session: the open

@@ -35,10 +35,10 @@ QuonAdapterFeatures* makeFeatures(const ControllerFuncPageView& f) {
     return features;
 }
 
-// A device page of a single drive or a spare: the drive it names, when the
-// tree has one and it is a hard drive.
-QuonHardDrive* driveOfPage(QuonAdapter* adapter, const JovDeviceConfigPage& page,
-                           const DevicePath& path) {
+// A device page of a single drive or a spare: the node at the address it
+// names, null when there is none (the drive answered that it is not there).
+RaidObject* deviceOfPage(QuonAdapter* adapter, const JovDeviceConfigPage& page,
+                         const DevicePath& path) {
     const int key = adapter->getControllerID();
     int32_t deviceID = page.getDeviceId();
     {
@@ -48,10 +48,13 @@ QuonHardDrive* driveOfPage(QuonAdapter* adapter, const JovDeviceConfigPage& page
         JovGetTrueID trueID(key, adapter->getDevicePath(), path);
         if (trueID.succeeded()) deviceID = trueID.getResultByte();
     }
-    RaidObject* node = adapter->getObject(key, kUnset, kUnset, page.getChannel(), deviceID);
-    // Another kind of device at that address has no configuration to take.
-    if (!node || !node->isA("QuonHardDrive")) return nullptr;
-    return static_cast<QuonHardDrive*>(node);
+    return adapter->getObject(key, kUnset, kUnset, page.getChannel(), deviceID);
+}
+
+void addToConfig(QuonAdapter* adapter, QuonConfig* config, QuonBasicLogicalDrive* ld) {
+    if (!ld) return;
+    config->addChild(ld);
+    adapter->addLogicalDrive();
 }
 
 void takeDevicePage(QuonAdapter* adapter, QuonConfig* config, const uint8_t* entry) {
@@ -59,16 +62,25 @@ void takeDevicePage(QuonAdapter* adapter, QuonConfig* config, const uint8_t* ent
     const uint8_t kind = page.getKind();
     if (kind == JovDeviceConfigPage::kRaid0 || kind == JovDeviceConfigPage::kRaid1 ||
         kind == JovDeviceConfigPage::kRaid10) {
-        if (QuonBasicLogicalDrive* ld = QuonBasicLogicalDrive::buildArray(adapter, page)) {
-            config->addChild(ld);
-            adapter->addLogicalDrive();
-        }
+        addToConfig(adapter, config, QuonBasicLogicalDrive::buildArray(adapter, page));
         return;
     }
     if (kind != JovDeviceConfigPage::kSingle && kind != JovDeviceConfigPage::kSpare) return;
     const DevicePath path = appendPath(adapter->getDevicePath(), page.getPath());
-    QuonHardDrive* drive = driveOfPage(adapter, page, path);
-    if (!drive) return;
+    RaidObject* node = deviceOfPage(adapter, page, path);
+    if (!node) {
+        // The drive is absent. A single's volume, which the configuration
+        // lists, still keeps its place and its number among the logical
+        // drives, without its drive, as an array whose members are all
+        // absent does; a spare adds nothing.
+        if (kind == JovDeviceConfigPage::kSingle)
+            addToConfig(adapter, config,
+                        QuonBasicLogicalDrive::buildSingleWithoutDrive(adapter, path, page));
+        return;
+    }
+    // Another kind of device at that address has no configuration to take.
+    if (!node->isA("QuonHardDrive")) return;
+    auto* drive = static_cast<QuonHardDrive*>(node);
     if (kind == JovDeviceConfigPage::kSpare) {
         if (drive->getState() != QuonHardDrive::kFailed)
             drive->updateState(QuonHardDrive::kHotSpare);
@@ -78,10 +90,7 @@ void takeDevicePage(QuonAdapter* adapter, QuonConfig* config, const uint8_t* ent
     }
     drive->setConfigPath(path);
     if (!drive->isConfiguredSingle()) return;
-    if (QuonBasicLogicalDrive* ld = QuonBasicLogicalDrive::buildSingleDrive(adapter, drive, page)) {
-        config->addChild(ld);
-        adapter->addLogicalDrive();
-    }
+    addToConfig(adapter, config, QuonBasicLogicalDrive::buildSingleDrive(adapter, drive, page));
 }
 
 }  // namespace

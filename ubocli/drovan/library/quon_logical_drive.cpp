@@ -235,10 +235,24 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildArray(QuonAdapter* a,
     return node;
 }
 
+QuonBasicLogicalDrive* QuonBasicLogicalDrive::singleNode(QuonAdapter* a, const DevicePath& p,
+                                                         const JovDeviceConfigPage& e,
+                                                         const JovMetaData& m, bool OSPartition) {
+    int32_t state = stateOf(e.getStatus());
+    const int32_t subState = subStateOf(e.getSubStatus(), false, state);
+    auto* node = new QuonBasicLogicalDrive(a, QuonAdapter::assignLogicalDriveID(a, p), state,
+                                           kSingle, static_cast<int32_t>(e.getSize() >> 11), 0,
+                                           e.getSubStatus() == 5, 0, true, false, p, OSPartition, 0,
+                                           subState, e.getDeviceId(), e.getChannel());
+    node->setNameField(m.getAlias());
+    node->setStripeSize(static_cast<uint16_t>(m.getDataStripe() >> 1));
+    node->setDescriptor(LinuxQuonConfigBuilder::getOSDeviceName(a, node).c_str());
+    return node;
+}
+
 QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildSingleDrive(QuonAdapter* a, QuonHardDrive* d,
                                                                const JovDeviceConfigPage& e) {
     const int key = a->getControllerID();
-    const DevicePath p = d->getConfigPath();
     JovMetaData m;
     {
         JovReadMetaData read(key, d->getDevicePath());
@@ -249,21 +263,19 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildSingleDrive(QuonAdapter* a, Q
         JovTestUnitReady tur(key, d->getDevicePath());
         ready = tur.isReady();
     }
-    int32_t state = stateOf(e.getStatus());
-    const int32_t subState = subStateOf(e.getSubStatus(), false, state);
-    const uint32_t size = e.getSize();
-    auto* node = new QuonBasicLogicalDrive(
-        a, QuonAdapter::assignLogicalDriveID(a, p), state, kSingle,
-        static_cast<int32_t>(size >> 11), 0, e.getSubStatus() == 5, 0, true, false, p,
-        d->getOSPartition(), 0, subState, e.getDeviceId(), e.getChannel());
-    node->setNameField(m.getAlias());
-    node->setStripeSize(static_cast<uint16_t>(m.getDataStripe() >> 1));
-    node->setDescriptor(LinuxQuonConfigBuilder::getOSDeviceName(a, node).c_str());
+    QuonBasicLogicalDrive* node = singleNode(a, d->getConfigPath(), e, m, d->getOSPartition());
     const int32_t channelID = d->getChannel() ? d->getChannel()->getChannelID() : 0;
-    node->addChild(new Chunk(channelID, d->getDeviceID(), 0, static_cast<int32_t>(size), 0, 0));
+    node->addChild(
+        new Chunk(channelID, d->getDeviceID(), 0, static_cast<int32_t>(e.getSize()), 0, 0));
     d->setArrayUniqueID(0);
     d->updateState(ready ? QuonHardDrive::kOnline : QuonHardDrive::kFailed);
     return node;
+}
+
+QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildSingleWithoutDrive(
+    QuonAdapter* a, const DevicePath& p, const JovDeviceConfigPage& e) {
+    const JovMetaData none;
+    return singleNode(a, p, e, none, false);
 }
 
 }  // namespace ubo::drovan

@@ -12,6 +12,7 @@
 
 namespace ubo::drovan {
 
+class JovMetaData;
 class QuonAdapter;
 class QuonHardDrive;
 
@@ -52,6 +53,12 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     static QuonBasicLogicalDrive* buildArray(QuonAdapter* adapter, const JovDeviceConfigPage& e);
     static QuonBasicLogicalDrive* buildSingleDrive(QuonAdapter* adapter, QuonHardDrive* drive,
                                                    const JovDeviceConfigPage& e);
+    // A single drive the configuration lists at `path` whose drive is not
+    // there: the volume without its drive (no member, no name), so that it
+    // keeps its place among the logical drives and can still be deleted.
+    static QuonBasicLogicalDrive* buildSingleWithoutDrive(QuonAdapter* adapter,
+                                                          const DevicePath& path,
+                                                          const JovDeviceConfigPage& e);
 
     DevicePath getPath() const { return path_; }
     uint32_t getUniqueID() const { return uniqueID_; }
@@ -68,6 +75,12 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     static constexpr int32_t kNoSubState = 2147483647;
 
   private:
+    // The node of a single drive's volume, from its page and the drive's
+    // metadata (all zero when unread).
+    static QuonBasicLogicalDrive* singleNode(QuonAdapter* adapter, const DevicePath& path,
+                                             const JovDeviceConfigPage& e, const JovMetaData& m,
+                                             bool OSPartition);
+
     DevicePath path_;
     bool flag_;
     bool hasMissingMembers_ = false;

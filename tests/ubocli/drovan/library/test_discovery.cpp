@@ -1,4 +1,6 @@
 #include "tests/ubocli/drovan/library/library_fixture.h"
+#include "tests/ubocli/os/fast_clock_seam.h"
+#include "ubocli/drovan/transport/request_header.h"
 
 namespace drovanlib {
 namespace {
@@ -184,6 +186,67 @@ TEST_F(LibraryTest, AFailureStatusLeavesTheTreeIncomplete) {
         EXPECT_TRUE(lib_->treeWhole());
         EXPECT_EQ(all<QuonBasicLogicalDrive>("QuonBasicLogicalDrive").size(), 1u);
     }
+}
+
+// An adapter whose configuration names the single drive of device id
+// `pageId` by another id, and which answers the true-id lookup of every
+// path that nothing is there (ILLEGAL REQUEST, code 0x25).
+class TrueIdNotThere : public ubotest::FastClockSeam {
+  public:
+    explicit TrueIdNotThere(uint8_t pageId) : pageId_(pageId) {}
+    int drovanRequest(int fd, void* buffer, uint32_t length) override {
+        const int rc = FastClockSeam::drovanRequest(fd, buffer, length);
+        auto* b = static_cast<uint8_t*>(buffer);
+        const uint8_t* cdb = b + header::kCdb;
+        if (rc != 0 || cdb[0] != 0x5A) return rc;
+        uint8_t* data = b + header::kSize;
+        if (cdb[2] == 0x0B) {
+            b[header::kStatus] = header::kStatusCheckCondition;
+            uint8_t* sense = b + header::kSense;
+            sense[0] = 0x70;
+            sense[2] = 5;
+            sense[12] = 0x25;
+        } else if (cdb[2] == 0) {
+            for (int i = 0; i < data[0]; ++i) {
+                uint8_t* e = data + 4 + kConfigEntrySize * i;
+                if (e[0] == 1 && e[60] == JovDeviceConfigPage::kSingle && e[92] == pageId_)
+                    e[92] = 9;
+            }
+        }
+        return rc;
+    }
+
+  private:
+    uint8_t pageId_;
+};
+
+// A single drive the configuration lists whose drive is not there keeps its
+// volume in its place among the logical drives, without its drive, and the
+// tree is whole: here the page names the drive by an id that is not its
+// own and the true-id lookup answers that nothing is there.
+TEST_F(LibraryTest, ASingleWhoseDriveIsNotThereKeepsItsVolume) {
+    load(adapterScenario(
+        sataDisks(3),
+        R"([{"raid": "single", "members": [{"channel": 0, "id": 0, "blocks": 40960}]},
+            {"raid": "raid1", "members": [{"channel": 0, "id": 1}, {"channel": 0, "id": 2}]}])"));
+    TrueIdNotThere seam(0);
+    rebuild();
+    EXPECT_TRUE(lib_->treeWhole());
+    auto lds = all<QuonBasicLogicalDrive>("QuonBasicLogicalDrive");
+    ASSERT_EQ(lds.size(), 2u);
+    // The emulator lists arrays before single drives.
+    EXPECT_EQ(lds[0]->getRaidLevel(), 1);
+    EXPECT_EQ(lds[0]->getChildCount(), 2);
+    QuonBasicLogicalDrive* single = lds[1];
+    EXPECT_EQ(single->getRaidLevel(), 15);
+    EXPECT_TRUE(sameBytes(single->getPath(), DevicePath{0, 1, 0x10, 0}));
+    EXPECT_EQ(single->getDataSpace(), 100000 >> 11);
+    EXPECT_EQ(single->getChildCount(), 0);
+    EXPECT_STREQ(single->getName(), "");
+    EXPECT_NE(single->getLogicalDriveID(), lds[0]->getLogicalDriveID());
+    // The drive itself, found by its own INQUIRY, is no member of it.
+    ASSERT_NE(drive(0, 0), nullptr);
+    EXPECT_EQ(drive(0, 0)->getConfigPath().count, 0);
 }
 
 TEST_F(LibraryTest, OperatingSystemNameOfALogicalDrive) {
