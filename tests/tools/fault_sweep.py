@@ -130,7 +130,8 @@ meets one of them and each of them meets a share of every row's requests.
 Sequence runs that left the same machine share one fresh process's
 listing. --object-line is a regular expression whose groups "number" and
 "name" pick an object (a container) from a listing ("^" and "$" match at
-each line, so that it may take more than one line): in every run,
+each line, so that it may take more than one line; a row without a name,
+an array shown without its members, is taken by its number): in every run,
 each object the fault-free run lists keeps its number and its name, and a
 run that reports no failure lists each of them. --lean-env settings (e.g. a
 sanitizer's options that leave out its leak check at exit) apply to the

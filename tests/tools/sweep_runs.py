@@ -353,9 +353,13 @@ class Sweep:
 
     def objects(self, out):
         """The (number, name) of each object a listing shows (--object-line,
-        which may take more than one line)."""
-        return [(m.group("number"), m.group("name").strip())
-                for m in self.object_re.finditer(out)]
+        which may take more than one line); the name None where the row
+        shows none (an array without members)."""
+        found = []
+        for m in self.object_re.finditer(out):
+            name = m.group("name")
+            found.append((m.group("number"), None if name is None else name.strip()))
+        return found
 
     def objects_moved(self, out, want, told):
         """What tells that an object the fault-free run lists lost its number
@@ -367,13 +371,14 @@ class Sweep:
         theirs = dict(self.objects(want))
         mine = self.objects(out)
         for number, name in mine:
-            if theirs.get(number) != name:
+            if number not in theirs or name is not None and theirs[number] != name:
                 was = (f"the fault-free run lists {theirs[number]!r} there" if number in theirs
                        else "a number the fault-free run does not list")
                 return f"object {number} is listed as {name!r}, {was}"
         if not told:
+            shown = dict(mine)
             for number, name in theirs.items():
-                if (number, name) not in mine:
+                if number not in shown:
                     return f"object {number} {name!r} is not listed, and no failure is reported"
         return None
 

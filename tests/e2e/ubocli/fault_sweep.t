@@ -248,8 +248,9 @@ container the fault-free run lists keeps its number and its label (the
 listing's rows, --object-line), a run that reports no failure lists every
 one of them, and no other container is deleted or renamed (the machine). A
 single-drive volume whose drive is not there is still listed, without its
-drive: two single-drive volumes, and one before a mirror, have their
-listings and a delete of container 0 swept with these answers.
+drive (and so without the label its drive holds), as an array whose members
+are all absent is: two single-drive volumes, and one before a mirror, have
+their listings and a delete of container 0 swept with these answers.
 
 A label, a delete and a create are each followed by a listing in the same
 session: a change that failed after it acted must not leave the session
@@ -385,7 +386,7 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >   --reported "illegal24=$absent" --reported "illegal25=$absent" --reported "notready05=$absent" \
   >   --unchanged 'illegal24= opcode 0x(28|EE) ' --unchanged 'illegal25= opcode 0x(28|EE) ' \
   >   --unchanged 'notready05= opcode 0x(28|EE) ' \
-  >   --object-line '^ (?P<number>[0-9]+) +[A-Z][a-z]+ .*\n (?P<name>\S*)' \
+  >   --object-line '^ (?P<number>[0-9]+) +[A-Z][a-z]+(?: .*\n (?P<name>\S*)|$)' \
   >   drovan.table
   machine drovan
     command                                                    kind       requests reported unchanged excepted known faulty
@@ -393,7 +394,7 @@ numbers it gave, while a fresh process numbers what is left from 0).
                                                                status           33       17        16        0     0      0
                                                                illegal24        11        3         8        0     0      0
                                                                illegal25        11        5         6        0     0      0
-                                                               notready05       11        4         2        4     0      1
+                                                               notready05       11        4         2        5     0      0
     'open DVN0 : container delete 1 : container list'          eio              25        1        21        0     3      0
                                                                status           25        1        21        0     3      0
                                                                illegal24         9        1         5        2     1      0
@@ -438,15 +439,15 @@ numbers it gave, while a fresh process numbers what is left from 0).
     command                                                    kind       requests reported unchanged excepted known faulty
     'open DVN0 : container list /full : disk list : task list' illegal24         9        3         6        0     0      0
                                                                illegal25         8        3         4        1     0      0
-                                                               notready05        8        1         2        3     0      2
+                                                               notready05        8        1         2        5     0      0
     'open DVN0 : container delete 0'                           illegal24         9        3         6        0     0      0
                                                                illegal25         8        3         5        0     0      0
-                                                               notready05        8        1         6        0     0      1
+                                                               notready05        8        1         6        1     0      0
   machine first
     command                                                    kind       requests reported unchanged excepted known faulty
     'open DVN0 : container list /full : disk list : task list' illegal24        11        3         8        0     0      0
                                                                illegal25        10        4         6        0     0      0
-                                                               notready05       10        4         1        4     0      1
+                                                               notready05       10        4         1        5     0      0
     'open DVN0 : container delete 0'                           illegal24         9        2         7        0     0      0
                                                                illegal25         9        4         5        0     0      0
                                                                notready05        9        3         4        2     0      0
@@ -464,9 +465,9 @@ numbers it gave, while a fresh process numbers what is left from 0).
     notready05 opcode 0x00 to 00 01 10 00 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
     notready05 opcode 0x00 to 00 01 10 01 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
     notready05 opcode 0x00 to 00 01 10 02 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
-    notready05 opcode 0x12 to 00 01 10 00 (3): a drive that answers its INQUIRY that it is not there is left out
-    notready05 opcode 0x12 to 00 01 10 01 (5): a drive that answers its INQUIRY that it is not there is left out
-    notready05 opcode 0x12 to 00 01 10 02 (4): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 00 (6): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 01 (6): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 02 (5): a drive that answers its INQUIRY that it is not there is left out
     notready05 opcode 0x12 to 00 01 10 03 (4): a drive that answers its INQUIRY that it is not there is left out
   known faults, reported over a third machine or a short listing, by command, kind and request:
     drovan 'open DVN0 : container create volume ((0,3))' eio opcode 0x4A to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
@@ -535,13 +536,6 @@ numbers it gave, while a fresh process numbers what is left from 0).
     pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
     pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
     pair 'open DVN0 : container delete 0 : controller list' status opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  faulty runs:
-    drovan 'open DVN0 : container list /full : disk list : task list' k=11 notready05 [opcode 0x12 to 00 01 10 02] status 1: object 1 'single' is not listed, and no failure is reported; QuonSATAChannel failed to build a device
-    singles 'open DVN0 : container list /full : disk list : task list' k=5 notready05 [opcode 0x12 to 00 01 10 00] status 1: object 0 is listed as 'two', the fault-free run lists 'one' there; QuonSATAChannel failed to build a device
-    singles 'open DVN0 : container list /full : disk list : task list' k=8 notready05 [opcode 0x12 to 00 01 10 01] status 1: object 1 'two' is not listed, and no failure is reported; QuonSATAChannel failed to build a device
-    singles 'open DVN0 : container delete 0' k=5 notready05 [opcode 0x12 to 00 01 10 00] status 1: same output; QuonSATAChannel failed to build a device
-    first 'open DVN0 : container list /full : disk list : task list' k=5 notready05 [opcode 0x12 to 00 01 10 00] status 1: object 1 'one' is not listed, and no failure is reported; QuonSATAChannel failed to build a device
-  [1]
 
 Two Drovan adapters, DVN0 with a mirror and a single-drive volume, DVN1
 with a single-drive volume of its own. Every request to DVN1 is failed
