@@ -154,11 +154,11 @@ int Controller::buildUnits() {
         for (const UnitClass& k : kUnitClasses)
             if (k.type == type) kind = &k;
         if (kind == nullptr) {
-            // Reported and left out; the command that reported it ends as
-            // failed.
+            // Reported and left out; a listing of the units ends as failed
+            // (noteUnknownUnits), every other command by its own result.
             std::cerr << VK_Exception(18).getMessage() << "[/" << name << "/" << unitName << "]\n"
                       << std::endl;
-            noteFailedRead();
+            unknownUnitLeftOut = true;
             continue;
         }
         LogicalDisk*& slot = units[unitName];
@@ -182,6 +182,10 @@ int Controller::buildPorts() {
         slot = new Port(this, portName, i, drive);
     }
     return 1;
+}
+
+void Controller::noteUnknownUnits() const {
+    if (unknownUnitLeftOut) noteFailedRead();
 }
 
 LogicalDisk* Controller::getUnit(const std::string& unitName) {

@@ -102,6 +102,11 @@ class Controller : public Object {
     // The old-style info of the controller, of one unit, port or attribute.
     virtual void info(std::istream& args);
     virtual void showUnitTable();
+    // A listing that reports this controller's units calls this: when the
+    // controller holds a unit of a configuration this program does not know
+    // (reported when the units were built, and left out of them), the
+    // listing ends as failed. Other commands end by their own result.
+    void noteUnknownUnits() const;
 
     // Cached identity texts and counts.
     virtual int getPortCount();
@@ -298,6 +303,8 @@ class Controller : public Object {
     std::string autoCarveText;
     BBU* bbu = nullptr;
     std::map<std::string, LogicalDisk*> units;
+    // A unit of unknown configuration was reported and left out of `units`.
+    bool unknownUnitLeftOut = false;
     std::map<std::string, Port*> ports;
     std::map<std::string, Phy*> phys;
     std::map<std::string, Enclosure*> enclosures;
@@ -313,6 +320,8 @@ class Controller : public Object {
     std::list<unsigned> driveNumbers;
 
   private:
+    // One attribute word of showAttribute; a failed read throws.
+    void showAttributeLine(const std::string& word, bool all);
     int32_t readPortCount(int32_t* count);
     using TextCall = int32_t (*)(vk::ApiHandle, char*);
     std::string cachedText(std::string& cache, TextCall call, size_t size,

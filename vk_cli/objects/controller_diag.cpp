@@ -133,6 +133,7 @@ void Controller::showLegacyInfo() {
 }
 
 void Controller::showLegacyUnitList() {
+    noteUnknownUnits();
     vk::ApiHandleList128 list;
     list.clear();
     list.count = 0;

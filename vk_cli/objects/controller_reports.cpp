@@ -84,8 +84,11 @@ const TextAttribute kTextAttributes[] = {
     {"pcb", " PCB Version = ", [](Controller& c) { return c.getPcbVersion(); }},
     {"pchip", " PCHIP Version = ", [](Controller& c) { return c.getPchipVersion(); }},
     {"achip", " ACHIP Version = ", [](Controller& c) { return c.getAchipVersion(); }},
-    {"numunits",
-     " Number of Units = ", [](Controller& c) { return std::to_string(c.getUnitCount()); }},
+    {"numunits", " Number of Units = ",
+     [](Controller& c) {
+         c.noteUnknownUnits();
+         return std::to_string(c.getUnitCount());
+     }},
     {"numdrives",
      " Number of Drives = ", [](Controller& c) { return std::to_string(c.getDriveCount()); }},
     {"exportjbod", " JBOD Export Policy = ", [](Controller& c) { return c.getExportJbodText(); }},
@@ -121,9 +124,17 @@ const LimitAttribute kLimitAttributes[] = {
      [](Controller& c) { return c.getMaxDrives(); }},
     {"drvcnt", " Drives = ", [](Controller& c) { return c.getDriveCount(); },
      [](Controller& c) { return c.getMaxDrives(); }},
-    {"unitcnt", " Units = ", [](Controller& c) { return c.getUnitCount(); },
+    {"unitcnt", " Units = ",
+     [](Controller& c) {
+         c.noteUnknownUnits();
+         return c.getUnitCount();
+     },
      [](Controller& c) { return c.getMaxUnits(); }},
-    {"activeunitcnt", " Active Units = ", [](Controller& c) { return c.getActiveUnitCount(); },
+    {"activeunitcnt", " Active Units = ",
+     [](Controller& c) {
+         c.noteUnknownUnits();
+         return c.getActiveUnitCount();
+     },
      [](Controller& c) { return c.getMaxActiveUnits(); }},
 };
 
@@ -210,7 +221,9 @@ bool Controller::usesVirtualPorts() const {
 
 void Controller::showListRow() {
     // Each cell is printed as soon as it is known: a getter that throws ends
-    // the row (with a line end) where it stands.
+    // the row (with a line end) where it stands. Its unit cells count the
+    // controller's units.
+    noteUnknownUnits();
     std::cout << Shell::padString(name, kCtl) << std::flush;
     try {
         std::cout << Shell::padString(getRowModel(), kModel) << std::flush;
@@ -234,6 +247,7 @@ void Controller::showSummary() {
 }
 
 void Controller::showUnitTable() {
+    noteUnknownUnits();
     std::cout << "\nUnit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n"
               << std::string(78, '-') << std::endl;
     // Numeric order: u2 before u10.
@@ -274,6 +288,7 @@ int Controller::showDriveTable() {
 }
 
 void Controller::showAllUnitStatus() {
+    noteUnknownUnits();
     int notOptimal = 0;
     for (auto& entry : units) {
         std::string status = entry.second->getStatusText();
@@ -284,6 +299,20 @@ void Controller::showAllUnitStatus() {
 }
 
 void Controller::showAttribute(const std::string& word, bool all) {
+    // A value that cannot be read ends only its own line: its error stands
+    // in place of the line (a table or lines of its own stay as far as they
+    // got), the next attribute goes on and the command ends as failed. A
+    // refusal (a catalog error) still ends the command with nothing of the
+    // line printed.
+    try {
+        showAttributeLine(word, all);
+    } catch (VK_Exception& e) {
+        if (e.getCode() != 0) throw;
+        reportFailedRow(e);
+    }
+}
+
+void Controller::showAttributeLine(const std::string& word, bool all) {
     if (word == "numports" || word == "connectioncnt") {
         showPortCountLine(*this, word == "connectioncnt" || family > kFamilyErraltSXBus);
         return;

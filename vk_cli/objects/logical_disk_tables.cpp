@@ -46,14 +46,14 @@ std::string portText(int drive) {
 }  // namespace
 
 void LogicalDisk::showTableRow() {
-    std::string rebuild, vim;
-    getProgressTexts(rebuild, vim);
     // Each cell is printed as soon as it is known: a read that fails ends the
     // row (with a line end) where it stands.
     std::cout << padRight(unitId, kRowWidths[0]) << padRight(typeText, kRowWidths[1]) << std::flush;
     try {
-        std::cout << padRight(getStatusText(), kRowWidths[2]) << padRight(rebuild, kRowWidths[3])
-                  << padRight(vim, kRowWidths[4]) << std::flush;
+        std::cout << padRight(getStatusText(), kRowWidths[2]) << std::flush;
+        std::string rebuild, vim;
+        getProgressTexts(rebuild, vim);
+        std::cout << padRight(rebuild, kRowWidths[3]) << padRight(vim, kRowWidths[4]) << std::flush;
         std::cout << padRight(getStripeText(), kRowWidths[5]) << std::flush;
         std::cout << padRight(getSizeText(), kRowWidths[6]) << std::flush;
         std::cout << padRight(getCacheText(), kRowWidths[7]) << std::flush;

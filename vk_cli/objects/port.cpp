@@ -55,16 +55,19 @@ vk::ApiHandle unitHandleOf(int controller, uint8_t unit) {
 // library then fails the read without an error of its own (its record keeps
 // whatever an earlier call left there), or on the older generation with
 // "Failed to get drive from unit ID". Such a unit is left out of the row,
-// as the unit rows leave out a unit that is gone. Any other failure throws.
-bool readRowUnit(vk::ApiHandle drive, vk::ApiHandle* unit) {
+// as the unit rows leave out a unit that is gone. With `emptyPortIsNoUnit`
+// a port without a drive is in no unit too. Any other failure throws.
+bool readRowUnit(vk::ApiHandle drive, vk::ApiHandle* unit, bool emptyPortIsNoUnit = false) {
     vk::ApiErrorRecord before;
     vk::api_get_last_error(&before);
     vk::err_clear();
     const int32_t rc = vk::api_get_drive_unit(drive, unit);
     vk::ApiErrorRecord after;
     vk::api_get_last_error(&after);
-    if (rc != 0 && after.flags != 0)
+    if (rc != 0 && after.flags != 0) {
+        if (emptyPortIsNoUnit && after.api_code == kApiPortEmpty) return false;
         return readUnless(rc, {kApiBadUnitId, kApiNoUnit, vk::kApiDriveFromUnit});
+    }
     vk::err_restore(before);
     return rc == 0;
 }
@@ -134,8 +137,14 @@ bool Port::showRow(bool header) {
             std::cout << "\nPort   Status           Unit   Size        Blocks        Serial\n"
                       << std::string(63, '-') << std::endl;
     }
+    // A status that cannot be read ends the row at its first cell, after
+    // the name, as a later cell's failure does.
     uint8_t status = 0;
-    requireRead(vk::api_get_drive_status(handle, &status));
+    if (vk::api_get_drive_status(handle, &status) != 0) {
+        VK_Exception failed = lastApiError();
+        std::cout << Shell::padString(name, virtualPorts ? kVPortName : kPortName) << std::endl;
+        throw failed;
+    }
     std::string statusText = Controller::getDriveStatusText(status);
     if (!(status & kDriveAttached) && virtualPorts) {
         // The controller's own table lists only the ports with a drive.
@@ -202,8 +211,8 @@ void Port::getUnitInfo(std::string& unitText, std::string& unitStatusText) {
     unitText = "-";
     unitStatusText = "Unknown";
     vk::ApiHandle unitHandle = vk::ApiHandle::blank();
-    if (!readUnless(vk::api_get_drive_unit(handle, &unitHandle), {kApiPortEmpty}))
-        return;  // no drive, no unit
+    // No drive, or a unit that no longer holds it: no unit.
+    if (!readRowUnit(handle, &unitHandle, true)) return;
     uint8_t c = 0, l3 = 0, unit = kNoUnit, l1 = 0, l2 = 0;
     if (vk::api_decode_unit_handle(unitHandle, &c, &l3, &unit, &l1, &l2) != 0) throwApiError();
     if (unit == kNoUnit) return;

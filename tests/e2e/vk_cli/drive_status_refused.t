@@ -1,8 +1,9 @@
 A controller that refuses the read of its drive status array: the read has
 no answer, so no command takes it for "no drive on the port". Each command
-fails with the read's error (the drive table with it in place of each of
-the four ports' rows); none prints an empty drive table, NOT-PRESENT,
-"[none]" or "Port empty", and nothing is scanned or removed.
+fails with the read's error (the drive table with each of the four ports'
+rows cut after its name, the error after it); none prints an empty drive
+table, NOT-PRESENT, "[none]" or "Port empty", and nothing is scanned or
+removed.
 
   $ export VK_EMU_ROOT="$PWD/root"
   $ cat > refused.json <<'JSON'
@@ -18,22 +19,31 @@ the four ports' rows); none prints an empty drive table, NOT-PRESENT,
   ------------------------------------------------------------------------------
   VPort Status         Unit Size      Type  Phy Encl-Slot    Model
   ------------------------------------------------------------------------------
+  p0    
    Parameter index does not exist
+  p1    
    Parameter index does not exist
+  p2    
    Parameter index does not exist
+  p3    
    Parameter index does not exist
   status 1
   == /c0 show drivestatus
   VPort Status         Unit Size      Type  Phy Encl-Slot    Model
   ------------------------------------------------------------------------------
+  p0    
    Parameter index does not exist
+  p1    
    Parameter index does not exist
+  p2    
    Parameter index does not exist
+  p3    
    Parameter index does not exist
   status 1
   == /c0/p0 show
   VPort Status         Unit Size      Type  Phy Encl-Slot    Model
   ------------------------------------------------------------------------------
+  p0    
    Parameter index does not exist
   status 1
   == /c0 rescan

@@ -191,13 +191,42 @@ The shell runs every command it reads, whatever became of its output:
   
 
 A unit whose configuration the program does not know (a unit another
-process is making may show so for a moment) is reported and left out of
-the listing; the listing that reported it ends as failed:
+process is making may show so for a moment) is reported by every command,
+and left out of the controller's units. A listing of that controller's
+units ends as failed; every other command ends by its own result, a change
+that was made as made. c0 holds such a unit, c1 a mirror:
 
   $ cat > root/scenario.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}, {"port": 2}],
-  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}, {"unit": 1, "type": 14, "ports": [2]}]}]}
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}, {"unit": 1, "type": 14, "ports": [2]}]},
+  >  {"host": 1, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
   > JSON
+  $ for c in "show" "/c0 show" "/c0 show all" "/c0 show unitstatus" "/c0 show allunitstatus" \
+  >     "/c0 show numunits" "info c0" "/c1/u0 set cache=off" "/c1 show" "/c0/u0 set cache=off" \
+  >     "/c0/u0 show" "/c0 show drivestatus" "/c0 show model"; do
+  >   vk_cli-emu $c > out 2> err
+  >   echo "$c: status $?, $(grep -c 'CLI:018' err) CLI:018 $(grep -c '^\[/c0/u1\]$' err), $(grep -c 'Done\.' out) done"
+  > done
+  show: status 1, 1 CLI:018 1, 0 done
+  /c0 show: status 1, 1 CLI:018 1, 0 done
+  /c0 show all: status 1, 1 CLI:018 1, 0 done
+  /c0 show unitstatus: status 1, 1 CLI:018 1, 0 done
+  /c0 show allunitstatus: status 1, 1 CLI:018 1, 0 done
+  /c0 show numunits: status 1, 1 CLI:018 1, 0 done
+  info c0: status 1, 1 CLI:018 1, 0 done
+  /c1/u0 set cache=off: status 0, 1 CLI:018 1, 1 done
+  /c1 show: status 0, 1 CLI:018 1, 0 done
+  /c0/u0 set cache=off: status 0, 1 CLI:018 1, 1 done
+  /c0/u0 show: status 0, 1 CLI:018 1, 0 done
+  /c0 show drivestatus: status 0, 1 CLI:018 1, 0 done
+  /c0 show model: status 0, 1 CLI:018 1, 0 done
+  $ vk_cli-emu /c1/u0 show cache
+  Error: (CLI:018) Invalid unit configuration detected.
+  [/c0/u1]
+  
+  /c1/u0 Write Cache = off
+  
   $ vk_cli-emu /c0 show unitstatus; echo "status $?"
   Error: (CLI:018) Invalid unit configuration detected.
   [/c0/u1]
@@ -205,6 +234,24 @@ the listing; the listing that reported it ends as failed:
   
   Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
   ------------------------------------------------------------------------------
-  u0    RAID-1    OK             -       -       -       931.513   ON     OFF    
+  u0    RAID-1    OK             -       -       -       931.513   OFF    OFF    
   
   status 1
+
+A command file goes on past the report: a change that was made is made,
+and the file ends as its commands did, as failed only when one of them is
+a listing of c0's units:
+
+  $ printf '/c1/u0 set name=kept\n/c1/u0 show name\n' > changes
+  $ vk_cli-emu -f changes > out 2> err; echo "status $?"
+  status 0
+  $ grep -e 'Done\.' -e 'name =' out; grep -c 'CLI:018' err
+  Naming unit /c1/u0 to [kept] ... Done.
+  /c1/u0 name = kept                 
+  2
+  $ printf '/c1/u0 set name=again\n/c0 show unitstatus\n/c1/u0 show name\n' > listing
+  $ vk_cli-emu -f listing > out 2> err; echo "status $?"
+  status 1
+  $ grep -e 'Done\.' -e 'name =' out
+  Naming unit /c1/u0 to [again] ... Done.
+  /c1/u0 name = again                

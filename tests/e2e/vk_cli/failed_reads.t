@@ -396,3 +396,92 @@ that adds drive 2 back (35), of drive 3 (37) and of the import (42):
   eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
   eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
   eio       /c0 rescan           1 (0x09:0x0005): Input/output error CHANGED
+
+A value of the controller's report (`/c0 show all`) that cannot be read
+ends only its own line: its error stands in place of that line, every
+other line and table of the report follows, and the report ends as failed.
+Each fault with the lines gone from the fault-free report and those added
+(family 7, and family 4 for its cache-on-degrade line); the exported-JBOD
+line says "Failed." before its error:
+
+  $ cat > report.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}], "battery": {"present": true}}]}
+  > JSON
+  $ sed 's/"family": 7/"family": 4/' report.json > report4.json
+  $ cat > report-faults <<'EOF'
+  > report.json  drives    {"type": "param", "table": "0x2", "id": 2, "op": "get"}
+  > report.json  jbod      {"type": "param", "table": "0x403", "id": 17, "op": "get"}
+  > report.json  spinup    {"type": "param", "table": "0x403", "id": 7, "op": "get"}
+  > report.json  stagger   {"type": "param", "table": "0x403", "id": 8, "op": "get"}
+  > report.json  rrate     {"type": "param", "table": "0x840C", "id": 5, "op": "get"}
+  > report.json  vrate     {"type": "param", "table": "0x840C", "id": 6, "op": "get"}
+  > report4.json ondegrade {"type": "param", "table": "0x403", "id": 18, "op": "get"}
+  > EOF
+  $ while read -r machine name fault; do
+  >   cp "$machine" root/scenario.json; vk_cli-emu /c0 show all > clean
+  >   sed "s/\"host\": 0,/\"host\": 0, \"faults\": [$fault],/" "$machine" > root/scenario.json
+  >   vk_cli-emu /c0 show all > out 2> err
+  >   echo "$name: status $?, $(grep -c . err) error: $(grep . err)"
+  >   diff clean out | sed -n 's/^< /  gone: /p; s/^> /  added: /p'
+  > done < report-faults
+  drives: status 1, 1 error:  Parameter index does not exist
+    gone: /c0 Number of Drives = 2
+  jbod: status 1, 1 error:  Parameter index does not exist
+    gone: /c0 JBOD Export Policy = off
+    added: Failed.
+  spinup: status 1, 1 error:  Parameter index does not exist
+    gone: /c0 Disk Spinup Policy = 0
+  stagger: status 1, 1 error:  Parameter index does not exist
+    gone: /c0 Spinup Stagger Time Policy (sec) = 0
+  rrate: status 1, 1 error:  Parameter index does not exist
+    gone: /c0 Rebuild Rate = 5
+  vrate: status 1, 1 error:  Parameter index does not exist
+    gone: /c0 Verify Rate = 5
+  ondegrade: status 1, 1 error:  Parameter index does not exist
+    gone: /c0 Cache on Degrade Policy = Follow Unit Policy
+
+A row is cut at the cell whose read failed, its name printed: a port whose
+drive status cannot be read (the first read of the controller's status
+array fails), and a unit of an older controller whose progress cannot be
+read (a verify at 40 %):
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+  >   "faults": [{"type": "param", "table": "0x2", "id": 3, "op": "get", "count": 1}]}]}
+  > JSON
+  $ vk_cli-emu /c0 show 2>&1; echo "status $?"
+  
+  Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
+  ------------------------------------------------------------------------------
+  u0    RAID-1    OK             -       -       -       931.513   ON     OFF    
+  
+  VPort Status         Unit Size      Type  Phy Encl-Slot    Model
+  ------------------------------------------------------------------------------
+  p0    
+   Parameter index does not exist
+  
+  p1    OK             u0   931.51 GB SATA  1   -            VKD-1000
+  
+  status 1
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 3, "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1], "status": "verifying", "progress": 40}]}]}
+  > JSON
+  $ vk_cli-emu /c0 show unitstatus
+  
+  Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
+  ------------------------------------------------------------------------------
+  u0    RAID-1    VERIFYING      -       40%     -       931.512   ON     -      
+  
+  $ sed -i 's/"host": 0,/"host": 0, "faults": [{"type": "param", "table": "0x406", "id": 2, "op": "get"}],/' root/scenario.json
+  $ vk_cli-emu /c0 show unitstatus 2>&1; echo "status $?"
+  
+  Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
+  ------------------------------------------------------------------------------
+  u0    RAID-1    VERIFYING      
+  (0x0E:0x16C1): Parameter index does not exist
+  
+  
+  status 1

@@ -10,6 +10,7 @@
 #include "vk_cli/access/errors/error_record.h"
 #include "vk_cli/access/os/read_cache.h"
 #include "vk_cli/objects/logical_disk.h"
+#include "vk_cli/objects/port.h"
 
 using namespace objtest;
 
@@ -140,7 +141,8 @@ class UnitsChangeAroundADrivesUnitRead : public vktest::ForwardingSeam {
 
 }  // namespace
 
-// The port rows of a listing read each drive's unit after the unit table.
+// The port rows of a listing read each drive's unit after the unit table,
+// and so do a port's unit line (`/cX/pY show unit`) and its statistics rows.
 // Another process changes the units in between: a unit made on ports 2 and
 // 3 and deleted again around drive 2's read (gone by the time it is read),
 // or unit 0 deleted and made again on ports 2 and 3 just after drive 1's
@@ -174,29 +176,41 @@ TEST_F(Registry, APortsUnitChangedWhileTheListingReadsItIsLeftOut) {
     };
     for (const Case& c : cases) {
         for (const char* family : {"3", "7", "8"}) {
-            const std::string where = std::string(c.what) + " family " + family;
-            load(std::string(R"({"controllers": [{"host": 0, "family": )") + family + R"(,
-                "ports": 4, "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
-                "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})");
-            vk::CommandReadScope reads;
-            auto mgr = std::make_unique<ControllerMgr>();
-            Controller* c0 = mgr->getController("c0");
-            UnitsChangeAroundADrivesUnitRead other(c.port, c.before, c.after);
-            vk::err_set(vk::kErrApi, vk::kApiNoController, 0, 0, 0, nullptr, nullptr);
-            std::string err;
-            std::string out = stdoutOf([&] { err = errorOf([&] { c0->showDriveTable(); }); });
-            EXPECT_TRUE(other.done) << where;
-            EXPECT_EQ(err, "") << where;
-            // Each row: the port, its status, its unit.
-            std::istringstream lines(out);
-            std::vector<std::string> rows;
-            for (std::string line; std::getline(lines, line);) {
-                std::istringstream words(line);
-                std::string port, status, unit;
-                if (words >> port >> status >> unit && port[0] == 'p')
-                    rows.push_back(port + " " + unit);
+            for (const char* view : {"rows", "unit lines"}) {
+                const std::string where = std::string(c.what) + " family " + family + " " + view;
+                load(std::string(R"({"controllers": [{"host": 0, "family": )") + family + R"(,
+                    "ports": 4, "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+                    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})");
+                vk::CommandReadScope reads;
+                auto mgr = std::make_unique<ControllerMgr>();
+                Controller* c0 = mgr->getController("c0");
+                UnitsChangeAroundADrivesUnitRead other(c.port, c.before, c.after);
+                vk::err_set(vk::kErrApi, vk::kApiNoController, 0, 0, 0, nullptr, nullptr);
+                std::string err, out;
+                std::vector<std::string> rows;
+                if (std::string(view) == "rows") {
+                    out = stdoutOf([&] { err = errorOf([&] { c0->showDriveTable(); }); });
+                    // Each row: the port, its status, its unit.
+                    std::istringstream lines(out);
+                    for (std::string line; std::getline(lines, line);) {
+                        std::istringstream words(line);
+                        std::string port, status, unit;
+                        if (words >> port >> status >> unit && port[0] == 'p')
+                            rows.push_back(port + " " + unit);
+                    }
+                } else {
+                    // Each port's unit as its unit line names it.
+                    err = errorOf([&] {
+                        for (const char* port : {"p0", "p1", "p2", "p3"}) {
+                            const std::string unit = c0->getPort(port)->getUnitName();
+                            rows.push_back(std::string(port) + " " + (unit == "N/A" ? "-" : unit));
+                        }
+                    });
+                }
+                EXPECT_TRUE(other.done) << where;
+                EXPECT_EQ(err, "") << where;
+                EXPECT_EQ(rows, std::vector<std::string>(c.rows, c.rows + 4)) << where << out;
             }
-            EXPECT_EQ(rows, std::vector<std::string>(c.rows, c.rows + 4)) << where << out;
         }
     }
 }

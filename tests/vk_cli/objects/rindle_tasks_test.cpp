@@ -4,6 +4,7 @@
 
 #include "rindle_world.h"
 #include "vk_cli/access/api/controller_settings.h"
+#include "vk_cli/core/api_error.h"
 
 using namespace objtest;
 
@@ -79,15 +80,20 @@ TEST_F(RindleTasks, RatesAndModesShownLongAndShort) {
 }
 
 // A rate or mode the controller did not give is an error, not a value.
+// A rate or mode that cannot be read is the read's error, never a refusal:
+// it stands in place of its line, the words after it are still shown, and
+// the command ends as failed.
 TEST_F(RindleTasks, FailedReadsAreErrors) {
     reload(R"({"controllers": [{"host": 0, "family": 7, "srl": 37, "faults": [
         {"type": "param", "table": "0x840C", "id": 5, "op": "get"},
         {"type": "param", "table": "0x840C", "id": 14, "op": "get"}]}]})");
-    for (const char* word : {"show rebuildrate", "show verifymode"}) {
-        auto [out, error] = run("c0", word);
-        EXPECT_EQ(out, "") << word;
-        EXPECT_NE(error, "") << word;
-        EXPECT_EQ(error.find("(CLI:"), std::string::npos) << word << ": " << error;
+    for (const char* words : {"show rebuildrate model", "show verifymode model"}) {
+        std::pair<std::string, std::string> shown;
+        const std::string err = stderrOf([&] { shown = run("c0", words); });
+        EXPECT_EQ(shown.first, "/c0 Model = VK-F7\n") << words;
+        EXPECT_EQ(shown.second, "") << words;
+        EXPECT_EQ(err, " Parameter index does not exist\n\n") << words;
+        EXPECT_TRUE(failedReadNoted()) << words;
     }
 }
 
