@@ -19,8 +19,10 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              on standard output, errors and empty lines taken out, is a line
              of the fault-free output, in order (a row may be cut short where
              the error came), and with --keep-lines a read keeps every line
-             of the fault-free output but one, the failed object's own (its
-             row cut at the cell, or its line left out); and a change left
+             of the fault-free output but one, the failed object's own: its
+             row cut at the cell (a row keeps its first cell), or a line of
+             one value (--attribute-line) left out for the error that takes
+             its place; and a change left
              the machine (the fault list and --state-ignore aside) as the
              fault-free run left it or as it was before the command;
   UNCHANGED  standard output equals the fault-free run's; for a change also
@@ -201,6 +203,8 @@ def parse_args(argv):
                    help="regex with groups 'number' and 'name' of a listing's object lines")
     p.add_argument("--keep-lines", action="store_true",
                    help="a read's reported failure keeps every line but the failed object's own")
+    p.add_argument("--attribute-line", default=None,
+                   help="regex of a listing's lines of one value each, which an error may replace")
     p.add_argument("--prepare", default="", help="command run once per machine first")
     p.add_argument("--jobs", type=int, default=2)
     p.add_argument("--only", default=None, help="run only the commands matching this regex")

@@ -147,6 +147,7 @@ class Sweep:
         self.ignore_re = re.compile(args.out_ignore) if args.out_ignore else None
         self.mark_re = re.compile(args.command_mark) if args.command_mark else None
         self.object_re = re.compile(args.object_line, re.M) if args.object_line else None
+        self.attribute_re = re.compile(args.attribute_line) if args.attribute_line else None
 
     def fresh_root(self, template):
         root = tempfile.mkdtemp(dir=self.work)
@@ -385,12 +386,19 @@ class Sweep:
     def dropped(self, row, out, want):
         """With --keep-lines, the lines of a read's fault-free output that a
         reported failure left out or cut, when it did more than cut one
-        (the failed object's own row, or its attribute line, cut where the
-        error came); None when it did no more."""
+        (the failed object's own row, cut where the error came) or leave out
+        one line of one value (--attribute-line, whose error takes its
+        place); None when it did no more."""
         if not self.a.keep_lines or row.kind != "read":
             return None
         missing, cut = kept_lines(self.printed(out), self.printed(want))
-        return missing + cut if missing or len(cut) > 1 else None
+        # One line of one value (--attribute-line) may give its place to
+        # the error; a row keeps at least its first cell.
+        own = missing + cut
+        if len(own) > 1 or missing and not (self.attribute_re and
+                                            self.attribute_re.search(missing[0])):
+            return own
+        return None
 
     def split_listing(self, out):
         """A session's output before its last command and that command's

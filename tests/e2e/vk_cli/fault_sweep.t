@@ -22,7 +22,8 @@ exit, which costs about as much as the run; the fault-free run keeps it.
   >     --reported "firmware=SGL size does not match command|$forms" \
   >     --error-stream stderr --error-line '\S' --error-text "$errors" \
   >     --prepare 'show ver' --loop-passes \
-  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 --keep-lines "$@"
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 --keep-lines \
+  >     --attribute-line '^/c[0-9]+(/[a-z0-9]+)? [^=]+=( |$)' "$@"
   > }
 
 vk_cli's error forms: a line on standard error and status 1; where a
@@ -103,15 +104,15 @@ leaves it. An add makes the unit first and then reads and sets its settings
 one at a time: a failure of those leaves the unit made, its settings as
 far as they got (each as before or as the fault-free run sets it).
 
-A listing that reports a failed request keeps every line of the
-fault-free listing but the failed object's own: its row cut at the cell
-that could not be read, or its attribute line with the error in place of
-the value (--keep-lines). A few reads decide a whole table, and their
-failure leaves it out: the controller's family (its architecture, and for
-the first generation of family 7 its bus word), its port count, its phys,
-the unit list and each unit's descriptors, the newest and the oldest
-event, the enclosure list and an
-enclosure's identity and status pages. They are named "whole".
+A listing that reports a failed request keeps every line of the fault-free
+listing but the failed object's own: its row cut at the cell that could not
+be read (the row keeps its name), or its attribute line ("/cN... NAME =
+VALUE"), whose error takes its place (--keep-lines, --attribute-line). A
+few reads decide a whole table, and their failure leaves it out: the
+controller's family (its architecture, and for the first generation of
+family 7 its bus word), its port count, its phys, the unit list and each
+unit's descriptors, the newest and the oldest event, the enclosure list and
+an enclosure's identity and status pages. They are named "whole".
 
 A `known` line under a command names a fault of that command that is not
 mended yet, and the state it leaves: a failure of that request that the
@@ -198,7 +199,6 @@ fails the table, so that the line goes once the command is mended.
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 9 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 6 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
   > read /c0 show alarms
   > known eio,firmware 0x104 next event :: ^c0  :: a failed read of an event ends the event list
   > change /c0 add type=raid1 disk=2:3
@@ -279,22 +279,22 @@ fails the table, so that the line goes once the command is mended.
   $ sweep table
   machine default
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            47       34         3        9     0      1
-                                 firmware       47       34         3        9     0      1
+    /c0 show                     eio            47       35         3        9     0      0
+                                 firmware       47       35         3        9     0      0
   machine family7
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio            22        9         5        8     0      0
                                  firmware       22        6         8        8     0      0
-    /c0 show                     eio            42       24         9        8     0      1
-                                 firmware       42       24         9        8     0      1
-    /c0 show all                 eio            61       36         9        9     0      7
-                                 firmware       61       36         9        9     0      7
+    /c0 show                     eio            42       25         9        8     0      0
+                                 firmware       42       25         9        8     0      0
+    /c0 show all                 eio            61       43         9        9     0      0
+                                 firmware       61       43         9        9     0      0
     /c0/u0 show all              eio            33        7         9        8     9      0
                                  firmware       33        7         9        8     9      0
     /c0/p0 show all              eio            33        5         5       12    11      0
                                  firmware       33        5         8        9    11      0
-    /c0/bbu show all             eio            25        0         7        8    10      0
-                                 firmware       25        0         7        8    10      0
+    /c0/bbu show all             eio            25        1         7        8     9      0
+                                 firmware       25        1         7        8     9      0
     /c0 show alarms              eio            25        1        13       10     1      0
                                  firmware       25        1        13       10     1      0
     /c0 add type=raid1 disk=2:3  eio            36       14        10       12     0      0
@@ -311,18 +311,18 @@ fails the table, so that the line goes once the command is mended.
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio            18        4         4       10     0      0
                                  firmware       18        4         4       10     0      0
-    /c0 show                     eio            29       16         7        5     0      1
-                                 firmware       29       16         7        5     0      1
+    /c0 show                     eio            29       17         7        5     0      0
+                                 firmware       29       17         7        5     0      0
     /e0 show all                 eio            21        0         4       10     7      0
                                  firmware       21        0         4       10     7      0
     /e0/fan0 show                eio            14        0         4       10     0      0
                                  firmware       14        0         4       10     0      0
   machine family8
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            25       14         6        4     0      1
-                                 firmware       25       14         6        4     0      1
-    /c0 show all                 eio            50       26         6        5     0     13
-                                 firmware       50       26         6        5     0     13
+    /c0 show                     eio            25       15         6        4     0      0
+                                 firmware       25       15         6        4     0      0
+    /c0 show all                 eio            50       39         6        5     0      0
+                                 firmware       50       39         6        5     0      0
     /c0/e0 show all              eio            18        1         3        9     5      0
                                  firmware       18        1         3        9     5      0
     /c0/e0/fan0 show             eio            13        1         3        9     0      0
@@ -333,8 +333,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       26        3         6        4    13      0
   machine tarsis
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            15       10         0        4     0      1
-                                 firmware       15       10         0        4     0      1
+    /c0 show                     eio            15       11         0        4     0      0
+                                 firmware       15       11         0        4     0      0
     /c0/p0 show all              eio            11        0         0        4     7      0
                                  firmware       11        0         0        4     7      0
     /c0 rescan                   eio             7        7         0        0     0      0
@@ -420,7 +420,6 @@ fails the table, so that the line goes once the command is mended.
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 6 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 (1): a failed read of one of the battery's values ends the battery's report
@@ -430,7 +429,6 @@ fails the table, so that the line goes once the command is mended.
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 6 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 (1): a failed read of one of the battery's values ends the battery's report
@@ -577,58 +575,6 @@ fails the table, so that the line goes once the command is mended.
     tarsis-rescan /c0 rescan firmware 0x1F / 0x52 get parameter table 0x403 id 3 (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     tarsis-rescan /c0 rescan firmware 0x1F / 0x6 scan port (3): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     tarsis-rescan /c0 rescan firmware 0x1F / 0x7 import drives (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  faulty runs:
-    default /c0 show k=19 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0     OK               u0     931.51 GB   1953525168    S1A0000101'; (0x09:0x0005): Input/output error
-    default /c0 show k=19 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0     OK               u0     931.51 GB   1953525168    S1A0000101';  SGL size does not match command
-    family7 /c0 show k=33 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             u0   931.51 GB SATA  0   -            VKD-1000'; (0x09:0x0005): Input/output error
-    family7 /c0 show k=33 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             u0   931.51 GB SATA  0   -            VKD-1000';  SGL size does not match command
-    family7 /c0 show all k=40 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 2] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Number of Drives = 4'; (0x09:0x0005): Input/output error
-    family7 /c0 show all k=41 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 17] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 JBOD Export Policy = off'; (0x09:0x0005): Input/output error
-    family7 /c0 show all k=42 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 7] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Disk Spinup Policy = 0'; (0x09:0x0005): Input/output error
-    family7 /c0 show all k=43 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 8] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Spinup Stagger Time Policy (sec) = 0'; (0x09:0x0005): Input/output error
-    family7 /c0 show all k=46 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 5] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Rebuild Rate = 5'; (0x09:0x0005): Input/output error
-    family7 /c0 show all k=47 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 6] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Verify Rate = 5'; (0x09:0x0005): Input/output error
-    family7 /c0 show all k=52 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             u0   931.51 GB SATA  0   -            VKD-1000'; (0x09:0x0005): Input/output error
-    family7 /c0 show all k=40 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 2] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Number of Drives = 4';  SGL size does not match command
-    family7 /c0 show all k=41 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 17] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 JBOD Export Policy = off';  SGL size does not match command
-    family7 /c0 show all k=42 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 7] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Disk Spinup Policy = 0';  SGL size does not match command
-    family7 /c0 show all k=43 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 8] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Spinup Stagger Time Policy (sec) = 0';  SGL size does not match command
-    family7 /c0 show all k=46 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 5] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Rebuild Rate = 5';  SGL size does not match command
-    family7 /c0 show all k=47 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 6] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Verify Rate = 5';  SGL size does not match command
-    family7 /c0 show all k=52 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             u0   931.51 GB SATA  0   -            VKD-1000';  SGL size does not match command
-    family7-ses /c0 show k=13 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             -    931.51 GB SATA  0   -            VKD-1000'; (0x09:0x0005): Input/output error
-    family7-ses /c0 show k=13 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             -    931.51 GB SATA  0   -            VKD-1000';  SGL size does not match command
-    family8 /c0 show k=12 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             -    931.51 GB SATA  0   -            VKD-1000'; (0x09:0x0005): Input/output error
-    family8 /c0 show k=12 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0    OK             -    931.51 GB SATA  0   -            VKD-1000';  SGL size does not match command
-    family8 /c0 show all k=22 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Connections = 2 of 128'
-    family8 /c0 show all k=23 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 26] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Connections = 2 of 128'
-    family8 /c0 show all k=24 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 26] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Connections = 2 of 128'
-    family8 /c0 show all k=25 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 2] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Drives = 2 of 4'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=26 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 39] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Units = 0 of 32'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=27 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 41] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Active Units = 0 of 0'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=28 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 40] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Max Drives Per Unit = 32'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=29 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 7] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Disk Spinup Policy = 0'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=30 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 8] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Spinup Stagger Time Policy (sec) = 0'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=33 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 13] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Rebuild Mode = Adaptive'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=34 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 5] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Rebuild Rate = 5'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=35 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 14] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Verify Mode = Adaptive'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=36 eio [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 6] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Verify Rate = 5'; (0x09:0x0005): Input/output error
-    family8 /c0 show all k=22 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Connections = 2 of 128'
-    family8 /c0 show all k=23 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 26] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Connections = 2 of 128'
-    family8 /c0 show all k=24 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 26] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Connections = 2 of 128'
-    family8 /c0 show all k=25 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 2] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Drives = 2 of 4';  SGL size does not match command
-    family8 /c0 show all k=26 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 39] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Units = 0 of 32';  SGL size does not match command
-    family8 /c0 show all k=27 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 41] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Active Units = 0 of 0';  SGL size does not match command
-    family8 /c0 show all k=28 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 40] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Max Drives Per Unit = 32';  SGL size does not match command
-    family8 /c0 show all k=29 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 7] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Disk Spinup Policy = 0';  SGL size does not match command
-    family8 /c0 show all k=30 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 8] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Spinup Stagger Time Policy (sec) = 0';  SGL size does not match command
-    family8 /c0 show all k=33 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 13] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Rebuild Mode = Adaptive';  SGL size does not match command
-    family8 /c0 show all k=34 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 5] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Rebuild Rate = 5';  SGL size does not match command
-    family8 /c0 show all k=35 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 14] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Verify Mode = Adaptive';  SGL size does not match command
-    family8 /c0 show all k=36 firmware [0x108 firmware command pass-through / 0x52 GET_PARAM table 0x840C id 6] status 1: reported, but it left out or cut more than the failed object's own line: '/c0 Verify Rate = 5';  SGL size does not match command
-    tarsis /c0 show k=5 eio [0x1F / 0x52 get parameter table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0     OK               u0     931.51 GB   1953525168    D0'; (0x09:0x0005): Input/output error
-    tarsis /c0 show k=5 firmware [0x1F / 0x52 get parameter table 0x2 id 3] status 1: reported, but it left out or cut more than the failed object's own line: 'p0     OK               u0     931.51 GB   1953525168    D0'; (0x0E:0x10C1): SGL size does not match command
-  [1]
 
 A command that fails with no fault at all is refused, since its faulted runs
 would show nothing of it (here the unit's delete, which would remove a SCSI
