@@ -22,9 +22,9 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              of the fault-free output but one, the failed object's own: its
              row cut at the cell (a row keeps its first cell), or a line of
              one value (--attribute-line) left out for the error that takes
-             its place; and a change left
-             the machine (the fault list and --state-ignore aside) as the
-             fault-free run left it or as it was before the command;
+             its place; and a change left the machine (the fault list and
+             --state-ignore aside) as the fault-free run left it or as it
+             was before the command;
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault list and --state-ignore aside);
              a failure of a request whose fault-free trace line the kind's
@@ -39,9 +39,10 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              table names that request "partial"; or a read reported it, its
              lines in order, but left out more than the failed object's
              line, and the table names that request "whole";
-  KNOWN      reported, over a machine a known fault of the command leaves:
-             every part as one of the two runs left it but those its
-             "known" line names;
+  KNOWN      reported, over a machine a known fault of the command leaves
+             (every part as one of the two runs left it but those its
+             "known" line names), or a read short of more lines than its
+             own, each one its "known" line names;
   FAULTY     anything else (a run a signal ended, or one with a sanitizer's
              report on standard error, is always FAULTY; so is one whose
              listing, with --object-line, shows an object of the fault-free
@@ -91,7 +92,8 @@ TABLE, one entry a line ('#' starts a comment):
   whole KIND NAME :: REASON   such a failure, reported by a read, decides a
                               whole table (the list of units, the count of
                               ports): with --keep-lines its lines may go
-                              with it, for REASON
+                              with it, for REASON (an entry of its own, beside
+                              an except or partial one of the same request)
   partial KIND NAME :: REASON such a failure, reported, may leave the command
                               cut short between steps that are each a change
                               of their own: each part of the machine as before
@@ -109,6 +111,9 @@ TABLE, one entry a line ('#' starts a comment):
                               fault-free run made, removed or changed (the
                               object the command acts on), so another
                               container's loss or change is never excused.
+                              Under a read, PARTS is a regular expression
+                              that each line the run leaves out or cuts,
+                              beyond its own, matches (with --keep-lines).
                               Such runs are listed apart, never counted as
                               sound, and an entry no longer used fails the
                               table as an unused exception does
@@ -141,8 +146,8 @@ faulted runs and the fresh listings, not to the fault-free run.
 
 Prints a summary per command and kind (the requests the kind reaches and
 that are failed, then the runs by verdict), the exceptions that were used
-with their reasons, and every FAULTY run; exits 1 when any, when a command was refused, or when an
-exception was never used (a whole-table run).
+with their reasons, and every FAULTY run; exits 1 when any, when a command
+was refused, or when an exception was never used (a whole-table run).
 """
 import argparse
 import concurrent.futures
