@@ -13,11 +13,24 @@ fires). Commands:
 
   list              reads each container and prints it; a failed read ends
                     the listing with an error
+  show              reads each container and prints it; a container it
+                    cannot read keeps its line, cut where the error is
+                    printed, the others are shown, and it ends with status 1
+  table             reads the count of containers, then shows them as show
+                    does: a failed count ends it with an error
+  peek-list         peeks at each container and prints it; one it cannot
+                    peek at keeps its line and number, marked "(not seen)",
+                    and no error is reported
+  skip-list         the same, but one it cannot peek at is left out and the
+                    rest are numbered from 0 again
   delete N          reads each container, then writes the list without the
                     N-th; a failed request ends it with an error, unchanged
   shaky-delete N    reads each container, leaving out one it cannot read,
                     deletes the N-th of those it read, and then reports the
                     failed read: another container is gone
+  mark-delete N     reads each container, marks the N-th "(deleting)" with
+                    a write, then writes the list without it; a failed
+                    request ends it with an error, the mark left
   clear             deletes the containers one at a time, a write each; a
                     failed write ends it with an error, the rest kept
   anything else     "unknown command", sent to no container
@@ -41,6 +54,7 @@ class Session:
     def __init__(self, doc, trace):
         self.doc, self.trace = doc, trace
         self.out, self.err, self.sent = [], [], 0
+        self.status = 0
 
     def request(self, name):
         faults = self.doc.get("faults", [])
@@ -73,6 +87,19 @@ class Session:
         if what == "list":
             for i, name in enumerate(self.read_all()):
                 self.out.append(f"container {i}: {name}")
+        elif what in ("show", "table"):
+            if what == "table":
+                self.request("count")
+            failed = False
+            for i, name in enumerate(self.doc["containers"]):
+                try:
+                    self.request(f"read {i}")
+                    self.out.append(f"container {i}: {name}")
+                except Failed as e:
+                    self.out.append(f"container {i}: {e}")
+                    failed = True
+            if failed:
+                self.status = 1
         elif what in ("delete", "shaky-delete"):
             self.missed = None
             read = self.read_all(shaky=what == "shaky-delete")
@@ -81,6 +108,24 @@ class Session:
             self.doc["containers"] = [x for x in self.doc["containers"] if x != gone]
             if self.missed:
                 raise Failed(self.missed)
+            self.out.append("Done.")
+        elif what in ("peek-list", "skip-list"):
+            shown = []
+            for i, name in enumerate(self.doc["containers"]):
+                try:
+                    self.request(f"peek {i}")
+                    shown.append(name)
+                except Failed:
+                    shown.append(f"{name} (not seen)" if what == "peek-list" else None)
+            for i, name in enumerate(x for x in shown if x):
+                self.out.append(f"container {i}: {name}")
+        elif what == "mark-delete":
+            gone = self.read_all()[int(words[1])]
+            self.request("mark")
+            marked = f"{gone} (deleting)"
+            self.doc["containers"] = [marked if x == gone else x for x in self.doc["containers"]]
+            self.request("write")
+            self.doc["containers"].remove(marked)
             self.out.append("Done.")
         elif what == "clear":
             for i, name in enumerate(list(self.doc["containers"])):
@@ -99,11 +144,13 @@ def fake_run(argv, env=None, **_):
     session = Session(doc, "FAKE_TRACE" in env)
     status = 0
     for command in argv[-1].split(" : "):
+        session.status = 0
         try:
             session.command(command.split())
         except Failed as e:
             session.out.append(str(e))
             status = 1
+        status = max(status, session.status)
     with open(path, "w") as f:
         json.dump(doc, f)
     return subprocess.CompletedProcess(argv, status, "\n".join(session.out + [""]).encode(),
@@ -116,6 +163,7 @@ def main(argv):
         "--program", "fake", "--root-env", "FAKE_ROOT", "--trace-env", "FAKE_TRACE",
         "--trace-line", "^fake: (?P<name>.+) -> ", "--faults-at", "faults",
         "--fault", 'eio={"type": "eio"}', "--error-stream", "stdout", "--error-line", "^Error: ",
+        "--error-text", "(?<=: )Error: ",
         "--separator", " : ", "--command-mark", "^> ", "--jobs", "1"] + argv)
 
 

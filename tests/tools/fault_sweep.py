@@ -18,8 +18,12 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              the kind's --reported expression accepts; every line it printed
              on standard output, errors and empty lines taken out, is a line
              of the fault-free output, in order (a row may be cut short where
-             the error came); and a change left the machine (the fault list
-             and --state-ignore aside) as the fault-free run left it or as it
+             the error came), and with --keep-lines a read keeps every line
+             of the fault-free output but one, the failed object's own: its
+             row cut at the cell (a row keeps its first cell), or a line of
+             one value (--attribute-line) left out for the error that takes
+             its place; and a change left the machine (the fault list and
+             --state-ignore aside) as the fault-free run left it or as it
              was before the command;
   UNCHANGED  standard output equals the fault-free run's; for a change also
              the machine afterwards (the fault list and --state-ignore aside);
@@ -32,9 +36,18 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              harmless, and a change left each part of the machine as before
              the command or as the fault-free run left it; or the run
              reported the failure as REPORTED asks, its machine so, and the
-             table names that request "partial";
+             table names that request "partial"; or a read reported it, its
+             lines in order, but left out more than the failed object's
+             line, and the table names that request "whole";
+  KNOWN      reported, over a machine a known fault of the command leaves
+             (every part as one of the two runs left it but those its
+             "known" line names), or a read short of more lines than its
+             own, each one its "known" line names;
   FAULTY     anything else (a run a signal ended, or one with a sanitizer's
-             report on standard error, is always FAULTY).
+             report on standard error, is always FAULTY; so is one whose
+             listing, with --object-line, shows an object of the fault-free
+             run's listing under another number or name, or, the failure
+             not reported, leaves one out: no table entry excuses that).
 
 A command whose fault-free run reports an error is refused: its faulted runs
 would show nothing about the command. So is a command that sends none of
@@ -76,19 +89,34 @@ TABLE, one entry a line ('#' starts a comment):
   except KIND NAME :: REASON  a failure of kind KIND (or of each of KIND,KIND...)
                               of the request traced as NAME is harmless, for
                               REASON
+  whole KIND NAME :: REASON   such a failure, reported by a read, decides a
+                              whole table (the list of units, the count of
+                              ports): with --keep-lines its lines may go
+                              with it, for REASON (an entry of its own, beside
+                              an except or partial one of the same request)
   partial KIND NAME :: REASON such a failure, reported, may leave the command
                               cut short between steps that are each a change
                               of their own: each part of the machine as before
                               the command or as the fault-free run left it
                               (never as neither), for REASON
-  known KIND NAME :: REASON   written after a command: a fault of that command,
+  known KIND NAME :: PARTS :: REASON
+                              written after a command: a fault of that command,
                               known and not yet mended, for REASON: a failure
                               of kind KIND (or of each of KIND,KIND...) of the
-                              request traced as NAME, reported, leaves a part
-                              of the machine as neither run left it. Such runs
-                              are listed apart, never counted as sound, and an
-                              entry no longer used fails the table as an
-                              unused exception does
+                              request traced as NAME, reported, leaves the
+                              PARTS of the machine as neither run left them.
+                              A part is a dotted path ("*" an entry of a list,
+                              or any key), "=JSON" after it for the value it
+                              is left at; a "*" reaches only what the
+                              fault-free run made, removed or changed (the
+                              object the command acts on), so another
+                              container's loss or change is never excused.
+                              Under a read, PARTS is a regular expression
+                              that each line the run leaves out or cuts,
+                              beyond its own, matches (with --keep-lines).
+                              Such runs are listed apart, never counted as
+                              sound, and an entry no longer used fails the
+                              table as an unused exception does
 
 The program runs with the sandbox in --root-env; --prepare (shell-quoted
 words) runs once per machine first, so that every run starts from the
@@ -107,14 +135,19 @@ of one sort take a row's requests in turn: the first request goes to the
 first of them, the second to the second, and so on, so that each request
 meets one of them and each of them meets a share of every row's requests.
 Sequence runs that left the same machine share one fresh process's
-listing. --lean-env settings (e.g. a
+listing. --object-line is a regular expression whose groups "number" and
+"name" pick an object (a container) from a listing ("^" and "$" match at
+each line, so that it may take more than one line; a row without a name,
+an array shown without its members, is taken by its number): in every run,
+each object the fault-free run lists keeps its number and its name, and a
+run that reports no failure lists each of them. --lean-env settings (e.g. a
 sanitizer's options that leave out its leak check at exit) apply to the
 faulted runs and the fresh listings, not to the fault-free run.
 
 Prints a summary per command and kind (the requests the kind reaches and
 that are failed, then the runs by verdict), the exceptions that were used
-with their reasons, and every FAULTY run; exits 1 when any, when a command was refused, or when an
-exception was never used (a whole-table run).
+with their reasons, and every FAULTY run; exits 1 when any, when a command
+was refused, or when an exception was never used (a whole-table run).
 """
 import argparse
 import concurrent.futures
@@ -128,7 +161,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sweep_runs import Kind, Row, Sweep  # noqa: E402
+from sweep_runs import Kind, Part, Row, Sweep, between  # noqa: E402
 
 VERDICTS = ("REPORTED", "UNCHANGED", "EXCEPTED", "KNOWN", "FAULTY")
 
@@ -171,6 +204,12 @@ def parse_args(argv):
                    help="of back-to-back requests of one name, fail the first two and the last")
     p.add_argument("--in-turn", action="append", default=[], metavar="NAME,NAME...",
                    help="kinds that take the requests in turn, each a share of a row's")
+    p.add_argument("--object-line", default=None,
+                   help="regex with groups 'number' and 'name' of a listing's object lines")
+    p.add_argument("--keep-lines", action="store_true",
+                   help="a read's reported failure keeps every line but the failed object's own")
+    p.add_argument("--attribute-line", default=None,
+                   help="regex of a listing's lines of one value each, which an error may replace")
     p.add_argument("--prepare", default="", help="command run once per machine first")
     p.add_argument("--jobs", type=int, default=2)
     p.add_argument("--only", default=None, help="run only the commands matching this regex")
@@ -235,14 +274,16 @@ def read_table(path, separator):
                     sys.exit(f"{where}: {e}")
                 row.kinds, row.where, row.known = chosen, where, {}
                 machines[-1]["rows"].append(row)
-            elif key in ("except", "partial"):
+            elif key in ("except", "partial", "whole"):
+                # A whole request may be a partial one of a change too.
                 for k, reason in read_exception(where, rest).items():
-                    exceptions[k] = (key, reason, where)
+                    exceptions[("whole",) + k if key == "whole" else k] = (key, reason, where)
             elif key == "known":
                 if not machines or not machines[-1]["rows"]:
                     sys.exit(f"{where}: a known fault before any command")
-                for k, reason in read_exception(where, rest).items():
-                    machines[-1]["rows"][-1].known[k] = (reason, where)
+                row = machines[-1]["rows"][-1]
+                for k, (state, reason) in read_known(where, rest, row.kind == "read").items():
+                    row.known[k] = (reason, where, state)
             else:
                 sys.exit(f"{where}: unknown entry '{key}'")
     return machines, exceptions
@@ -254,6 +295,25 @@ def read_exception(where, rest):
     if not sep or not reason.strip() or not name.strip():
         sys.exit(f"{where}: an exception names its kind, its request and its reason after ' :: '")
     return {(kind, name.strip()): reason.strip() for kind in kinds.split(",")}
+
+
+def read_known(where, rest, listing):
+    """A known fault names its request, the state it leaves and its reason:
+    for a change the parts of the machine it may leave as neither run left
+    them, for a read a regular expression of the lines it may leave out or
+    cut."""
+    target, sep, tail = rest.partition(" :: ")
+    state, sep2, reason = tail.partition(" :: ")
+    if not sep2 or not state.strip():
+        sys.exit(f"{where}: a known fault names its request, the state it leaves and its "
+                 "reason, each after ' :: '")
+    try:
+        parts = re.compile(state.strip()) if listing else \
+            tuple((p.segs, p) for p in map(Part, state.split()))
+    except (ValueError, re.error) as e:
+        sys.exit(f"{where}: {e}")
+    return {k: (parts, reason) for k, reason in
+            read_exception(where, f"{target} :: {reason}").items()}
 
 
 class Report:
@@ -294,20 +354,33 @@ class Report:
             key = (kind.name, v["hit"])
             entry = self.exceptions.get(key, (None,))[0]
             # An exception never excuses a part of the machine as neither
-            # run left it; a partial request excuses a report of a command
-            # cut short.
-            cut = not v.get("third") or v.get("partial")
-            if verdict == "FAULTY" and cut and (entry == "except" or entry == "partial"
-                                                and v.get("reported")):
+            # run left it, nor an object renumbered, renamed or lost; a
+            # partial request excuses a report of a command cut short, a
+            # whole one a report that left out more than its own line.
+            cut = (not v.get("third") or v.get("partial")) and not v.get("moved")
+            if verdict == "FAULTY" and cut and v.get("dropped") and ("whole",) + key in \
+                    self.exceptions:
+                verdict = "EXCEPTED"
+                self.used[("whole",) + key] = self.used.get(("whole",) + key, 0) + 1
+            elif verdict == "FAULTY" and cut and (entry == "except" or entry == "partial"
+                                                  and v.get("reported")):
                 verdict = "EXCEPTED"
                 self.used[key] = self.used.get(key, 0) + 1
-            elif verdict == "FAULTY" and key in row.known and v.get("reported") and v.get("third"):
-                # Reported, but over a third machine: a fault of the command
-                # that the table names, listed apart and never a sound run.
-                verdict = "KNOWN"
-                mine = (machine, row.text) + key
-                self.known[mine] = self.known.get(mine, 0) + 1
-                self.known_lines.add(row.known[key][1])
+            elif verdict == "FAULTY" and key in row.known and (v.get("third") or v.get("dropped")) \
+                    and v.get("reported") and not v.get("moved"):
+                # Reported, but over a third machine, or a listing short of
+                # more than the failed object's line: a fault of the command
+                # that the table names, listed apart and never a sound run,
+                # when only the parts (the lines) its line names are so.
+                state = row.known[key][2]
+                if between(*v["left"], state) if v.get("third") else \
+                        all(state.search(x) for x in v["dropped"]):
+                    verdict = "KNOWN"
+                    mine = (machine, row.text) + key
+                    self.known[mine] = self.known.get(mine, 0) + 1
+                    self.known_lines.add(row.known[key][1])
+                else:
+                    v["why"] += "; not only in what its known line names"
             counts[verdict] += 1
             if verdict == "FAULTY":
                 self.faulty.append((machine, row.text, v))
@@ -322,11 +395,12 @@ class Report:
     def close(self, whole):
         if self.used:
             print("excepted runs, by kind and request:")
-            for kind, name in sorted(self.used):
-                print(f"  {kind} {name} ({self.used[(kind, name)]}): "
-                      f"{self.exceptions[(kind, name)][1]}")
+            for key in sorted(self.used, key=lambda k: k[-2:] + k[:-2]):
+                kind, name = key[-2:]
+                print(f"  {kind} {name} ({self.used[key]}): {self.exceptions[key][1]}")
         if self.known:
-            print("known faults, reported over a third machine, by command, kind and request:")
+            print("known faults, reported over a third machine or a short listing, by command, "
+                  "kind and request:")
             for machine, text, kind, name in sorted(self.known):
                 print(f"  {machine} {text} {kind} {name} "
                       f"({self.known[(machine, text, kind, name)]}): "
@@ -341,7 +415,7 @@ class Report:
             print(f"  {machine} {text} k={v['index']} {v['kind']} [{v['hit']}] "
                   f"status {run.status}: {v['why']}{err}")
         # An entry of the table is used when any of its kinds is.
-        lines = {e[2]: k for k, e in self.exceptions.items()}
+        lines = {e[2]: k[-2:] for k, e in self.exceptions.items()}
         used = {self.exceptions[k][2] for k in self.used}
         unused = sorted(k for where, k in lines.items() if where not in used)
         unused += sorted(k for where, k in self.known_table.items()
@@ -410,8 +484,8 @@ def main(argv):
     only = re.compile(a.only) if a.only else None
     report = Report(exceptions)
     rows = [r for m in machines for r in m["rows"] if not only or only.search(r.text)]
-    report.known_table = {where: k for r in rows for k, (_, where) in r.known.items()}
-    report.reasons = {(r.text,) + k: reason for r in rows for k, (reason, _) in r.known.items()}
+    report.known_table = {where: k for r in rows for k, (_, where, _) in r.known.items()}
+    report.reasons = {(r.text,) + k: known[0] for r in rows for k, known in r.known.items()}
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
         sweep = Sweep(a, work)
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:

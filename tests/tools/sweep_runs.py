@@ -146,6 +146,8 @@ class Sweep:
         self.emu_re = re.compile(args.emu_lines) if args.emu_lines else None
         self.ignore_re = re.compile(args.out_ignore) if args.out_ignore else None
         self.mark_re = re.compile(args.command_mark) if args.command_mark else None
+        self.object_re = re.compile(args.object_line, re.M) if args.object_line else None
+        self.attribute_re = re.compile(args.attribute_line) if args.attribute_line else None
 
     def fresh_root(self, template):
         root = tempfile.mkdtemp(dir=self.work)
@@ -327,18 +329,76 @@ class Sweep:
         partial = third and between(base.get("before"), base["after"], after)
         if run.signalled():
             return dict(faulty(run.out, want.out), third=third, partial=partial)
-        if (not strict and self.reported(kind, run)
-                and in_order(self.printed(run.out), want.out.splitlines())):
+        told = not strict and self.reported(kind, run)
+        moved = self.objects_moved(run.out, want.out, told)
+        if moved:
+            # No table entry excuses a container renumbered, renamed or lost.
+            return {"verdict": "FAULTY", "moved": True, "why": moved}
+        if told and in_order(self.printed(run.out), want.out.splitlines()):
             if not third:
+                lost = self.dropped(row, run.out, want.out)
+                if lost:
+                    return {"verdict": "FAULTY", "reported": True, "dropped": lost,
+                            "why": "reported, but it left out or cut more than the failed "
+                                   f"object's own line: {lost[0].strip()!r}"}
                 return {"verdict": "REPORTED"}
             what = ("cut short: a part as the fault-free run left it, a part as before" if partial
                     else "a part as neither run left it")
             return {"verdict": "FAULTY", "third": True, "partial": partial, "reported": True,
+                    "left": (base.get("before"), base["after"], after),
                     "why": f"reported, but the machine is left a third way ({what})"}
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
         return dict(faulty(run.out, want.out), third=third, partial=partial)
+
+    def objects(self, out):
+        """The (number, name) of each object a listing shows (--object-line,
+        which may take more than one line); the name None where the row
+        shows none (an array without members)."""
+        found = []
+        for m in self.object_re.finditer(out):
+            name = m.group("name")
+            found.append((m.group("number"), None if name is None else name.strip()))
+        return found
+
+    def objects_moved(self, out, want, told):
+        """What tells that an object the fault-free run lists lost its number
+        or its name, or (a run that does not report a failure) is not
+        listed: a drive left out may change an object's row, never which
+        object it is."""
+        if not self.object_re:
+            return None
+        theirs = dict(self.objects(want))
+        mine = self.objects(out)
+        for number, name in mine:
+            if number not in theirs or name is not None and theirs[number] != name:
+                was = (f"the fault-free run lists {theirs[number]!r} there" if number in theirs
+                       else "a number the fault-free run does not list")
+                return f"object {number} is listed as {name!r}, {was}"
+        if not told:
+            shown = dict(mine)
+            for number, name in theirs.items():
+                if number not in shown:
+                    return f"object {number} {name!r} is not listed, and no failure is reported"
+        return None
+
+    def dropped(self, row, out, want):
+        """With --keep-lines, the lines of a read's fault-free output that a
+        reported failure left out or cut, when it did more than cut one
+        (the failed object's own row, cut where the error came) or leave out
+        one line of one value (--attribute-line, whose error takes its
+        place); None when it did no more."""
+        if not self.a.keep_lines or row.kind != "read":
+            return None
+        missing, cut = kept_lines(self.printed(out), self.printed(want))
+        # One line of one value (--attribute-line) may give its place to
+        # the error; a row keeps at least its first cell.
+        own = missing + cut
+        if len(own) > 1 or missing and not (self.attribute_re and
+                                            self.attribute_re.search(missing[0])):
+            return own
+        return None
 
     def split_listing(self, out):
         """A session's output before its last command and that command's
@@ -394,30 +454,67 @@ class Sweep:
 MISSING = object()
 
 
-def between(before, after, got):
+def between(before, after, got, allow=()):
     """Whether each part of the machine a faulted run left (got) is as it
     was before the command or as the fault-free run left it: the command
     was cut short, but changed nothing the fault-free run leaves as it was
     (another container) and nothing to a value neither run gave it. The
-    machines are canonical JSON texts; before None is unknown."""
+    machines are canonical JSON texts; before None is unknown. The parts
+    of the object the command acts on that allow names (a known fault's
+    state) may be left a third way."""
     if got in (before, after):
         return True
     if before is None:
         return False
-    return parts_between(json.loads(before), json.loads(after), json.loads(got))
+    return parts_between(json.loads(before), json.loads(after), json.loads(got), allow)
 
 
-def parts_between(before, after, got):
+class Part:
+    """A part of the machine a known fault may leave as neither run left it:
+    a dotted path, "*" for an entry of a list (or any key), with the value
+    it is left at after "=" (JSON), or any value without. A "*" reaches only
+    the entries the fault-free run made, removed or changed: the object the
+    command acts on, never another container or another object; a number
+    names an entry of a list whose length the fault-free run kept."""
+
+    ANY = object()
+
+    def __init__(self, text):
+        path, sep, value = text.partition("=")
+        self.segs = tuple(path.split("."))
+        if not path or any(not seg for seg in self.segs):
+            raise ValueError(f"a part of the machine is a dotted path: {text!r}")
+        try:
+            self.value = json.loads(value) if sep else Part.ANY
+        except ValueError:
+            raise ValueError(f"the value of {path} is not JSON: {value!r}") from None
+
+    def holds(self, got):
+        return self.value is Part.ANY or got == self.value
+
+
+def descend(allow, key, before, after):
+    """The rest of each path of allow that reaches the part under key (a
+    key of an object, or "*" for an entry of a list)."""
+    changed = before != after
+    return tuple((segs[1:], part) for segs, part in allow
+                 if segs and (segs[0] == "*" and changed or segs[0] == key != "*"))
+
+
+def parts_between(before, after, got, allow=()):
     if got == before or got == after:
+        return True
+    if any(not segs and part.holds(got) for segs, part in allow):
         return True
     if all(isinstance(x, dict) or x is MISSING for x in (before, after, got)) \
             and isinstance(got, dict):
         b = {} if before is MISSING else before
         a = {} if after is MISSING else after
-        return all(parts_between(b.get(k, MISSING), a.get(k, MISSING), got.get(k, MISSING))
+        return all(parts_between(b.get(k, MISSING), a.get(k, MISSING), got.get(k, MISSING),
+                                 descend(allow, k, b.get(k, MISSING), a.get(k, MISSING)))
                    for k in set(b) | set(a) | set(got))
     if all(isinstance(x, list) for x in (before, after, got)):
-        return entries_between(before, after, got)
+        return entries_between(before, after, got, allow)
     return False
 
 
@@ -429,16 +526,20 @@ def extends(newer, older):
             and all(k in newer and newer[k] == v for k, v in older.items()))
 
 
-def entries_between(before, after, got):
+def entries_between(before, after, got, allow=()):
     """A list is judged by its entries. When the fault-free run kept its
     length, entries answer to each other by place; otherwise an entry
     before answers to the one after that is it with parts added, and the
     others are the ones the fault-free run removed or added. Each entry
     both runs hold is held, between the two; each other entry is one of
     them."""
+
+    def held(b, a, g, key="*"):
+        return parts_between(b, a, g, descend(allow, key, b, a))
+
     if len(before) == len(after):
         return len(got) == len(before) and all(
-            parts_between(b, a, g) for b, a, g in zip(before, after, got))
+            held(b, a, g, str(i)) for i, (b, a, g) in enumerate(zip(before, after, got)))
     pairs, added = [], list(after)
     removed = []
     for b in before:
@@ -449,15 +550,16 @@ def entries_between(before, after, got):
             added.remove(match)
             pairs.append((b, match))
     left = list(got)
-    for b, a in pairs:
-        found = next((g for g in left if parts_between(b, a, g)), MISSING)
+    # The entries the fault-free run left alone take theirs first.
+    for b, a in sorted(pairs, key=lambda pair: pair[0] != pair[1]):
+        found = next((g for g in left if held(b, a, g)), MISSING)
         if found is MISSING:
             return False
         left.remove(found)
     # What is left is what the fault-free run removed or added, or (a
     # command cut short) such an entry with only some of its parts so.
-    return all(any(parts_between(x, MISSING, g) for x in removed)
-               or any(parts_between(MISSING, x, g) for x in added) for g in left)
+    return all(any(held(x, MISSING, g) for x in removed)
+               or any(held(MISSING, x, g) for x in added) for g in left)
 
 
 def faulty(out, want, other="fault-free"):
@@ -479,6 +581,23 @@ def in_order(lines, within):
             return False
         i += 1
     return True
+
+
+def kept_lines(got, want):
+    """The lines of want that got leaves out and those it cuts short, got
+    taken in order (a line of got that is none of want's is left to the
+    in-order check)."""
+    missing, cut = [], []
+    j = 0
+    for line in want:
+        if j < len(got) and got[j] == line:
+            j += 1
+        elif j < len(got) and same_or_cut(got[j], line):
+            cut.append(line)
+            j += 1
+        else:
+            missing.append(line)
+    return missing, cut
 
 
 def first_difference(out, base, other="fault-free"):

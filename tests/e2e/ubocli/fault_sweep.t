@@ -111,21 +111,21 @@ the table, so that the line goes once the command is mended.
   > read-last 'open ubo0 : disk show space'
   > read-last 'open ubo0 : task list'
   > change-last 'open ubo0 : container create volume (0,10485760)'
-  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/34 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
-  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/131 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
-  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/59 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
-  > known eio ORVCTL_QUERY_DISK :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
-  > known refused ORVCTL_SENDFIB fib 500 vm 2/179 :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/34 :: ubo.adapters.*.containers.*.disk ubo.adapters.*.containers.*.label ubo.adapters.*.config_age :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/131 :: ubo.adapters.*.containers.*.disk ubo.adapters.*.containers.*.label ubo.adapters.*.config_age :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known eio,refused ORVCTL_SENDFIB fib 500 vm 2/59 :: ubo.adapters.*.containers.*.disk ubo.adapters.*.containers.*.label ubo.adapters.*.config_age :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known eio ORVCTL_QUERY_DISK :: ubo.adapters.*.containers.*.disk ubo.adapters.*.containers.*.label ubo.adapters.*.config_age :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
+  > known refused ORVCTL_SENDFIB fib 500 vm 2/179 :: ubo.adapters.*.containers.*.disk ubo.adapters.*.containers.*.label ubo.adapters.*.config_age :: a create cut short after the firmware made the container leaves it, with the host's disk part set up
   > change-last 'open ubo0 : container set label 0 Other'
   > change-last pmv 'open ubo0 : config smart'
   > sequence 'open ubo0 : container delete 1 : container list'
-  > known eio ORVCTL_DELETE_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
-  > known eio ORVCTL_QUERY_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
-  > known refused ORVCTL_SENDFIB fib 500 vm 2/17 :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known eio ORVCTL_DELETE_DISK :: ubo.adapters.*.containers.*.host_deleted ubo.scsi_commands :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known eio ORVCTL_QUERY_DISK :: ubo.adapters.*.containers.*.host_deleted ubo.scsi_commands :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known refused ORVCTL_SENDFIB fib 500 vm 2/17 :: ubo.adapters.*.containers.*.host_deleted ubo.scsi_commands :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
   > sequence 'open ubo0 : container move 0 5 : container list'
-  > known eio ORVCTL_DELETE_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
-  > known eio ORVCTL_QUERY_DISK :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
-  > known refused ORVCTL_SENDFIB fib 500 vm 2/21 :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known eio ORVCTL_DELETE_DISK :: ubo.adapters.*.containers.*.host_deleted ubo.scsi_commands :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known eio ORVCTL_QUERY_DISK :: ubo.adapters.*.containers.*.host_deleted ubo.scsi_commands :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
+  > known refused ORVCTL_SENDFIB fib 500 vm 2/21 :: ubo.adapters.*.containers.*.host_deleted ubo.scsi_commands :: the container is changed before the host's disk is taken away or made again: a failure of the host's step leaves the host's view behind
   > machine enclosure enclosure.json
   > read 'open ubo0 : enclosure show status'
   > EOF
@@ -174,7 +174,7 @@ the table, so that the line goes once the command is mended.
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 1 (2): a refused request for the next device ends the device walk there
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 11 (1): a controller that refuses the long device information is asked for the short one, which has no rate word
     refused ORVCTL_SENDFIB fib 500 vm 3/9 ioctl 6 (1): a disk whose capacity request is refused is listed offline, without blocks
-  known faults, reported over a third machine, by command, kind and request:
+  known faults, reported over a third machine or a short listing, by command, kind and request:
     adapter 'open ubo0 : container create volume (0,10485760)' eio ORVCTL_QUERY_DISK (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
     adapter 'open ubo0 : container create volume (0,10485760)' eio ORVCTL_SENDFIB fib 500 vm 2/131 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
     adapter 'open ubo0 : container create volume (0,10485760)' eio ORVCTL_SENDFIB fib 500 vm 2/34 (1): a create cut short after the firmware made the container leaves it, with the host's disk part set up
@@ -242,7 +242,15 @@ so each request meets one of them.
 
 A drive's own answer that it is not there is the drive's: INQUIRY leaves it
 out (its array shows the member missing, a create over it finds no such
-device), and its TEST UNIT READY shows it not ready.
+device), and its TEST UNIT READY shows it not ready. The exception excuses
+the drive's absence, never a container's number: in every run each
+container the fault-free run lists keeps its number and its label (the
+listing's rows, --object-line), a run that reports no failure lists every
+one of them, and no other container is deleted or renamed (the machine). A
+single-drive volume whose drive is not there is still listed, without its
+drive (and so without the label its drive holds), as an array whose members
+are all absent is: two single-drive volumes, and one before a mirror, have
+their listings and a delete of container 0 swept with these answers.
 
 A label, a delete and a create are each followed by a listing in the same
 session: a change that failed after it acted must not leave the session
@@ -263,6 +271,28 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >     "members": [{"channel": 0, "id": 2, "blocks": 500000}]}]}]}}
   > JSON
   $ "${PYTHON:-python3}" -c 'import json; d = json.load(open("drovan.json")); a = d["drovan"]["adapters"][0]["arrays"]; del a[0]["task"]; json.dump(d, open("pair.json", "w")); del a[1]; json.dump(d, open("mirror.json", "w"))'
+  $ cat > singles.json <<'JSON'
+  > {"host": {"time": 1000000000, "clock": "held"},
+  >  "drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 4, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >     {"id": 2, "capacity": 1000000}, {"id": 3, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "single", "unique_id": 77, "name": "one",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 500000}]},
+  >    {"raid": "single", "unique_id": 78, "name": "two",
+  >     "members": [{"channel": 0, "id": 1, "blocks": 500000}]}]}]}}
+  > JSON
+  $ cat > first.json <<'JSON'
+  > {"host": {"time": 1000000000, "clock": "held"},
+  >  "drovan": {"adapters": [{"driver": "moskev", "host": 3,
+  >   "channels": [{"type": "sata", "ports": 4, "devices": [
+  >     {"id": 0, "capacity": 1000000}, {"id": 1, "capacity": 1000000},
+  >     {"id": 2, "capacity": 1000000}, {"id": 3, "capacity": 1000000}]}],
+  >   "arrays": [{"raid": "single", "unique_id": 77, "name": "one",
+  >     "members": [{"channel": 0, "id": 0, "blocks": 500000}]},
+  >    {"raid": "raid1", "unique_id": 78, "name": "mirror",
+  >     "members": [{"channel": 0, "id": 1, "blocks": 500000}, {"channel": 0, "id": 2, "blocks": 500000}]}]}]}}
+  > JSON
   $ cat > free.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
   >  "drovan": {"adapters": [{"driver": "moskev", "host": 3,
@@ -287,49 +317,59 @@ numbers it gave, while a fresh process numbers what is left from 0).
   > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 01 :: a drive that answers its INQUIRY that it is not there is left out
   > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 02 :: a drive that answers its INQUIRY that it is not there is left out
   > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 03 :: a drive that answers its INQUIRY that it is not there is left out
-  > except notready05 opcode 0x00 to 00 01 10 02 :: a drive whose TEST UNIT READY answers not ready is shown not ready
+  > except illegal25,notready05 opcode 0x00 to 00 01 10 00 :: a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+  > except notready05 opcode 0x00 to 00 01 10 01 :: a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+  > except notready05 opcode 0x00 to 00 01 10 02 :: a drive whose TEST UNIT READY answers not ready or not there is shown not ready
   > machine drovan drovan.json
   > read 'open DVN0 : container list /full : disk list : task list'
   > sequence 'open DVN0 : container delete 1 : container list'
-  > known eio,status,illegal25 opcode 0x99 to 00 01 10 02 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0x2A to 00 01 10 02 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal24 opcode 0x4A to 00 01 10 02 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal24 opcode 0x4A to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > kinds eio status
   > change 'open DVN0 : task stop /all'
   > change 'open DVN0 : container create volume ((0,3))'
-  > known eio,status opcode 0x4A to 00 01 10 03 :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status opcode 0x4A to 00 01 10 03 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
   > machine pair pair.json
   > change-first 'open DVN0 : container delete 0'
   > sequence 'open DVN0 : container delete 0 : controller list'
-  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0xBB to 00 01 20 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0xBB to 00 01 20 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > machine mirror mirror.json
   > sequence 'open DVN0 : container delete 0 : container list'
-  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0xBB to 00 01 20 :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,notready05 opcode 0xBB to 00 01 20 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > machine free free.json
   > sequence 'open DVN0 : container create volume ((0,2,0),10G) : container list'
-  > known eio,status,illegal24 opcode 0x4A to 00 01 10 02 :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,illegal24 opcode 0x4A to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
   > sequence 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list'
-  > known eio,status,notready05 opcode 0x99 to 00 01 10 03 :: a failed write after the first leaves metadata for an array that was not made
-  > known eio,status,illegal24 opcode 0x55 to 00 01 10 02 :: a failed write after the first leaves metadata for an array that was not made
-  > known eio,status,illegal25 opcode 0xBC to 00 01 21 :: a failed write after the first leaves metadata for an array that was not made
-  > known eio,status,notready05 opcode 0x4C to 00 01 21 :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,notready05 opcode 0x99 to 00 01 10 03 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,illegal24 opcode 0x55 to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,illegal25 opcode 0xBC to 00 01 21 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
+  > known eio,status,notready05 opcode 0x4C to 00 01 21 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
+  > machine singles singles.json
+  > kinds illegal24 illegal25 notready05
+  > read 'open DVN0 : container list /full : disk list : task list'
+  > change-first 'open DVN0 : container delete 0'
+  > machine first first.json
+  > kinds illegal24 illegal25 notready05
+  > read 'open DVN0 : container list /full : disk list : task list'
+  > change-first 'open DVN0 : container delete 0'
   > machine label label.json
   > kinds eio status
   > change-first 'open DVN0 : container set label 0 Other'
   > sequence 'open DVN0 : container set label 0 Other : container list'
-  > known eio,status opcode 0x98 to 00 01 10 00 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
-  > known eio,status opcode 0x99 to 00 01 10 00 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
-  > known eio,status opcode 0x98 to 00 01 10 01 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
-  > known eio,status opcode 0x99 to 00 01 10 01 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
-  > known eio,status opcode 0xA0 to 00 01 20 :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0x98 to 00 01 10 00 :: drovan.adapters.*.arrays.*.metadata drovan.adapters.*.arrays.*.blocked :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0x99 to 00 01 10 00 :: drovan.adapters.*.arrays.*.metadata drovan.adapters.*.arrays.*.blocked :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0x98 to 00 01 10 01 :: drovan.adapters.*.arrays.*.metadata drovan.adapters.*.arrays.*.blocked :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0x99 to 00 01 10 01 :: drovan.adapters.*.arrays.*.metadata drovan.adapters.*.arrays.*.blocked :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
+  > known eio,status opcode 0xA0 to 00 01 20 :: drovan.adapters.*.arrays.*.metadata drovan.adapters.*.arrays.*.blocked :: the first member is written before the next is read: a failure of a later read leaves the first relabelled
   > EOF
   $ sweep --trace-line '^ubo-emu: drovan host 3 (?P<name>opcode 0x[0-9A-F]{2} to [0-9A-F ]+?) main -> ' \
   >   --prepare 'open DVN0 : close' \
@@ -346,6 +386,7 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >   --reported "illegal24=$absent" --reported "illegal25=$absent" --reported "notready05=$absent" \
   >   --unchanged 'illegal24= opcode 0x(28|EE) ' --unchanged 'illegal25= opcode 0x(28|EE) ' \
   >   --unchanged 'notready05= opcode 0x(28|EE) ' \
+  >   --object-line '^ (?P<number>[0-9]+) +[A-Z][a-z]+(?: .*\n (?P<name>\S*)|$)' \
   >   drovan.table
   machine drovan
     command                                                    kind       requests reported unchanged excepted known faulty
@@ -394,6 +435,22 @@ numbers it gave, while a fresh process numbers what is left from 0).
                                                                                  illegal24        12        1        10        0     1      0
                                                                                  illegal25        12        3         8        0     1      0
                                                                                  notready05       12        1         5        4     2      0
+  machine singles
+    command                                                    kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container list /full : disk list : task list' illegal24         9        3         6        0     0      0
+                                                               illegal25         8        3         4        1     0      0
+                                                               notready05        8        1         2        5     0      0
+    'open DVN0 : container delete 0'                           illegal24         9        3         6        0     0      0
+                                                               illegal25         8        3         5        0     0      0
+                                                               notready05        8        1         6        1     0      0
+  machine first
+    command                                                    kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container list /full : disk list : task list' illegal24        11        3         8        0     0      0
+                                                               illegal25        10        4         6        0     0      0
+                                                               notready05       10        4         1        5     0      0
+    'open DVN0 : container delete 0'                           illegal24         9        2         7        0     0      0
+                                                               illegal25         9        4         5        0     0      0
+                                                               notready05        9        3         4        2     0      0
   machine label
     command                                                    kind       requests reported unchanged excepted known faulty
     'open DVN0 : container set label 0 Other'                  eio              21       19         2        0     0      0
@@ -404,12 +461,15 @@ numbers it gave, while a fresh process numbers what is left from 0).
     illegal24 opcode 0x12 to 00 01 10 00 (2): a drive that answers its INQUIRY that it is not there is left out
     illegal24 opcode 0x12 to 00 01 10 01 (2): a drive that answers its INQUIRY that it is not there is left out
     illegal24 opcode 0x12 to 00 01 10 02 (1): a drive that answers its INQUIRY that it is not there is left out
-    notready05 opcode 0x00 to 00 01 10 02 (1): a drive whose TEST UNIT READY answers not ready is shown not ready
-    notready05 opcode 0x12 to 00 01 10 00 (3): a drive that answers its INQUIRY that it is not there is left out
-    notready05 opcode 0x12 to 00 01 10 01 (3): a drive that answers its INQUIRY that it is not there is left out
-    notready05 opcode 0x12 to 00 01 10 02 (2): a drive that answers its INQUIRY that it is not there is left out
-    notready05 opcode 0x12 to 00 01 10 03 (2): a drive that answers its INQUIRY that it is not there is left out
-  known faults, reported over a third machine, by command, kind and request:
+    illegal25 opcode 0x00 to 00 01 10 00 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+    notready05 opcode 0x00 to 00 01 10 00 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+    notready05 opcode 0x00 to 00 01 10 01 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+    notready05 opcode 0x00 to 00 01 10 02 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+    notready05 opcode 0x12 to 00 01 10 00 (6): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 01 (6): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 02 (5): a drive that answers its INQUIRY that it is not there is left out
+    notready05 opcode 0x12 to 00 01 10 03 (4): a drive that answers its INQUIRY that it is not there is left out
+  known faults, reported over a third machine or a short listing, by command, kind and request:
     drovan 'open DVN0 : container create volume ((0,3))' eio opcode 0x4A to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
     drovan 'open DVN0 : container create volume ((0,3))' status opcode 0x4A to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
     drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x2A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members

@@ -22,7 +22,8 @@ exit, which costs about as much as the run; the fault-free run keeps it.
   >     --reported "firmware=SGL size does not match command|$forms" \
   >     --error-stream stderr --error-line '\S' --error-text "$errors" \
   >     --prepare 'show ver' --loop-passes \
-  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 "$@"
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 --keep-lines \
+  >     --attribute-line '^/c[0-9]+(/[a-z0-9]+)? [^=]+=( |$)' "$@"
   > }
 
 vk_cli's error forms: a line on standard error and status 1; where a
@@ -103,12 +104,26 @@ leaves it. An add makes the unit first and then reads and sets its settings
 one at a time: a failure of those leaves the unit made, its settings as
 far as they got (each as before or as the fault-free run sets it).
 
+A listing that reports a failed request keeps every line of the fault-free
+listing but the failed object's own: its row cut at the cell that could not
+be read (the row keeps its name), or its attribute line ("/cN... NAME =
+VALUE"), whose error takes its place (--keep-lines, --attribute-line). A
+few reads decide a whole table, and their failure leaves it out: the
+controller's family (its architecture, and for the first generation of
+family 7 its bus word), its port count, its phys, the unit list and each
+unit's descriptors, the newest and the oldest event, the enclosure list and
+an enclosure's identity and status pages. They are named "whole".
+
 A `known` line under a command names a fault of that command that is not
-mended yet: a failure of that request that the command reports, but over a
-machine as neither the fault-free run nor the one before it left it. Such a
-run is counted apart (the column "known") and listed with its reason; it is
-never counted as sound, and a `known` line that no run meets any more fails
-the table, so that the line goes once the command is mended.
+mended yet, and the state it leaves: a failure of that request that the
+command reports, but over a machine as neither the fault-free run nor the
+one before it left it, in the parts the line names (a dotted path of the
+machine; `*` reaches only an entry the fault-free run changed, a number an
+entry by its place), or, under a listing, more lines left out or cut than
+the failed object's own, each matching the expression the line names. Such
+a run is counted apart (the column "known") and listed with its reason; it
+is never counted as sound, and a `known` line that no run meets any more
+fails the table, so that the line goes once the command is mended.
 
   $ cat > table <<'EOF'
   > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
@@ -124,6 +139,28 @@ the table, so that the line goes once the command is mended.
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 :: a new unit is made first, then its settings are read and set one at a time
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 :: the architecture decides the controller's family
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 :: the bus word decides the generation of a family-7 controller
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 :: the port count decides the ports
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 :: the phy count decides the phys
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: the unit status array decides the unit list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 :: a unit's descriptors decide the unit list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 :: a unit's descriptors decide the unit list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 :: a unit's descriptors decide the unit list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 :: a unit's descriptors decide the unit list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 :: a unit's descriptors decide the unit list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 :: a unit's descriptors decide the unit list
+  > whole eio,firmware 0x102 newest event :: the newest and the oldest event decide the event list
+  > whole eio,firmware 0x103 oldest event :: the newest and the oldest event decide the event list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 :: the enclosure list decides the enclosures
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 :: the enclosure list decides the enclosures
+  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: an enclosure's INQUIRY decides the enclosure
+  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 :: an enclosure's configuration page decides its elements
+  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 :: an enclosure's status page decides its elements' states
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x3 id 3 :: the unit status array decides the unit list
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 5 :: a unit's descriptor decides the unit list
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 6 :: a unit's descriptor decides the unit list
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x403 id 3 :: the port count decides the ports
   > machine default default
   > read /c0 show
   > machine family7 family7.json
@@ -131,72 +168,135 @@ the table, so that the line goes once the command is mended.
   > read /c0 show
   > read /c0 show all
   > read /c0/u0 show all
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 13 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 15 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 14 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 28 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
   > read /c0/p0 show all
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 14 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 4 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 23 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 20 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 17 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 18 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 11 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
   > read /c0/bbu show all
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 10 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 9 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
   > read /c0 show alarms
+  > known eio,firmware 0x104 next event :: ^c0  :: a failed read of an event ends the event list
   > change /c0 add type=raid1 disk=2:3
   > change /c0/u0 del noscan quiet
   > change /c0/u0 set cache=on
-  > known eio,firmware 0x107 release driver lock :: the driver's lock, whose release failed, stays held until it times out
+  > known eio,firmware 0x107 release driver lock :: controllers.*.lock :: the driver's lock, whose release failed, stays held until it times out
   > machine family7-rescan family7-rescan.json
   > change /c0 rescan
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0xA remove drive :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 12 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x6 port scan / automatic detection :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x203 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x108 firmware command pass-through / 0x7 import units :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 11 :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0xA remove drive :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 12 :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x6 port scan / automatic detection :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x203 id 11 :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x108 firmware command pass-through / 0x7 import units :: controllers.0.units=[{"ports":[0,1],"type":"raid1","unit":0}] controllers.0.drives.2.foreign controllers.0.drives.2.detected=false controllers.0.drives.3.detected=false :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
   > machine family7-ses family7-ses.json
   > read show
   > read /c0 show
   > read /e0 show all
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
   > read /e0/fan0 show
   > machine family8 family8.json
   > read /c0 show
   > read /c0 show all
   > read /c0/e0 show all
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
   > read /c0/e0/fan0 show
   > read /c0/phy0 show
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 :: ^phy[0-9] :: a phy whose values cannot be read is left out, name included
   > read /c0 show phy
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 6 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 2 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 3 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 4 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 6 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 2 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 3 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 4 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 6 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x83 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
   > machine tarsis tarsis.json
   > read /c0 show
   > read /c0/p0 show all
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x2 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 14 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 4 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 2 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 11 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x1F / 0xB1 ATA pass-through with data :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
   > change /c0 rescan
   > machine tarsis-rescan tarsis-rescan.json
   > change /c0 rescan
-  > known eio,firmware 0x1F / 0x6 scan port :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x2 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x403 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x202 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x1F / 0x7 import drives :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x203 id 11 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x3 id 3 :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x6 scan port :: controllers.*.drives.*.imported=true :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x2 id 3 :: controllers.*.drives.*.imported=true :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x403 id 3 :: controllers.*.drives.*.imported=true :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x202 id 11 :: controllers.*.drives.*.imported=true :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x7 import drives :: controllers.*.drives.*.imported=true :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x203 id 11 :: controllers.*.drives.*.imported=true :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+  > known eio,firmware 0x1F / 0x52 get parameter table 0x3 id 3 :: controllers.*.drives.*.imported=true :: a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
   > EOF
   $ sweep table
   machine default
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            47       44         3        0     0      0
-                                 firmware       47       44         3        0     0      0
+    /c0 show                     eio            47       35         3        9     0      0
+                                 firmware       47       35         3        9     0      0
   machine family7
     command                      kind     requests reported unchanged excepted known faulty
-    show                         eio            22       17         5        0     0      0
-                                 firmware       22       14         8        0     0      0
-    /c0 show                     eio            42       33         9        0     0      0
-                                 firmware       42       33         9        0     0      0
-    /c0 show all                 eio            61       52         9        0     0      0
-                                 firmware       61       52         9        0     0      0
-    /c0/u0 show all              eio            33       24         9        0     0      0
-                                 firmware       33       24         9        0     0      0
-    /c0/p0 show all              eio            33       28         5        0     0      0
-                                 firmware       33       25         8        0     0      0
-    /c0/bbu show all             eio            25       18         7        0     0      0
-                                 firmware       25       18         7        0     0      0
-    /c0 show alarms              eio            25       12        13        0     0      0
-                                 firmware       25       12        13        0     0      0
+    show                         eio            22        9         5        8     0      0
+                                 firmware       22        6         8        8     0      0
+    /c0 show                     eio            42       25         9        8     0      0
+                                 firmware       42       25         9        8     0      0
+    /c0 show all                 eio            61       43         9        9     0      0
+                                 firmware       61       43         9        9     0      0
+    /c0/u0 show all              eio            33        7         9        8     9      0
+                                 firmware       33        7         9        8     9      0
+    /c0/p0 show all              eio            33        5         5       12    11      0
+                                 firmware       33        5         8        9    11      0
+    /c0/bbu show all             eio            25        1         7        8     9      0
+                                 firmware       25        1         7        8     9      0
+    /c0 show alarms              eio            25        1        13       10     1      0
+                                 firmware       25        1        13       10     1      0
     /c0 add type=raid1 disk=2:3  eio            36       14        10       12     0      0
                                  firmware       36       14        10       12     0      0
     /c0/u0 del noscan quiet      eio            19       10         9        0     0      0
@@ -209,34 +309,34 @@ the table, so that the line goes once the command is mended.
                                  firmware       58       31        10        0    17      0
   machine family7-ses
     command                      kind     requests reported unchanged excepted known faulty
-    show                         eio            18       14         4        0     0      0
-                                 firmware       18       13         4        1     0      0
-    /c0 show                     eio            29       22         7        0     0      0
-                                 firmware       29       22         7        0     0      0
-    /e0 show all                 eio            21       17         4        0     0      0
-                                 firmware       21       16         4        1     0      0
-    /e0/fan0 show                eio            14       10         4        0     0      0
-                                 firmware       14        9         4        1     0      0
+    show                         eio            18        4         4       10     0      0
+                                 firmware       18        4         4       10     0      0
+    /c0 show                     eio            29       17         7        5     0      0
+                                 firmware       29       17         7        5     0      0
+    /e0 show all                 eio            21        0         4       10     7      0
+                                 firmware       21        0         4       10     7      0
+    /e0/fan0 show                eio            14        0         4       10     0      0
+                                 firmware       14        0         4       10     0      0
   machine family8
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            25       19         6        0     0      0
-                                 firmware       25       19         6        0     0      0
-    /c0 show all                 eio            50       44         6        0     0      0
-                                 firmware       50       44         6        0     0      0
-    /c0/e0 show all              eio            18       15         3        0     0      0
-                                 firmware       18       14         3        1     0      0
-    /c0/e0/fan0 show             eio            13       10         3        0     0      0
-                                 firmware       13        9         3        1     0      0
-    /c0/phy0 show                eio            17       11         6        0     0      0
-                                 firmware       17       11         6        0     0      0
-    /c0 show phy                 eio            26       20         6        0     0      0
-                                 firmware       26       20         6        0     0      0
+    /c0 show                     eio            25       15         6        4     0      0
+                                 firmware       25       15         6        4     0      0
+    /c0 show all                 eio            50       39         6        5     0      0
+                                 firmware       50       39         6        5     0      0
+    /c0/e0 show all              eio            18        1         3        9     5      0
+                                 firmware       18        1         3        9     5      0
+    /c0/e0/fan0 show             eio            13        1         3        9     0      0
+                                 firmware       13        1         3        9     0      0
+    /c0/phy0 show                eio            17        6         6        4     1      0
+                                 firmware       17        6         6        4     1      0
+    /c0 show phy                 eio            26        3         6        4    13      0
+                                 firmware       26        3         6        4    13      0
   machine tarsis
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            15       15         0        0     0      0
-                                 firmware       15       15         0        0     0      0
-    /c0/p0 show all              eio            11       11         0        0     0      0
-                                 firmware       11       11         0        0     0      0
+    /c0 show                     eio            15       11         0        4     0      0
+                                 firmware       15       11         0        4     0      0
+    /c0/p0 show all              eio            11        0         0        4     7      0
+                                 firmware       11        0         0        4     7      0
     /c0 rescan                   eio             7        7         0        0     0      0
                                  firmware        7        7         0        0     0      0
   machine tarsis-rescan
@@ -244,34 +344,137 @@ the table, so that the line goes once the command is mended.
     /c0 rescan                   eio            25       10         0        0    15      0
                                  firmware       25       10         0        0    15      0
   excepted runs, by kind and request:
+    eio 0x102 newest event (1): the newest and the oldest event decide the event list
+    eio 0x103 oldest event (1): the newest and the oldest event decide the event list
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (8): an enclosure's INQUIRY decides the enclosure
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (17): the phy count decides the phys
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (18): the unit status array decides the unit list
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (8): a unit's descriptors decide the unit list
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (8): a unit's descriptors decide the unit list
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (8): a unit's descriptors decide the unit list
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a unit's descriptors decide the unit list
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a unit's descriptors decide the unit list
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a unit's descriptors decide the unit list
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (18): the architecture decides the controller's family
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (13): the bus word decides the generation of a family-7 controller
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (18): the port count decides the ports
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (6): the enclosure list decides the enclosures
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
+    eio 0x1F / 0x52 get parameter table 0x3 id 3 (2): the unit status array decides the unit list
+    eio 0x1F / 0x52 get parameter table 0x300 id 5 (2): a unit's descriptor decides the unit list
+    eio 0x1F / 0x52 get parameter table 0x300 id 6 (2): a unit's descriptor decides the unit list
+    eio 0x1F / 0x52 get parameter table 0x403 id 3 (2): the port count decides the ports
+    firmware 0x102 newest event (1): the newest and the oldest event decide the event list
+    firmware 0x103 oldest event (1): the newest and the oldest event decide the event list
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (17): the phy count decides the phys
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (18): the unit status array decides the unit list
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (8): a unit's descriptors decide the unit list
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (8): a unit's descriptors decide the unit list
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (8): a unit's descriptors decide the unit list
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a unit's descriptors decide the unit list
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a unit's descriptors decide the unit list
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a unit's descriptors decide the unit list
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (18): the architecture decides the controller's family
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (13): the bus word decides the generation of a family-7 controller
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (18): the port count decides the ports
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (6): the enclosure list decides the enclosures
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
-  known faults, reported over a third machine, by command, kind and request:
+    firmware 0x1F / 0x52 get parameter table 0x3 id 3 (2): the unit status array decides the unit list
+    firmware 0x1F / 0x52 get parameter table 0x300 id 5 (2): a unit's descriptor decides the unit list
+    firmware 0x1F / 0x52 get parameter table 0x300 id 6 (2): a unit's descriptor decides the unit list
+    firmware 0x1F / 0x52 get parameter table 0x403 id 3 (2): the port count decides the ports
+  known faults, reported over a third machine or a short listing, by command, kind and request:
+    family7 /c0 show alarms eio 0x104 next event (1): a failed read of an event ends the event list
+    family7 /c0 show alarms firmware 0x104 next event (1): a failed read of an event ends the event list
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 10 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 9 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 10 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 9 (1): a failed read of one of the battery's values ends the battery's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 17 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 18 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 20 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 23 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 17 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 18 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 20 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 23 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
     family7 /c0/u0 set cache=on eio 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
     family7 /c0/u0 set cache=on firmware 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 13 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 14 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 15 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 28 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 13 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 14 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 15 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 28 (1): a failed read of one of the unit's values ends the unit's report
+    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 (1): a failed read of one of the unit's values ends the unit's report
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (4): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
@@ -292,6 +495,72 @@ the table, so that the line goes once the command is mended.
     family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x6 port scan / automatic detection (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x7 import units (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0xA remove drive (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
+    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 30 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 31 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 30 (1): a failed read of a slot's drive ends the slot table
+    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 31 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 2 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 3 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 4 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 6 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 2 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 3 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 4 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 6 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 6 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x83 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 2 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 3 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 4 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 6 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 2 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 3 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 4 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 6 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 6 (1): a failed read of a phy's values ends the phy table
+    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x83 id 5 (1): a failed read of a phy's values ends the phy table
+    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
+    family8 /c0/phy0 show eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a phy whose values cannot be read is left out, name included
+    family8 /c0/phy0 show firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a phy whose values cannot be read is left out, name included
+    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 2 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all eio 0x1F / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 2 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
+    tarsis /c0/p0 show all firmware 0x1F / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x2 id 3 (5): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x202 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x203 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
@@ -359,4 +628,60 @@ table.
   faulty runs:
     fake 'shaky-delete 0' k=0 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it)
     fake 'list : shaky-delete 0 : list' k=2 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it)
+  [1]
+
+The same judgement of a listing and of a known fault. With --keep-lines a
+read that reports a failure keeps every line of the fault-free listing but
+the failed object's own, which it may cut where the error came: `show`
+does, `list` ends at the failed read and fails; a request whose failure
+decides the whole table is named "whole", and the runs that lose the table
+with it are excepted. With --object-line no run shows an object of the
+fault-free listing under another number or name, nor, reporting nothing,
+leaves one out: `peek-list` shows a container it could not peek at in its
+place (excepted), `skip-list` leaves it out and numbers the rest again,
+which no exception excuses. A `known` line names the state it excuses: a
+`*` reaches only the container the fault-free run deleted, so the
+unfinished mark of `mark-delete` is known, while the shaky delete, which
+removes the other container, stays faulty with its `known` line unused.
+
+  $ cat > rules.table <<'EOF'
+  > whole eio count :: the count decides the whole table
+  > except eio peek 0 :: a container that cannot be peeked at is shown not seen
+  > except eio peek 1 :: a container that cannot be peeked at is shown not seen
+  > machine fake fake.json
+  > read 'list'
+  > read 'show'
+  > read 'table'
+  > read 'peek-list'
+  > read 'skip-list'
+  > change 'shaky-delete 0'
+  > known eio read 0 :: containers.* :: a container that cannot be read is left out
+  > change 'mark-delete 0'
+  > known eio write :: containers.* :: a delete marks the container before it removes it
+  > EOF
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/fake_sweep.py" --keep-lines \
+  >   --object-line '^container (?P<number>[0-9]+): (?P<name>[a-z]+)' rules.table
+  machine fake
+    command                      kind requests reported unchanged excepted known faulty
+    'list'                       eio         2        0         0        0     0      2
+    'show'                       eio         2        2         0        0     0      0
+    'table'                      eio         3        2         0        1     0      0
+    'peek-list'                  eio         2        0         0        2     0      0
+    'skip-list'                  eio         2        0         0        0     0      2
+    'shaky-delete 0'             eio         3        2         0        0     0      1
+    'mark-delete 0'              eio         4        3         0        0     1      0
+  excepted runs, by kind and request:
+    eio count (1): the count decides the whole table
+    eio peek 0 (1): a container that cannot be peeked at is shown not seen
+    eio peek 1 (1): a container that cannot be peeked at is shown not seen
+  known faults, reported over a third machine or a short listing, by command, kind and request:
+    fake 'mark-delete 0' eio write (1): a delete marks the container before it removes it
+  faulty runs:
+    fake 'list' k=0 eio [read 0] status 1: reported, but it left out or cut more than the failed object's own line: 'container 0: a'
+    fake 'list' k=1 eio [read 1] status 1: reported, but it left out or cut more than the failed object's own line: 'container 0: a'
+    fake 'skip-list' k=0 eio [peek 0] status 0: object 0 is listed as 'b', the fault-free run lists 'a' there
+    fake 'skip-list' k=1 eio [peek 1] status 0: object 1 'b' is not listed, and no failure is reported
+    fake 'shaky-delete 0' k=0 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it); not only in what its known line names
+  exceptions never used:
+    eio read 0
   [1]
