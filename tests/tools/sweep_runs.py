@@ -138,7 +138,7 @@ def fault_list(doc, path):
 class Sweep:
     def __init__(self, args, work):
         self.a, self.work = args, work
-        self.listings, self.lock = {}, threading.Lock()
+        self.listings, self.sessions, self.lock = {}, {}, threading.Lock()
         self.lean_env = dict(x.partition("=")[::2] for x in args.lean_env)
         self.trace_re = re.compile(args.trace_line)
         self.error_re = re.compile(args.error_line)
@@ -200,7 +200,8 @@ class Sweep:
         if machine["file"] != "default":
             shutil.copyfile(machine["file"], os.path.join(root, "scenario.json"))
         if self.a.prepare:
-            self.run(root, self.a.prepare_words, False)
+            # Nothing of this run is judged: it takes the lean settings.
+            self.run(root, self.a.prepare_words, False, lean=True)
         return root
 
     def plan(self, template, row):
@@ -230,11 +231,20 @@ class Sweep:
 
     def shared(self, template, words, lines, state=False):
         """How many requests a fault-free run of words sends as the first
-        ones of lines, and (with state) the machine that run left."""
-        root = self.fresh_root(template)
-        other = self.run(root, words).lines
-        left = self.state(root) if state else None
-        shutil.rmtree(root)
+        ones of lines, and (with state) the machine that run left. Only its
+        trace and machine are read, so it takes the lean settings, and rows
+        of one machine that start with the same session share one run."""
+        key = (template, tuple(words), state)
+        with self.lock:
+            known = self.sessions.get(key)
+        if known is None:
+            root = self.fresh_root(template)
+            known = (self.run(root, words, lean=True).lines,
+                     self.state(root) if state else None)
+            shutil.rmtree(root)
+            with self.lock:
+                known = self.sessions.setdefault(key, known)
+        other, left = known
         return len(os.path.commonprefix([other, lines])), left
 
     def has_scenario(self, root):
