@@ -196,6 +196,8 @@ class Sweep:
         return json.dumps(doc, sort_keys=True)
 
     def prepare(self, machine):
+        with self.lock:
+            self.sessions.clear()  # the shorter sessions run on the machine before
         root = self.fresh_root(None)
         if machine["file"] != "default":
             shutil.copyfile(machine["file"], os.path.join(root, "scenario.json"))
