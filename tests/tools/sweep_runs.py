@@ -236,13 +236,13 @@ class Sweep:
         ones of lines, and (with state) the machine that run left. Only its
         trace and machine are read, so it takes the lean settings, and rows
         of one machine that start with the same session share one run."""
-        key = (template, tuple(words), state)
+        key = (template, tuple(words))
         with self.lock:
             known = self.sessions.get(key)
         if known is None:
             root = self.fresh_root(template)
-            known = (self.run(root, words, lean=True).lines,
-                     self.state(root) if state else None)
+            lines_run = self.run(root, words, lean=True).lines
+            known = (lines_run, self.state(root) if state or self.has_scenario(root) else None)
             shutil.rmtree(root)
             with self.lock:
                 known = self.sessions.setdefault(key, known)
