@@ -236,17 +236,16 @@ class Sweep:
         ones of lines, and (with state) the machine that run left. Only its
         trace and machine are read, so it takes the lean settings, and rows
         of one machine that start with the same session share one run."""
-        key = (template, tuple(words))
         with self.lock:
-            known = self.sessions.get(key)
-        if known is None:
-            root = self.fresh_root(template)
-            lines_run = self.run(root, words, lean=True).lines
-            known = (lines_run, self.state(root) if state or self.has_scenario(root) else None)
-            shutil.rmtree(root)
-            with self.lock:
-                known = self.sessions.setdefault(key, known)
-        other, left = known
+            # [a lock held while the session runs, its trace and machine]
+            entry = self.sessions.setdefault((template, tuple(words)), [threading.Lock(), None])
+        with entry[0]:
+            if entry[1] is None:
+                root = self.fresh_root(template)
+                other = self.run(root, words, lean=True).lines
+                entry[1] = (other, self.state(root) if state or self.has_scenario(root) else None)
+                shutil.rmtree(root)
+        other, left = entry[1]
         return len(os.path.commonprefix([other, lines])), left
 
     def has_scenario(self, root):
@@ -369,11 +368,12 @@ class Sweep:
         drop_path(doc, self.a.faults_at)
         key = (tuple(row.listing), json.dumps(doc, sort_keys=True))
         with self.lock:
-            if key in self.listings:
-                return self.listings[key]
-        fresh = self.run(root, row.listing, False, lean=True)
-        with self.lock:
-            return self.listings.setdefault(key, fresh)
+            # [a lock held while the listing runs, its run]
+            entry = self.listings.setdefault(key, [threading.Lock(), None])
+        with entry[0]:
+            if entry[1] is None:
+                entry[1] = self.run(root, row.listing, False, lean=True)
+        return entry[1]
 
     def judge_sequence(self, row, kind, base, run, after, root, strict=False):
         """The commands before the listing are judged as a change (their

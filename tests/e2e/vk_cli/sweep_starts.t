@@ -7,7 +7,8 @@ its standard error is judged; every other run takes the --lean-env
 settings: the faulted runs, the fresh listings, the --prepare run and the
 fault-free runs of a row's shorter sessions, whose trace and machine alone
 are read. Rows of a machine that start with the same shorter session
-share its run.
+share its run, and runs that left the same machine share a fresh listing,
+also when they run at once (--jobs 2).
 
 Here: the preparation, a fault-free run per row, one run of `list` (the
 session before the last command of the second and third rows, and the one
@@ -24,7 +25,7 @@ sequence left its containers as they were, or the fault-free run's).
   > sequence 'list : delete 1 : list'
   > change 'delete 0'
   > EOF
-  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/sweep_starts.py" starts.table --prepare list
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/sweep_starts.py" starts.table --prepare list --jobs 2
   machine fake
     command                      kind requests reported unchanged excepted known faulty
     'list'                       eio         2        2         0        0     0      0
