@@ -42,7 +42,7 @@ pass from a repeat.
   >     --error-stream stdout --error-status any \
   >     --error-line '^Command Error:|Attempt to communicate with (the enclosure|enclosure number [0-9]+) failed!!' \
   >     --separator ' : ' --command-mark '^Executing: ' \
-  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 2 "$@"
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 "$@"
   > }
 
 A family-B adapter with an alarm, one disk, two volumes on it and a task on

@@ -22,7 +22,7 @@ exit, which costs about as much as the run; the fault-free run keeps it.
   >     --reported "firmware=SGL size does not match command|$forms" \
   >     --error-stream stderr --error-line '\S' --error-text "$errors" \
   >     --prepare 'show ver' --loop-passes \
-  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 2 "$@"
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 "$@"
   > }
 
 vk_cli's error forms: a line on standard error and status 1; where a
