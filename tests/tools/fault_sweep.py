@@ -142,7 +142,10 @@ an array shown without its members, is taken by its number): in every run,
 each object the fault-free run lists keeps its number and its name, and a
 run that reports no failure lists each of them. --lean-env settings (e.g. a
 sanitizer's options that leave out its leak check at exit) apply to the
-faulted runs and the fresh listings, not to the fault-free run.
+faulted runs, the fresh listings, the --prepare run and the fault-free runs
+of a shorter session (whose trace and machine alone are read), not to the
+fault-free run. Rows of a machine whose shorter sessions are alike share
+their runs, and --jobs runs go at once.
 
 Prints a summary per command and kind (the requests the kind reaches and
 that are failed, then the runs by verdict), the exceptions that were used
@@ -449,26 +452,30 @@ def in_turn(kinds, turns, swept):
     return swept
 
 
-def sweep_row(sweep, pool, report, template, machine, row, kinds, turns):
+def sweep_row(sweep, pool, report, template, machine, row, kinds, turns, plan):
+    """Queues the row's faulted runs once its fault-free run (plan, a
+    future) is in, and returns what counts and prints them: the rows of a
+    machine are queued together and printed in order."""
     kinds = [k for k in kinds if row.kinds is None or k.name in row.kinds]
-    base = sweep.plan(template, row)
+    base = plan.result()
     why = sweep.fault_free_error(base)
     if why:
-        report.refuse(machine, row, why)
-        return
+        return lambda: report.refuse(machine, row, why)
     lines = base["run"].lines[:base["reach"]]
     passed = middle_passes(base["run"].names[:base["reach"]]) if sweep.a.loop_passes else set()
     swept = in_turn(kinds, turns, [[t for t in kind.targets(lines)
                                     if t[0] >= base["start"] and t[0] not in passed]
                                    for kind in kinds])
     if not any(swept):
-        report.empty(machine, row, base["run"])
-        return
-    for i, (kind, targets) in enumerate(zip(kinds, swept)):
-        jobs = [pool.submit(sweep.faulted, template, row, base, kind, index, fields)
-                for index, fields in targets]
-        counts = report.count(machine, row, kind, [j.result() for j in jobs])
-        report.line(row, kind, i == 0, len(targets), counts)
+        return lambda: report.empty(machine, row, base["run"])
+    jobs = [[pool.submit(sweep.faulted, template, row, base, kind, index, fields)
+             for index, fields in targets] for kind, targets in zip(kinds, swept)]
+
+    def finish():
+        for i, (kind, targets) in enumerate(zip(kinds, swept)):
+            counts = report.count(machine, row, kind, [j.result() for j in jobs[i]])
+            report.line(row, kind, i == 0, len(targets), counts)
+    return finish
 
 
 def main(argv):
@@ -495,8 +502,13 @@ def main(argv):
                     continue
                 template = sweep.prepare(machine)
                 report.header(machine["name"], rows, kinds)
-                for row in rows:
-                    sweep_row(sweep, pool, report, template, machine["name"], row, kinds, turns)
+                # Every fault-free run first, then every faulted run, so that
+                # no worker waits for a row to end before the next starts.
+                plans = [pool.submit(sweep.plan, template, row) for row in rows]
+                finish = [sweep_row(sweep, pool, report, template, machine["name"], row, kinds,
+                                    turns, plan) for row, plan in zip(rows, plans)]
+                for row_done in finish:
+                    row_done()
                 shutil.rmtree(template)
     return report.close(whole=not only)
 

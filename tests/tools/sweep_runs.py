@@ -138,7 +138,7 @@ def fault_list(doc, path):
 class Sweep:
     def __init__(self, args, work):
         self.a, self.work = args, work
-        self.listings, self.lock = {}, threading.Lock()
+        self.listings, self.sessions, self.lock = {}, {}, threading.Lock()
         self.lean_env = dict(x.partition("=")[::2] for x in args.lean_env)
         self.trace_re = re.compile(args.trace_line)
         self.error_re = re.compile(args.error_line)
@@ -198,11 +198,14 @@ class Sweep:
         return json.dumps(doc, sort_keys=True)
 
     def prepare(self, machine):
+        with self.lock:
+            self.sessions.clear()  # the shorter sessions run on the machine before
         root = self.fresh_root(None)
         if machine["file"] != "default":
             shutil.copyfile(machine["file"], os.path.join(root, "scenario.json"))
         if self.a.prepare:
-            self.run(root, self.a.prepare_words, False)
+            # Nothing of this run is judged: it takes the lean settings.
+            self.run(root, self.a.prepare_words, False, lean=True)
         return root
 
     def plan(self, template, row):
@@ -232,11 +235,19 @@ class Sweep:
 
     def shared(self, template, words, lines, state=False):
         """How many requests a fault-free run of words sends as the first
-        ones of lines, and (with state) the machine that run left."""
-        root = self.fresh_root(template)
-        other = self.run(root, words).lines
-        left = self.state(root) if state else None
-        shutil.rmtree(root)
+        ones of lines, and (with state) the machine that run left. Only its
+        trace and machine are read, so it takes the lean settings, and rows
+        of one machine that start with the same session share one run."""
+        with self.lock:
+            # [a lock held while the session runs, its trace and machine]
+            entry = self.sessions.setdefault((template, tuple(words)), [threading.Lock(), None])
+        with entry[0]:
+            if entry[1] is None:
+                root = self.fresh_root(template)
+                other = self.run(root, words, lean=True).lines
+                entry[1] = (other, self.state(root) if state or self.has_scenario(root) else None)
+                shutil.rmtree(root)
+        other, left = entry[1]
         return len(os.path.commonprefix([other, lines])), left
 
     def has_scenario(self, root):
@@ -417,11 +428,12 @@ class Sweep:
         drop_path(doc, self.a.faults_at)
         key = (tuple(row.listing), json.dumps(doc, sort_keys=True))
         with self.lock:
-            if key in self.listings:
-                return self.listings[key]
-        fresh = self.run(root, row.listing, False, lean=True)
-        with self.lock:
-            return self.listings.setdefault(key, fresh)
+            # [a lock held while the listing runs, its run]
+            entry = self.listings.setdefault(key, [threading.Lock(), None])
+        with entry[0]:
+            if entry[1] is None:
+                entry[1] = self.run(root, row.listing, False, lean=True)
+        return entry[1]
 
     def judge_sequence(self, row, kind, base, run, after, root, strict=False):
         """The commands before the listing are judged as a change (their
