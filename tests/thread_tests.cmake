@@ -27,6 +27,9 @@ set(RAID_SESSION_TRANSCRIPTS_LEFT_OUT
     # They open no adapter.
     history_size remote_mail start terminal
     # They run vk_cli-emu as well, which the tsan tree does not build.
-    fail_after_values number_fields_as_text scenario_load_checks shared_sandbox)
+    fail_after_values number_fields_as_text scenario_load_checks shared_sandbox
+    # Its runs of every request under faults take 27 minutes there on two
+    # loaded cores: more than the stage can carry.
+    fault_sweep)
 # The programs those transcripts run.
 set(RAID_SESSION_PROGRAMS ubocli-emu ubocli wait_for_text)
