@@ -331,7 +331,17 @@ const BbuAttribute kAttributes[] = {
 void BBU::showAttribute(const std::string& word) {
     for (const BbuAttribute& a : kAttributes) {
         if (word != a.word && !(a.otherWord && word == a.otherWord)) continue;
-        std::string value = a.value(*this);
+        // A value that cannot be read ends only its own line: its error
+        // stands in place of the line, the next attribute goes on and the
+        // command ends as failed. A refusal (a catalog error) still ends it.
+        std::string value;
+        try {
+            value = a.value(*this);
+        } catch (VK_Exception& e) {
+            if (e.getCode() != 0) throw;
+            reportFailedRow(e);
+            return;
+        }
         std::cout << "/" << owner->getName() << a.label << value << std::endl;
         return;
     }

@@ -163,6 +163,8 @@ class LogicalDisk : public Object {
 
     // Attribute lines (logical_disk_attributes.cpp).
     void showAttribute(const std::string& word);
+    // One attribute word of showAttribute; a failed read throws.
+    void showAttributeLine(const std::string& word);
     void showStatus();
     void showRebuildStatus();
     void showVerifyStatus();

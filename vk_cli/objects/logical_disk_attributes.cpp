@@ -55,6 +55,18 @@ void LogicalDisk::reported(const char* label, const std::function<std::string()>
 }
 
 void LogicalDisk::showAttribute(const std::string& word) {
+    // A value that cannot be read ends only its own line: its error stands in
+    // place of the line, the next attribute goes on and the command ends as
+    // failed. A refusal (a catalog error) still ends the command.
+    try {
+        showAttributeLine(word);
+    } catch (VK_Exception& e) {
+        if (e.getCode() != 0) throw;
+        reportFailedRow(e);
+    }
+}
+
+void LogicalDisk::showAttributeLine(const std::string& word) {
     struct Row {
         const char* word;
         void (LogicalDisk::*print)();
@@ -217,18 +229,18 @@ void LogicalDisk::showParityNumber() {
 
 void LogicalDisk::showIgnoreEcc() {
     if (controller->getFamily() <= kFamilyTarsis) throwCatalogError(kNotSupported);
-    std::cout << prefix() << " Ignore ECC policy = " << std::flush;
     uint8_t policy = 0xFF;
     if (vk::api_get_unit_ignore_ecc(handle, &policy) != 0) throwLastApiError();
-    std::cout << Shell::padText(onOffUnknown(policy), 10) << std::endl;
+    std::cout << prefix() << " Ignore ECC policy = " << Shell::padText(onOffUnknown(policy), 10)
+              << std::endl;
 }
 
 void LogicalDisk::showAutoVerify() {
     if (controller->getFamily() <= kFamilyTarsis) throwCatalogError(kNotSupported);
-    std::cout << prefix() << " Auto Verify Policy = " << std::flush;
     uint8_t policy = 0xFF;
     if (vk::api_get_unit_auto_verify(handle, &policy) != 0) throwLastApiError();
-    std::cout << Shell::padText(onOffUnknown(policy), 10) << std::endl;
+    std::cout << prefix() << " Auto Verify Policy = " << Shell::padText(onOffUnknown(policy), 10)
+              << std::endl;
 }
 
 void LogicalDisk::showWriteCachePolicy() {

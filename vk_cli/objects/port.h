@@ -35,6 +35,8 @@ class Port : public Object {
 
     // Attribute lines (port_attributes.cpp): one word, one or two lines.
     void showAttribute(const std::string& word);
+    // One attribute word of showAttribute; a failed read throws.
+    void showAttributeLine(const std::string& word);
     // The words "show all" lists for this family and drive type.
     void writeAllAttributeNames(std::string& out);
     void showStatus();

@@ -61,6 +61,19 @@ uint8_t Port::requireDrive() {
 }
 
 void Port::showAttribute(const std::string& word) {
+    // A value that cannot be read ends only its own line: its error stands in
+    // place of the line (lines of its own stay as far as they got), the next
+    // attribute goes on and the command ends as failed. A refusal (a catalog
+    // error) still ends the command.
+    try {
+        showAttributeLine(word);
+    } catch (VK_Exception& e) {
+        if (e.getCode() != 0) throw;
+        reportFailedRow(e);
+    }
+}
+
+void Port::showAttributeLine(const std::string& word) {
     struct Row {
         const char* word;
         void (Port::*print)();
@@ -159,7 +172,8 @@ void Port::showFirmware() {
 }
 
 void Port::showUnit() {
-    std::cout << path << " Belongs to Unit = " << getUnitName() << std::endl;
+    std::string unit = getUnitName();
+    std::cout << path << " Belongs to Unit = " << unit << std::endl;
 }
 
 void Port::showSmart() {
@@ -278,12 +292,13 @@ void Port::showQueuing() {
 }
 
 void Port::showLinkSpeed() {
-    std::cout << path << " Link Speed Supported = " << std::flush;
+    // Two lines, each ended only by its own failed read.
     uint8_t speeds = 0;
-    if (vk::api_get_drive_link_speed_supported(handle, &speeds) != 0) throwApiError();
-    std::cout << linkSpeedText(speeds, true) << std::endl;
-    std::cout << path << " Link Speed = " << std::flush;
+    if (vk::api_get_drive_link_speed_supported(handle, &speeds) != 0)
+        reportFailedRow(lastApiError());
+    else
+        std::cout << path << " Link Speed Supported = " << linkSpeedText(speeds, true) << std::endl;
     uint8_t speed = 0;
     if (vk::api_get_drive_link_speed(handle, &speed) != 0) throwApiError();
-    std::cout << linkSpeedText(speed, false) << std::endl;
+    std::cout << path << " Link Speed = " << linkSpeedText(speed, false) << std::endl;
 }

@@ -94,8 +94,10 @@ void Port::setIdentify(std::istream& rest, const std::string& word) {
 }
 
 void Port::showIdentify() {
+    // Whether the port has a slot is read before the line starts.
+    bool slot = hasSlot();
     std::cout << path << " Identify Status = " << std::flush;
-    if (!hasSlot()) {
+    if (!slot) {
         std::cout << "N/A" << std::endl;
         return;
     }

@@ -485,3 +485,73 @@ read (a verify at 40 %):
   
   
   status 1
+
+So does a value of a unit's, a drive's or the battery's report (`show
+all`): its error stands in place of its line and every other line follows.
+Each fault (the first read of that value fails) with the lines gone from
+the fault-free report and those added (family 7):
+
+  $ cat > attributes.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "ports": 4,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1], "write_cache": false}],
+  >   "battery": {"present": true}}]}
+  > JSON
+  $ cat > attribute-faults <<'EOF'
+  > /c0/u0  0x300  13
+  > /c0/u0  0x300  14
+  > /c0/u0  0x300  15
+  > /c0/u0  0x300  28
+  > /c0/p0  0x2    3
+  > /c0/p0  0x200  3
+  > /c0/p0  0x200  4
+  > /c0/p0  0x200  11
+  > /c0/p0  0x200  14
+  > /c0/p0  0x200  17
+  > /c0/p0  0x200  18
+  > /c0/p0  0x200  23
+  > /c0/p0  0x8    2
+  > /c0/bbu 0x8006 3
+  > /c0/bbu 0x8006 9
+  > /c0/bbu 0x8006 65
+  > EOF
+  $ while read -r object table id; do
+  >   cp attributes.json root/scenario.json; vk_cli-emu $object show all > clean
+  >   fault="{\"type\": \"param\", \"table\": \"$table\", \"id\": $id, \"op\": \"get\", \"count\": 1}"
+  >   sed "s/\"host\": 0,/\"host\": 0, \"faults\": [$fault],/" attributes.json > root/scenario.json
+  >   vk_cli-emu $object show all > out 2> err
+  >   echo "$object $table id $id: status $?, $(grep -c . err) error: $(grep . err)"
+  >   diff clean out | sed -n 's/^< /  gone: /p; s/^> /  added: /p'
+  > done < attribute-faults
+  /c0/u0 0x300 id 13: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/u0 Write Cache = off
+  /c0/u0 0x300 id 14: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/u0 Auto Verify Policy = off       
+  /c0/u0 0x300 id 15: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/u0 Ignore ECC policy = off       
+  /c0/u0 0x300 id 28: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/u0 Tavrel setting = all
+  /c0/p0 0x2 id 3: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Status = OK
+  /c0/p0 0x200 id 3: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Model = VKD-1000
+  /c0/p0 0x200 id 4: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Serial = D0
+  /c0/p0 0x200 id 11: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Belongs to Unit = u0
+  /c0/p0 0x200 id 14: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Firmware Version = 1.00
+  /c0/p0 0x200 id 17: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Link Speed Supported = 1.5 Gbps and 3.0 Gbps
+  /c0/p0 0x200 id 18: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Link Speed = 3.0 Gbps
+  /c0/p0 0x200 id 23: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Capacity = 931.51 GB (1953525168 Blocks)
+  /c0/p0 0x8 id 2: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/p0 Identify Status = N/A
+  /c0/bbu 0x8006 id 3: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/bbu Serial Number             = 
+  /c0/bbu 0x8006 id 9: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/bbu Last Capacity Test        = 
+  /c0/bbu 0x8006 id 65: status 1, 1 error:  Parameter index does not exist
+    gone: /c0/bbu BBU Status                = OK

@@ -168,10 +168,6 @@ fails the table, so that the line goes once the command is mended.
   > read /c0 show
   > read /c0 show all
   > read /c0/u0 show all
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 13 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 15 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 14 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 28 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
@@ -179,26 +175,10 @@ fails the table, so that the line goes once the command is mended.
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
   > read /c0/p0 show all
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 14 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 4 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 23 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 20 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 17 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 18 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 11 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
   > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
   > read /c0/bbu show all
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
   > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 10 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 9 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
   > read /c0 show alarms
   > known eio,firmware 0x104 next event :: ^c0  :: a failed read of an event ends the event list
   > change /c0 add type=raid1 disk=2:3
@@ -258,12 +238,6 @@ fails the table, so that the line goes once the command is mended.
   > machine tarsis tarsis.json
   > read /c0 show
   > read /c0/p0 show all
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x2 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 3 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 14 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 4 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 2 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x1F / 0x52 get parameter table 0x200 id 11 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
   > known eio,firmware 0x1F / 0xB1 ATA pass-through with data :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
   > change /c0 rescan
   > machine tarsis-rescan tarsis-rescan.json
@@ -289,12 +263,12 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       42       25         9        8     0      0
     /c0 show all                 eio            61       43         9        9     0      0
                                  firmware       61       43         9        9     0      0
-    /c0/u0 show all              eio            33        7         9        8     9      0
-                                 firmware       33        7         9        8     9      0
-    /c0/p0 show all              eio            33        5         5       12    11      0
-                                 firmware       33        5         8        9    11      0
-    /c0/bbu show all             eio            25        1         7        8     9      0
-                                 firmware       25        1         7        8     9      0
+    /c0/u0 show all              eio            33       11         9        8     5      0
+                                 firmware       33       11         9        8     5      0
+    /c0/p0 show all              eio            33       18         5        8     2      0
+                                 firmware       33       15         8        8     2      0
+    /c0/bbu show all             eio            25        8         7        8     2      0
+                                 firmware       25        8         7        8     2      0
     /c0 show alarms              eio            25        1        13       10     1      0
                                  firmware       25        1        13       10     1      0
     /c0 add type=raid1 disk=2:3  eio            36       14        10       12     0      0
@@ -335,8 +309,8 @@ fails the table, so that the line goes once the command is mended.
     command                      kind     requests reported unchanged excepted known faulty
     /c0 show                     eio            15       11         0        4     0      0
                                  firmware       15       11         0        4     0      0
-    /c0/p0 show all              eio            11        0         0        4     7      0
-                                 firmware       11        0         0        4     7      0
+    /c0/p0 show all              eio            11        6         0        4     1      0
+                                 firmware       11        6         0        4     1      0
     /c0 rescan                   eio             7        7         0        0     0      0
                                  firmware        7        7         0        0     0      0
   machine tarsis-rescan
@@ -346,7 +320,7 @@ fails the table, so that the line goes once the command is mended.
   excepted runs, by kind and request:
     eio 0x102 newest event (1): the newest and the oldest event decide the event list
     eio 0x103 oldest event (1): the newest and the oldest event decide the event list
-    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (8): an enclosure's INQUIRY decides the enclosure
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): an enclosure's INQUIRY decides the enclosure
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (17): the phy count decides the phys
@@ -367,7 +341,7 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (18): the architecture decides the controller's family
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (13): the bus word decides the generation of a family-7 controller
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (18): the port count decides the ports
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (6): the enclosure list decides the enclosures
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
@@ -401,7 +375,7 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (18): the architecture decides the controller's family
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (13): the bus word decides the generation of a family-7 controller
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (18): the port count decides the ports
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (6): the enclosure list decides the enclosures
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
@@ -415,65 +389,25 @@ fails the table, so that the line goes once the command is mended.
   known faults, reported over a third machine or a short listing, by command, kind and request:
     family7 /c0 show alarms eio 0x104 next event (1): a failed read of an event ends the event list
     family7 /c0 show alarms firmware 0x104 next event (1): a failed read of an event ends the event list
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 10 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 9 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 10 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 3 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 4 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 5 (1): a failed read of one of the battery's values ends the battery's report
     family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 65 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 8 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 9 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 17 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 18 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 20 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 23 (1): a failed read of one of the drive's values ends the drive's report
     family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
     family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 17 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 18 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 20 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 23 (1): a failed read of one of the drive's values ends the drive's report
     family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
     family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
     family7 /c0/u0 set cache=on eio 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
     family7 /c0/u0 set cache=on firmware 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
     family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 13 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 14 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 15 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 28 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 13 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 14 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 15 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 28 (1): a failed read of one of the unit's values ends the unit's report
     family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 (1): a failed read of one of the unit's values ends the unit's report
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (4): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
@@ -547,19 +481,7 @@ fails the table, so that the line goes once the command is mended.
     family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
     family8 /c0/phy0 show eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a phy whose values cannot be read is left out, name included
     family8 /c0/phy0 show firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a phy whose values cannot be read is left out, name included
-    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 2 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all eio 0x1F / 0x52 get parameter table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
     tarsis /c0/p0 show all eio 0x1F / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x2 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 11 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 14 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 2 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 3 (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all firmware 0x1F / 0x52 get parameter table 0x200 id 4 (1): a failed read of one of the drive's values ends the drive's report
     tarsis /c0/p0 show all firmware 0x1F / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x2 id 3 (5): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x202 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
