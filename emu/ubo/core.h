@@ -21,6 +21,8 @@ namespace uboemu {
 class Core {
   public:
     static Core& get();
+    // Whether get() was called in this process (the settings were read).
+    static bool started();
 
     // One entry point's hold on the machine: the mutex and the file lock; a
     // changed scenario file is re-read first, a changed scenario written back

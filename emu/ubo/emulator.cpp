@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,17 @@ void writeSkipsAtExit() {
 }
 }  // namespace
 
+namespace {
+std::atomic<bool> g_started{false};
+}  // namespace
+
 Core& Core::get() {
-    static Core* c = new Core();  // never destroyed: usable until exit
+    static Core* c = (g_started = true, new Core());  // never destroyed: usable until exit
     return *c;
+}
+
+bool Core::started() {
+    return g_started;
 }
 
 Core::Core() {

@@ -27,6 +27,8 @@ namespace vkemu {
 class Emulator {
   public:
     static Emulator& get();
+    // Whether get() was called in this process (the settings were read).
+    static bool started();
 
     // One entry point's hold on the machine: the in-process mutex and the
     // file lock; a changed scenario file is re-read first, a changed scenario

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +39,17 @@ void writeSkipsAtExit() {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_started{false};
+}  // namespace
+
 Emulator& Emulator::get() {
-    static Emulator* e = new Emulator();  // never destroyed: usable until exit
+    static Emulator* e = (g_started = true, new Emulator());  // never destroyed: usable until exit
     return *e;
+}
+
+bool Emulator::started() {
+    return g_started;
 }
 
 Emulator::Emulator() {

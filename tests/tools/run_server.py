@@ -1,0 +1,130 @@
+"""The runs of an emulated program through its run server (see
+emu/common/run_server.h): one process of the program that has started once
+runs each command in a child of its own, with the run's arguments,
+environment changes and standard descriptors, as a fresh process would."""
+import array
+import os
+import selectors
+import signal
+import socket
+import subprocess
+import time
+
+
+class ServerGone(Exception):
+    pass
+
+
+class RunServer:
+    """One server of `program`, started with `env` and the socket's number
+    in `variable`; its own standard error is the caller's, so that anything
+    it says (a refusal, a sanitizer's report) is seen."""
+
+    def __init__(self, program, variable, env):
+        self.program = program
+        self.sock, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        env = dict(env)
+        env[variable] = str(theirs.fileno())
+        self.proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, pass_fds=[theirs.fileno()])
+        theirs.close()
+
+    def answer(self, word):
+        text = self.sock.recv(256).decode()
+        what, _, value = text.partition(" ")
+        if what not in word.split("|"):
+            self.close()
+            raise ServerGone(f"the run server of {self.program} ended "
+                             f"(status {self.proc.returncode}) instead of answering {word!r}")
+        return what, int(value)
+
+    def run(self, words, changes, timeout):
+        """Runs the program with `words` after its name; `changes` are
+        "NAME=VALUE" to set and "NAME" to unset. Returns (status, stdout,
+        stderr) as subprocess.run gives them, the status "timeout" for a
+        run that outlived `timeout` seconds (it is killed)."""
+        fields = [str(len(words) + 1), self.program] + words + changes
+        payload = b"".join(f.encode() + b"\0" for f in fields)
+        stdin = os.open(os.devnull, os.O_RDONLY | os.O_CLOEXEC)
+        out_r, out_w = os.pipe()
+        err_r, err_w = os.pipe()
+        try:
+            self.sock.sendmsg([payload], [(socket.SOL_SOCKET, socket.SCM_RIGHTS,
+                                           array.array("i", [stdin, out_w, err_w]))])
+        finally:
+            for fd in (stdin, out_w, err_w):
+                os.close(fd)
+        try:
+            pid = self.answer("pid")[1]
+            out, err, late = drain(out_r, err_r, timeout)
+        finally:
+            os.close(out_r)
+            os.close(err_r)
+        if late:
+            os.kill(pid, signal.SIGKILL)
+        how, value = self.answer("exit|signal")
+        if late:
+            return "timeout", out, err
+        return (value if how == "exit" else -value), out, err
+
+    def close(self):
+        self.sock.close()
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def drain(out_fd, err_fd, timeout):
+    """Reads both pipes to their end, or until `timeout` seconds passed;
+    the third value tells the latter."""
+    chunks = {out_fd: [], err_fd: []}
+    with selectors.DefaultSelector() as sel:
+        for fd in chunks:
+            sel.register(fd, selectors.EVENT_READ)
+        left = len(chunks)
+        deadline = time.monotonic() + timeout
+        while left:
+            wait = deadline - time.monotonic()
+            ready = sel.select(wait) if wait > 0 else []
+            if not ready:
+                return b"".join(chunks[out_fd]), b"".join(chunks[err_fd]), True
+            for key, _ in ready:
+                data = os.read(key.fd, 65536)
+                if data:
+                    chunks[key.fd].append(data)
+                else:
+                    sel.unregister(key.fd)
+                    left -= 1
+    return b"".join(chunks[out_fd]), b"".join(chunks[err_fd]), False
+
+
+def main(argv):
+    """run_server.py PROGRAM VARIABLE [NAME=VALUE|NAME ...] < LINES
+
+    Runs each line of standard input (shell-quoted words) through one run
+    server of PROGRAM, with the environment changes given, and prints what
+    each run printed: the line after "run: ", its standard output, each line of
+    its standard error after "2> ", then its status in brackets."""
+    import shlex
+    import sys
+    program, variable, changes = argv[0], argv[1], argv[2:]
+    server = RunServer(program, variable, os.environ)
+    try:
+        for line in sys.stdin:
+            line = line.rstrip("\n")
+            status, out, err = server.run(shlex.split(line), changes, timeout=60)
+            sys.stdout.write(f"run: {line}\n" + out.decode("utf-8", "replace"))
+            for x in err.decode("utf-8", "replace").splitlines():
+                sys.stdout.write(f"2> {x}\n")
+            sys.stdout.write(f"[{status}]\n")
+            sys.stdout.flush()
+    finally:
+        server.close()
+    return 0
+
+
+if __name__ == "__main__":
+    import sys
+    sys.exit(main(sys.argv[1:]))
