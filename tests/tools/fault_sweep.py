@@ -144,8 +144,12 @@ run that reports no failure lists each of them. --lean-env settings (e.g. a
 sanitizer's options that leave out its leak check at exit) apply to the
 faulted runs, the fresh listings, the --prepare run and the fault-free runs
 of a shorter session (whose trace and machine alone are read), not to the
-fault-free run. Rows of a machine whose shorter sessions are alike share
-their runs, and --jobs runs go at once.
+fault-free run. With --run-server NAME those lean runs go through a run
+server of the program (NAME its variable; emu/common/run_server.h): each a
+child of one process of the program started with the lean settings, as a
+fresh process would run, without a new process's start-up. Rows of a
+machine whose shorter sessions are alike share their runs, and --jobs runs
+go at once (each job with a server of its own).
 
 Prints a summary per command and kind (the requests the kind reaches and
 that are failed, then the runs by verdict), the exceptions that were used
@@ -214,6 +218,8 @@ def parse_args(argv):
     p.add_argument("--attribute-line", default=None,
                    help="regex of a listing's lines of one value each, which an error may replace")
     p.add_argument("--prepare", default="", help="command run once per machine first")
+    p.add_argument("--run-server", default=None, metavar="NAME",
+                   help="the program's run-server variable: the lean runs go through a server")
     p.add_argument("--jobs", type=int, default=2)
     p.add_argument("--only", default=None, help="run only the commands matching this regex")
     a = p.parse_args(argv)
@@ -495,7 +501,8 @@ def main(argv):
     report.reasons = {(r.text,) + k: known[0] for r in rows for k, known in r.known.items()}
     with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
         sweep = Sweep(a, work)
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool, \
+                sweep.servers_closed():
             for machine in machines:
                 rows = [r for r in machine["rows"] if not only or only.search(r.text)]
                 if not rows:

@@ -1,4 +1,5 @@
 """The runs of the fault sweep (fault_sweep.py) and how each is judged."""
+import contextlib
 import copy
 import json
 import os
@@ -7,6 +8,8 @@ import shutil
 import subprocess
 import tempfile
 import threading
+
+from run_server import RunServer
 
 # A sanitizer's report is a crash, whatever status it left.
 SANITIZER = re.compile(r"ERROR: \w+Sanitizer|runtime error: ")
@@ -139,6 +142,7 @@ class Sweep:
     def __init__(self, args, work):
         self.a, self.work = args, work
         self.listings, self.sessions, self.lock = {}, {}, threading.Lock()
+        self.local, self.servers = threading.local(), []
         self.lean_env = dict(x.partition("=")[::2] for x in args.lean_env)
         self.trace_re = re.compile(args.trace_line)
         self.error_re = re.compile(args.error_line)
@@ -157,21 +161,27 @@ class Sweep:
 
     def run(self, root, words, trace=True, lean=False):
         """One run; a lean one (a faulted run, a fresh listing) also takes
-        the --lean-env settings."""
-        env = dict(os.environ)
-        if lean:
-            env.update(self.lean_env)
-        env[self.a.root_env] = root
-        env.pop(self.a.trace_env, None)
-        if trace:
-            env[self.a.trace_env] = self.a.trace_value
-        try:
-            done = subprocess.run([self.a.program] + words, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                                  timeout=120)
-            status, out, err = done.returncode, done.stdout, done.stderr
-        except subprocess.TimeoutExpired as e:
-            status, out, err = "timeout", e.stdout or b"", e.stderr or b""
+        the --lean-env settings, and goes through a run server of the
+        program with --run-server."""
+        if lean and self.a.run_server:
+            changes = [f"{self.a.root_env}={root}",
+                       f"{self.a.trace_env}={self.a.trace_value}" if trace else self.a.trace_env]
+            status, out, err = self.server().run(words, changes, timeout=120)
+        else:
+            env = dict(os.environ)
+            if lean:
+                env.update(self.lean_env)
+            env[self.a.root_env] = root
+            env.pop(self.a.trace_env, None)
+            if trace:
+                env[self.a.trace_env] = self.a.trace_value
+            try:
+                done = subprocess.run([self.a.program] + words, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                      timeout=120)
+                status, out, err = done.returncode, done.stdout, done.stderr
+            except subprocess.TimeoutExpired as e:
+                status, out, err = "timeout", e.stdout or b"", e.stderr or b""
         names, lines, rest = [], [], []
         for line in err.decode("utf-8", "replace").splitlines():
             m = self.trace_re.search(line)
@@ -184,6 +194,29 @@ class Sweep:
         if self.ignore_re:
             out = "".join(x for x in out.splitlines(True) if not self.ignore_re.search(x))
         return Run(status, out, rest, names, lines)
+
+    def server(self):
+        """This thread's run server, started with the lean settings at its
+        first run."""
+        mine = getattr(self.local, "server", None)
+        if mine is None:
+            env = dict(os.environ)
+            env.update(self.lean_env)
+            env.pop(self.a.root_env, None)
+            env.pop(self.a.trace_env, None)
+            mine = self.local.server = RunServer(self.a.program, self.a.run_server, env)
+            with self.lock:
+                self.servers.append(mine)
+        return mine
+
+    @contextlib.contextmanager
+    def servers_closed(self):
+        """Closes every run server at the end (each ends with its socket)."""
+        try:
+            yield
+        finally:
+            for server in self.servers:
+                server.close()
 
     def scenario(self, root):
         with open(os.path.join(root, "scenario.json")) as f:

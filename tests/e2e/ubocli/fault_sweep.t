@@ -12,7 +12,10 @@ that the adapter-event thread's polls neither fire it nor move its aim:
 request k is the command's own k-th request in every run. The progress
 lines the event thread prints ("Stat:") are left out. In the sanitizer
 build a faulted run leaves out the leak check at exit, which costs about as
-much as the run; the fault-free run keeps it.
+much as the run; the fault-free run keeps it. The faulted runs are made by
+a run server of the program (run_server.t), two at a time: each a child of
+one process that went through the start of a process once, from where a
+fresh process would be before its static initialisers.
 
 A sequence is one session of commands: the fault goes into every request of
 the command before the last, and what the session prints up to there and
@@ -42,7 +45,8 @@ pass from a repeat.
   >     --error-stream stdout --error-status any \
   >     --error-line '^Command Error:|Attempt to communicate with (the enclosure|enclosure number [0-9]+) failed!!' \
   >     --separator ' : ' --command-mark '^Executing: ' \
-  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 "$@"
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 2 \
+  >     --run-server UBO_EMU_RUN_SERVER "$@"
   > }
 
 A family-B adapter with an alarm, one disk, two volumes on it and a task on

@@ -10,6 +10,10 @@ by verdict) and lists every run that is neither. Of back-to-back requests
 of one name (a walk over ports) the first two passes and the last are
 failed. In the sanitizer build a faulted run leaves out the leak check at
 exit, which costs about as much as the run; the fault-free run keeps it.
+The faulted runs are made by a run server of the program (run_server.t),
+two at a time: each a child of one process that went through the start of
+a process once, from where a fresh process would be before its static
+initialisers, so that the start is not paid again in every run.
 
   $ sweep() {
   >   "${PYTHON:-python3}" "$TESTDIR/../../tools/fault_sweep.py" \
@@ -22,7 +26,8 @@ exit, which costs about as much as the run; the fault-free run keeps it.
   >     --reported "firmware=SGL size does not match command|$forms" \
   >     --error-stream stderr --error-line '\S' --error-text "$errors" \
   >     --prepare 'show ver' --loop-passes \
-  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 1 --keep-lines \
+  >     --lean-env ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 --jobs 2 --keep-lines \
+  >     --run-server VK_EMU_RUN_SERVER \
   >     --attribute-line '^/c[0-9]+(/[a-z0-9]+)? [^=]+=( |$)' "$@"
   > }
 
