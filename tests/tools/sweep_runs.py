@@ -1,6 +1,5 @@
 """The runs of the fault sweep (fault_sweep.py) and how each is judged."""
 import contextlib
-import copy
 import json
 import os
 import re
@@ -222,10 +221,11 @@ class Sweep:
         with open(os.path.join(root, "scenario.json")) as f:
             return json.load(f)
 
-    def state(self, root):
+    def state(self, root, doc=None):
         """The machine as a change left it, its fault list and the parts
-        that vary from run to run aside."""
-        doc = copy.deepcopy(self.scenario(root))
+        that vary from run to run aside; `doc`, when given, is the
+        scenario just read from root, which this takes apart."""
+        doc = self.scenario(root) if doc is None else doc
         for path in [self.a.faults_at] + self.a.state_ignore:
             drop_path(doc, path)
         return json.dumps(doc, sort_keys=True)
@@ -315,7 +315,9 @@ class Sweep:
         with open(os.path.join(root, "scenario.json"), "w") as f:
             json.dump(doc, f)
         run = self.run(root, row.words, lean=True)
-        left = fault_list(self.scenario(root), self.a.faults_at)
+        with open(os.path.join(root, "scenario.json")) as f:
+            text = f.read()
+        left = fault_list(json.loads(text), self.a.faults_at)
         fired = len(left) <= before or left[0].get("count", 1) == 0
         hit = run.names[index] if index < len(run.names) else base["run"].names[index]
         verdict = {"run": run, "hit": hit, "kind": kind.name, "index": index}
@@ -325,7 +327,7 @@ class Sweep:
         if not fired:
             verdict.update(verdict="MISSED", why="the fault never fired")
         else:
-            after = self.state(root) if row.kind != "read" else None
+            after = self.state(root, json.loads(text)) if row.kind != "read" else None
             if row.kind == "sequence":
                 verdict.update(self.judge_sequence(row, kind, base, run, after, root, strict))
             else:
