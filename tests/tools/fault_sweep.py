@@ -149,7 +149,8 @@ server of the program (NAME its variable; emu/common/run_server.h): each a
 child of one process of the program started with the lean settings, as a
 fresh process would run, without a new process's start-up. Rows of a
 machine whose shorter sessions are alike share their runs, and --jobs runs
-go at once (each job with a server of its own).
+go at once (each job with a server of its own). The runs' sandboxes are
+made in memory (/dev/shm) where the machine has it.
 
 Prints a summary per command and kind (the requests the kind reaches and
 that are failed, then the runs by verdict), the exceptions that were used
@@ -484,6 +485,16 @@ def sweep_row(sweep, pool, report, template, machine, row, kinds, turns, plan):
     return finish
 
 
+def sandboxes_parent():
+    """Where the runs' sandboxes go: in memory (/dev/shm) where the machine
+    has it, else the temporary directory. Every run makes, fills and
+    removes a sandbox, and the emulator locks and replaces its scenario
+    there at each request; on a disk, the journal of those changes cost a
+    tenth of a run."""
+    shm = "/dev/shm"
+    return shm if os.path.isdir(shm) and os.access(shm, os.W_OK | os.X_OK) else None
+
+
 def main(argv):
     a = parse_args(argv)
     kinds = kinds_of(a)
@@ -499,7 +510,7 @@ def main(argv):
     rows = [r for m in machines for r in m["rows"] if not only or only.search(r.text)]
     report.known_table = {where: k for r in rows for k, (_, where, _) in r.known.items()}
     report.reasons = {(r.text,) + k: known[0] for r in rows for k, known in r.known.items()}
-    with tempfile.TemporaryDirectory(prefix="fault-sweep-") as work:
+    with tempfile.TemporaryDirectory(prefix="fault-sweep-", dir=sandboxes_parent()) as work:
         sweep = Sweep(a, work)
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool, \
                 sweep.servers_closed():

@@ -4,11 +4,9 @@ runs each command in a child of its own, with the run's arguments,
 environment changes and standard descriptors, as a fresh process would."""
 import array
 import os
-import selectors
 import signal
 import socket
 import subprocess
-import time
 
 
 class ServerGone(Exception):
@@ -42,30 +40,37 @@ class RunServer:
         """Runs the program with `words` after its name; `changes` are
         "NAME=VALUE" to set and "NAME" to unset. Returns (status, stdout,
         stderr) as subprocess.run gives them, the status "timeout" for a
-        run that outlived `timeout` seconds (it is killed)."""
+        run that outlived `timeout` seconds (it is killed). The run writes
+        its output into memory files, read once it ended: no wake-up of
+        this process for each of its writes."""
         fields = [str(len(words) + 1), self.program] + words + changes
         payload = b"".join(f.encode() + b"\0" for f in fields)
         stdin = os.open(os.devnull, os.O_RDONLY | os.O_CLOEXEC)
-        out_r, out_w = os.pipe()
-        err_r, err_w = os.pipe()
+        out = os.memfd_create("stdout", os.MFD_CLOEXEC)
+        err = os.memfd_create("stderr", os.MFD_CLOEXEC)
         try:
-            self.sock.sendmsg([payload], [(socket.SOL_SOCKET, socket.SCM_RIGHTS,
-                                           array.array("i", [stdin, out_w, err_w]))])
-        finally:
-            for fd in (stdin, out_w, err_w):
-                os.close(fd)
-        try:
+            try:
+                self.sock.sendmsg([payload], [(socket.SOL_SOCKET, socket.SCM_RIGHTS,
+                                               array.array("i", [stdin, out, err]))])
+            finally:
+                os.close(stdin)
             pid = self.answer("pid")[1]
-            out, err, late = drain(out_r, err_r, timeout)
+            self.sock.settimeout(timeout)
+            try:
+                how, value = self.answer("exit|signal")
+                late = False
+            except socket.timeout:
+                late = True
+            finally:
+                self.sock.settimeout(None)
+            if late:
+                os.kill(pid, signal.SIGKILL)
+                how, value = self.answer("exit|signal")
+            status = "timeout" if late else value if how == "exit" else -value
+            return status, read_all(out), read_all(err)
         finally:
-            os.close(out_r)
-            os.close(err_r)
-        if late:
-            os.kill(pid, signal.SIGKILL)
-        how, value = self.answer("exit|signal")
-        if late:
-            return "timeout", out, err
-        return (value if how == "exit" else -value), out, err
+            os.close(out)
+            os.close(err)
 
     def close(self):
         self.sock.close()
@@ -76,28 +81,14 @@ class RunServer:
             self.proc.wait()
 
 
-def drain(out_fd, err_fd, timeout):
-    """Reads both pipes to their end, or until `timeout` seconds passed;
-    the third value tells the latter."""
-    chunks = {out_fd: [], err_fd: []}
-    with selectors.DefaultSelector() as sel:
-        for fd in chunks:
-            sel.register(fd, selectors.EVENT_READ)
-        left = len(chunks)
-        deadline = time.monotonic() + timeout
-        while left:
-            wait = deadline - time.monotonic()
-            ready = sel.select(wait) if wait > 0 else []
-            if not ready:
-                return b"".join(chunks[out_fd]), b"".join(chunks[err_fd]), True
-            for key, _ in ready:
-                data = os.read(key.fd, 65536)
-                if data:
-                    chunks[key.fd].append(data)
-                else:
-                    sel.unregister(key.fd)
-                    left -= 1
-    return b"".join(chunks[out_fd]), b"".join(chunks[err_fd]), False
+def read_all(fd):
+    os.lseek(fd, 0, os.SEEK_SET)
+    chunks = []
+    while True:
+        data = os.read(fd, 1 << 20)
+        if not data:
+            return b"".join(chunks)
+        chunks.append(data)
 
 
 def main(argv):

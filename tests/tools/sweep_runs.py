@@ -313,7 +313,7 @@ class Sweep:
         before = len(faults)
         faults.insert(0, kind.entry(fields))
         with open(os.path.join(root, "scenario.json"), "w") as f:
-            json.dump(doc, f)
+            f.write(json.dumps(doc))
         run = self.run(root, row.words, lean=True)
         with open(os.path.join(root, "scenario.json")) as f:
             text = f.read()
