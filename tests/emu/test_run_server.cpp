@@ -1,14 +1,14 @@
 // The run server's refusals: each ends the server with its reason before
 // any run is made (the runs themselves are shown by the run_server.t
 // transcripts beside the same runs started anew).
-#include "emu/common/run_server.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#include "emu/common/run_server.h"
 
 namespace {
 
