@@ -23,10 +23,10 @@ constexpr size_t kRecentRequests = 1024;
 void writeSkipsAtExit() {
     Core::get().writeSkips();
 }
-}  // namespace
 
-namespace {
+// Whether get() was called (see started()).
 std::atomic<bool> g_started{false};
+
 }  // namespace
 
 Core& Core::get() {

@@ -37,10 +37,9 @@ void writeSkipsAtExit() {
     Emulator::get().writeSkips();
 }
 
-}  // namespace
-
-namespace {
+// Whether get() was called (see started()).
 std::atomic<bool> g_started{false};
+
 }  // namespace
 
 Emulator& Emulator::get() {
