@@ -91,28 +91,53 @@ def read_all(fd):
         chunks.append(data)
 
 
+def fresh_run(program, words, changes, timeout):
+    """The same run as RunServer.run gives it, in a process of its own."""
+    env = dict(os.environ)
+    for change in changes:
+        name, sep, value = change.partition("=")
+        if sep:
+            env[name] = value
+        else:
+            env.pop(name, None)
+    try:
+        done = subprocess.run([program] + words, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                              timeout=timeout)
+        return done.returncode, done.stdout, done.stderr
+    except subprocess.TimeoutExpired as e:
+        return "timeout", e.stdout or b"", e.stderr or b""
+
+
 def main(argv):
-    """run_server.py PROGRAM VARIABLE [NAME=VALUE|NAME ...] < LINES
+    """run_server.py [--fresh] PROGRAM VARIABLE [NAME=VALUE|NAME ...] < LINES
 
     Runs each line of standard input (shell-quoted words) through one run
-    server of PROGRAM, with the environment changes given, and prints what
-    each run printed: the line after "run: ", its standard output, each line of
-    its standard error after "2> ", then its status in brackets."""
+    server of PROGRAM (with --fresh, each in a process of its own), with the
+    environment changes given, and prints what each run printed: the line
+    after "run: ", its standard output, each line of its standard error
+    after "2> ", then its status in brackets."""
     import shlex
     import sys
+    fresh = argv[:1] == ["--fresh"]
+    if fresh:
+        argv = argv[1:]
     program, variable, changes = argv[0], argv[1], argv[2:]
-    server = RunServer(program, variable, os.environ)
+    server = None if fresh else RunServer(program, variable, os.environ)
     try:
         for line in sys.stdin:
             line = line.rstrip("\n")
-            status, out, err = server.run(shlex.split(line), changes, timeout=60)
+            words = shlex.split(line)
+            status, out, err = fresh_run(program, words, changes, 60) if fresh else \
+                server.run(words, changes, timeout=60)
             sys.stdout.write(f"run: {line}\n" + out.decode("utf-8", "replace"))
             for x in err.decode("utf-8", "replace").splitlines():
                 sys.stdout.write(f"2> {x}\n")
             sys.stdout.write(f"[{status}]\n")
             sys.stdout.flush()
     finally:
-        server.close()
+        if server:
+            server.close()
     return 0
 
 

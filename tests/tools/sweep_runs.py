@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import threading
 
-from run_server import RunServer
+from run_server import RunServer, fresh_run
 
 # A sanitizer's report is a crash, whatever status it left.
 SANITIZER = re.compile(r"ERROR: \w+Sanitizer|runtime error: ")
@@ -162,25 +162,15 @@ class Sweep:
         """One run; a lean one (a faulted run, a fresh listing) also takes
         the --lean-env settings, and goes through a run server of the
         program with --run-server."""
+        changes = [f"{self.a.root_env}={root}",
+                   f"{self.a.trace_env}={self.a.trace_value}" if trace else self.a.trace_env]
         if lean and self.a.run_server:
-            changes = [f"{self.a.root_env}={root}",
-                       f"{self.a.trace_env}={self.a.trace_value}" if trace else self.a.trace_env]
+            # The server was started with the lean settings.
             status, out, err = self.server().run(words, changes, timeout=120)
         else:
-            env = dict(os.environ)
-            if lean:
-                env.update(self.lean_env)
-            env[self.a.root_env] = root
-            env.pop(self.a.trace_env, None)
-            if trace:
-                env[self.a.trace_env] = self.a.trace_value
-            try:
-                done = subprocess.run([self.a.program] + words, stdin=subprocess.DEVNULL,
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                                      timeout=120)
-                status, out, err = done.returncode, done.stdout, done.stderr
-            except subprocess.TimeoutExpired as e:
-                status, out, err = "timeout", e.stdout or b"", e.stderr or b""
+            lean_changes = [f"{k}={v}" for k, v in self.lean_env.items()] if lean else []
+            status, out, err = fresh_run(self.a.program, words, lean_changes + changes,
+                                         timeout=120)
         names, lines, rest = [], [], []
         for line in err.decode("utf-8", "replace").splitlines():
             m = self.trace_re.search(line)

@@ -4,16 +4,8 @@ prints, leaves and exits as a fresh process would, with the run's own
 environment (here the emulator's trace, on standard error) and sandbox:
 the label the second run gives shows in the third.
 
-  $ direct() {
-  >   while IFS= read -r line; do
-  >     printf 'run: %s\n' "$line"
-  >     eval "words=($line)"
-  >     ubocli-emu "${words[@]}" > out.txt 2> err.txt
-  >     status=$?
-  >     cat out.txt
-  >     sed 's/^/2> /' err.txt
-  >     echo "[$status]"
-  >   done
+  $ run_all() {
+  >   "${PYTHON:-python3}" "$TESTDIR/../../tools/run_server.py" "$@"
   > }
   $ cat > adapter.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
@@ -32,9 +24,8 @@ the label the second run gives shows in the third.
   > 'open ubo0 : container list'
   > 'open ubo9'
   > EOF
-  $ UBO_EMU_ROOT="$PWD/direct" UBO_EMU_TRACE=1 direct < runs > direct.txt
-  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/run_server.py" ubocli-emu UBO_EMU_RUN_SERVER \
-  >   UBO_EMU_ROOT="$PWD/served" UBO_EMU_TRACE=1 < runs > served.txt
+  $ run_all --fresh ubocli-emu UBO_EMU_RUN_SERVER UBO_EMU_ROOT="$PWD/direct" UBO_EMU_TRACE=1 < runs > direct.txt
+  $ run_all ubocli-emu UBO_EMU_RUN_SERVER UBO_EMU_ROOT="$PWD/served" UBO_EMU_TRACE=1 < runs > served.txt
 
 The adapter-event thread's own requests (the next adapter event) fall
 between the command's as it gets to them, and are left out of both.

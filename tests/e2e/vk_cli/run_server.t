@@ -5,16 +5,8 @@ discovered before main(), in each run, with the run's own sandbox: the
 name the second run gives and the delete of the fourth show in the runs
 after them.
 
-  $ direct() {
-  >   while IFS= read -r line; do
-  >     printf 'run: %s\n' "$line"
-  >     eval "words=($line)"
-  >     vk_cli-emu "${words[@]}" > out.txt 2> err.txt
-  >     status=$?
-  >     cat out.txt
-  >     sed 's/^/2> /' err.txt
-  >     echo "[$status]"
-  >   done
+  $ run_all() {
+  >   "${PYTHON:-python3}" "$TESTDIR/../../tools/run_server.py" "$@"
   > }
   $ cat > runs <<'EOF'
   > /c0 show unitstatus
@@ -24,9 +16,8 @@ after them.
   > /c0 show unitstatus
   > /c7 show
   > EOF
-  $ VK_EMU_ROOT="$PWD/direct" direct < runs > direct.txt
-  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/run_server.py" vk_cli-emu VK_EMU_RUN_SERVER \
-  >   VK_EMU_ROOT="$PWD/served" < runs > served.txt
+  $ run_all --fresh vk_cli-emu VK_EMU_RUN_SERVER VK_EMU_ROOT="$PWD/direct" < runs > direct.txt
+  $ run_all vk_cli-emu VK_EMU_RUN_SERVER VK_EMU_ROOT="$PWD/served" < runs > served.txt
   $ diff direct.txt served.txt && cat served.txt
   run: /c0 show unitstatus
   
