@@ -27,6 +27,9 @@ a single drive's volume its place without its drive.
   >               for i, name in enumerate(["one", "two"])]
   > faults = []
   > for f in sys.argv[3:]:
+  >     if f.startswith("quiet:"):
+  >         faults.append({"type": "quiet", "opcode": int(f[6:], 0), "count": 1})
+  >         continue
   >     k, key, asc, count, opcode = ([int(x, 0) for x in f.split(":")] + [1, None])[:5]
   >     fault = {"type": "status", "status": 2, "key": key, "asc": asc,
   >              "thread": "main", "skip": k, "count": count}
@@ -258,15 +261,18 @@ first one's drive so (the second INQUIRY of the open); a single numbered
 before a mirror made in the same session, whose drive is so when the tree is
 built again after the create (the ninth INQUIRY of the session). Neither
 shifts the other container, the delete of number 0 takes that volume and no
-other, and the next process lists what is left.
+other, and the next process lists what is left. The clear that the create
+starts (INITIALIZE ARRAY, 0xBF) goes unannounced: the adapter's event of its
+start would have the event thread build the tree once more, this time with
+the drive, at a moment no test can name.
 
   $ cat > rows <<'EOF'
   > singles 1:5:0x25:1:0x12 container list : container delete 0 : container list
-  > single 8:2:0x05:1:0x12 container create new_mirror /clear ((0,0),244M) (0,1) : container list : container delete 0 : container list
+  > single 8:2:0x05:1:0x12,quiet:0xBF container create new_mirror /clear ((0,0),244M) (0,1) : container list : container delete 0 : container list
   > EOF
   $ while read -r order f commands; do
   >   echo "## $order"
-  >   machine $order "$f"
+  >   machine $order ${f//,/ }
   >   cli "open DVN0 : $commands"
   >   cli 'open DVN0 : container list' | tail -n +5
   >   "${PYTHON:-python3}" -c 'import json, sys; print([a.get("unique_id") for a in json.load(open(sys.argv[1]))["drovan"]["adapters"][0]["arrays"]])' "$UBO_EMU_ROOT/scenario.json"
