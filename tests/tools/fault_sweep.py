@@ -149,7 +149,8 @@ server of the program (NAME its variable; emu/common/run_server.h): each a
 child of one process of the program started with the lean settings, as a
 fresh process would run, without a new process's start-up. Rows of a
 machine whose shorter sessions are alike share their runs, and --jobs runs
-go at once (each job with a server of its own). The runs' sandboxes are
+go at once (each job with a server of its own, which keeps to one
+processor with its runs: a run's threads share it). The runs' sandboxes are
 made in memory (/dev/shm) where the machine has it.
 
 Prints a summary per command and kind (the requests the kind reaches and

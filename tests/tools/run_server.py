@@ -18,7 +18,7 @@ class RunServer:
     in `variable`; its own standard error is the caller's, so that anything
     it says (a refusal, a sanitizer's report) is seen."""
 
-    def __init__(self, program, variable, env):
+    def __init__(self, program, variable, env, cpu=None):
         self.program = program
         self.sock, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         env = dict(env)
@@ -26,6 +26,9 @@ class RunServer:
         self.proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, pass_fds=[theirs.fileno()])
         theirs.close()
+        if cpu is not None:
+            # Before its first run: every run, a child, inherits the binding.
+            os.sched_setaffinity(self.proc.pid, {cpu})
 
     def answer(self, word):
         text = self.sock.recv(256).decode()

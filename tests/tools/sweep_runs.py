@@ -137,6 +137,18 @@ def fault_list(doc, path):
     return node
 
 
+def server_cpu(index):
+    """The processor the index-th run server and its runs keep to, among
+    those this process may use: the servers of one sweep take different
+    ones, and sweeps side by side start from different places (by process
+    number). A run's threads (the program's event thread beside the command)
+    then share one processor: on two, each copy-on-write fault and unmap of
+    the run must stop the other processor to flush its address translations,
+    which in a virtual machine costs a tenth of the sweep."""
+    cpus = sorted(os.sched_getaffinity(0))
+    return cpus[(os.getpid() + index) % len(cpus)]
+
+
 class Sweep:
     def __init__(self, args, work):
         self.a, self.work = args, work
@@ -186,15 +198,17 @@ class Sweep:
 
     def server(self):
         """This thread's run server, started with the lean settings at its
-        first run."""
+        first run, and bound to one processor with its runs (see
+        server_cpu)."""
         mine = getattr(self.local, "server", None)
         if mine is None:
             env = dict(os.environ)
             env.update(self.lean_env)
             env.pop(self.a.root_env, None)
             env.pop(self.a.trace_env, None)
-            mine = self.local.server = RunServer(self.a.program, self.a.run_server, env)
             with self.lock:
+                mine = self.local.server = RunServer(self.a.program, self.a.run_server, env,
+                                                     server_cpu(len(self.servers)))
                 self.servers.append(mine)
         return mine
 
