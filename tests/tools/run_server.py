@@ -28,7 +28,11 @@ class RunServer:
         theirs.close()
         if cpu is not None:
             # Before its first run: every run, a child, inherits the binding.
-            os.sched_setaffinity(self.proc.pid, {cpu})
+            # A server that has already ended is reported at its first run.
+            try:
+                os.sched_setaffinity(self.proc.pid, {cpu})
+            except ProcessLookupError:
+                pass
 
     def answer(self, word):
         text = self.sock.recv(256).decode()
