@@ -53,6 +53,10 @@ class TempRoot {
     std::string path_;
 };
 
+// The event queue's requests (code of the Corvane control request).
+constexpr uint32_t kNewest = 0x102, kOldest = 0x103, kNext = 0x104, kPrevious = 0x105,
+                   kLock = 0x106;
+
 // Corvane buffer: header (code at 0, driver status at 4, L at 20), command
 // region at 512 (error word at 22, texts at 26, header size at 124, firmware
 // command at 128 with its status at 132), data at 1536.

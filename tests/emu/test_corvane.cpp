@@ -12,9 +12,9 @@ using namespace emutest;
 namespace {
 
 // Default scenario: host 0 family 4, host 1 family 7, host 2 Tarsis.
-class Corvane : public EmuTest {};
+class CorvaneWire : public EmuTest {};
 
-TEST_F(Corvane, GetParamAnswersAtDataOffset8AndLeavesTheHeaderAsSent) {
+TEST_F(CorvaneWire, GetParamAnswersAtDataOffset8AndLeavesTheHeaderAsSent) {
     auto req = corvaneParam(0x52, 0x402, 3, 16);
     Buf sent = req.b;
     ASSERT_EQ(req.send(0), 0);
@@ -29,7 +29,7 @@ TEST_F(Corvane, GetParamAnswersAtDataOffset8AndLeavesTheHeaderAsSent) {
               (Buf{0x02, 0x84, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00}));
 }
 
-TEST_F(Corvane, DerivedParametersFollowTheScenario) {
+TEST_F(CorvaneWire, DerivedParametersFollowTheScenario) {
     struct Case {
         int host;
         uint16_t table, id, size;
@@ -76,7 +76,7 @@ TEST_F(Corvane, DerivedParametersFollowTheScenario) {
     EXPECT_EQ(Buf(units.data() + 8, units.data() + 11), (Buf{0xFF, 0xFF, 0x00}));
 }
 
-TEST_F(Corvane, FamilyShorthandGivesTheIdsTheHostSoftwareDecodes) {
+TEST_F(CorvaneWire, FamilyShorthandGivesTheIdsTheHostSoftwareDecodes) {
     // Family rule: v = architecture id - 4; 0,1 -> 4; 2,3 -> 6 or 7 with bus bits 0x300;
     // 4,6 -> 8; 5 -> 9.
     for (int family : {4, 6, 7, 8, 9}) {
@@ -92,7 +92,7 @@ TEST_F(Corvane, FamilyShorthandGivesTheIdsTheHostSoftwareDecodes) {
     }
 }
 
-TEST_F(Corvane, SetParamIsReadBackAndWrittenToTheScenario) {
+TEST_F(CorvaneWire, SetParamIsReadBackAndWrittenToTheScenario) {
     auto set = corvaneParam(0x53, 0x403, 10, 1);
     set.data()[8] = 1;
     ASSERT_EQ(set.send(0), 0);
@@ -113,7 +113,7 @@ TEST_F(Corvane, SetParamIsReadBackAndWrittenToTheScenario) {
     EXPECT_EQ(doc["controllers"][1]["params"]["0x402"]["9"], "NEW-SERIAL");
 }
 
-TEST_F(Corvane, UnknownParameterAnswers010C) {
+TEST_F(CorvaneWire, UnknownParameterAnswers010C) {
     struct Case {
         uint16_t table, id, size;
     } cases[] = {{0x402, 99, 4}, {0x402, 0, 2}, {0x999, 1, 4}, {0x200 + 3, 34, 2}, {0x8006, 66, 1}};
@@ -132,7 +132,7 @@ TEST_F(Corvane, UnknownParameterAnswers010C) {
     EXPECT_FALSE(scenario()["controllers"][0].contains("params"));
 }
 
-TEST_F(Corvane, ParameterOutsideTheSizeTableIsServedFromTheScenario) {
+TEST_F(CorvaneWire, ParameterOutsideTheSizeTableIsServedFromTheScenario) {
     load(R"({"controllers": [{"host": 0, "family": 7,
              "params": {"0x8006": {"64": 1, "65": {"hex": "0a0b"}}}}]})");
     auto online = corvaneParam(0x52, 0x8006, 64, 1);
@@ -144,7 +144,7 @@ TEST_F(Corvane, ParameterOutsideTheSizeTableIsServedFromTheScenario) {
     EXPECT_EQ(Buf(code.data() + 8, code.data() + 12), (Buf{0x0a, 0x0b, 0, 0}));
 }
 
-TEST_F(Corvane, MalformedRequestsGetAFirmwareError) {
+TEST_F(CorvaneWire, MalformedRequestsGetAFirmwareError) {
     struct Case {
         const char* what;
         void (*spoil)(emutest::Corvane&);
@@ -182,7 +182,7 @@ TEST_F(Corvane, MalformedRequestsGetAFirmwareError) {
     EXPECT_EQ(tiny.errorWord(), 0x0103);
 }
 
-TEST_F(Corvane, DriverRefusesWhatIsNoCorvaneRequest) {
+TEST_F(CorvaneWire, DriverRefusesWhatIsNoCorvaneRequest) {
     auto unknown = corvaneParam(0x52, 0x402, 3, 16);
     put32(&unknown.b[0], 0x10F);
     errno = 0;
@@ -204,7 +204,7 @@ TEST_F(Corvane, DriverRefusesWhatIsNoCorvaneRequest) {
     EXPECT_EQ(errno, EFAULT);
 }
 
-TEST_F(Corvane, HostWordCountOfTheMachineDecidesByte1) {
+TEST_F(CorvaneWire, HostWordCountOfTheMachineDecidesByte1) {
     struct Case {
         const char* machine;
         uint8_t byte1;
@@ -223,7 +223,7 @@ TEST_F(Corvane, HostWordCountOfTheMachineDecidesByte1) {
     }
 }
 
-TEST_F(Corvane, CompatibilityRecordByOffset) {
+TEST_F(CorvaneWire, CompatibilityRecordByOffset) {
     load(R"({"drivers": [{"prefix": "vka", "version": "2.26.08.006", "srl_low": 24, "srl_high": 37,
                           "reference": [36, 1, 5]},
                          {"prefix": "vkavm", "version": "2.26.08.007"}],
@@ -249,7 +249,7 @@ TEST_F(Corvane, CompatibilityRecordByOffset) {
     EXPECT_EQ(shortRecord.errorWord(), 0x0103);
 }
 
-TEST_F(Corvane, DriverLockTakenOnceReleasedOnce) {
+TEST_F(CorvaneWire, DriverLockTakenOnceReleasedOnce) {
     auto lock = [](uint32_t timeout) {
         emutest::Corvane c(0x106, 12);
         put32(c.data(), timeout);
@@ -294,7 +294,7 @@ TEST_F(Corvane, DriverLockTakenOnceReleasedOnce) {
     EXPECT_EQ(wrong.errorWord(), 0x0103);
 }
 
-TEST_F(Corvane, EventCodesAnswerNoMoreEvents) {
+TEST_F(CorvaneWire, EventCodesAnswerNoMoreEvents) {
     for (uint32_t code : {0x102u, 0x103u, 0x104u, 0x105u}) {
         emutest::Corvane req(code, 112);
         ASSERT_EQ(req.send(1), 0);  // host 1 has an empty queue
@@ -302,7 +302,7 @@ TEST_F(Corvane, EventCodesAnswerNoMoreEvents) {
     }
 }
 
-TEST_F(Corvane, RequestLogKeepsTheLatestRequestsInOrder) {
+TEST_F(CorvaneWire, RequestLogKeepsTheLatestRequestsInOrder) {
     for (uint16_t id = 2; id <= 9; ++id) corvaneParam(0x52, 0x402, id, 16).send(0);
     auto log = vkemu::recentRequests();
     ASSERT_EQ(log.size(), 8u);
@@ -318,7 +318,7 @@ namespace {
 // Whatever arrives, the answer is an answer: random commands and data in
 // buffers of exactly the size their length word gives (run under the
 // sanitizer build, any read or write outside them fails the test).
-TEST_F(Corvane, RandomRequestsNeverCrashTheEmulator) {
+TEST_F(CorvaneWire, RandomRequestsNeverCrashTheEmulator) {
     load(R"({"host": {"machine": "x86_64"}, "controllers": [{"host": 0, "family": 7},
              {"host": 1, "family": 3}]})");
     uint32_t seed = 12345;

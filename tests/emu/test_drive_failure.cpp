@@ -6,8 +6,6 @@ using namespace emutest;
 
 namespace {
 
-constexpr uint32_t kOldest = 0x103, kNext = 0x104;
-
 class DriveFailure : public EmuTest {
   protected:
     // The code of the event after `ref` (0: the oldest), 0 when there is none.

@@ -6,8 +6,6 @@ using namespace emutest;
 
 namespace {
 
-constexpr uint32_t kOldest = 0x103, kNext = 0x104, kPrevious = 0x105, kLock = 0x106;
-
 class EndlessEvents : public EmuTest {
   protected:
     // The sequence id an event request answers, or 0 for "no more events".

@@ -10,8 +10,6 @@ using namespace emutest;
 
 namespace {
 
-constexpr uint32_t kNewest = 0x102, kOldest = 0x103, kNext = 0x104, kPrevious = 0x105;
-
 class Events : public EmuTest {
   protected:
     void SetUp() override {

@@ -9,7 +9,7 @@ using vktest::rd16;
 
 namespace {
 
-ApiHandle driveOn(uint8_t port) {
+ApiHandle passthroughDriveOn(uint8_t port) {
     ApiHandle h = ApiHandle::blank();
     h.b[0] = kHandleDrive, h.b[1] = 0, h.b[2] = port;
     return h;
@@ -19,9 +19,9 @@ struct Ata {
     uint16_t features = 0, count = 1, low = 0, mid = 0, high = 0;
     uint8_t device = 0, command = 0x20;
     int32_t send(int32_t protocol, int32_t word, void* data, uint32_t size, int32_t timeout) {
-        return api_send_ata_passthrough_timeout(driveOn(3), protocol, word, &features, &count, &low,
-                                                &mid, &high, &device, &command, data, size,
-                                                timeout);
+        return api_send_ata_passthrough_timeout(passthroughDriveOn(3), protocol, word, &features,
+                                                &count, &low, &mid, &high, &device, &command, data,
+                                                size, timeout);
     }
 };
 
@@ -126,16 +126,16 @@ TEST_F(Passthrough, ScsiArgumentsAreChecked) {
                  {0x81, 257, true, 64}, {0x81, 6, false, 64}, {0x82, 6, true, 0}};
     for (const Case& c : cases) {
         rig.seam.ioctls = 0;
-        EXPECT_EQ(
-            -1, api_send_scsi_passthrough(driveOn(1), 0, c.direction, cdb, c.length, &status,
-                                          nullptr, 0, c.withData ? buf : nullptr, c.dataLength, 0))
+        EXPECT_EQ(-1, api_send_scsi_passthrough(passthroughDriveOn(1), 0, c.direction, cdb,
+                                                c.length, &status, nullptr, 0,
+                                                c.withData ? buf : nullptr, c.dataLength, 0))
             << c.direction;
         EXPECT_EQ(122, err_get_api_code());
         EXPECT_EQ(0, rig.seam.ioctls);
     }
     // No data phase needs no buffer.
-    ASSERT_EQ(0, api_send_scsi_passthrough(driveOn(1), 0, 0x80, cdb, 6, &status, nullptr, 0,
-                                           nullptr, 0, 30));
+    ASSERT_EQ(0, api_send_scsi_passthrough(passthroughDriveOn(1), 0, 0x80, cdb, 6, &status, nullptr,
+                                           0, nullptr, 0, 30));
     EXPECT_EQ(0x11, cmd()[0]);
     EXPECT_EQ(0x43, cmd()[1]);
     EXPECT_EQ(0x30, cmd()[5]);
@@ -151,8 +151,8 @@ TEST_F(Passthrough, ScsiFailureFillsStatusAndSense) {
     uint8_t cdb[10] = {0x28};
     uint8_t buf[512], status = 0, sense[32];
     std::memset(sense, 0xEE, sizeof sense);
-    EXPECT_EQ(-1, api_send_scsi_passthrough(driveOn(1), 0, 0x81, cdb, 10, &status, sense, 32, buf,
-                                            512, 0));
+    EXPECT_EQ(-1, api_send_scsi_passthrough(passthroughDriveOn(1), 0, 0x81, cdb, 10, &status, sense,
+                                            32, buf, 512, 0));
     EXPECT_EQ(2, status);
     EXPECT_EQ(0x70, sense[0]);
     EXPECT_EQ(0x70 + 17, sense[17]);
@@ -163,15 +163,15 @@ TEST_F(Passthrough, ScsiFailureFillsStatusAndSense) {
 
 TEST_F(Passthrough, ScsiHandleKindAndFamily) {
     uint8_t cdb[6] = {0x00}, status;
-    ApiHandle unit = driveOn(1);
+    ApiHandle unit = passthroughDriveOn(1);
     unit.b[0] = kHandleUnit;
     rig.fw.set32(0x402, 14, 4);  // family 4 does not serve it...
     os_mgr_reinit();
     EXPECT_EQ(-1,
               api_send_scsi_passthrough(unit, 0, 0x80, cdb, 6, &status, nullptr, 0, nullptr, 0, 0));
     EXPECT_EQ(10, err_get_api_code());  // ...but the kind is refused first
-    EXPECT_EQ(-1, api_send_scsi_passthrough(driveOn(1), 0, 0x80, cdb, 6, &status, nullptr, 0,
-                                            nullptr, 0, 0));
+    EXPECT_EQ(-1, api_send_scsi_passthrough(passthroughDriveOn(1), 0, 0x80, cdb, 6, &status,
+                                            nullptr, 0, nullptr, 0, 0));
     EXPECT_EQ(2, err_get_api_code());
 }
 
@@ -181,7 +181,7 @@ TEST_F(Passthrough, FirmwareCommandGoesOutAsBuilt) {
     region[129] = 4;
     uint8_t data[12] = {0x02, 0x84, 11, 0, 4, 0};
     rig.fw.set32(0x402, 11, 36);
-    ApiHandle ctl = driveOn(0);
+    ApiHandle ctl = passthroughDriveOn(0);
     ctl.b[0] = kHandleController;
     ASSERT_EQ(0, api_send_firmware_command(ctl, 0, region, data, sizeof data));
     EXPECT_EQ(36, data[8]);

@@ -11,7 +11,7 @@ using namespace objtest;
 
 namespace {
 
-const char* kMachine = R"json({
+const char* kBbuMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 4, "battery": { "status": "weak",
       "serial": "BB0001", "firmware": "BBU 1.04", "bootloader": "BL 1.00", "pcb": 3,
@@ -23,7 +23,7 @@ const char* kMachine = R"json({
 class Battery : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kBbuMachine);
         mgr = registry();
     }
     // Runs a /cN/bbu command line with the given answers on standard input.

@@ -9,7 +9,7 @@ using namespace objtest;
 namespace {
 
 // One controller of family 7 with task modes, and one unit.
-const char* kMachine = R"json({
+const char* kCommandDispatchMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 7, "srl": 37, "ports": 4, "battery": {},
     "drives": [ { "port": 0 }, { "port": 1 } ],
@@ -19,7 +19,7 @@ const char* kMachine = R"json({
 class CommandDispatch : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kCommandDispatchMachine);
         mgr = registry();
     }
     std::string errorOfLine(const std::string& words) {

@@ -13,7 +13,7 @@ namespace {
 
 // Controller 0 of family 8: a RAID-5 over p0-p2, free drives on p3 and p4,
 // and a drive on p5 that the controller has not detected yet.
-const char* kMachine = R"json({
+const char* kConfigurationLogMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 8, "ports": 8,
     "drives": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 3 }, { "port": 4 },
@@ -24,7 +24,7 @@ const char* kMachine = R"json({
 class ConfigurationLog : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kConfigurationLogMachine);
         vk::api_make_controller_handle(0, &ctl);
         vk::api_make_port_handle(0, 4, &port4);
         vk::api_make_port_handle(0, 5, &port5);

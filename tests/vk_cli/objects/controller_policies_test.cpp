@@ -15,7 +15,7 @@ using namespace objtest;
 
 namespace {
 
-const char* kMachine = R"json({
+const char* kControllerPoliciesMachine = R"json({
   "controllers": [
     { "host": 0, "family": 7, "ports": 8, "drives": [ { "port": 0 } ],
       "event_capture": { "segment_size": 512, "segments": 3 } } ]
@@ -24,7 +24,7 @@ const char* kMachine = R"json({
 class ControllerPolicies : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kControllerPoliciesMachine);
         mgr = registry();
         c0 = mgr->getController("c0");
     }

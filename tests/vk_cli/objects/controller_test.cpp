@@ -12,7 +12,7 @@ namespace {
 // over p0-p2 with a failed p0, a single disk on p4 that verifies, no drive on
 // p3 and a drive in no unit on p5. The diagnostic log has CR LF line ends and
 // stops well before the end of its buffer.
-const char* kFamily4 = R"json({
+const char* kControllerFamily4 = R"json({
   "host": { "hostname": "node7.lab", "kernel": "2.6.18-emu", "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 4, "model": "ABCDEFGHIJKLMNOP", "ports": 6,
     "serial": "L3200A0618", "firmware": "FE9X 4.06", "bios": "BE9X 4.08", "monitor": "ME9X 4.01",
@@ -34,7 +34,7 @@ const char* kFamily4 = R"json({
 
 class Controllers : public ObjectWorld {
   protected:
-    void SetUp() override { load(kFamily4); }
+    void SetUp() override { load(kControllerFamily4); }
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 // A family-8 controller with an SES shelf at position 1, a family-7
 // controller with an SES shelf, and a family-6 controller with a SAF-TE one.
-const char* kMachine = R"json({
+const char* kEnclosureMachine = R"json({
   "controllers": [
     { "host": 0, "family": 8, "srl": 36, "ports": 4, "battery": {},
       "drives": [ { "port": 0 }, { "port": 1 } ],
@@ -39,7 +39,7 @@ const char* kMachine = R"json({
 
 class Enclosures : public ObjectWorld {
   protected:
-    void SetUp() override { load(kMachine); }
+    void SetUp() override { load(kEnclosureMachine); }
     // Standard output of one command line on a registry of its own; the
     // error it ends with, if any, after "ERROR ".
     std::string run(const std::string& line) {
@@ -202,9 +202,11 @@ TEST_F(Enclosures, HelpTextIsFetchedWhenItExists) {
 
 TEST_F(Enclosures, AnEnclosureThatCannotBeBuiltLeavesTheOthersServed) {
     // The family-7 controller cannot tell its enclosure protocol.
-    load(std::string(kMachine).replace(
-        std::string(kMachine).find("{ \"host\": 1,"), 13,
-        R"({ "host": 1, "faults": [{"type": "param", "table": 8, "id": 2, "op": "get", "skip": 1}],)"));
+    load(
+        std::string(kEnclosureMachine)
+            .replace(
+                std::string(kEnclosureMachine).find("{ \"host\": 1,"), 13,
+                R"({ "host": 1, "faults": [{"type": "param", "table": 8, "id": 2, "op": "get", "skip": 1}],)"));
     std::unique_ptr<ControllerMgr> mgr;
     const std::string errors = stderrOf([&] { mgr = registry(); });
     EXPECT_NE(errors.find("Parameter index does not exist"), std::string::npos) << errors;
@@ -225,7 +227,7 @@ TEST_F(Enclosures, UnreadableElementListsAreReportedBeforeTheOutput) {
     // Every list of the shelf comes from its configuration page: the alarms
     // cannot be listed either, so the enclosure is not built. Its family-8
     // controller is, and the enclosure answers the error of that page.
-    std::string machine = kMachine;
+    std::string machine = kEnclosureMachine;
     machine.replace(machine.find("\"help\":"), 7, R"("page_code": {"1": 9}, "help":)");
     load(machine);
     std::unique_ptr<ControllerMgr> mgr;
@@ -246,7 +248,7 @@ TEST_F(Enclosures, APartThatCannotBeReadEndsTheReportsThatNeedIt) {
     // Shelf e1 of c0 in two parts; the configuration of the second cannot
     // be read. The first part's elements are shown, the enclosure's identity
     // too, and what would show the second part's ends with its error.
-    std::string machine = kMachine;
+    std::string machine = kEnclosureMachine;
     const size_t at = machine.find("\"help\":");
     machine.replace(at, machine.find("\"alarms\": [ {} ] }", at) + 18 - at,
                     R"("subenclosures": [
@@ -292,7 +294,7 @@ TEST_F(Enclosures, APartThatCannotBeReadEndsTheReportsThatNeedIt) {
 
 TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
     // Every status page of shelf e1 of c0 claims more than it holds.
-    std::string machine = kMachine;
+    std::string machine = kEnclosureMachine;
     machine.replace(machine.find("\"help\":"), 7, R"("page_length": {"2": 2045}, "help":)");
     load(machine);
     const std::string error =

@@ -13,7 +13,7 @@ namespace {
 
 // Controller 0 of family 7 (release 37: task modes) with a battery, a RAID-5 unit 0 over p0-p2 and
 // a single disk 1 on p3.
-const char* kMachine = R"json({
+const char* kLoggedOperationsMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 7, "srl": 37, "ports": 4, "battery": {},
     "drives": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 3 } ],
@@ -24,7 +24,7 @@ const char* kMachine = R"json({
 class LoggedOperations : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kLoggedOperationsMachine);
         vk::api_make_controller_handle(0, &ctl);
         vk::api_make_unit_handle(0, 0xFF, 1, 0xFF, 0xFF, &unit1);
         vk::api_make_drive_handle(0, 3, &drive3);

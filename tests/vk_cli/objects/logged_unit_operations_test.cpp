@@ -12,7 +12,7 @@ namespace {
 
 // Controller 2 of family 7 (release 37: read cache and Tavrel): a RAID-5 unit
 // 0 over p0-p2, a single disk 1 on p3 and a free drive on p4.
-const char* kMachine = R"json({
+const char* kLoggedUnitOperationsMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [ { "host": 2, "family": 7, "srl": 37, "ports": 8,
     "drives": [ { "port": 0 }, { "port": 1 }, { "port": 2 }, { "port": 3 }, { "port": 4 } ],
@@ -23,7 +23,7 @@ const char* kMachine = R"json({
 class LoggedUnitOperations : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kLoggedUnitOperationsMachine);
         vk::api_make_unit_handle(2, 0xFF, 0, 0xFF, 0xFF, &unit0);
         vk::api_make_unit_handle(2, 0xFF, 1, 0xFF, 0xFF, &unit1);
         drives.clear();

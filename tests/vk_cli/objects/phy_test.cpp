@@ -17,7 +17,7 @@ namespace {
 // counters of controller 0 are shown with its phys' machine; the total
 // counter has its top bit set (40000), which a signed scenario value spells
 // as -25536.
-const char* kMachine = R"json({
+const char* kPhyMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [
     { "host": 0, "family": 8, "ports": 2, "io": { "total": -25536, "ports": [ 17, 3 ] },
@@ -33,7 +33,7 @@ const char* kMachine = R"json({
 class Phys : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kPhyMachine);
         mgr = registry();
     }
     // Standard output of the command; the error it ends with, if any, in

@@ -12,7 +12,7 @@ namespace {
 // Controller 0 of family 8: a RAID-1 over a directly cabled SAS drive on p0
 // and a SATA drive in slot 2 of the enclosure at position 0 on p1; p2 is
 // empty and p3 holds a drive in no unit.
-const char* kMachine = R"json({
+const char* kPortSlotMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 8, "ports": 4, "phys": 4,
     "drives": [ { "port": 0, "interface": "sas", "model": "VKS-300" },
@@ -25,7 +25,7 @@ const char* kMachine = R"json({
 class PortSlots : public ObjectWorld {
   protected:
     void SetUp() override {
-        load(kMachine);
+        load(kPortSlotMachine);
         mgr = registry();
     }
     Port* port(const char* name) { return mgr->getController("c0")->getPort(name); }

@@ -11,7 +11,7 @@ namespace {
 // Controller 0 of family 8 with a drive on p2 it has not detected yet and a
 // foreign mirror on p3 and p4, found as a unit with its drives; controller 1 of family 7 with
 // nothing new.
-const char* kMachine = R"json({
+const char* kRescanMachine = R"json({
   "host": { "time": 1231423407 },
   "controllers": [
     { "host": 0, "family": 8, "ports": 8,
@@ -27,7 +27,7 @@ const char* kNothing =
 
 class Rescans : public ObjectWorld {
   protected:
-    void SetUp() override { load(kMachine); }
+    void SetUp() override { load(kRescanMachine); }
     // Output of one command on a fresh registry; its error, if any, in error.
     std::string run(const std::function<void(ControllerMgr&, std::istream&)>& command,
                     const std::string& words, std::string* error) {

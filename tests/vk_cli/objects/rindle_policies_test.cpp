@@ -13,7 +13,7 @@ namespace {
 
 // c0 family 4, c1 family 7 with task modes (rebuild rate 1), c2 family 8
 // without them.
-const char* kMachine = R"json({
+const char* kRindlePoliciesMachine = R"json({
   "controllers": [ { "host": 0, "family": 4, "ports": 4 },
                    { "host": 1, "family": 7, "srl": 37, "ports": 4,
                      "schedule": { "rebuild_rate": 1, "verify_rate": 4 } },
@@ -22,7 +22,7 @@ const char* kMachine = R"json({
 
 class RindlePolicies : public RindleWorld {
   protected:
-    void SetUp() override { reload(kMachine); }
+    void SetUp() override { reload(kRindlePoliciesMachine); }
 };
 
 }  // namespace

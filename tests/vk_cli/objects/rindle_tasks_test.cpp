@@ -12,7 +12,7 @@ namespace {
 
 // c0 family 7 with task modes (rebuild rate 1, verify rate 4), c1 family 8
 // without them.
-const char* kMachine = R"json({
+const char* kRindleTasksMachine = R"json({
   "controllers": [ { "host": 0, "family": 7, "srl": 37, "ports": 4,
                      "schedule": { "rebuild_rate": 1, "verify_rate": 4 } },
                    { "host": 1, "family": 8, "srl": 36, "ports": 4 } ]
@@ -20,7 +20,7 @@ const char* kMachine = R"json({
 
 class RindleTasks : public RindleWorld {
   protected:
-    void SetUp() override { reload(kMachine); }
+    void SetUp() override { reload(kRindleTasksMachine); }
 };
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // A RAID-1 unit on a controller of family 7 whose firmware release decides
 // which unit features it has: 37 has them all, 30 none.
-std::string machine(int release) {
+std::string featureMachine(int release) {
     return R"({ "controllers": [ { "host": 0, "family": 7, "srl": )" + std::to_string(release) +
            R"(, "ports": 2, "drives": [ { "port": 0 }, { "port": 1 } ],
       "units": [ { "unit": 0, "type": "raid1", "ports": [0, 1] } ] } ] })";
@@ -20,7 +20,7 @@ std::string machine(int release) {
 class UnitFeatures : public ObjectWorld {
   protected:
     LogicalDisk* unit(int release) {
-        load(machine(release));
+        load(featureMachine(release));
         mgr = registry();
         return mgr->getController("c0")->getUnit("u0");
     }

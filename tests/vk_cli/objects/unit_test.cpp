@@ -10,7 +10,7 @@ namespace {
 
 // Controller 0, family 4: a RAID-5 over p0-p2, a mirror rebuilding, a spare,
 // and a unit 10 to show that the table goes by unit number.
-const char* kFamily4 = R"json({
+const char* kUnitFamily4 = R"json({
   "host": { "hostname": "node7.lab", "time": 1231423407 },
   "controllers": [ { "host": 0, "family": 4, "model": "RX-4408", "ports": 8,
     "drives": [
@@ -31,7 +31,7 @@ const char* kFamily4 = R"json({
 
 class UnitObjects : public ObjectWorld {
   protected:
-    void SetUp() override { load(kFamily4); }
+    void SetUp() override { load(kUnitFamily4); }
 };
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cstdint>
 
 #include "ubocli/api/core/orv_context.h"
+#include "ubocli/api/maintenance/alarm_battery.h"
 
 namespace ubo {
 
-constexpr uint32_t kBatteryForm1Bytes = 40, kBatteryForm2Bytes = 60;
+// Form 1 is the record's first kBatteryForm1Bytes (alarm_battery.h).
+constexpr uint32_t kBatteryForm2Bytes = 60;
 
 // VM_Ioctl sub-commands of the battery (SCSI method 3).
 enum BatteryRequest : uint32_t {

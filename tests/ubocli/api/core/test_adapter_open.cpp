@@ -332,14 +332,14 @@ TEST_F(OpenTest, TheLockStaysWhileAReadWriteChannelOfTheProcessIsOpen) {
     EXPECT_EQ(otherProcessTakes("ubo0"), 1);
 }
 
-struct Seen {
+struct OpenSeen {
     std::vector<uint32_t> notices;
     std::vector<std::string> devices;
     uint32_t stopAfter = 99;
 };
 
-uint32_t collect(uint32_t notice, ORV_ADAPTER_RECORD* record, void* data) {
-    auto* seen = static_cast<Seen*>(data);
+uint32_t collectNotices(uint32_t notice, ORV_ADAPTER_RECORD* record, void* data) {
+    auto* seen = static_cast<OpenSeen*>(data);
     seen->notices.push_back(notice);
     if (record != nullptr) {
         char name[32];
@@ -352,23 +352,23 @@ uint32_t collect(uint32_t notice, ORV_ADAPTER_RECORD* record, void* data) {
 TEST_F(OpenTest, EnumerationReportsTheAdaptersInSlotOrderThenCompletes) {
     load(R"({"ubo": {"adapters": [{"host": 0, "info": {"type": 19, "board_oem": 3}},
                                   {"host": 2, "info": {"type": 2, "model": ""}}]}})");
-    Seen seen;
-    EXPECT_EQ(OrvEnumAdaptersW(L".", nullptr, &seen, collect), ORV_STS_OK);
+    OpenSeen seen;
+    EXPECT_EQ(OrvEnumAdaptersW(L".", nullptr, &seen, collectNotices), ORV_STS_OK);
     EXPECT_EQ(seen.notices, (std::vector<uint32_t>{1, 1, 4}));
     EXPECT_EQ(seen.devices, (std::vector<std::string>{"ubo0", "ubo2"}));
 
-    Seen first;
+    OpenSeen first;
     first.stopAfter = 1;
-    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &first, collect), ORV_STS_OK);
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &first, collectNotices), ORV_STS_OK);
     EXPECT_EQ(first.notices, (std::vector<uint32_t>{1}));  // not even the notice 4
 
-    Seen remote;
-    EXPECT_EQ(OrvEnumAdaptersW(L"OTHER", nullptr, &remote, collect), ORV_STS_NOT_ON_THIS_OS);
+    OpenSeen remote;
+    EXPECT_EQ(OrvEnumAdaptersW(L"OTHER", nullptr, &remote, collectNotices), ORV_STS_NOT_ON_THIS_OS);
     EXPECT_TRUE(remote.notices.empty());
 
     load(R"({"ubo": {"adapters": []}})");
-    Seen none;
-    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &none, collect), ORV_STS_NOT_FOUND);
+    OpenSeen none;
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &none, collectNotices), ORV_STS_NOT_FOUND);
     EXPECT_EQ(none.notices, (std::vector<uint32_t>{4}));
 }
 
@@ -378,16 +378,16 @@ TEST_F(OpenTest, EnumerationGoesPastAnAdapterThatCannotSayWhoItIsAndEndsWithThat
     load(R"({"ubo": {"adapters": [
         {"host": 0, "faults": [{"type": "errno", "errno": "EIO", "count": 1}]},
         {"host": 2}]}})");
-    Seen seen;
-    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &seen, collect), ORV_STS_UX_IOCTL_FAILED);
+    OpenSeen seen;
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &seen, collectNotices), ORV_STS_UX_IOCTL_FAILED);
     EXPECT_EQ(seen.notices, (std::vector<uint32_t>{1, 4}));
     EXPECT_EQ(seen.devices, (std::vector<std::string>{"ubo2"}));
     EXPECT_NE(text(ORV_STS_UX_IOCTL_FAILED).find("SENDFIB,   5=Input/output error"),
               std::string::npos)
         << text(ORV_STS_UX_IOCTL_FAILED);
 
-    Seen again;  // the fault was spent: both are there
-    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &again, collect), ORV_STS_OK);
+    OpenSeen again;  // the fault was spent: both are there
+    EXPECT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &again, collectNotices), ORV_STS_OK);
     EXPECT_EQ(again.devices, (std::vector<std::string>{"ubo0", "ubo2"}));
 }
 

@@ -28,7 +28,7 @@ ORV_ENCLOSURE_REQUEST request(int32_t command, int32_t sub, uint32_t p1 = 0, uin
     return r;
 }
 
-uint32_t at(const std::vector<uint8_t>& b, size_t off) {
+uint32_t word32At(const std::vector<uint8_t>& b, size_t off) {
     return ubotest::AdapterTest::word(b, off);
 }
 
@@ -36,8 +36,9 @@ uint32_t at(const std::vector<uint8_t>& b, size_t off) {
 std::vector<RecordedRequest> enclosureFibs(uint64_t from) {
     std::vector<RecordedRequest> out;
     for (RecordedRequest& r : uboemu::requestsSince(from))
-        if (r.code == uboemu::kSendFib && (at(r.record, 4) & 0xFFFF) == 500 &&
-            (at(r.record, 32) == 12 || at(r.record, 36) == 83 || at(r.record, 36) == 84))
+        if (r.code == uboemu::kSendFib && (word32At(r.record, 4) & 0xFFFF) == 500 &&
+            (word32At(r.record, 32) == 12 || word32At(r.record, 36) == 83 ||
+             word32At(r.record, 36) == 84))
             out.push_back(std::move(r));
     return out;
 }
@@ -134,21 +135,21 @@ TEST_F(EnclosureOpenTest, CommandRangesModesAndReplyLengths) {
         ASSERT_EQ(sent.size(), k.sent ? 1u : 0u) << k.command << "/" << k.sub;
         if (!k.sent) continue;
         EXPECT_EQ(r.dataMode, k.mode);
-        EXPECT_EQ(at(sent[0].record, 8) & 0xFFFF, 464u);  // FIB size
-        EXPECT_EQ(at(sent[0].record, 36), uint32_t(k.command) << 16 | uint32_t(k.sub));
-        EXPECT_EQ(at(sent[0].record, 60), k.wanted);
+        EXPECT_EQ(word32At(sent[0].record, 8) & 0xFFFF, 464u);  // FIB size
+        EXPECT_EQ(word32At(sent[0].record, 36), uint32_t(k.command) << 16 | uint32_t(k.sub));
+        EXPECT_EQ(word32At(sent[0].record, 60), k.wanted);
     }
     // The written page is the buffer's data; the count reply its first word.
     EXPECT_EQ(adapterDoc(0)["enclosures"][0]["page"][2], 7);
     ORV_ENCLOSURE_REQUEST count = request(1, 0);
     ASSERT_EQ(OrvEnclosureMgt(h, &count), ORV_STS_OK);
-    EXPECT_EQ(at(std::vector<uint8_t>(count.data, count.data + 4), 0), 1u);
+    EXPECT_EQ(word32At(std::vector<uint8_t>(count.data, count.data + 4), 0), 1u);
     // The information reply carries the processor's address and the
     // adapter's serial number in the library's slot.
     ORV_ENCLOSURE_REQUEST info = request(2, 0x240);
     ASSERT_EQ(OrvEnclosureMgt(h, &info), ORV_STS_OK);
     EXPECT_EQ(info.data[33], 6);
-    EXPECT_EQ(at(std::vector<uint8_t>(info.data, info.data + 40), 36), 0x5100u);
+    EXPECT_EQ(word32At(std::vector<uint8_t>(info.data, info.data + 40), 36), 0x5100u);
 }
 
 TEST_F(EnclosureOpenTest, FirmwareErrorTypesMapToStatuses) {
@@ -182,11 +183,11 @@ TEST_F(EnclosureOpenTest, LongReplyArrivesInPiecesThenStops) {
     std::vector<RecordedRequest> sent = enclosureFibs(mark);
     ASSERT_EQ(sent.size(), 5u);
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(at(sent[1 + i].record, 36), 83u);
-        EXPECT_EQ(at(sent[1 + i].record, 56), i);  // piece index
+        EXPECT_EQ(word32At(sent[1 + i].record, 36), 83u);
+        EXPECT_EQ(word32At(sent[1 + i].record, 56), i);  // piece index
     }
-    EXPECT_EQ(at(sent[4].record, 36), 84u);
-    EXPECT_EQ(at(sent[4].record, 52), at(sent[1].record, 52));  // one transfer
+    EXPECT_EQ(word32At(sent[4].record, 36), 84u);
+    EXPECT_EQ(word32At(sent[4].record, 52), word32At(sent[1].record, 52));  // one transfer
     for (size_t i : {0, 431, 432, 863, 864, 899}) EXPECT_EQ(buffer[i], uint8_t(i)) << i;
     EXPECT_EQ(buffer[900], 0xEE);  // nothing past the reply
     // A long reply the caller did not ask for in a buffer cannot be taken.

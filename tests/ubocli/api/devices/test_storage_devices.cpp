@@ -24,7 +24,7 @@ ORV_DEVICE_ID dev(uint8_t bus, uint8_t target, uint8_t lun = 0) {
     return d;
 }
 
-std::vector<ORV_STORAGE_DEVICE_INFO> walk(ORV_HANDLE h, ORV_STATUS* end = nullptr) {
+std::vector<ORV_STORAGE_DEVICE_INFO> deviceWalk(ORV_HANDLE h, ORV_STATUS* end = nullptr) {
     std::vector<ORV_STORAGE_DEVICE_INFO> out;
     ORV_STORAGE_DEVICE_INFO r{};
     ORV_STATUS st = OrvGetStorageDeviceInfo(h, 1, nullptr, &r);
@@ -46,7 +46,7 @@ std::string text(const char* p, size_t n) {
 TEST_F(StorageDeviceTest, TheWalkReportsEveryDeviceOnce) {
     ORVAPI_CONTEXT& c = openDevices();
     ORV_STATUS end = 0;
-    std::vector<ORV_STORAGE_DEVICE_INFO> all = walk(c.handle, &end);
+    std::vector<ORV_STORAGE_DEVICE_INFO> all = deviceWalk(c.handle, &end);
     EXPECT_EQ(end, ORV_STS_NO_MORE_DEVICES);
     std::vector<std::string> seen;
     for (const auto& r : all)
@@ -148,7 +148,7 @@ TEST_F(StorageDeviceTest, NamedDevicesAndChannelKinds) {
          st = OrvGetScsiStorageDeviceInfo(c.handle, 1, &r.device, &r))
         buses.push_back(r.device.bus);
     EXPECT_EQ(buses, (std::vector<int>{1, 1, 1, 1}));
-    EXPECT_EQ(walk(c.handle).size(), 4u);
+    EXPECT_EQ(deviceWalk(c.handle).size(), 4u);
 }
 
 TEST_F(StorageDeviceTest, SmartRecords) {

@@ -12,7 +12,7 @@ using namespace ubo;
 using DiskSetAdapterTest = ubotest::OpenTest;
 
 // Two adapters; `sets0` and `sets1` their disk sets.
-std::string machine(const std::string& sets0, const std::string& sets1) {
+std::string pairMachine(const std::string& sets0, const std::string& sets1) {
     return R"({"ubo": {"adapters": [
         {"host": 0, "disk_sets": [)" +
            sets0 + R"(], "disks": [{"target": 0}], "missing_disks": [{"target": 9}]},
@@ -24,7 +24,7 @@ const char* kSet = R"({"label": "shared", "stamp": 1234567, "creator": 42})";
 const char* kOther = R"({"label": "other", "stamp": 7654321, "creator": 42})";
 
 TEST_F(DiskSetAdapterTest, TheOneAdapterThatHoldsTheSet) {
-    load(machine(kOther, kSet));
+    load(pairMachine(kOther, kSet));
     ORV_DISKSET_ID id{1234567, 42, {}};
     ORV_HANDLE handle = 0;
     char name[16] = {'x'};
@@ -41,7 +41,7 @@ TEST_F(DiskSetAdapterTest, TheOneAdapterThatHoldsTheSet) {
 }
 
 TEST_F(DiskSetAdapterTest, AnAdapterThatDoesNotOpenIsPassedOver) {
-    std::string m = machine(kOther, kSet);
+    std::string m = pairMachine(kOther, kSet);
     m.replace(m.find(R"("host": 0,)"), 10, R"("host": 0, "faults": [{"type": "open"}],)");
     load(m);
     ORV_DISKSET_ID id{1234567, 42, {}};
@@ -52,7 +52,7 @@ TEST_F(DiskSetAdapterTest, AnAdapterThatDoesNotOpenIsPassedOver) {
 }
 
 TEST_F(DiskSetAdapterTest, ASetOnTwoAdaptersLeavesNoneOpen) {
-    load(machine(kSet, kSet));
+    load(pairMachine(kSet, kSet));
     ORV_DISKSET_ID id{1234567, 42, {}};
     ORV_HANDLE handle = 7;
     EXPECT_EQ(OrvGetAdapterByDiskSet(&id, &handle, nullptr), ORV_STS_SET_ON_MANY_ADAPTERS);
@@ -61,7 +61,7 @@ TEST_F(DiskSetAdapterTest, ASetOnTwoAdaptersLeavesNoneOpen) {
 }
 
 TEST_F(DiskSetAdapterTest, TheOpenListsTheMissingDisks) {
-    load(machine(kSet, kOther));
+    load(pairMachine(kSet, kOther));
     ORV_HANDLE handle = 0;
     ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_ONLY, &handle), ORV_STS_OK);
     ORVAPI_CONTEXT* c = HandleToContext(handle);

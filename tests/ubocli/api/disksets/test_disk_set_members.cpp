@@ -40,7 +40,7 @@ std::vector<uint32_t> membersOf(size_t n, int set) {
     return out;
 }
 
-uint64_t ownerOf(size_t n, size_t set = 0) {
+uint64_t memberOwnerOf(size_t n, size_t set = 0) {
     return static_cast<uint64_t>(
         DiskSetPairTest::adapterDoc(n)["disk_sets"][set]["owner"].get<int64_t>());
 }
@@ -107,7 +107,7 @@ TEST_F(DiskSetPairTest, CreateMovesOnToTheNextDiskAndBothNodesSeeTheSet) {
     EXPECT_EQ(a["disk_sets"][0]["label"], "Pool");
     EXPECT_TRUE(a["disk_sets"][0]["spare"].get<bool>());
     EXPECT_EQ(a["disk_sets"][0]["sequence"], 1);
-    EXPECT_EQ(ownerOf(0), kHostA);
+    EXPECT_EQ(memberOwnerOf(0), kHostA);
     EXPECT_EQ(membersOf(0, 0), (std::vector<uint32_t>{1, 2, 3}));
     // Node B reaches the same disks on its own bus.
     EXPECT_EQ(membersOf(1, 0), (std::vector<uint32_t>{1, 2, 3}));
@@ -128,7 +128,7 @@ TEST_F(DiskSetPairTest, ACreationForwardedToThePartnerNotifiesTheOwnAdapter) {
     o.create.partner = 1;
     const uint64_t mark = uboemu::requestCount();
     ASSERT_EQ(OrvDiskSet(hA, &id, kDsCreate, &o), ORV_STS_OK);
-    EXPECT_EQ(ownerOf(0), kHostB);
+    EXPECT_EQ(memberOwnerOf(0), kHostB);
     constexpr uint32_t kNotify = 2;
     std::vector<int> notified;  // the nodes told, in order
     for (const uboemu::RecordedRequest& r : since(mark))
@@ -207,7 +207,7 @@ TEST_F(DiskSetPairTest, ASetTakenOverByThePartnerInAnotherProcessAndReleased) {
     ORV_DISKSET_ID id{};
     ORV_DISKSET_OPTIONS o = createOf({disk(kSharedBusA, 0), disk(kSharedBusA, 1)}, "Shared");
     ASSERT_EQ(OrvDiskSet(hA, &id, kDsCreate, &o), ORV_STS_OK);
-    ASSERT_EQ(ownerOf(1), kHostA);
+    ASSERT_EQ(memberOwnerOf(1), kHostA);
 
     pid_t child = ubotest::forkAlone();
     ASSERT_GE(child, 0);
@@ -240,12 +240,12 @@ TEST_F(DiskSetPairTest, ASetTakenOverByThePartnerInAnotherProcessAndReleased) {
     ORV_DISKSET_OPTIONS own{};
     EXPECT_EQ(OrvDiskSet(a.handle, &id, kDsTakeOwnership, &own), ORV_STS_DS_OWNED);
     ASSERT_EQ(OrvDiskSet(a.handle, &id, kDsReleaseOwnership, &own), ORV_STS_OK);
-    EXPECT_EQ(ownerOf(0), 0u);
-    EXPECT_EQ(ownerOf(1), 0u);
+    EXPECT_EQ(memberOwnerOf(0), 0u);
+    EXPECT_EQ(memberOwnerOf(1), 0u);
     EXPECT_EQ(adapterDoc(1)["disk_sets"][0]["sequence"], 3);
     // Owned by nobody, node A takes it back.
     ASSERT_EQ(OrvDiskSet(a.handle, &id, kDsTakeOwnership, &own), ORV_STS_OK);
-    EXPECT_EQ(ownerOf(1), kHostA);
+    EXPECT_EQ(memberOwnerOf(1), kHostA);
 }
 
 }  // namespace

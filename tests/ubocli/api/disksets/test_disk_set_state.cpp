@@ -11,7 +11,7 @@ using namespace ubo;
 using Json = emucommon::Json;
 using ubotest::DiskSetPairTest;
 
-uint64_t ownerOf(size_t n, size_t set = 0) {
+uint64_t stateOwnerOf(size_t n, size_t set = 0) {
     return static_cast<uint64_t>(
         DiskSetPairTest::adapterDoc(n)["disk_sets"][set]["owner"].get<int64_t>());
 }
@@ -39,8 +39,8 @@ TEST_F(DiskSetStateTest, ReleasedWithItsAttributesCleared) {
     Json a = adapterDoc(0);
     EXPECT_FALSE(a["disk_sets"][0]["spare"].get<bool>());
     EXPECT_EQ(a["disk_sets"][0]["label"], "Alpha");
-    EXPECT_EQ(ownerOf(0), 0u);
-    EXPECT_EQ(ownerOf(1), 0u);
+    EXPECT_EQ(stateOwnerOf(0), 0u);
+    EXPECT_EQ(stateOwnerOf(1), 0u);
 }
 
 // Wanted for the partner: the partner's adapter takes it, not this one.
@@ -49,12 +49,12 @@ TEST_F(DiskSetStateTest, HandedToThePartner) {
     ORV_DISKSET_ID id = idOf(0);
     ORV_DISKSET_INFO wanted = current(0, 1);
     ASSERT_EQ(OrvSetDiskSetInfo(hA, &id, &wanted, 0), ORV_STS_OK);
-    EXPECT_EQ(ownerOf(0), kHostB);
-    EXPECT_EQ(ownerOf(1), kHostB);
+    EXPECT_EQ(stateOwnerOf(0), kHostB);
+    EXPECT_EQ(stateOwnerOf(1), kHostB);
     // Back to this node.
     wanted = current(0, 0);
     ASSERT_EQ(OrvSetDiskSetInfo(hA, &id, &wanted, 0), ORV_STS_OK);
-    EXPECT_EQ(ownerOf(1), kHostA);
+    EXPECT_EQ(stateOwnerOf(1), kHostA);
     wanted.owner = 3;
     EXPECT_EQ(OrvSetDiskSetInfo(hA, &id, &wanted, 0), ORV_STS_DS_NOT_OWNER);
 }

@@ -22,7 +22,7 @@ std::string sets(size_t n, const std::vector<std::string>& labels = {}) {
     return s + "]";
 }
 
-struct Seen {
+struct SetsSeen {
     std::vector<int32_t> codes;
     std::vector<std::string> labels;
     std::vector<uint64_t> stamps;
@@ -30,7 +30,7 @@ struct Seen {
 };
 
 int32_t onSet(int32_t code, void* data, const ORV_DISKSET_INFO* info) {
-    auto* s = static_cast<Seen*>(data);
+    auto* s = static_cast<SetsSeen*>(data);
     s->codes.push_back(code);
     if (info) {
         s->labels.emplace_back(info->label, strnlen(info->label, 32));
@@ -40,7 +40,7 @@ int32_t onSet(int32_t code, void* data, const ORV_DISKSET_INFO* info) {
 }
 
 int32_t onMember(int32_t code, void* data, const ORV_DEVICE_ID* device) {
-    auto* s = static_cast<Seen*>(data);
+    auto* s = static_cast<SetsSeen*>(data);
     s->codes.push_back(code);
     if (device) s->stamps.push_back(device->target);
     return s->codes.size() == 2 ? s->answer : 1;
@@ -48,7 +48,7 @@ int32_t onMember(int32_t code, void* data, const ORV_DEVICE_ID* device) {
 
 TEST_F(DiskSetTest, NoSetsGive425AndNoCalls) {
     ORVAPI_CONTEXT& c = openWith("");
-    Seen seen;
+    SetsSeen seen;
     EXPECT_EQ(OrvEnumDiskSets(c.handle, nullptr, onSet, &seen), ORV_STS_NO_DISK_SETS);
     EXPECT_TRUE(seen.codes.empty());
     char label[32] = "anything";
@@ -64,7 +64,7 @@ TEST_F(DiskSetTest, SixteenAndSeventeenSetsGiveTheSameList) {
         ASSERT_EQ(DS_ListDiskSets(c, list, &count), ORV_STS_OK);
         ASSERT_EQ(count, static_cast<int32_t>(n));
         lists[n - 16].assign(list, list + n);
-        Seen seen;
+        SetsSeen seen;
         EXPECT_EQ(OrvEnumDiskSets(c.handle, nullptr, onSet, &seen), ORV_STS_OK);
         EXPECT_EQ(seen.labels.size(), n);
         EXPECT_EQ(seen.labels.back(), "Set " + std::to_string(n - 1));
@@ -85,7 +85,7 @@ TEST_F(DiskSetTest, TheListKeepsAtMostSixtyFourSets) {
         ASSERT_EQ(DS_ListDiskSets(c, list, &count), ORV_STS_OK);
         // 600 pairs do not fit the host buffer: nothing past it is read.
         EXPECT_EQ(count, n == 70 ? 64 : 0) << n;
-        Seen seen;
+        SetsSeen seen;
         ORV_STATUS st = OrvEnumDiskSets(c.handle, nullptr, onSet, &seen);
         EXPECT_EQ(seen.labels.size(), static_cast<size_t>(count)) << n;
         EXPECT_EQ(st, count ? ORV_STS_OK : ORV_STS_NO_DISK_SETS);
@@ -135,17 +135,17 @@ TEST_F(DiskSetTest, MembersThenTheEnd) {
     ORV_DISKSET_ID list[kDiskSetListMax];
     int32_t n = 0;
     ASSERT_EQ(DS_ListDiskSets(c, list, &n), ORV_STS_OK);
-    Seen all;
+    SetsSeen all;
     EXPECT_EQ(OrvEnumDiskSetMembers(c.handle, &list[0], onMember, &all), ORV_STS_OK);
     EXPECT_EQ(all.codes, (std::vector<int32_t>{1, 1, 1, 10}));
     EXPECT_EQ(all.stamps, (std::vector<uint64_t>{0, 1, 3, 3}));
-    Seen stop;
+    SetsSeen stop;
     stop.answer = 0;
     EXPECT_EQ(OrvEnumDiskSetMembers(c.handle, &list[0], onMember, &stop), ORV_STS_OK);
     EXPECT_EQ(stop.codes, (std::vector<int32_t>{1, 1}));
     ORV_DISKSET_ID unknown{};
     unknown.stamp = 5;
-    Seen failed;
+    SetsSeen failed;
     EXPECT_EQ(OrvEnumDiskSetMembers(c.handle, &unknown, onMember, &failed), 12);
     EXPECT_EQ(failed.codes, std::vector<int32_t>{12});
     EXPECT_EQ(OrvDiskSetExists(c.handle, &list[0]), ORV_STS_OK);

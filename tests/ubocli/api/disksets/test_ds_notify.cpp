@@ -16,7 +16,7 @@ using namespace ubo;
 using uboemu::RecordedRequest;
 using Json = emucommon::Json;
 
-uint32_t at(const std::vector<uint8_t>& b, size_t off) {
+uint32_t notifyWordAt(const std::vector<uint8_t>& b, size_t off) {
     return ubotest::AdapterTest::word(b, off);
 }
 
@@ -24,7 +24,7 @@ uint32_t at(const std::vector<uint8_t>& b, size_t off) {
 std::vector<RecordedRequest> fibs(uint64_t from, uint32_t command) {
     std::vector<RecordedRequest> out;
     for (RecordedRequest& r : uboemu::requestsSince(from))
-        if (r.code == uboemu::kSendFib && (at(r.record, 4) & 0xFFFF) == command)
+        if (r.code == uboemu::kSendFib && (notifyWordAt(r.record, 4) & 0xFFFF) == command)
             out.push_back(std::move(r));
     return out;
 }
@@ -67,10 +67,10 @@ TEST_F(ClusterMessageTest, AttachListAndNotifications) {
     ASSERT_EQ(DS_AttachList(c, 16, ids), ORV_STS_OK);
     std::vector<RecordedRequest> sent = fibs(mark, 550);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(at(sent[0].record, 32), 19u);
-    EXPECT_EQ(at(sent[0].record, kPayload + 256), 16u);
-    EXPECT_EQ(at(sent[0].record, kPayload + 8 * 15), uint32_t(ids[15].stamp));
-    EXPECT_EQ(at(sent[0].record, kPayload + 128 + 8 * 15), uint32_t(ids[15].creator));
+    EXPECT_EQ(notifyWordAt(sent[0].record, 32), 19u);
+    EXPECT_EQ(notifyWordAt(sent[0].record, kPayload + 256), 16u);
+    EXPECT_EQ(notifyWordAt(sent[0].record, kPayload + 8 * 15), uint32_t(ids[15].stamp));
+    EXPECT_EQ(notifyWordAt(sent[0].record, kPayload + 128 + 8 * 15), uint32_t(ids[15].creator));
     Json sets = Json::parse(uboemu::scenarioText())["ubo"]["adapters"][0]["disk_sets"];
     EXPECT_TRUE(sets[15]["attached"].get<bool>());
     EXPECT_FALSE(sets[16]["attached"].get<bool>());
@@ -80,8 +80,8 @@ TEST_F(ClusterMessageTest, AttachListAndNotifications) {
     EXPECT_EQ(DS_Notify(c, kDsNotifyOwnership), ORV_STS_OK);
     sent = fibs(mark, 550);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(at(sent[0].record, 32), 2u);
-    EXPECT_EQ(at(sent[0].record, kPayload), 4u);
+    EXPECT_EQ(notifyWordAt(sent[0].record, 32), 2u);
+    EXPECT_EQ(notifyWordAt(sent[0].record, kPayload), 4u);
     EXPECT_EQ(cluster(0)["notifications"], 2);
     EXPECT_EQ(cluster(0)["last_notification"], 1);
     EXPECT_EQ(OrvDiskSetNotify(0, kDsNotifyChange), ORV_STS_INVALID_HANDLE);
@@ -98,10 +98,10 @@ TEST_F(ClusterMessageTest, ArbitrationHoldsASetUntilReleased) {
     ASSERT_EQ(OrvArbitrateDiskSet(h, &ids[0]), ORV_STS_OK);
     std::vector<RecordedRequest> sent = fibs(mark, 550);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(at(sent[0].record, 32), 768u);
-    EXPECT_EQ(at(sent[0].record, kPayload), uint32_t(ids[0].stamp));
-    EXPECT_EQ(at(sent[0].record, kPayload + 16), 1u);
-    EXPECT_EQ(at(sent[0].record, kPayload + 20), 0u);
+    EXPECT_EQ(notifyWordAt(sent[0].record, 32), 768u);
+    EXPECT_EQ(notifyWordAt(sent[0].record, kPayload), uint32_t(ids[0].stamp));
+    EXPECT_EQ(notifyWordAt(sent[0].record, kPayload + 16), 1u);
+    EXPECT_EQ(notifyWordAt(sent[0].record, kPayload + 20), 0u);
     EXPECT_EQ(cluster(0)["arbitrated"].size(), 1u);
     EXPECT_NE(OrvArbitrateDiskSet(h, &ids[0]), ORV_STS_OK);  // already held
     ASSERT_EQ(OrvReleaseDiskSet(h, &ids[0]), ORV_STS_OK);
@@ -130,7 +130,7 @@ TEST_F(ClusterMessageTest, HostNameReachesEveryAdapterTwice) {
     // The record as sent: the name at 0, the device name at 64.
     std::vector<RecordedRequest> names;
     for (RecordedRequest& r : fibs(mark, 550))
-        if (at(r.record, 32) == 256) names.push_back(std::move(r));
+        if (notifyWordAt(r.record, 32) == 256) names.push_back(std::move(r));
     ASSERT_FALSE(names.empty());
     const std::vector<uint8_t>& last = names.back().record;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.data() + kPayload)),
@@ -152,13 +152,13 @@ TEST_F(ClusterMessageTest, DiskSetReportsCarryOnlyTheCodeAndTheAdapter) {
                   ORV_STS_OK);
         std::vector<RecordedRequest> reports;
         for (RecordedRequest& r : fibs(mark, 700))
-            if (at(r.record, 32) == 107) reports.push_back(std::move(r));
+            if (notifyWordAt(r.record, 32) == 107) reports.push_back(std::move(r));
         ASSERT_EQ(reports.size(), 1u);
         const std::vector<uint8_t>& b = reports[0].record;
-        EXPECT_EQ(at(b, 36), 0x400000u);
+        EXPECT_EQ(notifyWordAt(b, 36), 0x400000u);
         for (size_t off = 0; off < 60; off += 4) {
             uint32_t want = off == 32 ? code : off == 36 ? adapterId : 0;
-            EXPECT_EQ(at(b, 40 + off), want) << "body offset " << off;
+            EXPECT_EQ(notifyWordAt(b, 40 + off), want) << "body offset " << off;
         }
     }
     EXPECT_EQ(OrvDiskSetFinishEvent(0x999), ORV_STS_INVALID_HANDLE);

@@ -26,7 +26,7 @@ struct Listed {
     std::vector<ORV_ADAPTER_RECORD> records;
 };
 
-uint32_t collect(uint32_t event, ORV_ADAPTER_RECORD* record, void* data) {
+uint32_t collectAdapters(uint32_t event, ORV_ADAPTER_RECORD* record, void* data) {
     if (event == kEnumAdapter) static_cast<Listed*>(data)->records.push_back(*record);
     return 1;
 }
@@ -37,7 +37,7 @@ std::wstring wide(const wchar_t* w) {
 
 TEST_F(DrovanAdapters, TheEnumerationOffersEachDrovanAdapterAsDvnN) {
     Listed listed;
-    ASSERT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &listed, collect), ORV_STS_OK);
+    ASSERT_EQ(OrvEnumAdaptersW(nullptr, nullptr, &listed, collectAdapters), ORV_STS_OK);
     const ORV_ADAPTER_RECORD* dvn = nullptr;
     for (const ORV_ADAPTER_RECORD& r : listed.records)
         if (wide(r.deviceName) == L"DVN0") dvn = &r;

@@ -18,7 +18,7 @@ using ubotest::array;
 using ubotest::sataChannel;
 
 // Container 0: a mirror being verified; container 1: an idle mirror.
-std::string machine(const std::string& faults) {
+std::string failedReadMachine(const std::string& faults) {
     return R"({"drovan": {"adapters": [{"driver": "moskev", "host": 3, "major": 240, "channels": [)" +
            sataChannel(4) + R"(], "arrays": [)" +
            array("raid1", 11, {0, 1},
@@ -30,11 +30,11 @@ std::string machine(const std::string& faults) {
 class DrovanFailedReads : public ubotest::DrovanApiTest {};
 
 TEST_F(DrovanFailedReads, ARefusedRequestEndsTheEntryWithItsStatusAndChangesNothing) {
-    openWith(machine(""));
+    openWith(failedReadMachine(""));
     // Only this thread's requests reach the adapter, so a fault meets the
     // request it names.
     ASSERT_EQ(Drovan_StopEventThread(*HandleToContext(handle_)), ORV_STS_OK);
-    load(machine(""));
+    load(failedReadMachine(""));
     const std::string untouched = uboemu::scenarioText();
     ORV_CONTAINER_ID busy{0, 11, 0};
     const uint32_t delay = 60;
@@ -87,7 +87,7 @@ TEST_F(DrovanFailedReads, ARefusedRequestEndsTheEntryWithItsStatusAndChangesNoth
          op(4, &delay), ORV_STS_OK},
     };
     for (const Row& r : rows) {
-        load(machine(r.fault));
+        load(failedReadMachine(r.fault));
         EXPECT_EQ(r.call(), r.status) << r.what;
         // The fault was spent, and nothing else changed: the verify runs on
         // and both mirrors are there.

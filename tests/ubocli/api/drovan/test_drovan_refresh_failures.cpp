@@ -28,7 +28,7 @@ const char* const kOneInquiryFails =
     R"({"type": "ioctl", "errno": "EIO", "opcode": 18, "thread": "main", "count": 1})";
 
 // A mirror over drives 0 and 1 (container 0); drives 2 and 3 free.
-std::string machine(const std::string& fault) {
+std::string refreshMachine(const std::string& fault) {
     return R"({"drovan": {"adapters": [{"driver": "moskev", "host": 3, "major": 240, "channels": [)" +
            sataChannel(4) + R"(], "arrays": [)" + array("raid1", 11, {0, 1}) + R"(], "faults": [)" +
            fault + "]}]}}";
@@ -44,9 +44,9 @@ class DrovanRefreshFailures : public ubotest::DrovanApiTest {
     // DVN0 opened whole; then only this thread's requests reach the adapter,
     // so the fault meets the request it names.
     void openThenFault(const std::string& fault) {
-        openWith(machine(""));
+        openWith(refreshMachine(""));
         ASSERT_EQ(Drovan_StopEventThread(*HandleToContext(handle_)), ORV_STS_OK);
-        load(machine(fault));
+        load(refreshMachine(fault));
     }
     // The machine as it is now, its faults gone.
     static void faultsGone() {

@@ -14,7 +14,7 @@ using namespace ubo;
 using CacheTest = ubotest::LifecycleTest;
 
 // Volumes at 1, 2, 23 and 24; a cache of 4 KiB blocks.
-const std::string kAdapter = ubotest::disks(2) + R"(, "containers": [
+const std::string kContainerCacheParamsAdapter = ubotest::disks(2) + R"(, "containers": [
     {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}], "write_cache": 2},
     {"number": 2, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
     {"number": 23, "type": "volume", "members": [{"disk": 1, "size": 4000}]},
@@ -22,7 +22,7 @@ const std::string kAdapter = ubotest::disks(2) + R"(, "containers": [
   "cache": {"header": [0, 900, 0, 100, 50, 400, 800, 0, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4096]})";
 
 TEST_F(CacheTest, SettingsTravelAsTheControllerWantsThem) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerCacheParamsAdapter);
     ORV_CONTAINER_ID id{1, 0, 0};
     struct {
         ORV_CACHE_PARAMS given, kept;
@@ -95,7 +95,7 @@ TEST(WriteCacheStatus, ByFlagsAndBattery) {
 }
 
 TEST_F(CacheTest, StatisticsSizeProbeAndEntry) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter + R"(, "nvram": {"battery": "low"})");
+    ORVAPI_CONTEXT& c = openRw(kContainerCacheParamsAdapter + R"(, "nvram": {"battery": "low"})");
     c.generalInformation.featureFlags |= 0x4;
     ORV_CONTAINER_ID id{1, 0, 0};
     uint32_t size = 0;
@@ -127,7 +127,7 @@ TEST_F(CacheTest, StatisticsSizeProbeAndEntry) {
 }
 
 TEST_F(CacheTest, GlobalSizesWithinTheAdaptersBounds) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerCacheParamsAdapter);
     struct {
         int32_t read, write;
         ORV_STATUS status;

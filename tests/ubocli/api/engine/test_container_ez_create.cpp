@@ -23,7 +23,7 @@ ORV_FREE_SPACE wanted(uint8_t target, uint64_t size) {
 
 // Disk 0 has two free regions, 48,872 sectors from sector 1,128 and 49,128
 // sectors from sector 51,000; disks 1 to 4 are empty.
-std::string adapter() {
+std::string ezCreateAdapter() {
     return ubotest::disks(5) + R"(, "containers": [
         {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 1000, "start": 128}]},
         {"number": 2, "type": "volume", "members": [{"disk": 0, "size": 1000, "start": 50000}]}])";
@@ -32,7 +32,7 @@ std::string adapter() {
 // A mirror of two wanted sizes gets the smaller one, rounded down to 64 KiB,
 // on both drives; the caller learns the regions and the new age.
 TEST_F(EzCreateTest, AMirrorIsAVolumeMirroredOntoTheSecondDrive) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(ezCreateAdapter());
     c.generalInformation.maxPartitions = 32;
     uint32_t age = 0;
     ASSERT_EQ(OrvGetConfigAge(c.handle, &age), ORV_STS_OK);
@@ -56,7 +56,7 @@ TEST_F(EzCreateTest, AMirrorIsAVolumeMirroredOntoTheSecondDrive) {
 // A wanted size takes the smallest region that holds it, size 0 the
 // largest region.
 TEST_F(EzCreateTest, TheBestFittingOrTheLargestRegionIsTaken) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(ezCreateAdapter());
     ORV_FREE_SPACE fit = wanted(0, 10000000), largest = wanted(0, 0);
     EzPickFreeSpace(c, 1, &fit);
     EzPickFreeSpace(c, 1, &largest);
@@ -67,7 +67,7 @@ TEST_F(EzCreateTest, TheBestFittingOrTheLargestRegionIsTaken) {
 
 // Every refusal comes before anything is created.
 TEST_F(EzCreateTest, RefusalsCreateNothing) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(ezCreateAdapter());
     uint32_t age = 0;
     ASSERT_EQ(OrvGetConfigAge(c.handle, &age), ORV_STS_OK);
     const std::string before = configuration();

@@ -42,13 +42,13 @@ TEST(ReconfigureSize, MemberSizeByKind) {
             << r.kind << "/" << r.members;
 }
 
-const std::string kAdapter = ubotest::disks(4, 200000) + R"(, "containers": [
+const std::string kContainerGrowthAdapter = ubotest::disks(4, 200000) + R"(, "containers": [
     {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
     {"number": 3, "type": "raid5", "members": [{"disk": 1, "size": 3000}, {"disk": 2, "size": 3000},
                                                {"disk": 3, "size": 3000}]}])";
 
 TEST_F(GrowthTest, ReconfigureSizeCountsThePresentMembers) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerGrowthAdapter);
     ORV_CONTAINER_ID raid5{3, 0, ConfigTest::kAdapterId};
     uint64_t size = 7;
     // Grown by one disk: four members, three of them data.
@@ -69,7 +69,7 @@ TEST_F(GrowthTest, ReconfigureSizeCountsThePresentMembers) {
 // through the count: once the load has sent its last request, the count
 // does not take the mutex anew.
 TEST_F(GrowthTest, ReconfigureSizeHoldsTheCacheMutexFromBeforeTheLoad) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerGrowthAdapter);
     ASSERT_EQ(CT_LoadPartitionCache(c), ORV_STS_OK);
     char taken[64];
     std::snprintf(taken, sizeof taken, "-> waitForAndGetMutex-(%u,",
@@ -102,7 +102,7 @@ TEST_F(GrowthTest, ReconfigureSizeHoldsTheCacheMutexFromBeforeTheLoad) {
 }
 
 TEST_F(GrowthTest, VolumeSetGrowsByFreeSpaceAbove32MB) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerGrowthAdapter);
     ORV_CONTAINER_ID volume{1, 0, 0};
     ORV_FREE_SPACE space{};
     space.device.target = 1;
@@ -119,7 +119,7 @@ TEST_F(GrowthTest, VolumeSetGrowsByFreeSpaceAbove32MB) {
 }
 
 TEST_F(GrowthTest, AppendingNeedsANumberOutOfTheHostsSight) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerGrowthAdapter);
     c.generalInformation.containerCountWord = 64;
     ORV_CONTAINER_ID set{3, 0, 0}, appended{1, 0, 0};
     const std::string before = configuration();

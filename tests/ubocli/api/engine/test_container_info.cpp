@@ -13,7 +13,7 @@ namespace {
 using namespace ubo;
 using ContainerInfoTest = ubotest::LifecycleTest;
 
-std::string disks(int n) {
+std::string containerDisks(int n) {
     std::string s = R"("disk_sets": [{"label": "set"}], "disks": [)";
     for (int i = 0; i < n; ++i)
         s += std::string(i ? ", " : "") + R"({"bus": 0, "target": )" + std::to_string(i) +
@@ -28,7 +28,7 @@ struct Record {
 };
 
 TEST_F(ContainerInfoTest, MembersRegionsAndLabels) {
-    ORVAPI_CONTEXT& c = openRw(disks(4) + R"(, "missing_disks": [{"bus": 0, "target": 9}],
+    ORVAPI_CONTEXT& c = openRw(containerDisks(4) + R"(, "missing_disks": [{"bus": 0, "target": 9}],
         "containers": [
           {"number": 2, "type": "raid5", "label": "Parity", "chunk_sectors": 64, "read_only": true,
            "members": [{"disk": 1, "size": 4096}, {"disk": 2, "size": 4096}, {"disk": 3, "size": 4096}]},
@@ -68,7 +68,7 @@ TEST_F(ContainerInfoTest, MembersRegionsAndLabels) {
 }
 
 TEST_F(ContainerInfoTest, EnumerationAndBufferChecks) {
-    ORVAPI_CONTEXT& c = openRw(disks(4) + R"(, "containers": [
+    ORVAPI_CONTEXT& c = openRw(containerDisks(4) + R"(, "containers": [
         {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 2048}]},
         {"number": 3, "type": "raid10"},
         {"number": 40, "type": "mirror", "parent": 3, "members": [{"disk": 1, "size": 2048}, {"disk": 2, "size": 2048}]},

@@ -19,7 +19,7 @@ using ListsTest = ubotest::LifecycleTest;
 
 // A volume (1), a stripe over two disks (2) and a mirror built on a volume
 // hidden at 40 (3).
-const std::string kAdapter = ubotest::disks(3) + R"(, "containers": [
+const std::string kContainerListsAdapter = ubotest::disks(3) + R"(, "containers": [
     {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
     {"number": 2, "type": "stripe", "members": [{"disk": 1, "size": 4000}, {"disk": 2, "size": 4000}]},
     {"number": 3, "type": "raid5", "members": [{"disk": 0, "size": 3000}, {"disk": 1, "size": 3000},
@@ -35,7 +35,7 @@ std::string movingAge(int n) {
 }
 
 TEST_F(ListsTest, ContainerListFitsExactlyOrNotAtAll) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerListsAdapter);
     ORV_CONTAINER_ID ids[4] = {};
     uint32_t age = 77, count = 77;
     EXPECT_EQ(OrvGetContainerList(c.handle, &age, 3 * 12 - 1, &count, ids),
@@ -56,14 +56,14 @@ TEST_F(ListsTest, ContainerListFitsExactlyOrNotAtAll) {
 TEST_F(ListsTest, ContainerListWalksAgainWhileTheAgeMoves) {
     ORV_CONTAINER_ID ids[4] = {};
     uint32_t age = 0, count = 0;
-    ORVAPI_CONTEXT& once = openRw(kAdapter + movingAge(1));
+    ORVAPI_CONTEXT& once = openRw(kContainerListsAdapter + movingAge(1));
     uint64_t from = uboemu::requestCount();
     ASSERT_EQ(OrvGetContainerList(once.handle, &age, sizeof ids, &count, ids), ORV_STS_OK);
     EXPECT_EQ(countOf(codesSince(from), 11), 4u);  // two walks
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(age, CT_ReadConfigAge(once));
 
-    ORVAPI_CONTEXT& always = openRw(kAdapter + movingAge(40));
+    ORVAPI_CONTEXT& always = openRw(kContainerListsAdapter + movingAge(40));
     age = count = 5;
     EXPECT_EQ(OrvGetContainerList(always.handle, &age, sizeof ids, &count, ids),
               ORV_STS_CONFIG_CHANGED);
@@ -73,7 +73,7 @@ TEST_F(ListsTest, ContainerListWalksAgainWhileTheAgeMoves) {
 // The list made again after a move of the configuration is a call of its
 // own, inside the first: the trace shows it nested.
 TEST_F(ListsTest, ARepeatedContainerListIsANestedCall) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter + movingAge(1));
+    ORVAPI_CONTEXT& c = openRw(kContainerListsAdapter + movingAge(1));
     { std::ofstream touch(inSandbox(kApiTraceFile)); }
     ORV_CONTAINER_ID ids[4] = {};
     uint32_t age = 0, count = 0;
@@ -103,7 +103,7 @@ ORV_STATUS collect(uint32_t code, ORV_HANDLE, const ORV_CONTAINER_ID* container,
 }
 
 TEST_F(ListsTest, PartitionListReportsEachPartitionThenTheEnd) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerListsAdapter);
     ORV_CONTAINER_ID stripe{2, 0, 0};
     Delivery d;
     ASSERT_EQ(OrvGetContainerPartitionList(c.handle, nullptr, &stripe, collect, &d), ORV_STS_OK);
@@ -127,7 +127,7 @@ TEST_F(ListsTest, PartitionListReportsEachPartitionThenTheEnd) {
 }
 
 TEST_F(ListsTest, PartitionListNoticesAChangedConfiguration) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter + movingAge(1));
+    ORVAPI_CONTEXT& c = openRw(kContainerListsAdapter + movingAge(1));
     ORV_CONTAINER_ID stripe{2, 0, 0};
     Delivery d;
     EXPECT_EQ(OrvGetContainerPartitionList(c.handle, nullptr, &stripe, collect, &d),

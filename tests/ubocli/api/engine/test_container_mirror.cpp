@@ -28,7 +28,7 @@ using ubotest::Json;
 // Volumes 0 (2,048 sectors), 1 (4,096) and 2 (2,048), mirror 3, volume
 // set 4 over volumes 40, 41 and 42 and the locked volume 5, on disks 0 to 3
 // of one set; the host has a disk of each container it can see.
-const std::string kAdapter = ubotest::disksOfOneSet(4) + R"(,
+const std::string kContainerMirrorAdapter = ubotest::disksOfOneSet(4) + R"(,
   "containers": [
     {"number": 0, "type": "volume", "disk": "sdb", "members": [{"disk": 0, "size": 2048}]},
     {"number": 1, "type": "volume", "disk": "sdc", "members": [{"disk": 1, "size": 4096}]},
@@ -45,7 +45,7 @@ const std::string kAdapter = ubotest::disksOfOneSet(4) + R"(,
 class ContainerMirrorTest : public ubotest::LifecycleTest {
   protected:
     ORVAPI_CONTEXT& adapter(const std::string& more = "]") {
-        ORVAPI_CONTEXT& c = openRw(kAdapter + more);
+        ORVAPI_CONTEXT& c = openRw(kContainerMirrorAdapter + more);
         c.generalInformation.maxPartitions = 32;
         return c;
     }
@@ -233,7 +233,7 @@ TEST_F(ContainerMirrorTest, MirroringSplittingAndUnmirroring) {
 }
 
 TEST_F(ContainerMirrorTest, TheOlderEntryNeedsAnAdapterOpenForChanges) {
-    ORVAPI_CONTEXT& c = openWith(kAdapter + "]", ORV_ACC_READ_ONLY);
+    ORVAPI_CONTEXT& c = openWith(kContainerMirrorAdapter + "]", ORV_ACC_READ_ONLY);
     ORV_CONTAINER_ID id = idOf(c, 3);
     EXPECT_EQ(OrvMirror(c.handle, kMirrorScrub, &id, nullptr), 122u);
     EXPECT_TRUE(adapterDoc().value("tasks", Json::array()).empty());

@@ -16,7 +16,7 @@ using ContainerMorphTest = ubotest::LifecycleTest;
 
 // A RAID-5 (1) on disks 0 to 2 and a volume (3) on disk 3; disks 4 and 5
 // are free.
-std::string adapter() {
+std::string morphAdapter() {
     std::string s = R"("disks": [)";
     for (int i = 0; i < 6; ++i)
         s += std::string(i ? ", " : "") + R"({"bus": 0, "target": )" + std::to_string(i) +
@@ -40,7 +40,7 @@ size_t morphsSince(uint64_t from) {
 // A RAID-5 grown by one drive, and a volume made a mirror over two other
 // drives, both reconfigured by the adapter in place.
 TEST_F(ContainerMorphTest, TheAdapterReconfiguresInPlace) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(morphAdapter());
     c.generalInformation.maxPartitions = 32;
     ORV_DEVICE_ID four = drive(4), pair[2] = {drive(4), drive(5)};
     ORV_CONTAINER_ID raid5{1, 0, 0}, volume{3, 0, 0};
@@ -59,7 +59,7 @@ TEST_F(ContainerMorphTest, TheAdapterReconfiguresInPlace) {
 // An adapter reached through another host is not reconfigured from here:
 // nothing is sent and the container stays as it was.
 TEST_F(ContainerMorphTest, ARemoteAdapterIsNotReconfigured) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(morphAdapter());
     ORV_DEVICE_ID four = drive(4);
     ORV_CONTAINER_ID raid5{1, 0, 0};
     const std::string before = configuration();
@@ -75,7 +75,7 @@ TEST_F(ContainerMorphTest, ARemoteAdapterIsNotReconfigured) {
 // A chunk size for a kind without stripes is refused before anything else;
 // a chunk the adapter cannot use, a missing list and a read-only open too.
 TEST_F(ContainerMorphTest, RefusalsSendNothing) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(morphAdapter());
     ORV_DEVICE_ID four = drive(4);
     ORV_CONTAINER_ID raid5{1, 0, 0}, volume{3, 0, 0};
     const std::string before = configuration();

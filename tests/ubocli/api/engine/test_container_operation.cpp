@@ -59,7 +59,7 @@ class ContainerOperationTest : public ubotest::LifecycleTest {
 // Volume 1 (the host's sdb), mirror 2, RAID-5 3 with a failed member, and
 // RAID-5 4, on four disks of one set; volume 9, whose partition only the
 // disk's own table holds.
-const std::string kAdapter = ubotest::disksOfOneSet(4) + R"(,
+const std::string kContainerOperationAdapter = ubotest::disksOfOneSet(4) + R"(,
   "containers": [
     {"number": 1, "type": "volume", "disk": "sdb", "members": [{"disk": 0, "size": 4000}]},
     {"number": 2, "type": "mirror", "members": [{"disk": 0, "size": 4000}, {"disk": 1, "size": 4000}]},
@@ -103,7 +103,7 @@ TEST_F(ContainerOperationTest, RefusalsLeaveTheConfigurationAsItWas) {
         {"a label on no container", 7, kCtrSetLabel, label, ORV_STS_CONTAINER_NOT_FOUND},
     };
     for (const Case& k : cases) {
-        ORVAPI_CONTEXT& c = openRw(kAdapter);
+        ORVAPI_CONTEXT& c = openRw(kContainerOperationAdapter);
         c.generalInformation.containerCountWord = k.visible;
         const std::string before = configuration();
         EXPECT_EQ(op(c, k.number, k.operation, k.parameter), k.expected) << k.what;
@@ -112,7 +112,7 @@ TEST_F(ContainerOperationTest, RefusalsLeaveTheConfigurationAsItWas) {
 }
 
 TEST_F(ContainerOperationTest, MovingOntoANumberTheCacheStillHoldsIsRefused) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerOperationAdapter);
     const std::string before = configuration();
     const ORV_CONTAINER_ID destination{9, 0, kAdapterId};
     EXPECT_EQ(op(c, 1, kCtrMove, &destination), ORV_STS_NUMBER_IN_USE);
@@ -131,7 +131,7 @@ TEST_F(ContainerOperationTest, MovingOntoANumberTheCacheStillHoldsIsRefused) {
 }
 
 TEST_F(ContainerOperationTest, TheActionsChangeWhatTheAdapterHolds) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerOperationAdapter);
     ASSERT_EQ(op(c, 1, kCtrLock), ORV_STS_OK);
     EXPECT_EQ(containerDoc(1)["locked"], true);
     const char label[16] = {'D', 'A', 'T', 'A'};
@@ -169,7 +169,7 @@ TEST_F(ContainerOperationTest, TheActionsChangeWhatTheAdapterHolds) {
 // The host lets go of the container while it is cleared and gets it back,
 // empty, afterwards.
 TEST_F(ContainerOperationTest, ClearingZeroesTheWholeContainerAndGivesItBackToTheHost) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerOperationAdapter);
     const uint64_t from = uboemu::requestCount();
     ASSERT_EQ(op(c, 1, kCtrClear), ORV_STS_OK);
     bool whole = false;
@@ -186,7 +186,7 @@ TEST_F(ContainerOperationTest, ClearingZeroesTheWholeContainerAndGivesItBackToTh
 }
 
 TEST_F(ContainerOperationTest, DeleteTakesThePartitionsFromEveryDisk) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerOperationAdapter);
     c.generalInformation.softwareVersion.major = 4;
     ASSERT_EQ(partitionsOf(c, 4), 3u);
     const ORV_CONTAINER_ID id = idOf(c, 4);
@@ -228,7 +228,7 @@ TEST_F(ContainerOperationTest, AContainerOnlyItsPartitionsDescribeIsCleared) {
 }
 
 TEST_F(ContainerOperationTest, TheHostsUseAndTheTasksHoldADeleteBack) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter + R"(, "tasks": [
+    ORVAPI_CONTEXT& c = openRw(kContainerOperationAdapter + R"(, "tasks": [
         {"id": 8, "job": "container_copy", "container": 2, "step": 0}])");
     // The host has sdb open.
     Json doc = Json::parse(uboemu::scenarioText());
@@ -259,7 +259,7 @@ TEST_F(ContainerOperationTest, TheHostsUseAndTheTasksHoldADeleteBack) {
 }
 
 TEST_F(ContainerOperationTest, ADrivesContainersAreDeletedThroughTheEntry) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kContainerOperationAdapter);
     ORV_DEVICE_ID disk0{};
     const uint16_t cookie = static_cast<uint16_t>(DeviceIdToDevCookie(c, disk0));
     EXPECT_EQ(thrown([&] { DeleteContainersOnDevice(c, cookie, false, false); }),

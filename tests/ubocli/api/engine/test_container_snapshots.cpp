@@ -34,8 +34,8 @@ class SnapshotTest : public ubotest::LifecycleTest {
 // A source (1) and a backing container (2) on one disk, a snapshot (5) of
 // a source whose backing container sits at 40, out of the host's sight.
 // `hostDisks` adds entries of the host's disks to the containers.
-std::string adapter(const std::string& extra = "", const char* secondDiskSet = "0",
-                    const std::string& hostDisks = "") {
+std::string snapshotAdapter(const std::string& extra = "", const char* secondDiskSet = "0",
+                            const std::string& hostDisks = "") {
     return R"("disk_sets": [{"label": "a"}, {"label": "b"}], "disks": [
         {"bus": 0, "target": 0, "capacity": 300000, "disk_set": 0},
         {"bus": 0, "target": 1, "capacity": 300000, "disk_set": )" +
@@ -63,7 +63,7 @@ TEST(SnapshotSizes, MinimumChunkAndRequiredBacking) {
 }
 
 TEST_F(SnapshotTest, SizesStateAndBadOperations) {
-    ORVAPI_CONTEXT& c = openSnap(adapter());
+    ORVAPI_CONTEXT& c = openSnap(snapshotAdapter());
     ORV_CONTAINER_ID source{1, 0, 0};
     ORV_SNAPSHOT_SIZES sizes{};
     EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotSizes, &source, nullptr, &sizes, 0),
@@ -101,11 +101,12 @@ TEST_F(SnapshotTest, CreationRefusals) {
         uint32_t chunk;
         ORV_STATUS expected;
     } cases[] = {
-        {"no snapshots on the adapter", adapter(), false, 16, ORV_STS_SNAPSHOT_NOT_SUPPORTED},
-        {"backing in another disk set", adapter("", "1"), true, 16, ORV_STS_OTHER_DISK_SET},
-        {"battery low", adapter(R"(, "nvram": {"battery": "low"})"), true, 16,
+        {"no snapshots on the adapter", snapshotAdapter(), false, 16,
+         ORV_STS_SNAPSHOT_NOT_SUPPORTED},
+        {"backing in another disk set", snapshotAdapter("", "1"), true, 16, ORV_STS_OTHER_DISK_SET},
+        {"battery low", snapshotAdapter(R"(, "nvram": {"battery": "low"})"), true, 16,
          ORV_STS_BATTERY_NOT_CHARGED},
-        {"chunk 0", adapter(), true, 0, ORV_STS_SNAPSHOT_BAD_CHUNK},
+        {"chunk 0", snapshotAdapter(), true, 0, ORV_STS_SNAPSHOT_BAD_CHUNK},
     };
     for (const Case& k : cases) {
         ORVAPI_CONTEXT& c = openSnap(k.scenario, k.feature);
@@ -115,7 +116,7 @@ TEST_F(SnapshotTest, CreationRefusals) {
             << k.what;
         EXPECT_EQ(configuration(), before) << k.what;
     }
-    ORVAPI_CONTEXT& ro = openWith(adapter(), ORV_ACC_READ_ONLY);
+    ORVAPI_CONTEXT& ro = openWith(snapshotAdapter(), ORV_ACC_READ_ONLY);
     ro.generalInformation.minChunkSize = 8192;
     ro.generalInformation.maxChunkSize = 65536;
     EXPECT_EQ(OrvSnapshot(ro.handle, kSnapshotCreate, &source, &backing, nullptr, 16),
@@ -125,7 +126,7 @@ TEST_F(SnapshotTest, CreationRefusals) {
 // This host has no snapshot path: the backing container is moved out of
 // sight, the host refuses, and it comes back to its number.
 TEST_F(SnapshotTest, CreationEndsWithTheHostsRefusal) {
-    ORVAPI_CONTEXT& c = openSnap(adapter());
+    ORVAPI_CONTEXT& c = openSnap(snapshotAdapter());
     ORV_CONTAINER_ID source{1, 0, 0}, backing{2, 0, 0}, out[2] = {};
     uint64_t from = uboemu::requestCount();
     EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotCreate, &source, &backing, out, 16),
@@ -138,7 +139,7 @@ TEST_F(SnapshotTest, CreationEndsWithTheHostsRefusal) {
 // Only the first search for a hidden number is held to the numbers the host
 // cannot see: the creation goes on to the host's refusal.
 TEST_F(SnapshotTest, TheSecondSearchForAHiddenNumberIsNotChecked) {
-    ORVAPI_CONTEXT& c = openSnap(adapter());
+    ORVAPI_CONTEXT& c = openSnap(snapshotAdapter());
     const ORV_GENERAL_INFO& g = c.generalInformation;
     ubotest::HiddenNumbersTakenLater seam(g.highestContainer, g.containerCountWord);
     ORV_CONTAINER_ID source{1, 0, 0}, backing{2, 0, 0}, out[2] = {};
@@ -153,7 +154,7 @@ TEST_F(SnapshotTest, TheSecondSearchForAHiddenNumberIsNotChecked) {
 // backing container's number, the backing container stays hidden, and
 // removing the snapshot brings the backing container back.
 TEST_F(SnapshotTest, ThePartnersControllerMakesTheSnapshot) {
-    ORVAPI_CONTEXT& c = openSnap(adapter());
+    ORVAPI_CONTEXT& c = openSnap(snapshotAdapter());
     c.isPartner = 1;
     ORV_CONTAINER_ID source{1, 0, 0}, backing{2, 0, 0}, out[2] = {};
     uint64_t from = uboemu::requestCount();
@@ -181,8 +182,8 @@ TEST_F(SnapshotTest, ThePartnersControllerMakesTheSnapshot) {
 
 TEST_F(SnapshotTest, Removal) {
     ORV_CONTAINER_ID snap{5, 0, 0};
-    ORVAPI_CONTEXT& busy =
-        openSnap(adapter(R"(, "tasks": [{"id": 3, "job": "snapshot_update", "container": 5}])"));
+    ORVAPI_CONTEXT& busy = openSnap(
+        snapshotAdapter(R"(, "tasks": [{"id": 3, "job": "snapshot_update", "container": 5}])"));
     EXPECT_EQ(OrvSnapshot(busy.handle, kSnapshotRemove, &snap, nullptr, nullptr, 0),
               ORV_STS_TASK_IN_PROGRESS);
     ORV_CONTAINER_ID plain{1, 0, 0};
@@ -203,7 +204,7 @@ TEST_F(SnapshotTest, Removal) {
 TEST_F(SnapshotTest, TheUnconditionalRemovalOverridesTheHostsUse) {
     ORV_CONTAINER_ID snap{5, 0, 0};
     ORVAPI_CONTEXT& c =
-        openSnap(adapter("", "0", R"(, {"number": 3, "disk": "sdc", "open": true})"));
+        openSnap(snapshotAdapter("", "0", R"(, {"number": 3, "disk": "sdc", "open": true})"));
     const std::string before = configuration();
     EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotRemove, &snap, nullptr, nullptr, 0),
               ORV_STS_UX_DISK_OPEN);
@@ -222,7 +223,7 @@ TEST_F(SnapshotTest, RefusalsAfterTheHostsRemovalWasPrepared) {
     ORV_CONTAINER_ID source{1, 0, 0}, backing{2, 0, 0}, snap{5, 0, 0};
     {
         // The creation's move of the backing container out of sight.
-        ORVAPI_CONTEXT& c = openSnap(adapter());
+        ORVAPI_CONTEXT& c = openSnap(snapshotAdapter());
         const std::string before = configuration();
         ubotest::MovesRefused seam(1);
         EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotCreate, &source, &backing, nullptr, 16),
@@ -230,8 +231,8 @@ TEST_F(SnapshotTest, RefusalsAfterTheHostsRemovalWasPrepared) {
         EXPECT_EQ(configuration(), before);
     }
     // The removal's last step: the host's removal of the backing container.
-    ORVAPI_CONTEXT& c =
-        openSnap(adapter(R"(, "faults": [{"type": "errno", "code": 355, "errno": "EIO"}])"));
+    ORVAPI_CONTEXT& c = openSnap(
+        snapshotAdapter(R"(, "faults": [{"type": "errno", "code": 355, "errno": "EIO"}])"));
     EXPECT_EQ(OrvSnapshot(c.handle, kSnapshotRemove, &snap, nullptr, nullptr, 0),
               ORV_STS_UX_IOCTL_FAILED);
 }
@@ -264,7 +265,7 @@ TEST_F(SnapshotTest, RelationsThatComeBackRoundAreInvalid) {
         {"its own backing", {{6, 1, 6}}, 6},
         {"backing each other", {{6, 1, 7}, {7, 1, 6}}, 6},
     };
-    ORVAPI_CONTEXT& c = openSnap(adapter());
+    ORVAPI_CONTEXT& c = openSnap(snapshotAdapter());
     std::vector<uint8_t> buffer(kContainerInfoListBytes);
     auto* info = reinterpret_cast<ORV_CONTAINER_INFO*>(buffer.data());
     for (const auto& row : rows) {
@@ -297,7 +298,7 @@ TEST_F(SnapshotTest, RelationsThatComeBackRoundAreInvalid) {
 // invalid record at once, and a snapshot's relations that reach one
 // container twice without coming round are fine.
 TEST_F(SnapshotTest, TheRelationWalkIsBoundedByTheApi) {
-    ORVAPI_CONTEXT& c = openSnap(adapter());
+    ORVAPI_CONTEXT& c = openSnap(snapshotAdapter());
     c.generalInformation.highestContainer = 99999;
     ubotest::SnapshotRelations seam;
     seam.name(5, 5, 40);

@@ -105,11 +105,11 @@ TEST_F(VerifyTest, StopWaitsAtMostFiftySeconds) {
 }
 
 // Soft errors: the drives' list read in batches.
-struct Seen {
+struct VerifySeen {
     std::vector<std::vector<int>> calls;
 };
 void record(int32_t bus, int32_t target, int32_t lun, uint32_t f1, uint32_t f2, void* user) {
-    static_cast<Seen*>(user)->calls.push_back(
+    static_cast<VerifySeen*>(user)->calls.push_back(
         {bus, target, lun, static_cast<int>(f1), static_cast<int>(f2)});
 }
 
@@ -141,7 +141,7 @@ class SoftErrorTest : public VerifyTest {
 
 TEST_F(SoftErrorTest, ListComesInBatchesOf28) {
     ORVAPI_CONTEXT& c = openSoft(softErrors(57));
-    Seen seen;
+    VerifySeen seen;
     uint64_t from = uboemu::requestCount();
     EXPECT_EQ(OrvEnumSoftErrors(c.handle, record, &seen), ORV_STS_OK);
     ASSERT_EQ(seen.calls.size(), 57u);
@@ -162,7 +162,7 @@ TEST_F(SoftErrorTest, ListComesInBatchesOf28) {
 // and ends the list.
 TEST_F(SoftErrorTest, AReplyCountAbove28IsNotTrusted) {
     ORVAPI_CONTEXT& c = openSoft(softErrors(57, R"(, "reply_count": 4000)"));
-    Seen seen;
+    VerifySeen seen;
     uint64_t from = uboemu::requestCount();
     EXPECT_EQ(OrvEnumSoftErrors(c.handle, record, &seen), ORV_STS_OK);
     EXPECT_EQ(seen.calls.size(), 28u);
@@ -184,7 +184,7 @@ TEST_F(SoftErrorTest, Modes) {
 
     // Without the adapter's feature nothing is asked, not even a bad mode.
     ORVAPI_CONTEXT& plain = openRw(softErrors(1));
-    Seen seen;
+    VerifySeen seen;
     EXPECT_EQ(OrvSetSoftErrorMode(plain.handle, 3), ORV_STS_NO_SOFT_ERRORS_FEATURE);
     EXPECT_EQ(OrvGetSoftErrorMode(plain.handle, &mode), ORV_STS_NO_SOFT_ERRORS_FEATURE);
     EXPECT_EQ(OrvEnumSoftErrors(plain.handle, record, &seen), ORV_STS_NO_SOFT_ERRORS_FEATURE);

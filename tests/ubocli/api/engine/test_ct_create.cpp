@@ -47,7 +47,7 @@ std::vector<uint8_t> recordSent(uint64_t from, uint32_t code = CT_CREATE_CONTAIN
         ubotest::containerDataSent(from, code, kCreationRecordBytes);
     return sent.empty() ? std::vector<uint8_t>{} : sent.back();
 }
-uint32_t at(const std::vector<uint8_t>& b, size_t off) {
+uint32_t createWordAt(const std::vector<uint8_t>& b, size_t off) {
     return ubotest::AdapterTest::word(b, off);
 }
 
@@ -59,15 +59,15 @@ TEST_F(CtCreateTest, RecordsOfTheKinds) {
     CT_CreateNewContainer(c, 0, kCreateRaid10, four.data(), 4, 64 * 1024, false);
     std::vector<uint8_t> r = recordSent(from);
     ASSERT_EQ(r.size(), kCreationRecordBytes);
-    EXPECT_EQ(at(r, 0), 10u);
-    EXPECT_EQ(at(r, 8), 2048u * 2);
-    EXPECT_EQ(at(r, 12), 128u);  // the chunk in sectors
-    EXPECT_EQ(at(r, 32), 2u);
-    EXPECT_EQ(at(r, 40), 0u);    // element 0's slice
-    EXPECT_EQ(at(r, 48), 2u);    // element 2's
-    EXPECT_EQ(at(r, 232), 1u);   // element 1's
-    EXPECT_EQ(at(r, 240), 3u);   // element 3's
-    EXPECT_EQ(at(r, 44), 128u);  // starting sector
+    EXPECT_EQ(createWordAt(r, 0), 10u);
+    EXPECT_EQ(createWordAt(r, 8), 2048u * 2);
+    EXPECT_EQ(createWordAt(r, 12), 128u);  // the chunk in sectors
+    EXPECT_EQ(createWordAt(r, 32), 2u);
+    EXPECT_EQ(createWordAt(r, 40), 0u);    // element 0's slice
+    EXPECT_EQ(createWordAt(r, 48), 2u);    // element 2's
+    EXPECT_EQ(createWordAt(r, 232), 1u);   // element 1's
+    EXPECT_EQ(createWordAt(r, 240), 3u);   // element 3's
+    EXPECT_EQ(createWordAt(r, 44), 128u);  // starting sector
     // The adapter built a stripe over two mirrors the host does not see.
     EXPECT_EQ(containerDoc(0)["type"], "raid10");
     EXPECT_EQ(containerDoc(63)["parent"], 0);
@@ -78,21 +78,21 @@ TEST_F(CtCreateTest, RecordsOfTheKinds) {
     ORV_FREE_SPACE two[] = {element(4, 1000), element(5, 3000)};
     CT_CreateNewContainer(c, 1, kCreateVolume, two, 2, 0, false);
     r = recordSent(from);
-    EXPECT_EQ(at(r, 8), 4000u);
-    EXPECT_EQ(at(r, 28), 2u);
-    EXPECT_EQ(at(r, 36), 4u);
-    EXPECT_EQ(at(r, 44), 1000u);
-    EXPECT_EQ(at(r, 48), 5u);
-    EXPECT_EQ(at(r, 56), 3000u);
+    EXPECT_EQ(createWordAt(r, 8), 4000u);
+    EXPECT_EQ(createWordAt(r, 28), 2u);
+    EXPECT_EQ(createWordAt(r, 36), 4u);
+    EXPECT_EQ(createWordAt(r, 44), 1000u);
+    EXPECT_EQ(createWordAt(r, 48), 5u);
+    EXPECT_EQ(createWordAt(r, 56), 3000u);
 
     // RAID-5 without initialisation: the init field and the usable size.
     from = uboemu::requestCount();
     std::vector<ORV_FREE_SPACE> three = {element(6, 2048), element(7, 2048), element(8, 2048)};
     CT_CreateNewContainer(c, 2, kCreateRaid5, three.data(), 3, 0, true);
     r = recordSent(from);
-    EXPECT_EQ(at(r, 8), 4096u);
-    EXPECT_EQ(at(r, 16), kNoInit);
-    EXPECT_EQ(at(r, 36), 3u);
+    EXPECT_EQ(createWordAt(r, 8), 4096u);
+    EXPECT_EQ(createWordAt(r, 16), kNoInit);
+    EXPECT_EQ(createWordAt(r, 36), 3u);
     uint8_t info[kContainerInfoBytes];
     uint32_t kind = 0;
     ASSERT_EQ(CT_GetContainerInfo(c, 2, info, &kind), 1u);
@@ -134,11 +134,11 @@ TEST_F(CtCreateTest, Raid50Groups) {
     std::vector<ORV_FREE_SPACE> ten = elements(10);
     CT_CreateNewContainer(c, 4, kCreateRaid50, ten.data(), 10, 0, false);
     std::vector<uint8_t> r = recordSent(from);
-    EXPECT_EQ(at(r, 0), 14u);
-    EXPECT_EQ(at(r, 24), 4u * 2 * 2048);  // (5 - 1) x 2 groups x 2048
-    EXPECT_EQ(at(r, 28), 128u);
-    EXPECT_EQ(at(r, 32) & 0xFFFF, 2u);
-    EXPECT_EQ(at(r, 32) >> 16, 5u);
+    EXPECT_EQ(createWordAt(r, 0), 14u);
+    EXPECT_EQ(createWordAt(r, 24), 4u * 2 * 2048);  // (5 - 1) x 2 groups x 2048
+    EXPECT_EQ(createWordAt(r, 28), 128u);
+    EXPECT_EQ(createWordAt(r, 32) & 0xFFFF, 2u);
+    EXPECT_EQ(createWordAt(r, 32) >> 16, 5u);
     EXPECT_EQ(containerDoc(4)["type"], "raid50");
     EXPECT_EQ(containerDoc(63)["members"].size(), 5u);
 
@@ -148,8 +148,8 @@ TEST_F(CtCreateTest, Raid50Groups) {
     from = uboemu::requestCount();
     CT_CreateNewRaid50Container({&d, 1, 3, nine.data(), 9, 32768, false});
     r = recordSent(from);
-    EXPECT_EQ(at(r, 28), 64u);
-    EXPECT_EQ(at(r, 32), 3u | 3u << 16);
+    EXPECT_EQ(createWordAt(r, 28), 64u);
+    EXPECT_EQ(createWordAt(r, 32), 3u | 3u << 16);
     EXPECT_EQ(thrown([&] {
                   CT_CreateNewRaid50Container({&d, 2, 4, nine.data(), 9, 0, false});
               }),
@@ -235,7 +235,8 @@ TEST_F(CtCreateTest, FirstLeafPartitionAndBrokenMirrors) {
         {"number": 41, "type": "mirror", "parent": 0, "members": [{"disk": 2, "size": 2048}, {"disk": 3, "size": 2048}]}])");
     uint8_t r[kPartitionEntryBytes];
     EXPECT_EQ(CT_GetFirstLeafPartition(c, 0, false, r, false), ORV_STS_OK);
-    EXPECT_EQ(at(std::vector<uint8_t>(r, r + sizeof r), 52) & 0xFFFF, 40u);  // mirror 40's
+    EXPECT_EQ(createWordAt(std::vector<uint8_t>(r, r + sizeof r), 52) & 0xFFFF,
+              40u);  // mirror 40's
     EXPECT_EQ(CT_GetFirstLeafPartition(c, 0, true, r, true), ORV_STS_CONTAINER_IS_MULTILEVEL);
     EXPECT_EQ(CT_GetFirstLeafPartition(c, 9, false, r, true), ORV_STS_CONTAINER_NOT_FOUND);
     EXPECT_EQ(thrown([&] { CT_GetFirstLeafPartition(c, 9, false, r, false); }),

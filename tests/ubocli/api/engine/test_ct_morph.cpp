@@ -20,7 +20,7 @@ using ubotest::thrown;
 
 // Six empty-ish disks of one set: a RAID-5 (1) on disks 0 to 2, a mirror (2)
 // on disks 0 and 1, and a volume (3) on disk 3.
-std::string adapter(const std::string& more = "") {
+std::string ctMorphAdapter(const std::string& more = "") {
     std::string s = R"("disk_sets": [{"label": "set"}], "disks": [)";
     for (int i = 0; i < 6; ++i)
         s += std::string(i ? ", " : "") + R"({"bus": 0, "target": )" + std::to_string(i) +
@@ -46,12 +46,12 @@ std::vector<ORV_DEVICE_ID> drives(std::initializer_list<uint8_t> targets) {
 std::vector<std::vector<uint8_t>> morphsSent(uint64_t from) {
     return ubotest::containerDataSent(from, CT_GEN_MORPH, kMorphRequestBytes);
 }
-uint32_t at(const std::vector<uint8_t>& b, size_t off) {
+uint32_t morphWordAt(const std::vector<uint8_t>& b, size_t off) {
     return ubotest::AdapterTest::word(b, off);
 }
 
 TEST_F(CtMorphTest, AddingAndReplacingDrives) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(ctMorphAdapter());
     c.generalInformation.minChunkSize = 16 * 1024;
     c.generalInformation.maxChunkSize = 64 * 1024;
     uint64_t from = uboemu::requestCount();
@@ -65,13 +65,13 @@ TEST_F(CtMorphTest, AddingAndReplacingDrives) {
     CT_GenMorph(c, 1, kCreateRaid5, 1, one.data(), 32 * 1024, 8000 * 512, true);
     std::vector<std::vector<uint8_t>> sent = morphsSent(from);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(at(sent[0], 0), 1u);      // container
-    EXPECT_EQ(at(sent[0], 4), 4u);      // RAID-5's record kind
-    EXPECT_EQ(at(sent[0], 8), 1u);      // drives
-    EXPECT_EQ(at(sent[0], 12), 64u);    // chunk in sectors
-    EXPECT_EQ(at(sent[0], 16), 8000u);  // new size in sectors
-    EXPECT_EQ(at(sent[0], 20), 2u);     // added
-    EXPECT_EQ(sent[0][24], 4u);         // the slice of disk 4
+    EXPECT_EQ(morphWordAt(sent[0], 0), 1u);      // container
+    EXPECT_EQ(morphWordAt(sent[0], 4), 4u);      // RAID-5's record kind
+    EXPECT_EQ(morphWordAt(sent[0], 8), 1u);      // drives
+    EXPECT_EQ(morphWordAt(sent[0], 12), 64u);    // chunk in sectors
+    EXPECT_EQ(morphWordAt(sent[0], 16), 8000u);  // new size in sectors
+    EXPECT_EQ(morphWordAt(sent[0], 20), 2u);     // added
+    EXPECT_EQ(sent[0][24], 4u);                  // the slice of disk 4
     Json k = containerDoc(1);
     ASSERT_EQ(k["members"].size(), 4u);
     EXPECT_EQ(k["members"][3]["disk"], 4);
@@ -87,8 +87,8 @@ TEST_F(CtMorphTest, AddingAndReplacingDrives) {
     CT_GenMorph(c, 3, kCreateMirror, 2, two.data(), 0, 0, false);
     sent = morphsSent(from);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(at(sent[0], 4), 2u);
-    EXPECT_EQ(at(sent[0], 20), 4u);  // replacing
+    EXPECT_EQ(morphWordAt(sent[0], 4), 2u);
+    EXPECT_EQ(morphWordAt(sent[0], 20), 4u);  // replacing
     k = containerDoc(3);
     EXPECT_EQ(k["type"], "mirror");
     ASSERT_EQ(k["members"].size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(CtMorphTest, AddingAndReplacingDrives) {
     CT_GenMorph(c, 2, kCreateMirror, 0, nullptr, 0, 0, false);
     sent = morphsSent(from);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(at(sent[0], 20), 1u);
+    EXPECT_EQ(morphWordAt(sent[0], 20), 1u);
     const std::string before = configuration();
     from = uboemu::requestCount();
     EXPECT_EQ(thrown([&] { CT_GenMorph(c, 2, kCreateMirror, 0, nullptr, 0, 0, true); }), 323u);
@@ -110,7 +110,7 @@ TEST_F(CtMorphTest, AddingAndReplacingDrives) {
 
 // Every refusal of the adapter has its status and changes nothing.
 TEST_F(CtMorphTest, RefusalsLeaveTheConfiguration) {
-    ORVAPI_CONTEXT& c = openRw(adapter());
+    ORVAPI_CONTEXT& c = openRw(ctMorphAdapter());
     std::vector<ORV_DEVICE_ID> d4 = drives({4}), d0 = drives({0}), d44 = drives({4, 4});
     std::vector<ORV_DEVICE_ID> many(49, d4[0]);
     struct Case {
@@ -157,7 +157,7 @@ std::string crowded() {
 }
 
 TEST_F(CtMorphTest, MorphContainerChecksTheLimitsFirst) {
-    ORVAPI_CONTEXT& c = openRw(adapter(crowded()));
+    ORVAPI_CONTEXT& c = openRw(ctMorphAdapter(crowded()));
     const uint32_t owner = c.adapterList[0].adapterId;
     const ORV_CONTAINER_ID raid5{1, 0, owner}, volume{3, 0, owner};
     c.generalInformation.maxPartitions = 32;
@@ -188,7 +188,7 @@ TEST_F(CtMorphTest, MorphContainerChecksTheLimitsFirst) {
 TEST_F(CtMorphTest, SecondaryMembers) {
     std::string more = R"(, {"number": 4, "type": "mirror", "members": [{"disk": 2, "size": 4000},
                                                                        {"disk": 3, "size": 4000}]})";
-    ORVAPI_CONTEXT& c = openRw(adapter(more));
+    ORVAPI_CONTEXT& c = openRw(ctMorphAdapter(more));
     const uint32_t owner = c.adapterList[0].adapterId;
     const ORV_CONTAINER_ID mirrors[] = {{2, 0, owner}, {4, 0, owner}};
     const ORV_CONTAINER_ID mixed[] = {{2, 0, owner}, {3, 0, owner}};

@@ -16,7 +16,7 @@ using namespace ubo;
 using CtOperationsTest = ubotest::LifecycleTest;
 
 // A volume (1), a mirror (2) and a RAID-5 (3) on four disks of one set.
-const std::string kAdapter = R"("disk_sets": [{"label": "set"}], "disks": [
+const std::string kCtOperationsAdapter = R"("disk_sets": [{"label": "set"}], "disks": [
     {"bus": 0, "target": 0, "capacity": 100128, "disk_set": 0},
     {"bus": 0, "target": 1, "capacity": 100128, "disk_set": 0},
     {"bus": 0, "target": 2, "capacity": 100128, "disk_set": 0},
@@ -73,7 +73,7 @@ TEST_F(CtOperationsTest, RefusalsMapToTheirStatuses) {
          ORV_STS_SPLIT_FAILED},
     };
     for (const Case& k : cases) {
-        ORVAPI_CONTEXT& c = openRw(kAdapter + R"(, "faults": )" + k.faults);
+        ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter + R"(, "faults": )" + k.faults);
         std::string before = configuration();
         EXPECT_EQ(thrown([&] { k.call(c); }), k.expected) << k.what;
         if (std::string(k.what) != "destroy of a locked one")
@@ -85,9 +85,9 @@ TEST_F(CtOperationsTest, RefusalsMapToTheirStatuses) {
 
 TEST_F(CtOperationsTest, ReleasingIoChangesTheConfigurationOnlyWhenTheAdapterSaysSo) {
     for (uint32_t reply : {174u, 175u}) {
-        ORVAPI_CONTEXT& c =
-            openRw(kAdapter + R"(, "faults": [{"type": "reply", "code": 66, "reply": )" +
-                   std::to_string(reply) + "}]");
+        ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter +
+                                   R"(, "faults": [{"type": "reply", "code": 66, "reply": )" +
+                                   std::to_string(reply) + "}]");
         CT_LoadPartitionCache(c);
         CT_ReleaseIo(c);
         EXPECT_EQ(c.partitionCache->valid(), reply == 174u) << reply;
@@ -96,7 +96,7 @@ TEST_F(CtOperationsTest, ReleasingIoChangesTheConfigurationOnlyWhenTheAdapterSay
 
 TEST_F(CtOperationsTest, VerificationModes) {
     ORVAPI_CONTEXT& c =
-        openRw(kAdapter + R"(, "faults": [{"type": "reply", "code": 205, "status": 1},
+        openRw(kCtOperationsAdapter + R"(, "faults": [{"type": "reply", "code": 205, "status": 1},
         {"type": "reply", "code": 206, "total": 7}])");
     uint64_t from = uboemu::requestCount();
     EXPECT_EQ(thrown([&] { CT_SetContainerVerifyMode(c, 4); }), ORV_STS_GENERAL_FAILURE);
@@ -104,13 +104,13 @@ TEST_F(CtOperationsTest, VerificationModes) {
     // An adapter without verification modes refuses the command: nothing to set.
     EXPECT_EQ(thrown([&] { CT_SetContainerVerifyMode(c, 2); }), ORV_STS_OK);
     EXPECT_EQ(CT_GetContainerVerifyMode(c), 0u);  // 7 is no mode
-    ORVAPI_CONTEXT& plain = openRw(kAdapter);
+    ORVAPI_CONTEXT& plain = openRw(kCtOperationsAdapter);
     CT_SetContainerVerifyMode(plain, 3);
     EXPECT_EQ(CT_GetContainerVerifyMode(plain), 3u);
 }
 
 TEST_F(CtOperationsTest, WordsOfSparesSnapshotsAndCopies) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter + R"(, "faults": [
+    ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter + R"(, "faults": [
         {"type": "reply", "code": 41, "status": 0, "reply": 82},
         {"type": "reply", "code": 104, "status": 0, "reply": 232},
         {"type": "reply", "code": 48, "status": 0, "reply": 24}])");
@@ -143,13 +143,13 @@ TEST_F(CtOperationsTest, WordsOfSparesSnapshotsAndCopies) {
 // An inactive verification is answered at once; an active one is looked for
 // in five rounds of 200 ms, whether its task shows at once or never.
 TEST_F(CtOperationsTest, FindingTheVerificationTakesItsFiveRounds) {
-    ORVAPI_CONTEXT& idle = openRw(kAdapter);
+    ORVAPI_CONTEXT& idle = openRw(kCtOperationsAdapter);
     uint8_t details[56];
     uint64_t slept = uboemu::sleptMilliseconds();
     EXPECT_FALSE(CT_FindContainerVerifyTask(idle, details));
     EXPECT_EQ(uboemu::sleptMilliseconds(), slept);
 
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter);
     CT_StartStopContainerVerify(c, 1);
     EXPECT_EQ(thrown([&] { CT_StartStopContainerVerify(c, 7); }), ORV_STS_CONTAINER_NOT_FOUND);
     slept = uboemu::sleptMilliseconds();
@@ -160,8 +160,8 @@ TEST_F(CtOperationsTest, FindingTheVerificationTakesItsFiveRounds) {
     EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 1000u);
 
     // Reported active, but its task never shows.
-    ORVAPI_CONTEXT& ghost =
-        openRw(kAdapter + R"(, "faults": [{"type": "reply", "code": 175, "total": 1}])");
+    ORVAPI_CONTEXT& ghost = openRw(kCtOperationsAdapter +
+                                   R"(, "faults": [{"type": "reply", "code": 175, "total": 1}])");
     slept = uboemu::sleptMilliseconds();
     EXPECT_FALSE(CT_FindContainerVerifyTask(ghost, details));
     EXPECT_EQ(uboemu::sleptMilliseconds() - slept, 1000u);
@@ -170,7 +170,7 @@ TEST_F(CtOperationsTest, FindingTheVerificationTakesItsFiveRounds) {
 // What the operations leave on the adapter, read back through the
 // configuration commands.
 TEST_F(CtOperationsTest, TheAdapterKeepsWhatTheOperationsDid) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter);
     const uint32_t uid = containerDoc(1).is_null() ? 0 : 0x10000 + kAdapterId * 256 + 1;
 
     CT_MoveContainer(c, 1, 5);
@@ -199,7 +199,7 @@ TEST_F(CtOperationsTest, TheAdapterKeepsWhatTheOperationsDid) {
 }
 
 TEST_F(CtOperationsTest, MirrorsSplitsScrubsAndDestroys) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter);
     uint8_t info[kContainerInfoBytes];
     uint32_t kind = 0;
     CT_GenMirror(c, 1, 3);

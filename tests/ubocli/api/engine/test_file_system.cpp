@@ -14,7 +14,7 @@ using namespace ubo;
 using FileSystemTest = ubotest::LifecycleTest;
 
 // A volume (1) and a stripe of two mirrors (4 of 5 and 6).
-const std::string kAdapter = R"("disks": [
+const std::string kFileSystemAdapter = R"("disks": [
     {"bus": 0, "target": 0, "capacity": 100128}, {"bus": 0, "target": 1, "capacity": 100128},
     {"bus": 0, "target": 2, "capacity": 100128}, {"bus": 0, "target": 3, "capacity": 100128}],
   "containers": [
@@ -39,7 +39,7 @@ int zeroCommands(uint64_t from, uint32_t container) {
 // the host again; a member of a multilevel container or a missing container
 // is refused before anything is cleared, and a read-only open is refused.
 TEST_F(FileSystemTest, RemovingAFileSystemClearsTheContainer) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kFileSystemAdapter);
     struct Case {
         uint32_t container;
         ORV_STATUS expected;
@@ -63,14 +63,14 @@ TEST_F(FileSystemTest, RemovingAFileSystemClearsTheContainer) {
         std::string::npos);
     EXPECT_EQ(OrvRemoveFileSystem(c.handle, nullptr), ORV_STS_BAD_PARAMETER);
 
-    ORVAPI_CONTEXT& ro = openWith(kAdapter, ORV_ACC_READ_ONLY);
+    ORVAPI_CONTEXT& ro = openWith(kFileSystemAdapter, ORV_ACC_READ_ONLY);
     ORV_CONTAINER_ID volume{1, 0, 0};
     EXPECT_EQ(OrvRemoveFileSystem(ro.handle, &volume), 122);
 }
 
 // This host has no file-system commands or information of its own.
 TEST_F(FileSystemTest, CommandsAndInformationAreNotOnThisHost) {
-    ORVAPI_CONTEXT& c = openRw(kAdapter);
+    ORVAPI_CONTEXT& c = openRw(kFileSystemAdapter);
     ORV_CONTAINER_ID volume{1, 0, 0}, member{5, 0, 0};
     EXPECT_EQ(OrvFileSystemCommand(c.handle, &volume, 0), ORV_STS_NOT_ON_THIS_OS);
     EXPECT_EQ(OrvFileSystemCommand(c.handle, &member, 0), 142);

@@ -19,7 +19,7 @@ namespace {
 using namespace ubo;
 
 // A source of 40,000 sectors (1) and a backing container of 41,000 (2).
-const std::string kAdapter = R"("disk_sets": [{"label": "a"}], "disks": [
+const std::string kSnapshotCopyAdapter = R"("disk_sets": [{"label": "a"}], "disks": [
     {"bus": 0, "target": 0, "capacity": 300000, "disk_set": 0},
     {"bus": 0, "target": 1, "capacity": 300000, "disk_set": 0}],
   "containers": [
@@ -70,7 +70,7 @@ using SnapshotCopy = ubotest::LifecycleTest;
 TEST_F(SnapshotCopy, ASnapshotMadeInOneProcessIsFollowedInAnother) {
     // The host's clock stands still, so that only the second process's
     // sleeps move the copy on, however slowly the machine forks it.
-    ORVAPI_CONTEXT& c = openRw(kAdapter, R"("host": {"time": 1800000000})");
+    ORVAPI_CONTEXT& c = openRw(kSnapshotCopyAdapter, R"("host": {"time": 1800000000})");
     c.generalInformation.minChunkSize = 8192;
     c.generalInformation.maxChunkSize = 65536;
     c.generalInformation.featureFlags |= 1;

@@ -23,7 +23,7 @@ using ubotest::thrown;
 
 // Six disks of one set: a RAID-5 (1) on disks 0 to 2, a volume (3) on disk 3
 // and two volumes (30, 31) on disk 5; disk 4 is empty.
-std::string adapter(const std::string& faults) {
+std::string staleAdapter(const std::string& faults) {
     std::string s = R"("disk_sets": [{"label": "set"}], "disks": [)";
     for (int i = 0; i < 6; ++i)
         s += std::string(i ? ", " : "") + R"({"bus": 0, "target": )" + std::to_string(i) +
@@ -93,8 +93,8 @@ TEST_F(StaleAfterTest, ACommandCarriedOutButAnsweredWithAFailureLeavesTheCacheSt
             if (k.code == CT_CREATE_CONTAINER && std::string(answer) != R"("reply": 1)") continue;
             SCOPED_TRACE(std::string(k.what) + ", " + answer);
             ORVAPI_CONTEXT& c =
-                openRw(adapter(R"([{"type": "firmware_reply", "code": )" + std::to_string(k.code) +
-                               ", " + answer + R"(, "count": 1}])"));
+                openRw(staleAdapter(R"([{"type": "firmware_reply", "code": )" +
+                                    std::to_string(k.code) + ", " + answer + R"(, "count": 1}])"));
             c.generalInformation.minChunkSize = 16 * 1024;
             c.generalInformation.maxChunkSize = 64 * 1024;
             ASSERT_EQ(CT_LoadPartitionCache(c), ORV_STS_OK);

@@ -16,7 +16,7 @@ namespace {
 
 using namespace ubo;
 
-int collect(const char* line, void* context) {
+int collectLines(const char* line, void* context) {
     *static_cast<std::string*>(context) += line;
     return 0;
 }
@@ -25,7 +25,7 @@ class DiagnosticTest : public ubotest::ConfigTest {
   protected:
     std::string dump(ORV_HANDLE h, uint32_t mask, ORV_STATUS expected = ORV_STS_OK) {
         std::string out;
-        EXPECT_EQ(OrvDiagnostic(h, kDiagnosticText, &mask, collect, &out), expected);
+        EXPECT_EQ(OrvDiagnostic(h, kDiagnosticText, &mask, collectLines, &out), expected);
         return out;
     }
 };
@@ -175,7 +175,7 @@ TEST_F(DiagnosticTest, KindsAndTheAccessTheyNeed) {
     EXPECT_EQ(OrvDiagnostic(ro, kDiagnosticReconfig, nullptr, nullptr, nullptr),
               ORV_STS_NOT_OPEN_READ_WRITE);
     for (uint32_t kind : {4u, 6u, 100u})
-        EXPECT_EQ(OrvDiagnostic(ro, kind, nullptr, collect, &unused), ORV_STS_BAD_OPERATION);
+        EXPECT_EQ(OrvDiagnostic(ro, kind, nullptr, collectLines, &unused), ORV_STS_BAD_OPERATION);
     ORV_HANDLE rw = open(L"ubo0", ORV_ACC_READ_WRITE).handle;
     uint64_t before = uboemu::requestCount();
     EXPECT_EQ(OrvDiagnostic(rw, kDiagnosticReconfig, nullptr, nullptr, nullptr), ORV_STS_OK);
@@ -206,7 +206,7 @@ TEST_F(DiagnosticTest, TheBatterySectionFallsBackValueByValue) {
     c.generalInformation.adapterType = 13;
     uint32_t method = c.scsiMethodId;
     std::string out;
-    ASSERT_EQ(OrvDiagnostic(c.handle, kDiagnosticBattery, nullptr, collect, &out), ORV_STS_OK);
+    ASSERT_EQ(OrvDiagnostic(c.handle, kDiagnosticBattery, nullptr, collectLines, &out), ORV_STS_OK);
     EXPECT_EQ(out,
               "\n\nBattery Information\n-------------------"
               "\nBattery Serial Number:     Not Available"
@@ -225,7 +225,7 @@ TEST_F(DiagnosticTest, TheBatterySectionFallsBackValueByValue) {
     d.generalInformation.adapterType = 2;
     out.clear();
     uint32_t mask = kSectionBattery;
-    ASSERT_EQ(OrvDiagnostic(d.handle, kDiagnosticText, &mask, collect, &out), ORV_STS_OK);
+    ASSERT_EQ(OrvDiagnostic(d.handle, kDiagnosticText, &mask, collectLines, &out), ORV_STS_OK);
     EXPECT_NE(out.find("\nDesign capacity:           Unknown"), std::string::npos);
     EXPECT_NE(out.find("\nBattery Serial Number:     Unknown"), std::string::npos);
     // Type-18 boards with their own record.
@@ -233,7 +233,7 @@ TEST_F(DiagnosticTest, TheBatterySectionFallsBackValueByValue) {
     e.generalInformation.adapterType = 18;
     e.generalInformation.featureFlags = 0x200;
     out.clear();
-    ASSERT_EQ(OrvDiagnostic(e.handle, kDiagnosticBattery, nullptr, collect, &out), ORV_STS_OK);
+    ASSERT_EQ(OrvDiagnostic(e.handle, kDiagnosticBattery, nullptr, collectLines, &out), ORV_STS_OK);
     EXPECT_NE(out.find("\nBattery Serial Number:     NONE\nFull Charge Capacity:      1700 mAh"),
               std::string::npos);
     EXPECT_NE(out.find("\nTemperature:               31 C"), std::string::npos);
