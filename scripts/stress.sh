@@ -11,6 +11,7 @@
 #   REPEAT=20   runs of each test
 #   JOBS=2      tests at once, and compile jobs
 #   BUILD=0     use the tree as it is built
+#   RUN=0       only build (scripts/test.sh times the tree's build apart)
 #   SESSIONS=1  also the transcripts labelled "sessions" (their programs
 #               built too), whose sessions start an adapter-event thread; in
 #               the tsan tree any report from a program they start fails them
@@ -27,6 +28,7 @@ if [ "${BUILD:-1}" != 0 ]; then
     cmake --preset "$preset" >/dev/null &&
         cmake --build --preset "$preset" -j "${JOBS:-2}" --target "${programs[@]}" || exit 1
 fi
+[ "${RUN:-1}" = 0 ] && exit 0
 # A race report makes the test's run fail (exit code 66); the second process
 # of a test reports as the first does. Nothing is suppressed.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-exitcode=66 second_deadlock_stack=1}"

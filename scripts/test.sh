@@ -60,7 +60,7 @@ if ! scripts/build.sh ci; then
     status=1
     built=0
 fi
-stage_end build
+stage_end ci-build
 du -sh "$tree" 2>/dev/null | awk '{print "tree size " $1}'
 
 if ((built)); then
@@ -89,9 +89,20 @@ fi
 # Each test that starts threads or a second process, and each ubocli
 # transcript whose sessions start an adapter-event thread, once, built with
 # ThreadSanitizer: a race report (or any other report of it) fails the test.
-echo "=== threads under ThreadSanitizer ==="
-PRESET=tsan REPEAT=1 SESSIONS=1 JOBS="$jobs" CORES= TSAN_OPTIONS= scripts/stress.sh || status=1
-stage_end tsan
+echo "=== tsan build ==="
+tsan_built=1
+if ! PRESET=tsan SESSIONS=1 JOBS="$jobs" RUN=0 scripts/stress.sh; then
+    echo "build tsan failed" >&2
+    status=1
+    tsan_built=0
+fi
+stage_end tsan-build
+if ((tsan_built)); then
+    echo "=== threads under ThreadSanitizer ==="
+    PRESET=tsan REPEAT=1 SESSIONS=1 JOBS="$jobs" CORES= TSAN_OPTIONS= BUILD=0 scripts/stress.sh ||
+        status=1
+    stage_end tsan
+fi
 du -sh build/tsan 2>/dev/null | awk '{print "tree size " $1}'
 [ -n "${RAID_DROP_TREES:-}" ] && rm -rf build/tsan
 
