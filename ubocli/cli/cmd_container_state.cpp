@@ -102,7 +102,17 @@ int CmdContainerDelete(CTreskCmdCLI& cli, CParamList& params) {
     const uint32_t operation = SwitchIsTrue(params, "/unconditional") ? kOpDeleteUnconditional
                                : SwitchIsTrue(params, "/always")      ? kOpDeleteAlways
                                                                       : kOpDelete;
-    return RunOperation(cli, params, operation);
+    if (!CheckAdapterOpen(cli)) return 0;
+    CParamContainer* container = ResolvedContainerParam(cli, params, 0);
+    if (container == nullptr) return 0;
+    const ORV_STATUS st =
+        OrvContainer(cli.Session->Handle, container->GetValuePtr(), operation, nullptr);
+    // A container deleted by a delete that answers a later step's failure
+    // is said deleted first, so that whoever retries does not delete the
+    // container that now has its number.
+    if (st != ORV_STS_OK && !OrvContainerNote().empty())
+        cli.Print("%s\n", OrvContainerNote().c_str());
+    return ReportApiStatus(st, cli);
 }
 
 int CmdContainerSetIoDelay(CTreskCmdCLI& cli, CParamList& params) {

@@ -21,7 +21,7 @@ a single drive's volume its place without its drive.
   >     mirror["task"] = {"kind": "verify", "total": 100, "done": 25}
   > elif sys.argv[2] == "single":
   >     arrays = [single]
-  > elif sys.argv[2] == "singles":
+  > elif sys.argv[2] in ("singles", "cdrom", "gone"):
   >     arrays = [{"raid": "single", "unique_id": 77 + i, "name": name,
   >                "members": [{"channel": 0, "id": i, "blocks": 500000}]}
   >               for i, name in enumerate(["one", "two"])]
@@ -37,6 +37,10 @@ a single drive's volume its place without its drive.
   >         fault["opcode"] = opcode
   >     faults.append(fault)
   > devices = [{"id": i, "capacity": 1000000} for i in range(4)]
+  > if sys.argv[2] == "cdrom":
+  >     devices[0]["type"] = "cdrom"
+  > elif sys.argv[2] == "gone":
+  >     del devices[0]
   > adapter = {"driver": "moskev", "host": 3, "arrays": arrays, "faults": faults,
   >            "channels": [{"type": "sata", "ports": 4, "devices": devices}]}
   > json.dump({"host": {"time": 1000000000, "clock": "held"},
@@ -225,7 +229,9 @@ session, and the next process, list both containers.
 A drive's own INQUIRY (5) answered "not supported": that drive is left
 out, and the mirror keeps its number with the member missing; with both
 members' INQUIRY so (the second and third of the open), the mirror is listed
-with none, and the delete takes the mirror.
+with none, and the delete takes the mirror; its members, which it could not
+reach, may still hold its metadata: the delete says the mirror deleted,
+names them, and answers the failure.
 
   $ machine plain 5:5:0x24
   $ cli 'open DVN0 : container list'
@@ -249,6 +255,8 @@ with none, and the delete takes the mirror.
    1    Volume  488MB            None    0:02:0 64.0KB: 488MB 
    single
   Executing: container delete 0 
+  Deleted; metadata not wiped on: 0:0 0:1
+  Command Error: <General failure: The requested function failed.>
   $ cli 'open DVN0 : container list' | tail -n +5
   ----- ------ ------ --- ------ ------- ------ -------------
    0    Volume  488MB            None    0:02:0 64.0KB: 488MB 
@@ -261,7 +269,8 @@ first one's drive so (the second INQUIRY of the open); a single numbered
 before a mirror made in the same session, whose drive is so when the tree is
 built again after the create (the ninth INQUIRY of the session). Neither
 shifts the other container, the delete of number 0 takes that volume and no
-other, and the next process lists what is left. The clear that the create
+other (saying it deleted, with the drive it could not wipe named, before the
+failure it answers), and the next process lists what is left. The clear that the create
 starts (INITIALIZE ARRAY, 0xBF) goes unannounced: the adapter's event of its
 start would have the event thread build the tree once more, this time with
 the drive, at a moment no test can name.
@@ -287,6 +296,8 @@ the drive, at a moment no test can name.
    1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
    two
   Executing: container delete 0 
+  Deleted; metadata not wiped on: 0:0
+  Command Error: <General failure: The requested function failed.>
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
@@ -309,6 +320,8 @@ the drive, at a moment no test can name.
    1    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
                                          0:01:0 64.0KB: 244MB 
   Executing: container delete 0 
+  Deleted; metadata not wiped on: 0:2
+  Command Error: <General failure: The requested function failed.>
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
@@ -319,6 +332,66 @@ the drive, at a moment no test can name.
    0    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
                                          0:01:0 64.0KB: 244MB 
   [4218475381]
+
+A single drive's volume keeps its number whatever stands at its device.
+Two singles, the first one's device a CD-ROM drive ("cdrom"): its volume is
+listed as container 0, without its drive, and the delete of number 0 takes
+it and not "two"; nothing is wiped on a CD-ROM drive, so the delete is a
+plain success. The first one's drive gone from the channel ("gone"): the
+volume is listed as container 0 all the same, and its delete is refused by
+the adapter, whose single drive cannot be unconfigured without its drive:
+the delete answers that failure and nothing changes.
+
+  $ for order in cdrom gone; do
+  >   echo "## $order"
+  >   machine $order
+  >   cli 'open DVN0 : container list : container delete 0 : container list'
+  >   cli 'open DVN0 : container list' | tail -n +5
+  >   "${PYTHON:-python3}" -c 'import json, sys; print([a.get("unique_id") for a in json.load(open(sys.argv[1]))["drovan"]["adapters"][0]["arrays"]])' "$UBO_EMU_ROOT/scenario.json"
+  > done
+  ## cdrom
+  Executing: open "DVN0" 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume
+   1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  Executing: container delete 0 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  [78]
+  ## gone
+  Executing: open "DVN0" 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume
+   1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  Executing: container delete 0 
+  Command Error: <General failure: The requested function failed.>
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume
+   1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume
+   1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
+   two
+  [77, 78]
 
 A label is written to every member the array lists. The first member's
 read of its metadata (the fourth metadata read of the session: the open

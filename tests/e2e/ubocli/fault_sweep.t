@@ -253,8 +253,14 @@ listing's rows, --object-line), a run that reports no failure lists every
 one of them, and no other container is deleted or renamed (the machine). A
 single-drive volume whose drive is not there is still listed, without its
 drive (and so without the label its drive holds), as an array whose members
-are all absent is: two single-drive volumes, and one before a mirror, have
-their listings and a delete of container 0 swept with these answers.
+are all absent is: two single-drive volumes, the same with a CD-ROM drive
+where the first one's drive should be (a volume the configuration lists
+keeps its number whatever stands at its device), and one before a mirror,
+have their listings and a delete of container 0 swept with these answers.
+A delete that went through although a member's wipe failed, or although a
+member's drive did not answer and so could not be wiped, says so on a line
+of its own before the failure it answers ("Deleted; metadata not wiped on:"
+and the members): that line is part of the report.
 
 A label, a delete and a create are each followed by a listing in the same
 session: a change that failed after it acted must not leave the session
@@ -286,6 +292,7 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >    {"raid": "single", "unique_id": 78, "name": "two",
   >     "members": [{"channel": 0, "id": 1, "blocks": 500000}]}]}]}}
   > JSON
+  $ sed 's/{"id": 0, "capacity": 1000000}/{"id": 0, "type": "cdrom", "capacity": 1000000}/' singles.json > cdrom.json
   $ cat > first.json <<'JSON'
   > {"host": {"time": 1000000000, "clock": "held"},
   >  "drovan": {"adapters": [{"driver": "moskev", "host": 3,
@@ -322,13 +329,13 @@ numbers it gave, while a fresh process numbers what is left from 0).
   > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 02 :: a drive that answers its INQUIRY that it is not there is left out
   > except illegal24,illegal25,notready05 opcode 0x12 to 00 01 10 03 :: a drive that answers its INQUIRY that it is not there is left out
   > except illegal25,notready05 opcode 0x00 to 00 01 10 00 :: a drive whose TEST UNIT READY answers not ready or not there is shown not ready
-  > except notready05 opcode 0x00 to 00 01 10 01 :: a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+  > except illegal25,notready05 opcode 0x00 to 00 01 10 01 :: a drive whose TEST UNIT READY answers not ready or not there is shown not ready
   > except notready05 opcode 0x00 to 00 01 10 02 :: a drive whose TEST UNIT READY answers not ready or not there is shown not ready
   > machine drovan drovan.json
   > read 'open DVN0 : container list /full : disk list : task list'
   > sequence 'open DVN0 : container delete 1 : container list'
-  > known eio,status,illegal25 opcode 0x99 to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0x2A to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
   > known eio,status,illegal24 opcode 0x4A to 00 01 10 02 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > kinds eio status
   > change 'open DVN0 : task stop /all'
@@ -337,17 +344,17 @@ numbers it gave, while a fresh process numbers what is left from 0).
   > machine pair pair.json
   > change-first 'open DVN0 : container delete 0'
   > sequence 'open DVN0 : container delete 0 : controller list'
-  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
   > known eio,status,notready05 opcode 0xBB to 00 01 20 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > machine mirror mirror.json
   > sequence 'open DVN0 : container delete 0 : container list'
-  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+  > known eio,status,illegal25 opcode 0x99 to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+  > known eio,status,notready05 opcode 0x2A to 00 01 10 00 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+  > known eio,status,illegal24 opcode 0x99 to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+  > known eio,status,illegal25 opcode 0x2A to 00 01 10 01 :: drovan.adapters.*.channels.*.devices.*.metadata :: a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
   > known eio,status,notready05 opcode 0xBB to 00 01 20 :: drovan.adapters.*.channels.*.devices.*.metadata :: the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
   > machine free free.json
   > sequence 'open DVN0 : container create volume ((0,2,0),10G) : container list'
@@ -358,6 +365,10 @@ numbers it gave, while a fresh process numbers what is left from 0).
   > known eio,status,illegal25 opcode 0xBC to 00 01 21 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
   > known eio,status,notready05 opcode 0x4C to 00 01 21 :: drovan.adapters.*.channels.*.devices.*.metadata :: a failed write after the first leaves metadata for an array that was not made
   > machine singles singles.json
+  > kinds illegal24 illegal25 notready05
+  > read 'open DVN0 : container list /full : disk list : task list'
+  > change-first 'open DVN0 : container delete 0'
+  > machine cdrom cdrom.json
   > kinds illegal24 illegal25 notready05
   > read 'open DVN0 : container list /full : disk list : task list'
   > change-first 'open DVN0 : container delete 0'
@@ -391,6 +402,7 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >   --unchanged 'illegal24= opcode 0x(28|EE) ' --unchanged 'illegal25= opcode 0x(28|EE) ' \
   >   --unchanged 'notready05= opcode 0x(28|EE) ' \
   >   --object-line '^ (?P<number>[0-9]+) +[A-Z][a-z]+(?: .*\n (?P<name>\S*)|$)' \
+  >   --error-text '^Deleted; metadata not wiped on:' \
   >   drovan.table
   machine drovan
     command                                                    kind       requests reported unchanged excepted known faulty
@@ -447,6 +459,14 @@ numbers it gave, while a fresh process numbers what is left from 0).
     'open DVN0 : container delete 0'                           illegal24         9        3         6        0     0      0
                                                                illegal25         8        3         5        0     0      0
                                                                notready05        8        1         6        1     0      0
+  machine cdrom
+    command                                                    kind       requests reported unchanged excepted known faulty
+    'open DVN0 : container list /full : disk list : task list' illegal24         7        3         1        3     0      0
+                                                               illegal25         7        2         4        1     0      0
+                                                               notready05        7        1         6        0     0      0
+    'open DVN0 : container delete 0'                           illegal24         7        3         4        0     0      0
+                                                               illegal25         7        2         5        0     0      0
+                                                               notready05        7        2         5        0     0      0
   machine first
     command                                                    kind       requests reported unchanged excepted known faulty
     'open DVN0 : container list /full : disk list : task list' illegal24        11        3         8        0     0      0
@@ -463,9 +483,11 @@ numbers it gave, while a fresh process numbers what is left from 0).
                                                                status           14        4         5        0     5      0
   excepted runs, by kind and request:
     illegal24 opcode 0x12 to 00 01 10 00 (2): a drive that answers its INQUIRY that it is not there is left out
-    illegal24 opcode 0x12 to 00 01 10 01 (2): a drive that answers its INQUIRY that it is not there is left out
-    illegal24 opcode 0x12 to 00 01 10 02 (1): a drive that answers its INQUIRY that it is not there is left out
+    illegal24 opcode 0x12 to 00 01 10 01 (3): a drive that answers its INQUIRY that it is not there is left out
+    illegal24 opcode 0x12 to 00 01 10 02 (2): a drive that answers its INQUIRY that it is not there is left out
+    illegal24 opcode 0x12 to 00 01 10 03 (1): a drive that answers its INQUIRY that it is not there is left out
     illegal25 opcode 0x00 to 00 01 10 00 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
+    illegal25 opcode 0x00 to 00 01 10 01 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
     notready05 opcode 0x00 to 00 01 10 00 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
     notready05 opcode 0x00 to 00 01 10 01 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
     notready05 opcode 0x00 to 00 01 10 02 (1): a drive whose TEST UNIT READY answers not ready or not there is shown not ready
@@ -476,15 +498,15 @@ numbers it gave, while a fresh process numbers what is left from 0).
   known faults, reported over a third machine or a short listing, by command, kind and request:
     drovan 'open DVN0 : container create volume ((0,3))' eio opcode 0x4A to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
     drovan 'open DVN0 : container create volume ((0,3))' status opcode 0x4A to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
-    drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x2A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x2A to 00 01 10 02 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x4A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x99 to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' eio opcode 0x99 to 00 01 10 02 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     drovan 'open DVN0 : container delete 1 : container list' illegal24 opcode 0x4A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    drovan 'open DVN0 : container delete 1 : container list' illegal25 opcode 0x99 to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    drovan 'open DVN0 : container delete 1 : container list' notready05 opcode 0x2A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    drovan 'open DVN0 : container delete 1 : container list' status opcode 0x2A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' illegal25 opcode 0x99 to 00 01 10 02 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    drovan 'open DVN0 : container delete 1 : container list' notready05 opcode 0x2A to 00 01 10 02 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    drovan 'open DVN0 : container delete 1 : container list' status opcode 0x2A to 00 01 10 02 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     drovan 'open DVN0 : container delete 1 : container list' status opcode 0x4A to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    drovan 'open DVN0 : container delete 1 : container list' status opcode 0x99 to 00 01 10 02 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    drovan 'open DVN0 : container delete 1 : container list' status opcode 0x99 to 00 01 10 02 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio opcode 0x4C to 00 01 21 (1): a failed write after the first leaves metadata for an array that was not made
     free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio opcode 0x55 to 00 01 10 02 (1): a failed write after the first leaves metadata for an array that was not made
     free 'open DVN0 : container create stripe ((0,2,0),10G) (0,3,0) : container list' eio opcode 0x99 to 00 01 10 03 (1): a failed write after the first leaves metadata for an array that was not made
@@ -510,35 +532,35 @@ numbers it gave, while a fresh process numbers what is left from 0).
     label 'open DVN0 : container set label 0 Other : container list' status opcode 0x99 to 00 01 10 00 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
     label 'open DVN0 : container set label 0 Other : container list' status opcode 0x99 to 00 01 10 01 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
     label 'open DVN0 : container set label 0 Other : container list' status opcode 0xA0 to 00 01 20 (1): the first member is written before the next is read: a failure of a later read leaves the first relabelled
-    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x2A to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x2A to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x99 to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' eio opcode 0x99 to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     mirror 'open DVN0 : container delete 0 : container list' eio opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' illegal24 opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' illegal25 opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' illegal25 opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' notready05 opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' illegal24 opcode 0x99 to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' illegal25 opcode 0x2A to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' illegal25 opcode 0x99 to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' notready05 opcode 0x2A to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     mirror 'open DVN0 : container delete 0 : container list' notready05 opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x2A to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x2A to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x99 to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    mirror 'open DVN0 : container delete 0 : container list' status opcode 0x99 to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     mirror 'open DVN0 : container delete 0 : container list' status opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x2A to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x2A to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x99 to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' eio opcode 0x99 to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     pair 'open DVN0 : container delete 0 : controller list' eio opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' illegal24 opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' illegal25 opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' illegal25 opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' notready05 opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' illegal24 opcode 0x99 to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' illegal25 opcode 0x2A to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' illegal25 opcode 0x99 to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' notready05 opcode 0x2A to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     pair 'open DVN0 : container delete 0 : controller list' notready05 opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x2A to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x2A to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 00 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
-    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 01 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x2A to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x2A to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 00 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
+    pair 'open DVN0 : container delete 0 : controller list' status opcode 0x99 to 00 01 10 01 (1): a member whose wipe (its metadata, its first sector) fails keeps what it held: the adapter deletes the array all the same, and the delete names that member beside the wipe's failure
     pair 'open DVN0 : container delete 0 : controller list' status opcode 0xBB to 00 01 20 (1): the members' metadata is cleared before the adapter deletes the array: a failure between leaves the array over cleared members
 
 Two Drovan adapters, DVN0 with a mirror and a single-drive volume, DVN1

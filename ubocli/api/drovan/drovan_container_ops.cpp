@@ -6,6 +6,7 @@
 
 #include "ubocli/api/core/fib_transport.h"
 #include "ubocli/api/drovan/drovan_internal.h"
+#include "ubocli/api/engine/container_operation.h"
 #include "ubocli/drovan/library/quon_adapter.h"
 #include "ubocli/drovan/library/quon_hard_drive.h"
 #include "ubocli/drovan/library/quon_lib.h"
@@ -202,6 +203,9 @@ ORV_STATUS deleteContainer(DROVAN_HANDLE& h, QuonBasicLogicalDrive* ld, uint32_t
     // A failure names the members whose metadata is already gone, or those
     // that kept it: the status alone cannot say.
     if (!note.empty()) OrvUxDbgPrint(kDbgMisc, 1, "container delete: %s\n", note.c_str());
+    // A container that was deleted is said deleted, with the members whose
+    // wipe failed, beside the status of that failure.
+    if (deleted && r.GetReturnCode() != kRcSuccess) SetContainerNote(note);
     return DrovanTranslateReturn(r);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "ubocli/api/core/adapter_list.h"
 #include "ubocli/api/core/call_frame.h"
@@ -272,8 +273,21 @@ bool IsContainerUsageInUse(uint32_t usage) {
     }
 }
 
+namespace {
+thread_local std::string t_containerNote;
+}  // namespace
+
+const std::string& OrvContainerNote() {
+    return t_containerNote;
+}
+
+void SetContainerNote(const std::string& text) {
+    t_containerNote = text;
+}
+
 ORV_STATUS OrvContainer(ORV_HANDLE handle, const ORV_CONTAINER_ID* id, uint32_t operation,
                         const void* parameter) {
+    t_containerNote.clear();
     return ApiFrame(
         handle, Gate::ReadWriteDvnCap, "OrvContainer", [&](ORVAPI_CONTEXT& c) -> ORV_STATUS {
             if (c.kind == kContextRemote)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ubocli/api/core/orv_context.h"
@@ -86,6 +87,14 @@ bool IsContainerUsageInUse(uint32_t usage);
 // flag mask (19, 20, 16 bits) or the 16-byte label (22).
 ORV_STATUS OrvContainer(ORV_HANDLE handle, const ORV_CONTAINER_ID* id, uint32_t operation,
                         const void* parameter);
+// What the last OrvContainer of this thread did although it answers a
+// failure, as a line for the user (a container deleted whose member kept
+// its metadata: "Deleted; metadata not wiped on: 0:1"); empty when it did
+// nothing of the kind. A failure is thus never taken for a change that was
+// not made.
+const std::string& OrvContainerNote();
+// Set by the back end that made such a change.
+void SetContainerNote(const std::string& text);
 
 // The member containers of `number` that exist, then `number` itself,
 // appended to `out`; the count appended.

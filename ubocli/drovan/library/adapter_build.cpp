@@ -35,20 +35,15 @@ QuonAdapterFeatures* makeFeatures(const ControllerFuncPageView& f) {
     return features;
 }
 
-// A device page of a single drive or a spare: the node at the address it
-// names, null when there is none (the drive answered that it is not there).
-RaidObject* deviceOfPage(QuonAdapter* adapter, const JovDeviceConfigPage& page,
-                         const DevicePath& path) {
-    const int key = adapter->getControllerID();
-    int32_t deviceID = page.getDeviceId();
-    {
-        // A true id the adapter does not give for that path leaves the
-        // page's own id.
-        PresenceRead presence;
-        JovGetTrueID trueID(key, adapter->getDevicePath(), path);
-        if (trueID.succeeded()) deviceID = trueID.getResultByte();
-    }
-    return adapter->getObject(key, kUnset, kUnset, page.getChannel(), deviceID);
+// The device id a page of a single drive or a spare names: the true id the
+// adapter gives for its path, or else the page's own.
+int32_t deviceIdOfPage(QuonAdapter* adapter, const JovDeviceConfigPage& page,
+                       const DevicePath& path) {
+    // A true id the adapter does not give for that path leaves the page's
+    // own id.
+    PresenceRead presence;
+    JovGetTrueID trueID(adapter->getControllerID(), adapter->getDevicePath(), path);
+    return trueID.succeeded() ? trueID.getResultByte() : page.getDeviceId();
 }
 
 void addToConfig(QuonAdapter* adapter, QuonConfig* config, QuonBasicLogicalDrive* ld) {
@@ -67,30 +62,38 @@ void takeDevicePage(QuonAdapter* adapter, QuonConfig* config, const uint8_t* ent
     }
     if (kind != JovDeviceConfigPage::kSingle && kind != JovDeviceConfigPage::kSpare) return;
     const DevicePath path = appendPath(adapter->getDevicePath(), page.getPath());
-    RaidObject* node = deviceOfPage(adapter, page, path);
-    if (!node) {
-        // The drive is absent. A single's volume, which the configuration
-        // lists, still keeps its place and its number among the logical
-        // drives, without its drive, as an array whose members are all
-        // absent does; a spare adds nothing.
-        if (kind == JovDeviceConfigPage::kSingle)
-            addToConfig(adapter, config,
-                        QuonBasicLogicalDrive::buildSingleWithoutDrive(adapter, path, page));
-        return;
-    }
-    // Another kind of device at that address has no configuration to take.
-    if (!node->isA("QuonHardDrive")) return;
-    auto* drive = static_cast<QuonHardDrive*>(node);
+    const int32_t channel = page.getChannel();
+    const int32_t deviceID = deviceIdOfPage(adapter, page, path);
+    RaidObject* node =
+        adapter->getObject(adapter->getControllerID(), kUnset, kUnset, channel, deviceID);
+    QuonHardDrive* drive =
+        node && node->isA("QuonHardDrive") ? static_cast<QuonHardDrive*>(node) : nullptr;
     if (kind == JovDeviceConfigPage::kSpare) {
+        // A spare without a hard drive at its address adds nothing.
+        if (!drive) return;
         if (drive->getState() != QuonHardDrive::kFailed)
             drive->updateState(QuonHardDrive::kHotSpare);
         drive->setArrayUniqueID(static_cast<int32_t>(page.getArrayUniqueId()));
         drive->setConfigPath(path);
         return;
     }
-    drive->setConfigPath(path);
-    if (!drive->isConfiguredSingle()) return;
-    addToConfig(adapter, config, QuonBasicLogicalDrive::buildSingleDrive(adapter, drive, page));
+    if (drive) {
+        drive->setConfigPath(path);
+        // The drive itself says whether it is a configured single: one that
+        // says not has no volume of its own.
+        if (drive->isConfiguredSingle())
+            addToConfig(adapter, config,
+                        QuonBasicLogicalDrive::buildSingleDrive(adapter, drive, page));
+        return;
+    }
+    // The configuration lists a single drive's volume, but no hard drive
+    // takes it: the drive did not answer, or another kind of device stands
+    // there. The volume keeps its place and its number among the logical
+    // drives all the same, without its drive, as an array whose members
+    // are all absent does.
+    addToConfig(adapter, config,
+                QuonBasicLogicalDrive::buildSingleWithoutDrive(adapter, path, page, !node, channel,
+                                                               deviceID));
 }
 
 }  // namespace

@@ -57,8 +57,11 @@ std::vector<QuonHardDrive*> chunkDrives(QuonBasicLogicalDrive* ld, Adapter* a) {
 }
 
 // A member as the text of a failed delete names it: " channel:device".
+std::string memberName(int32_t channel, int32_t device) {
+    return " " + std::to_string(channel) + ":" + std::to_string(device);
+}
 std::string memberName(const QuonHardDrive* d) {
-    return " " + std::to_string(channelOf(d)) + ":" + std::to_string(d->getDeviceID());
+    return memberName(channelOf(d), d->getDeviceID());
 }
 
 std::string memberList(const std::string& names) {
@@ -205,6 +208,13 @@ ReturnStructure QuonBasicLogicalDrive::remove(std::string* note, bool* deleted) 
         (failed(w) ? notWiped : wiped) += memberName(d);
         if (failed(w)) wipeFailure = w;
     }
+    // A member whose drive did not answer at the build may still hold the
+    // array's metadata and its first sector: its wipe did not take place,
+    // and it is named as a failed one is.
+    for (const auto& [channel, device] : unanswered_) {
+        notWiped += memberName(channel, device);
+        if (!failed(wipeFailure)) wipeFailure = ReturnStructure(kRcBadStatus);
+    }
     ReturnStructure result;
     if (single) {
         JovConfigureSingleDrive unconfigure(key, path_);
@@ -216,7 +226,8 @@ ReturnStructure QuonBasicLogicalDrive::remove(std::string* note, bool* deleted) 
     if (failed(result)) return giveUp(result);
     if (deleted) *deleted = true;
     if (qa) QuonAdapter::releaseLogicalDriveID(qa, path_);
-    // The array is gone, but a member kept its metadata: not a success.
+    // The array is gone, but a member kept its metadata: not a success, and
+    // the note says both.
     if (failed(wipeFailure) && note)
         *note = "Deleted; metadata not wiped on:" + memberList(notWiped);
     return failed(wipeFailure) ? wipeFailure : result;

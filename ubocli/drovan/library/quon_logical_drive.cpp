@@ -188,7 +188,13 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildArray(QuonAdapter* a,
         }
         const int32_t channel = rec->getBusIndex(), device = rec->getDevice();
         QuonHardDrive* d = driveAt(a, channel, device);
-        if (!d) continue;
+        if (!d) {
+            // Nothing answered there: the drive may still hold the array's
+            // metadata, which a delete then cannot reach.
+            if (!a->getObject(key, kUnset, kUnset, channel, device))
+                node->unanswered_.emplace_back(channel, device);
+            continue;
+        }
         JovMetaData own;
         {
             JovReadMetaData read(key, d->getDevicePath());
@@ -273,9 +279,12 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildSingleDrive(QuonAdapter* a, Q
 }
 
 QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildSingleWithoutDrive(
-    QuonAdapter* a, const DevicePath& p, const JovDeviceConfigPage& e) {
+    QuonAdapter* a, const DevicePath& p, const JovDeviceConfigPage& e, bool unanswered,
+    int32_t channel, int32_t device) {
     const JovMetaData none;
-    return singleNode(a, p, e, none, false);
+    QuonBasicLogicalDrive* node = singleNode(a, p, e, none, false);
+    if (unanswered) node->unanswered_.emplace_back(channel, device);
+    return node;
 }
 
 }  // namespace ubo::drovan

@@ -266,5 +266,69 @@ TEST_F(LibraryTest, AFailedRemoveUnblocksTheArrayAndNamesTheWipedMembers) {
     EXPECT_EQ(note, "");
 }
 
+// A member whose drive did not answer at the build (its INQUIRY answered
+// that nothing is there) has no drive in the tree, so the delete cannot
+// wipe it: once the controller deleted the array, the delete answers a
+// failure and the note names that drive. Another kind of device at a
+// single's address holds nothing of the volume's: the delete is a plain
+// success.
+TEST_F(LibraryTest, ARemoveNamesTheMembersItCouldNotReach) {
+    // The INQUIRY of drive n is the (n + 1)-th of the build; the adapter's
+    // own comes first.
+    auto notThere = [](int drive) {
+        return R"(, "faults": [{"type": "status", "opcode": 18, "skip": )" +
+               std::to_string(drive + 1) + R"(, "count": 1, "status": 2, "key": 5, "asc": 37}])";
+    };
+    const std::string single = R"([{"raid": "single", "members": [{"channel": 0, "id": 3}]}])";
+    struct Case {
+        const char* name;
+        std::string channels, arrays, extra;
+        int32_t rc;
+        const char* note;
+        std::vector<int> opcodes;
+    } cases[] = {
+        {"a single whose drive did not answer",
+         kDisks,
+         single,
+         notThere(3),
+         kRcBadStatus,
+         "Deleted; metadata not wiped on: 0:3",
+         {0xA0, 0x4A}},
+        {"a mirror whose second member did not answer",
+         kDisks,
+         mirror(),
+         notThere(1),
+         kRcBadStatus,
+         "Deleted; metadata not wiped on: 0:1",
+         {0xA0, 0x4C, 0x99, 0x2A, 0xBB}},
+        {"a single at a CD-ROM",
+         sataDisks(3, R"({"id": 3, "type": "cdrom"})"),
+         single,
+         "",
+         kRcSuccess,
+         "",
+         {0xA0, 0x4A}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(adapterScenario(k.channels, k.arrays, k.extra));
+        rebuild();
+        ASSERT_NE(logicalDrive(), nullptr);
+        const uint64_t since = mark();
+        std::string note;
+        bool deleted = false;
+        const ReturnStructure r = lib_->deleteLogicalDrive(kLd, &note, &deleted);
+        EXPECT_EQ(r.GetReturnCode(), k.rc);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(note, k.note);
+        std::vector<int> sent = opcodesSince(since);
+        // The mirror's progress read (0x5A) comes before its block.
+        sent.erase(std::remove(sent.begin(), sent.end(), 0x5A), sent.end());
+        EXPECT_EQ(sent, k.opcodes);
+        rebuild();
+        EXPECT_EQ(logicalDrive(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace drovanlib
