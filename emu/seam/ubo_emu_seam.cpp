@@ -146,6 +146,14 @@ class UboEmuSeam final : public OsSeam {
         return ::rename(a.c_str(), b.c_str());
     }
 
+    int renameWith(const char* from, const char* to, unsigned flags) override {
+        std::string a, b;
+        const bool routedFrom = place(from, a), routedTo = place(to, b);
+        if (a.empty() || b.empty()) return fail(EFAULT);
+        if (routedFrom || routedTo) return fail(EXDEV);
+        return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), flags);
+    }
+
     // Within the sandbox only: the kernel's trees take no new directories.
     int mkdir(const char* path, mode_t mode) override {
         std::string p;

@@ -54,6 +54,9 @@ class LinuxSeam final : public OsSeam {
     int fstat(int fd, struct ::stat* st) override { return ::fstat(fd, st); }
     int unlink(const char* path) override { return ::unlink(path); }
     int rename(const char* from, const char* to) override { return ::rename(from, to); }
+    int renameWith(const char* from, const char* to, unsigned flags) override {
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+    }
     int mkdir(const char* path, mode_t mode) override { return ::mkdir(path, mode); }
     int mknod(const char* path, mode_t mode, dev_t dev) override {
         return ::mknod(path, mode, dev);

@@ -51,6 +51,9 @@ class OsSeam {
     virtual int fstat(int fd, struct ::stat* st) = 0;
     virtual int unlink(const char* path) = 0;
     virtual int rename(const char* from, const char* to) = 0;
+    // rename with renameat2's flags (RENAME_EXCHANGE, RENAME_NOREPLACE);
+    // EINVAL or ENOSYS where the file system or the kernel has none.
+    virtual int renameWith(const char* from, const char* to, unsigned flags) = 0;
     virtual int mkdir(const char* path, mode_t mode) = 0;
     virtual int mknod(const char* path, mode_t mode, dev_t dev) = 0;
     // The entries of a directory, without "." and "..".

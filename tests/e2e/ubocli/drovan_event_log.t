@@ -93,14 +93,15 @@ With nothing pending, the same session says nothing:
   1
   $ rmdir "$log.new"
 
-A directory where the log itself belongs: the event is taken and said to
-be lost, once:
+A directory where the log itself belongs: the read says so, once, and the
+event is taken and said to be lost, once:
 
   $ pend '[{"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}]'
   $ rm "$log"; mkdir "$log"
   $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
   $ cat err
+  ss/load:: /var/lock/StorShMem-512-0-evt: records not read: Operation not permitted
   ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: Operation not permitted
   $ grep -c '^ 0    Mirror' out
   1
@@ -109,21 +110,25 @@ be lost, once:
 
 A FIFO where the log belongs, and one where the back end's own event store
 belongs, are refused at once, as the directory is: nothing waits on them,
-and the session ends as always:
+each read says so once (the back end's store is first read as the session
+opens the adapter), and the session ends as always:
 
   $ rmdir "$log"; mkfifo "$log" "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv"
   $ timeout 30 ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
   $ cat err
+  ss/load:: /var/lock/StorShMem-512-0-orv: records not read: Operation not permitted
+  ss/load:: /var/lock/StorShMem-512-0-evt: records not read: Operation not permitted
   $ grep -c '^ 0    Mirror' out
   1
   $ test -p "$log" && test -p "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv" && echo "still FIFOs"
   still FIFOs
 
-A file of the user's own where the log belongs that is larger than any log
-(99 records, 51,480 bytes), here one of 1 GB, is refused unread, as the
-directory is: the session ends as always, at once, the event is said to be
-lost, and the file stays as it is:
+A log longer than any the session writes (99 records, 51,480 bytes), here
+a file of the user's own of 1 GB, is read as its newest 99 whole records,
+read from its end (a partial record at the end is ignored): the session
+ends as always, at once, and the event is kept as the last of the 99
+records written back, numbered on from those before it (zeros here):
 
   $ rm "$log" "$UBO_EMU_ROOT/var/lock/StorShMem-512-0-orv"
   $ truncate -s 1G "$log"
@@ -131,10 +136,14 @@ lost, and the file stays as it is:
   $ timeout 30 ubocli-emu 'open DVN0 : container list : close' > out 2> err
   [1]
   $ cat err
-  ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: File too large
   $ grep -c '^ 0    Mirror' out
   1
   $ events
   []
   $ stat -c %s "$log"
-  1073741824
+  51480
+  $ records | sort | uniq -c
+       98 520 0 0 0 0
+        1 520 1 3 3 130
+  $ records | tail -1
+  520 1 3 3 130

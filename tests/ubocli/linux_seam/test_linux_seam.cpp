@@ -10,10 +10,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "ubocli/os/os_seam.h"
@@ -79,6 +82,42 @@ TEST(LinuxSeam, FilesLocksAndDirectories) {
     EXPECT_NE(entries[0].ino, 0u);
     EXPECT_EQ(os().unlink(path.c_str()), 0);
     std::filesystem::remove(dir);
+}
+
+// The renames a store is put in place with: an exchange that leaves the
+// file replaced at the other name, one that finds nothing at the target and
+// changes nothing, and a rename that never replaces.
+TEST(LinuxSeam, RenamesThatExchangeOrKeepWhatIsThere) {
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/ubo-renames-" +
+                            std::to_string(::getpid());
+    std::filesystem::create_directory(dir);
+    const std::string a = dir + "/a", b = dir + "/b", gone = dir + "/gone";
+    const auto text = [](const std::string& path) {
+        std::ifstream f(path);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    std::ofstream(a) << "new";
+    std::ofstream(b) << "old";
+    const int rc = os().renameWith(a.c_str(), b.c_str(), RENAME_EXCHANGE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "no exchange on this file system";
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(text(b), "new");
+    EXPECT_EQ(text(a), "old");
+    errno = 0;
+    EXPECT_EQ(os().renameWith(a.c_str(), gone.c_str(), RENAME_EXCHANGE), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(text(a), "old");
+    errno = 0;
+    EXPECT_EQ(os().renameWith(a.c_str(), b.c_str(), RENAME_NOREPLACE), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(text(b), "new");
+    EXPECT_EQ(os().renameWith(a.c_str(), gone.c_str(), RENAME_NOREPLACE), 0);
+    EXPECT_EQ(text(gone), "old");
+    EXPECT_FALSE(std::filesystem::exists(a));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LinuxSeam, ClockAndSleep) {

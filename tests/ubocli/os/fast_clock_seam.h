@@ -53,6 +53,9 @@ class FastClockSeam : public ubo::sys::OsSeam {
     int fstat(int fd, struct ::stat* s) override { return real_.fstat(fd, s); }
     int unlink(const char* p) override { return real_.unlink(p); }
     int rename(const char* a, const char* b) override { return real_.rename(a, b); }
+    int renameWith(const char* a, const char* b, unsigned f) override {
+        return real_.renameWith(a, b, f);
+    }
     int mkdir(const char* p, mode_t m) override { return real_.mkdir(p, m); }
     int mknod(const char* p, mode_t m, dev_t d) override { return real_.mknod(p, m, d); }
     int readDir(const char* p, std::vector<ubo::sys::DirEntry>& e) override {

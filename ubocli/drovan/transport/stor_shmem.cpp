@@ -38,20 +38,33 @@ bool ours(const struct ::stat& st) {
     return S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid();
 }
 
-// Reads the file behind fd up to its end, or until it has given more than
-// most bytes: false on a read error or a file longer than that.
-bool readAtMost(int fd, size_t most, std::vector<uint8_t>& out) {
-    out.resize(most + 1);
+// Reads the file behind fd from where it stands up to its end, or until
+// it has given `most` bytes: 0, or the errno of a failed read.
+int readUpTo(int fd, size_t most, std::vector<uint8_t>& out) {
+    out.resize(most);
     size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = sys::os().read(fd, out.data() + got, out.size() - got);
+    while (got < most) {
+        const ssize_t n = sys::os().read(fd, out.data() + got, most - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
+        if (n < 0) return errno;
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
     out.resize(got);
-    return got <= most;
+    return 0;
+}
+
+// Reads the newest whole records of a file of `size` bytes, as many as a
+// store keeps: what a read of every record, each pushed in turn, would keep,
+// without reading the rest. A partial record at the end is left out.
+int readNewest(int fd, int64_t size, std::vector<uint8_t>& out) {
+    constexpr int64_t kKept = StorShMem::kLimit - 1;
+    const int64_t whole = size / StorShMem::kRecordSize;
+    const int64_t skipped = whole > kKept ? whole - kKept : 0;
+    if (skipped > 0 &&
+        sys::os().lseek(fd, static_cast<off_t>(skipped * StorShMem::kRecordSize), SEEK_SET) < 0)
+        return errno;
+    return readUpTo(fd, static_cast<size_t>((whole - skipped) * StorShMem::kRecordSize), out);
 }
 
 bool writeAll(int fd, const uint8_t* p, size_t n) {
@@ -115,10 +128,22 @@ class NewFile {
         fd_ = -1;
         return sys::os().close(fd) != 0 ? errno : 0;
     }
-    // Renames the closed file over `target`: 0, or the errno.
-    int replace(const std::string& target) {
-        if (sys::os().rename(path_.c_str(), target.c_str()) != 0) return errno;
+    // Renames the closed file to `target` with renameat2's flags (0: a
+    // plain rename over it): 0, or the errno. With RENAME_EXCHANGE, what
+    // stood at `target` is at this file's name afterwards.
+    int replace(const std::string& target, unsigned flags) {
+        const int rc = flags == 0 ? sys::os().rename(path_.c_str(), target.c_str())
+                                  : sys::os().renameWith(path_.c_str(), target.c_str(), flags);
+        if (rc != 0) return errno;
         placed_ = true;
+        return 0;
+    }
+    // Exchanges back what an exchange with `target` put at this file's
+    // name: 0, this file is there again (and removed with this object); or
+    // the errno, and the other file stays at this name.
+    int takeBack(const std::string& target) {
+        if (sys::os().renameWith(path_.c_str(), target.c_str(), RENAME_EXCHANGE) != 0) return errno;
+        placed_ = false;
         return 0;
     }
 
@@ -202,12 +227,25 @@ StorShMem::Seen StorShMem::seenAs(const struct ::stat& st) {
     const auto ns = [](const struct ::timespec& t) {
         return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
-    return {true,
-            static_cast<uint64_t>(st.st_dev),
-            static_cast<uint64_t>(st.st_ino),
-            static_cast<int64_t>(st.st_size),
-            ns(st.st_ctim),
-            ns(st.st_mtim)};
+    Seen seen;
+    seen.present = true;
+    seen.device = static_cast<uint64_t>(st.st_dev);
+    seen.inode = static_cast<uint64_t>(st.st_ino);
+    seen.size = static_cast<int64_t>(st.st_size);
+    seen.changed = ns(st.st_ctim);
+    seen.modified = ns(st.st_mtim);
+    return seen;
+}
+
+bool StorShMem::sameContents(const Seen& a, const Seen& b) {
+    return a.present && b.present && a.device == b.device && a.inode == b.inode &&
+           a.size == b.size && a.modified == b.modified;
+}
+
+void StorShMem::reportUnread(int err) {
+    if (err == unreadSaid_) return;
+    unreadSaid_ = err;
+    std::fprintf(stderr, "ss/load:: %s: records not read: %s\n", path_.c_str(), std::strerror(err));
 }
 
 StorShMem::Seen StorShMem::load() {
@@ -215,22 +253,46 @@ StorShMem::Seen StorShMem::load() {
     // Never waits on what stands at the path: a FIFO opens at once and is
     // then refused, as anything else that is not our own regular file.
     const int fd = os.open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
     struct ::stat st {};
-    std::vector<uint8_t> bytes;
-    // No more is read than the largest store holds: a larger file is none
-    // of ours, however large it is.
-    const bool good = os.fstat(fd, &st) == 0 && ours(st) && st.st_size <= kLargestFile &&
-                      readAtMost(fd, static_cast<size_t>(kLargestFile), bytes);
-    os.close(fd);
-    if (!good) return {};
-    records_.clear();
-    Record r;
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        std::memcpy(r.data(), bytes.data() + at, kRecordSize);
-        push(records_, r);
+    Seen seen;
+    if (fd < 0) {
+        const int err = errno;
+        if (err != ENOENT) {
+            if (os.lstat(path_.c_str(), &st) == 0) {
+                // A link, a socket, or a file of ours this process may not
+                // read.
+                seen = seenAs(st);
+                seen.error = ours(st) ? err : EPERM;
+            } else if (errno != ENOENT) {
+                seen.error = err;
+            }
+        }
+    } else {
+        std::vector<uint8_t> bytes;
+        if (os.fstat(fd, &st) != 0) {
+            seen.error = errno;
+        } else {
+            seen = seenAs(st);
+            seen.error = ours(st) ? readNewest(fd, seen.size, bytes) : EPERM;
+        }
+        os.close(fd);
+        if (seen.error == 0) {
+            seen.file = true;
+            records_.clear();
+            Record r;
+            for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+                std::memcpy(r.data(), bytes.data() + at, kRecordSize);
+                push(records_, r);
+            }
+        }
     }
-    return seenAs(st);
+    // Nothing at the path is a store not made yet; anything else that was
+    // not read is said.
+    if (seen.error != 0)
+        reportUnread(seen.error);
+    else
+        unreadSaid_ = 0;
+    return seen;
 }
 
 int StorShMem::stillSeen(const Seen& seen) const {
@@ -243,14 +305,12 @@ int StorShMem::stillSeen(const Seen& seen) const {
     }
     // Something at the path that is not a store of ours stays as it is.
     if (!ours(st)) return EPERM;
-    if (st.st_size > kLargestFile) return EFBIG;
     // A store put there since the load (one put back, say) keeps its
     // records.
     const Seen now = seenAs(st);
-    if (!seen.file || now.device != seen.device || now.inode != seen.inode ||
-        now.size != seen.size || now.changed != seen.changed || now.modified != seen.modified)
-        return kNotTheStoreRead;
-    return 0;
+    if (!sameContents(now, seen) || now.changed != seen.changed) return kNotTheStoreRead;
+    // A file load could not read is not written over either.
+    return seen.error;
 }
 
 int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const {
@@ -267,11 +327,37 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
     for (const Record& r : records)
         if (!writeAll(file.descriptor(), r.data(), r.size())) return errno;
     if (const int err = file.close()) return err;
-    // The path is looked at again right before the rename, with nothing in
-    // between: every writer of the library waits on the store's lock, held
-    // here, so only a process outside it can change the path in that gap.
+    // Every writer of the library waits on the store's lock, held here, so
+    // only a process outside it can change the path from here on: it is
+    // looked at once more, and the rename itself takes the place only of
+    // what the load saw.
     if (const int err = stillSeen(seen)) return err;
-    return file.replace(path_);
+    if (!seen.file) {
+        // Nothing usable was there: the store goes only where there is
+        // still nothing.
+        const int err = file.replace(path_, RENAME_NOREPLACE);
+        if (err == EEXIST) return kNotTheStoreRead;
+        if (err != EINVAL && err != ENOSYS) return err;
+        return file.replace(path_, 0);  // no such rename here: the check just made stands
+    }
+    // The store read is exchanged with the new one and looked at where the
+    // new one was; anything else that came out goes back.
+    if (const int err = file.replace(path_, RENAME_EXCHANGE)) {
+        if (err == ENOENT) return kNotTheStoreRead;  // taken away: it stays away
+        if (err != EINVAL && err != ENOSYS) return err;
+        return file.replace(path_, 0);
+    }
+    if (os.lstat(temp.c_str(), &st) == 0 && sameContents(seenAs(st), seen)) {
+        os.unlink(temp.c_str());
+        return 0;
+    }
+    const int err = file.takeBack(path_);
+    if (err == 0) return kNotTheStoreRead;
+    // The file that came out could not go back: it is left where it came
+    // out, not removed, and said; the records are in the store.
+    std::fprintf(stderr, "ss/save:: %s: the file found there is left at %s: %s\n", path_.c_str(),
+                 temp.c_str(), std::strerror(err));
+    return 0;
 }
 
 void StorShMem::reportLost(size_t count, const char* what, int err) const {

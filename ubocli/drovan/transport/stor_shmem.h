@@ -53,14 +53,18 @@ class LinuxLocker final : public Locker {
 };
 
 // A file of 520-byte records, oldest first, at /var/lock/StorShMem-<key>
-// <suffix>; at most 99 are kept. Every change runs under the store's own
-// lock file. The file is replaced through a temporary file and a rename, so
-// a crash never leaves it half written; a file at the path that is not a
-// regular file of this user, or that is larger than any store this class
-// writes, is neither read nor replaced, and nothing waits on it (a FIFO is
-// refused at once). A write replaces only the file the load before it read,
-// or puts the store where that load found nothing usable and there is still
-// nothing; anything else that stands at the path by then is left as it is.
+// <suffix>; at most 99 are kept. A load reads only the newest 99 whole
+// records, from the file's end, whatever its length (a partial record at
+// the end is ignored), so a longer file is cut to them by the next write.
+// Every change runs under the store's own lock file. The file is replaced
+// through a temporary file and a rename, so a crash never leaves it half
+// written; a file at the path that is not a regular file of this user, or
+// that cannot be read, is neither read nor replaced, and nothing waits on it
+// (a FIFO is refused at once); the read says so, once while it lasts. A
+// write replaces only the file the load before it read, or puts the store
+// where that load found nothing usable and there is still nothing; anything
+// else that stands at the path by then, up to the rename itself, is left as
+// it is.
 class StorShMem {
   public:
     static constexpr int kRecordSize = 520;
@@ -68,7 +72,8 @@ class StorShMem {
     // A store holds one record less than this: the one that reaches it
     // pushes out the oldest.
     static constexpr int kLimit = 100;
-    // The largest file a store is written as (records only, no header).
+    // The largest file a store is written as (records only, no header), and
+    // the most a load reads.
     static constexpr long kLargestFile = static_cast<long>(kLimit - 1) * kRecordSize;
 
     StorShMem(int key, const char* suffix);
@@ -101,26 +106,33 @@ class StorShMem {
     const std::string& path() const { return path_; }
 
   private:
-    // The file a load read, as it was then (an inode freed and given to a
-    // new file, or a file changed since, is not the same), or none: nothing
-    // usable stood at the path.
+    // What a load found at the path, as it was then (an inode freed and
+    // given to a new file, or a file changed since, is not the same): the
+    // store it read, something it could not read and why, or nothing.
     struct Seen {
-        bool file = false;
+        bool file = false;     // a store was read
+        bool present = false;  // something stood at the path (the fields below)
         uint64_t device = 0;
         uint64_t inode = 0;
         int64_t size = 0;
         int64_t changed = 0;   // ctime, in nanoseconds
         int64_t modified = 0;  // mtime, in nanoseconds
+        int error = 0;         // why what stood there was not read
     };
     // A write refused because the path no longer names what load saw.
     static constexpr int kNotTheStoreRead = -1;
 
     static Seen seenAs(const struct ::stat& st);
+    // The same file, its contents unchanged; the ctime is left out, since a
+    // rename changes it.
+    static bool sameContents(const Seen& a, const Seen& b);
     Seen load();
+    // Says once, while it lasts, why the store at the path was not read.
+    void reportUnread(int err);
     // 0 when the path still names what load saw (see Seen); else the
     // reason the store may not be replaced: EPERM (not our own regular
-    // file), EFBIG (larger than any store), kNotTheStoreRead, or the errno
-    // of lstat.
+    // file), why load could not read the file still there, kNotTheStoreRead,
+    // or the errno of lstat.
     int stillSeen(const Seen& seen) const;
     // Puts these records in the place of the file load saw through the
     // temporary file: 0, or the errno of the failure (EPERM: the path, or
@@ -134,6 +146,7 @@ class StorShMem {
     std::string path_;
     LinuxLocker* locker_;
     std::deque<Record> records_;
+    int unreadSaid_ = 0;  // the reason last said by reportUnread, 0 once read
 };
 
 }  // namespace ubo::drovan

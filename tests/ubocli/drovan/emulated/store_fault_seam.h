@@ -3,7 +3,9 @@
 // refused (an immutable file), a read-only directory, and the opens that the
 // kernel would hold for ever (a FIFO opened without O_NONBLOCK and no one at
 // its other end), which are counted and answered EINTR instead of hanging
-// the test; and a hook between a store's load and its write.
+// the test; an open or a read of a store that fails; another user; the bytes
+// read; and hooks between a store's load and its write and right before the
+// rename that puts it in place.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -25,6 +28,10 @@ class StoreFaultSeam : public LockRefusingSeam {
 
     int open(const char* p, int f, mode_t m) override {
         if ((f & O_CREAT) && std::string(p).ends_with(".new")) runOnce(beforeNewFile);
+        if (openError != 0 && !(f & O_CREAT) && std::string(p).ends_with(openRefusedAt)) {
+            errno = openError;
+            return -1;
+        }
         struct ::stat st {};
         const bool exists = FastClockSeam::lstat(p, &st) == 0;
         if (exists && S_ISFIFO(st.st_mode) && !(f & O_NONBLOCK)) {
@@ -45,16 +52,37 @@ class StoreFaultSeam : public LockRefusingSeam {
         return LockRefusingSeam::lstat(p, st);
     }
     int rename(const char* from, const char* to) override {
-        if (readOnly && (underLockDir(from) || underLockDir(to))) {
-            errno = EROFS;
-            return -1;
-        }
-        if (renameError != 0 && std::string(to).ends_with(renameRefusedTo)) {
-            errno = renameError;
+        if (const int err = renameFault(from, to)) {
+            errno = err;
             return -1;
         }
         return FastClockSeam::rename(from, to);
     }
+    int renameWith(const char* from, const char* to, unsigned flags) override {
+        if (const int err = renameFault(from, to)) {
+            errno = err;
+            return -1;
+        }
+        if (noRenameFlags) {
+            errno = EINVAL;
+            return -1;
+        }
+        if ((flags & RENAME_EXCHANGE) && exchangesLeft >= 0 && exchangesLeft-- == 0) {
+            errno = EIO;
+            return -1;
+        }
+        return FastClockSeam::renameWith(from, to, flags);
+    }
+    ssize_t read(int fd, void* b, size_t n) override {
+        if (readError != 0) {
+            errno = readError;
+            return -1;
+        }
+        const ssize_t got = FastClockSeam::read(fd, b, n);
+        if (got > 0) bytesRead += static_cast<size_t>(got);
+        return got;
+    }
+    uid_t getuid() override { return FastClockSeam::getuid() + uidShift; }
     int unlink(const char* p) override {
         if (readOnly && underLockDir(p)) {
             errno = EROFS;
@@ -68,6 +96,22 @@ class StoreFaultSeam : public LockRefusingSeam {
     // and when the write makes its temporary file, after that first look.
     std::function<void()> beforeWrite;
     std::function<void()> beforeNewFile;
+    // Run once right before a rename onto a store's path.
+    std::function<void()> beforeRename;
+    // While not 0, an open of a path that ends with openRefusedAt fails with
+    // it; every read fails with readError.
+    std::atomic<int> openError{0};
+    std::string openRefusedAt;
+    std::atomic<int> readError{0};
+    // Bytes every read has given.
+    std::atomic<size_t> bytesRead{0};
+    // Added to the user id: every file of this user looks another's.
+    uid_t uidShift = 0;
+    // While set, renames with flags fail as where the file system has none.
+    std::atomic<bool> noRenameFlags{false};
+    // While not negative, the exchanges still let through before one fails
+    // with EIO.
+    std::atomic<int> exchangesLeft{-1};
     // Opens the kernel would have held.
     std::atomic<int> wouldBlock{0};
     // While set, /var/lock takes no change, as on a read-only file system.
@@ -78,6 +122,14 @@ class StoreFaultSeam : public LockRefusingSeam {
     std::string renameRefusedTo;
 
   private:
+    int renameFault(const char* from, const char* to) {
+        if (readOnly && (underLockDir(from) || underLockDir(to))) return EROFS;
+        if (renameError != 0 && std::string(to).ends_with(renameRefusedTo)) return renameError;
+        const std::string target(to);
+        if (target.starts_with("/var/lock/StorShMem-") && !target.ends_with(".new"))
+            runOnce(beforeRename);
+        return 0;
+    }
     static void runOnce(std::function<void()>& hook) {
         if (!hook) return;
         const std::function<void()> run = std::move(hook);

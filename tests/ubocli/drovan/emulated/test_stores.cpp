@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -236,13 +237,14 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
         std::function<void(const std::string&, ubotest::StoreFaultSeam&)> plant;
         bool heldOne;  // a record was there before the fault
         const char* why;
+        bool unread = false;  // the read says it too
     };
     const Case cases[] = {
         {"-10-orv", "a directory at the store's path",
          [](const std::string& path, ubotest::StoreFaultSeam&) {
              std::filesystem::create_directories(path);
          },
-         false, "Operation not permitted"},
+         false, "Operation not permitted", true},
         {"-11-orv", "a directory at the temporary name",
          [](const std::string& path, ubotest::StoreFaultSeam&) {
              std::filesystem::create_directories(path + ".new");
@@ -252,7 +254,7 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
          [](const std::string& path, ubotest::StoreFaultSeam&) {
              ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
          },
-         false, "Operation not permitted"},
+         false, "Operation not permitted", true},
         {"-13-orv", "a store the rename may not replace",
          [](const std::string&, ubotest::StoreFaultSeam& seam) {
              seam.renameRefusedTo = "/StorShMem-512-13-orv";
@@ -274,6 +276,12 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
         }
         c.plant(path, seam);
         const std::filesystem::file_status before = std::filesystem::symlink_status(path);
+        const std::string head = "ss/save:: /var/lock/" + name + ": ";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.getCount(), c.heldOne ? 1 : 0);
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            c.unread ? "ss/load:: /var/lock/" + name + ": records not read: " + c.why + "\n" : "");
         testing::internal::CaptureStderr();
         EXPECT_TRUE(store.appendAll([](const std::deque<Record>&, std::vector<Record>&) {}));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a poll with nothing to store";
@@ -286,7 +294,6 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
         }));
         EXPECT_FALSE(store.append(recordOf(4).data()));
         EXPECT_TRUE(asked);
-        const std::string head = "ss/save:: /var/lock/" + name + ": ";
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   head + "2 records not recorded: " + c.why + "\n" + head +
                       "1 record not recorded: " + c.why + "\n");
@@ -325,18 +332,20 @@ void putStore(const std::string& path, std::initializer_list<uint32_t> numbers) 
 // load found nothing usable and there is still nothing: a store put at the
 // path between the load and the write (put back after a FIFO or a directory
 // stood there, or in the place of the one read, also once the write has made
-// its temporary file) keeps its records, a store taken away stays away, and
-// the records of the append are said to be lost.
+// its temporary file, or at the very rename) keeps its records, a store taken
+// away stays away, and the records of the append are said to be lost.
 TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
+    // When the outside hand acts: between the load and the write, once the
+    // write has made its temporary file, or right before the rename.
+    enum class When { Load, NewFile, Rename };
     struct Case {
         const char* suffix;
         const char* what;
         std::function<void(const std::string&, StorShMem&)> before;  // what load finds
-        // Between the load and the write, or with `late` between the
-        // temporary file and the rename.
         std::function<void(const std::string&)> between;
         bool kept;  // the append reaches the file
-        bool late = false;
+        When when = When::Load;
+        bool noRenameFlags = false;  // a file system without exchange
     };
     const auto fifo = [](const std::string& path, StorShMem&) {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -352,24 +361,35 @@ TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
         std::filesystem::remove(path);
         putStore(path, {130, 131, 132});
     };
+    const auto takeAway = [](const std::string& path) { std::filesystem::remove(path); };
+    const auto untouched = [](const std::string&) {};
     const Case cases[] = {
         {"-20-evt", "nothing, then a store", nothing, putBack, false},
         {"-21-evt", "a FIFO, then the store put back", fifo, putBack, false},
         {"-22-evt", "a directory, then the store put back", directory, putBack, false},
         {"-23-evt", "the store, then another in its place", held, putBack, false},
-        {"-24-evt", "the store, then nothing", held,
-         [](const std::string& path) { std::filesystem::remove(path); }, false},
-        {"-25-evt", "a FIFO, then still nothing", fifo,
-         [](const std::string& path) { std::filesystem::remove(path); }, true},
-        {"-26-evt", "the store, untouched", held, [](const std::string&) {}, true},
+        {"-24-evt", "the store, then nothing", held, takeAway, false},
+        {"-25-evt", "a FIFO, then still nothing", fifo, takeAway, true},
+        {"-26-evt", "the store, untouched", held, untouched, true},
         {"-30-evt", "the store, then another in its place once the write has begun", held, putBack,
-         false, true},
+         false, When::NewFile},
         {"-31-evt", "nothing, then a store once the write has begun", nothing, putBack, false,
-         true},
+         When::NewFile},
+        {"-33-evt", "the store, then another in its place at the rename", held, putBack, false,
+         When::Rename},
+        {"-34-evt", "the store, then nothing at the rename", held, takeAway, false, When::Rename},
+        {"-35-evt", "nothing, then a store at the rename", nothing, putBack, false, When::Rename},
+        {"-37-evt", "the store, untouched up to the rename", held, untouched, true, When::Rename},
+        {"-38-evt", "nothing, still nothing at the rename", nothing, untouched, true, When::Rename},
+        {"-39-evt", "the store, untouched, where renames take no flags", held, untouched, true,
+         When::Rename, true},
+        {"-40-evt", "nothing, still nothing, where renames take no flags", nothing, untouched, true,
+         When::Rename, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ubotest::StoreFaultSeam seam;
+        seam.noRenameFlags = c.noRenameFlags;
         const std::string name = std::string("StorShMem-512") + c.suffix;
         const std::string path = lockDir() + "/" + name;
         std::filesystem::create_directories(lockDir());
@@ -377,7 +397,10 @@ TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
         c.before(path, store);
         std::string between;
         bool ran = false;
-        (c.late ? seam.beforeNewFile : seam.beforeWrite) = [&] {
+        std::function<void()>& hook = c.when == When::Load      ? seam.beforeWrite
+                                      : c.when == When::NewFile ? seam.beforeNewFile
+                                                                : seam.beforeRename;
+        hook = [&] {
             c.between(path);
             between = bytesOf(path);
             ran = true;
@@ -389,19 +412,34 @@ TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
                 added.push_back(recordOf(next));
                 added.push_back(recordOf(next + 1));
             });
-        const std::string err = testing::internal::GetCapturedStderr();
+        // What the load could not read it says on a line of its own.
+        std::istringstream lines(testing::internal::GetCapturedStderr());
+        std::string err;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.starts_with("ss/load:: ")) err += line + "\n";
         EXPECT_EQ(kept, c.kept);
         ASSERT_TRUE(ran) << "the outside hand had no turn";
         EXPECT_FALSE(std::filesystem::exists(path + ".new"));
         if (c.kept) {
             EXPECT_EQ(err, "");
             EXPECT_GT(fileSize(name), between.size());
+            // Numbered on from what was there, and last.
+            const uint32_t next = between.size() < 520
+                                      ? 133
+                                      : numberOf(reinterpret_cast<const uint8_t*>(between.data()) +
+                                                 between.size() - 520) +
+                                            1;
+            const int n = store.getCount();
+            ASSERT_GE(n, 2);
+            uint8_t r[520];
+            store.getRecord(n - 1, r);
+            EXPECT_EQ(numberOf(r), next + 1);
             continue;
         }
         EXPECT_EQ(err, "ss/save:: /var/lock/" + name +
                            ": 2 records not recorded: not the store that was read\n");
         if (std::filesystem::is_regular_file(path)) {
-            EXPECT_EQ(bytesOf(path), between) << "the store at the path was written over";
+            EXPECT_TRUE(bytesOf(path) == between) << "the store at the path was written over";
             ASSERT_EQ(store.getCount(), 3);
             uint8_t r[520];
             store.getRecord(0, r);
@@ -413,44 +451,182 @@ TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
     }
 }
 
-// A file larger than any store (99 records) is no store of ours: it is
-// neither read nor replaced, whatever its size, and the append says what it
-// lost; one of exactly 99 records is read as the store it may be.
-TEST_F(Stores, AFileLargerThanAnyStoreIsRefusedUnread) {
-    constexpr off_t kLargestStore = 99 * 520;
+// The other store that an exchange brought out and that cannot go back is
+// left where it came out, never removed, and said; the new records are in
+// the store.
+TEST_F(Stores, AnotherStoreThatCannotGoBackIsLeftAndSaid) {
+    ubotest::StoreFaultSeam seam;
+    const std::string path = lockDir() + "/StorShMem-512-41-evt";
+    StorShMem store(512, "-41-evt");
+    ASSERT_TRUE(store.append(recordOf(1).data()));
+    seam.beforeRename = [&] {
+        std::filesystem::remove(path);
+        putStore(path, {130, 131, 132});
+    };
+    seam.exchangesLeft = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.append(recordOf(2).data()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ss/save:: /var/lock/StorShMem-512-41-evt: the file found there is left at "
+              "/var/lock/StorShMem-512-41-evt.new: Input/output error\n");
+    EXPECT_EQ(std::filesystem::file_size(path + ".new"), 3u * 520);
+    EXPECT_EQ(std::filesystem::file_size(path), 2u * 520);
+}
+
+// A store of `count` records numbered from `first`, behind `leading` bytes
+// of zeros (a hole) and followed by `partial` bytes of a record cut short.
+void writeStore(const std::string& path, off_t leading, uint32_t first, int count, int partial) {
+    { std::ofstream f(path, std::ios::binary | std::ios::trunc); }
+    ASSERT_EQ(::truncate(path.c_str(), leading), 0);
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    for (int i = 0; i < count; ++i) {
+        const Record r = recordOf(first + static_cast<uint32_t>(i));
+        f.write(reinterpret_cast<const char*>(r.data()), 520);
+    }
+    f.write(std::string(static_cast<size_t>(partial), 'x').data(), partial);
+}
+
+std::vector<uint32_t> numbersIn(const std::string& path) {
+    const std::string bytes = bytesOf(path);
+    std::vector<uint32_t> out;
+    for (size_t at = 0; at + 520 <= bytes.size(); at += 520)
+        out.push_back(numberOf(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
+    return out;
+}
+
+// A store of more than 99 records loads as its newest 99 (a partial record at
+// the end ignored), as reading every record and pushing each in turn would
+// keep, and the next append writes back 99, the new one last. Only those 99
+// are read, from the file's end, however long it is (here up to 1 GiB).
+TEST_F(Stores, ALongerStoreLoadsAsItsNewestNinetyNine) {
+    constexpr size_t kLargestStore = 99 * 520;
     const struct {
         const char* suffix;
-        off_t size;
+        off_t leading;
+        uint32_t first;
+        int count;
+        int partial;
     } cases[] = {
-        {"-27-evt", kLargestStore + 1},
-        {"-28-evt", off_t{1} << 30},
+        {"-27-evt", 0, 1, 100, 0},
+        {"-28-evt", 0, 1, 150, 300},
+        {"-29-evt", 0, 1, 99, 519},
+        // 1 GiB: 2,064,888 whole records and 64 bytes; the newest 99 numbered.
+        {"-32-evt", off_t{2064888 - 99} * 520, 1000, 99, 64},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.suffix);
         ubotest::StoreFaultSeam seam;
         const std::string name = std::string("StorShMem-512") + c.suffix;
         const std::string path = lockDir() + "/" + name;
         std::filesystem::create_directories(lockDir());
-        { std::ofstream f(path, std::ios::binary); }
-        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        writeStore(path, c.leading, c.first, c.count, c.partial);
+        const uint32_t last = c.first + static_cast<uint32_t>(c.count) - 1;
         StorShMem store(512, c.suffix);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(store.getCount(), 0);
-        EXPECT_FALSE(store.append(recordOf(1).data()));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "ss/save:: /var/lock/" + name + ": 1 record not recorded: File too large\n");
-        EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(c.size));
-        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        EXPECT_EQ(store.getCount(), 99);
+        EXPECT_LE(seam.bytesRead.load(), kLargestStore);
+        uint8_t r[520];
+        store.getRecord(0, r);
+        EXPECT_EQ(numberOf(r), last - 98);
+        store.getRecord(98, r);
+        EXPECT_EQ(numberOf(r), last);
+        seam.bytesRead = 0;
+        EXPECT_TRUE(store.append(recordOf(last + 1).data()));
+        EXPECT_LE(seam.bytesRead.load(), kLargestStore);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::vector<uint32_t> expected;
+        for (uint32_t n = last - 97; n <= last + 1; ++n) expected.push_back(n);
+        EXPECT_EQ(numbersIn(path), expected);
+        EXPECT_EQ(fileSize(name), kLargestStore);
     }
-    StorShMem store(512, "-29-evt");
-    { std::ofstream f(lockDir() + "/StorShMem-512-29-evt", std::ios::binary); }
-    ASSERT_EQ(::truncate((lockDir() + "/StorShMem-512-29-evt").c_str(), kLargestStore), 0);
-    EXPECT_EQ(store.getCount(), 99);
-    EXPECT_TRUE(store.append(recordOf(5).data()));
-    EXPECT_EQ(fileSize("StorShMem-512-29-evt"), 99u * 520);
-    uint8_t r[520];
-    store.getRecord(98, r);
-    EXPECT_EQ(numberOf(r), 5u);
+}
+
+// What stands at the store's path and is no store to read is said on the
+// read, once while it lasts, with why; the write then says the same reason
+// and leaves it as it is. A store of our own that cannot be read says why,
+// not that it is another store. Once it can be read again, it is.
+TEST_F(Stores, WhatIsNotTheStoreIsSaidOnTheRead) {
+    struct Case {
+        const char* suffix;
+        const char* what;
+        std::function<void(const std::string&, ubotest::StoreFaultSeam&)> plant;
+        std::function<void(const std::string&, ubotest::StoreFaultSeam&)> mend;
+        const char* why;
+    };
+    const auto store = [](const std::string& path, ubotest::StoreFaultSeam&) {
+        putStore(path, {7, 8});
+    };
+    const auto replaceByStore = [](const std::string& path, ubotest::StoreFaultSeam&) {
+        std::filesystem::remove(path);
+        putStore(path, {7, 8});
+    };
+    const Case cases[] = {
+        {"-50-evt", "a directory",
+         [](const std::string& path, ubotest::StoreFaultSeam&) {
+             std::filesystem::create_directories(path);
+         },
+         replaceByStore, "Operation not permitted"},
+        {"-51-evt", "a FIFO",
+         [](const std::string& path, ubotest::StoreFaultSeam&) {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         replaceByStore, "Operation not permitted"},
+        {"-52-evt", "a link to a store",
+         [](const std::string& path, ubotest::StoreFaultSeam&) {
+             putStore(path + ".real", {7, 8});
+             std::filesystem::create_symlink(path + ".real", path);
+         },
+         replaceByStore, "Operation not permitted"},
+        {"-53-evt", "another user's store",
+         [&](const std::string& path, ubotest::StoreFaultSeam& seam) {
+             store(path, seam);
+             seam.uidShift = 1;
+         },
+         [](const std::string&, ubotest::StoreFaultSeam& seam) { seam.uidShift = 0; },
+         "Operation not permitted"},
+        {"-54-evt", "a store of ours this process may not open",
+         [&](const std::string& path, ubotest::StoreFaultSeam& seam) {
+             store(path, seam);
+             seam.openRefusedAt = "/StorShMem-512-54-evt";
+             seam.openError = EACCES;
+         },
+         [](const std::string&, ubotest::StoreFaultSeam& seam) { seam.openError = 0; },
+         "Permission denied"},
+        {"-55-evt", "a store of ours whose read fails",
+         [&](const std::string& path, ubotest::StoreFaultSeam& seam) {
+             store(path, seam);
+             seam.readError = EIO;
+         },
+         [](const std::string&, ubotest::StoreFaultSeam& seam) { seam.readError = 0; },
+         "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ubotest::StoreFaultSeam seam;
+        const std::string name = std::string("StorShMem-512") + c.suffix;
+        const std::string path = lockDir() + "/" + name;
+        std::filesystem::create_directories(lockDir());
+        StorShMem s(512, c.suffix);
+        c.plant(path, seam);
+        const auto type = std::filesystem::symlink_status(path).type();
+        const std::string bytes = type == std::filesystem::file_type::regular ? bytesOf(path) : "";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.getCount(), 0);
+        EXPECT_EQ(s.getCount(), 0);
+        EXPECT_FALSE(s.append(recordOf(9).data()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ss/load:: /var/lock/" + name + ": records not read: " + c.why + "\n" +
+                      "ss/save:: /var/lock/" + name + ": 1 record not recorded: " + c.why + "\n");
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+        EXPECT_EQ(type == std::filesystem::file_type::regular ? bytesOf(path) : "", bytes);
+        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        c.mend(path, seam);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.getCount(), 2);
+        EXPECT_TRUE(s.append(recordOf(9).data()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(numbersIn(path), (std::vector<uint32_t>{7, 8, 9}));
+    }
 }
 
 // A lock that is refused (ENOLCK) while the store is in use: the records
