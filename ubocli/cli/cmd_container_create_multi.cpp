@@ -99,7 +99,8 @@ int CmdContainerCreateMirror(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     CParamValue* delay = GivenSwitch(params, "/io_delay");
     uint32_t ms = 0;
-    if (!TakeWord(cli, delay, ms)) return 0;
+    // A delay not above 0 has its own answer below.
+    if (!TakeWord(cli, delay, ms, kWord32)) return 0;
     const bool wait = SwitchIsTrue(params, "/wait");
     CParamValue* given = GivenParam(params, 0);
     CParamValue* device = GivenParam(params, 1);

@@ -94,7 +94,8 @@ int CmdControllerPauseIo(CTreskCmdCLI& cli, CParamList& params) {
         return 0;
     }
     int32_t pause = kDefaultPauseSeconds;
-    if (!TakeWord(cli, GivenParam(params, 0), pause)) return 0;
+    // A negative number pauses until the resume.
+    if (!TakeWord(cli, GivenParam(params, 0), pause, kWord32)) return 0;
     return ReportApiStatus(OrvPauseResumeIo(ownHandle(cli), pause), cli);
 }
 

@@ -144,8 +144,9 @@ int CmdDiagnosticSetBootParameter(CTreskCmdCLI& cli, CParamList& params) {
     if (!CheckAdapterOpen(cli)) return 0;
     const ORV_HANDLE partner = partnerOf(cli, params);
     if (partner == 0) return 0;
+    // A parameter's value is any word, shown in decimal with its sign.
     uint32_t value = 0;
-    if (!TakeWord(cli, given, value)) return 0;
+    if (!TakeWord(cli, given, value, kWord32)) return 0;
     const ORV_STATUS st = OrvBootParameter(partner, kBootParameterSet, name, &value);
     if (st == ORV_STS_OK)
         cli.Print("Parameter %s has been set to 0x%08X (%d decimal)", name, value,

@@ -198,7 +198,8 @@ int CmdDiskBlink(CTreskCmdCLI& cli, CParamList& params) {
     const ORV_HANDLE h = cli.Session->Handle;
     ORV_STORAGE_DEVICE_PARAM blink{};
     blink.unused = kOpBlink;
-    if (!TakeWord(cli, seconds, blink.blinkCycles)) return 0;
+    // -1 blinks until a blink of 0 stops it.
+    if (!TakeWord(cli, seconds, blink.blinkCycles, kWord32)) return 0;
     ORV_STATUS st = OrvStorageDevice(h, device, kOpBlink, &blink);
     if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
     if (!SwitchIsTrue(params, "/wait")) return 1;

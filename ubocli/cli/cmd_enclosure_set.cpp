@@ -77,10 +77,10 @@ int CmdEnclosureSetFan(CTreskCmdCLI& cli, CParamList& params) {
     if (GivenSwitch(params, "/off") != nullptr) {
         sub = kSubFanOff;
     } else if (CParamValue* speed = GivenParam(params, 2)) {
-        // Any speed but 1 to 3 is the other speed; a number no word holds
-        // is none.
+        // Any speed but 1 to 3 is the other speed, a negative one too; a
+        // number no word holds is none.
         int32_t s = 0;
-        if (!TakeWord(cli, speed, s)) return 0;
+        if (!TakeWord(cli, speed, s, kWord32)) return 0;
         if (s >= 1 && s <= 3) sub = kSubFanSpeed1 + (s - 1);
     }
     return SendOnComponent(cli, params, kEncCmdFan, sub);

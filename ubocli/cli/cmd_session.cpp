@@ -188,8 +188,8 @@ int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* value = GivenParam(params, 0);
     if (value != nullptr && value->Kind() == kParamInt) {
         // The size is a 32-bit word: a number it cannot hold would be some
-        // other size than the one typed.
-        if (!TakeWord(cli, value, cli.HistorySize)) return 0;
+        // other size than the one typed. A negative size keeps every line.
+        if (!TakeWord(cli, value, cli.HistorySize, kWord32)) return 0;
     }
     // The stored word is shown as the signed number it was given.
     cli.Print("\t\tHistory size has been set to %ld\n",

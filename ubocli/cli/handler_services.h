@@ -33,11 +33,13 @@ int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli);
 // command ends before it sends anything with it.
 bool TakeWord(CTreskCmdCLI& cli, CParamValue* value, const WordRange& range, uint64_t& word);
 
-// The same into a word of type `Word`: by default a 32-bit word read as
-// signed or as unsigned, a 64-bit one as unsigned.
+// The same into a word of type `Word`, by default read as unsigned: a count,
+// size, time, address or id holds no negative value, so a negative number
+// is refused like any other it cannot hold. A number to which a negative
+// value means something passes kWord32.
 template <typename Word>
 bool TakeWord(CTreskCmdCLI& cli, CParamValue* value, Word& word,
-              const WordRange& range = sizeof(Word) == 8 ? kUnsigned64 : kWord32) {
+              const WordRange& range = sizeof(Word) == 8 ? kUnsigned64 : kUnsigned32) {
     static_assert(sizeof(Word) == 4 || sizeof(Word) == 8, "a 32-bit or a 64-bit word");
     uint64_t bits = static_cast<uint64_t>(word);
     if (!TakeWord(cli, value, range, bits)) return false;

@@ -248,9 +248,10 @@ bool CParamInt::ParseExpression(const char* text, int& pos, int64_t& value, bool
     return true;
 }
 
-void CParamInt::FormatInteger(int64_t value, CCliString& out) {
-    uint64_t magnitude =
-        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+namespace {
+
+// The grouped text of a sign and a magnitude.
+void FormatGrouped(bool negative, uint64_t magnitude, CCliString& out) {
     unsigned groups[7];
     int n = 0;
     do {
@@ -262,7 +263,14 @@ void CParamInt::FormatInteger(int64_t value, CCliString& out) {
     for (int g = n - 2; g >= 0; --g)
         len += std::snprintf(digits + len, sizeof digits - static_cast<size_t>(len), ",%03u",
                              groups[g]);
-    out.Format("%s%s ", value < 0 ? "-" : "", digits);
+    out.Format("%s%s ", negative ? "-" : "", digits);
+}
+
+}  // namespace
+
+void CParamInt::FormatInteger(int64_t value, CCliString& out) {
+    FormatGrouped(value < 0,
+                  value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value), out);
 }
 
 bool CParamInt::Parse(const CCliString& line, int& pos) {
@@ -273,7 +281,12 @@ bool CParamInt::Parse(const CCliString& line, int& pos) {
 }
 
 void CParamInt::FormatValue() {
-    FormatInteger(value_, valueText_);
+    // A number above the signed range is shown as typed, not as the
+    // negative number its pattern would read as.
+    if (pattern_)
+        FormatGrouped(false, static_cast<uint64_t>(value_), valueText_);
+    else
+        FormatInteger(value_, valueText_);
 }
 
 std::unique_ptr<CParamBase> CParamInt::Clone() const {

@@ -110,8 +110,7 @@ std::unique_ptr<CParamBase> CParamString::Clone() const {
 
 bool CParamLimited::Parse(const CCliString& line, int& pos) {
     int64_t v = 0;
-    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < kWord32.low)
-        return false;
+    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < low_) return false;
     number_ = static_cast<uint32_t>(v);
     return true;
 }
@@ -130,11 +129,9 @@ std::unique_ptr<CParamBase> CParamComponent::Clone() const {
 
 bool CParamContainer::Parse(const CCliString& line, int& pos) {
     int64_t v = 0;
-    // No lower bound of its own: -1 is accepted and reads as 0xFFFFFFFF. A
-    // number below what 32 bits hold would wrap into another container
-    // (-4294967296 into 0), so it is refused.
-    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < kWord32.low)
-        return false;
+    // A negative number names no container: -1 would come in as
+    // 0xFFFFFFFF, the number that stands for "no container".
+    if (!CParamInt::ParseExpression(line.CStr(), pos, v) || v > limit_ || v < 0) return false;
     value_.number = static_cast<uint32_t>(v);
     return true;
 }

@@ -64,8 +64,13 @@ struct WordRange {
     int64_t low;
     uint64_t high;
 };
-// A 32-bit word read as signed or as unsigned: -1 and 4,294,967,295 are the
-// same word.
+// A 32-bit word read as unsigned (a count, a size, a time, an id): a
+// negative number is none of its values, where -1 would come in as
+// 4,294,967,295.
+constexpr WordRange kUnsigned32{0, UINT32_MAX};
+// A 32-bit word that holds negative values too, read as signed or as
+// unsigned: -1 and 4,294,967,295 are the same word. Only for the numbers to
+// which a negative value means something.
 constexpr WordRange kWord32{INT32_MIN, UINT32_MAX};
 // A 64-bit word read as unsigned (a size in bytes, an offset, an id).
 constexpr WordRange kUnsigned64{0, UINT64_MAX};
@@ -217,9 +222,8 @@ class CParamFreeSpace : public CParamBase {
     uint32_t sizeGiven_ = 0;
 };
 
-// An integer expression with an upper limit and, as a lower one, the
-// smallest signed 32-bit number; the number keeps the low 32 bits (so -1
-// reads as 0xFFFFFFFF), and one below would wrap into another.
+// An integer expression from a lower to an upper limit; the number keeps
+// its low 32 bits (so a lower limit of -1 reads as 0xFFFFFFFF).
 class CParamLimited : public CParamBase {
   public:
     uint32_t GetValue() const { return number_; }
@@ -230,31 +234,34 @@ class CParamLimited : public CParamBase {
     }
 
   protected:
-    explicit CParamLimited(int64_t limit) : limit_(limit) {}
+    CParamLimited(int64_t low, int64_t limit) : low_(low), limit_(limit) {}
     bool Parse(const CCliString& line, int& pos) override;
     void FormatValue() override;
 
     uint32_t number_ = 0;
+    int64_t low_;
     int64_t limit_;
 };
 
 class CParamEnclosure : public CParamLimited {
   public:
     static constexpr int64_t kLimit = 13;
-    CParamEnclosure() : CParamLimited(kLimit) {}
+    CParamEnclosure() : CParamLimited(0, kLimit) {}
     ParamType Type() const override { return kParamEnclosure; }
     std::unique_ptr<CParamBase> Clone() const override;
 };
 
+// A component of an enclosure; -1 names all components of its kind.
 class CParamComponent : public CParamLimited {
   public:
     static constexpr int64_t kLimit = 15;
-    CParamComponent() : CParamLimited(kLimit) {}
+    static constexpr int64_t kAllComponents = -1;
+    CParamComponent() : CParamLimited(kAllComponents, kLimit) {}
     ParamType Type() const override { return kParamComponent; }
     std::unique_ptr<CParamBase> Clone() const override;
 };
 
-// A container number not above 63; the handlers' resolvers fill the unique
+// A container number from 0 to 63; the handlers' resolvers fill the unique
 // id and the owner adapter.
 class CParamContainer : public CParamBase {
   public:

@@ -93,9 +93,9 @@ ORV_HANDLE ResolvePartnerAdapter(CTreskCmdCLI& cli, CParamValue* partnerSwitch) 
         return 0;
     }
     const int64_t number = given ? partnerSwitch->GetInt().GetValue() : 0;
-    // A number beyond 32 bits is out of range too: its low bits would name
-    // another partner.
-    if (number >= static_cast<int64_t>(cli.AdapterCount) ||
+    // A negative number, or one beyond 32 bits, is out of range too: it
+    // names no partner (its low bits would name another one).
+    if (number >= static_cast<int64_t>(cli.AdapterCount) || number < 0 ||
         (given && !partnerSwitch->GetInt().FitsIn32())) {
         cli.Print(
             "\nClustered adapter specified is out of range, clustered adapter number must 0 "
@@ -103,7 +103,6 @@ ORV_HANDLE ResolvePartnerAdapter(CTreskCmdCLI& cli, CParamValue* partnerSwitch) 
             static_cast<int>(cli.AdapterCount) - 1);
         return 0;
     }
-    // A negative number passes the range test; as an index it names no entry.
     ORV_HANDLE handle = 0;
     if (OrvGetHandleByIndex(cli.Session->Handle, static_cast<uint32_t>(number), &handle) !=
         ORV_STS_OK) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "ubocli/os/os_seam.h"
+#include "ubocli/os/wait_slices.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace ubo::sys {
@@ -138,12 +139,9 @@ class LinuxSeam final : public OsSeam {
     }
     void sleepMs(uint32_t milliseconds) override {
         // poll restarts with the time left when a signal interrupts it.
-        uint64_t end = monotonicMs() + milliseconds;
-        for (;;) {
-            uint64_t now = monotonicMs();
-            if (now >= end) return;
-            ::poll(nullptr, 0, static_cast<int>(end - now));
-        }
+        waitInSlices(
+            milliseconds, [this] { return monotonicMs(); },
+            [](int slice) { ::poll(nullptr, 0, slice); });
     }
 
     ssize_t writeTerminal(int fd, const void* buf, size_t count) override {

@@ -101,7 +101,8 @@ class OsSeam {
     virtual bool localtime(time_t t, struct ::tm* out) = 0;
     // Milliseconds of a clock that never goes back.
     virtual uint64_t monotonicMs() = 0;
-    // Blocks the calling thread (a poll on no descriptors).
+    // Blocks the calling thread (a poll on no descriptors) for the whole
+    // time asked, up to 2^32 - 1 ms, also when a signal comes in between.
     virtual void sleepMs(uint32_t milliseconds) = 0;
 
     // The terminal the program runs on, whatever the seam: the emulated

@@ -184,33 +184,33 @@ names it fails:
   Executing: open "ubo0" 
   
   
-  Executing: disk_set takeownership 564,120,879,248,748,298  -361,712,932,964,265,711  
+  Executing: disk_set takeownership 564,120,879,248,748,298  18,085,031,140,745,285,905  
   
   Command Error: <Disk set is managed by the host (wolfpack).>
   
   
-  Executing: disk_set takeownership /unconditional=TRUE 564,120,879,248,748,298  -361,712,932,964,265,711  
+  Executing: disk_set takeownership /unconditional=TRUE 564,120,879,248,748,298  18,085,031,140,745,285,905  
   
   
   
-  Executing: disk_set releaseownership 546,106,480,739,266,314  -361,712,932,964,265,711  
+  Executing: disk_set releaseownership 546,106,480,739,266,314  18,085,031,140,745,285,905  
   
   Command Error: <The disk set is still attached. Try to detach it.>
   
   
-  Executing: disk_set detach 546,106,480,739,266,314  -361,712,932,964,265,711  
+  Executing: disk_set detach 546,106,480,739,266,314  18,085,031,140,745,285,905  
   
   
   
-  Executing: disk_set releaseownership 546,106,480,739,266,314  -361,712,932,964,265,711  
+  Executing: disk_set releaseownership 546,106,480,739,266,314  18,085,031,140,745,285,905  
   
   
   
-  Executing: disk_set forceownership 582,135,277,758,230,282  -361,712,932,964,265,711  
+  Executing: disk_set forceownership 582,135,277,758,230,282  18,085,031,140,745,285,905  
   
   
   
-  Executing: disk_set takeownership /partner=TRUE 582,135,277,758,230,282  -361,712,932,964,265,711  
+  Executing: disk_set takeownership /partner=TRUE 582,135,277,758,230,282  18,085,031,140,745,285,905  
   
   Command Error: <The requested controller does not exist.>
   
@@ -240,11 +240,11 @@ its bus from the one before it:
   Executing: open "ubo0" 
   
   
-  Executing: disk_set add 546,106,480,739,266,314  -361,712,932,964,265,711  (BUS=1,ID=4) (ID=5) 
+  Executing: disk_set add 546,106,480,739,266,314  18,085,031,140,745,285,905  (BUS=1,ID=4) (ID=5) 
   
   
   
-  Executing: disk_set remove 546,106,480,739,266,314  -361,712,932,964,265,711  (BUS=1,ID=0) 
+  Executing: disk_set remove 546,106,480,739,266,314  18,085,031,140,745,285,905  (BUS=1,ID=0) 
   
   
   
@@ -281,11 +281,11 @@ owned by nobody and keeps its label, but "Data" searches for "data":
   Executing: open "ubo0" 
   
   
-  Executing: disk_set changelabel 546,106,480,739,266,314  -361,712,932,964,265,711  "archive" 
+  Executing: disk_set changelabel 546,106,480,739,266,314  18,085,031,140,745,285,905  "archive" 
   
   
   
-  Executing: disk_set changesparepool 546,106,480,739,266,314  -361,712,932,964,265,711  "SPARE" 
+  Executing: disk_set changesparepool 546,106,480,739,266,314  18,085,031,140,745,285,905  "SPARE" 
   
   
   
@@ -301,16 +301,16 @@ owned by nobody and keeps its label, but "Data" searches for "data":
   
   
   
-  Executing: disk_set OSmanaged 546,106,480,739,266,314  -361,712,932,964,265,711  
+  Executing: disk_set OSmanaged 546,106,480,739,266,314  18,085,031,140,745,285,905  
   
   
   
-  Executing: disk_set changesparepool 546,106,480,739,266,314  -361,712,932,964,265,711  "Spare" 
+  Executing: disk_set changesparepool 546,106,480,739,266,314  18,085,031,140,745,285,905  "Spare" 
   
   Command Error: <Disk set is managed by the host (wolfpack).>
   
   
-  Executing: disk_set changesparepool /unconditional=TRUE 546,106,480,739,266,314  -361,712,932,964,265,711  "Spare" 
+  Executing: disk_set changesparepool /unconditional=TRUE 546,106,480,739,266,314  18,085,031,140,745,285,905  "Spare" 
   
   
   
@@ -326,7 +326,7 @@ owned by nobody and keeps its label, but "Data" searches for "data":
   
   
   
-  Executing: disk_set OSmanaged /false=TRUE 546,106,480,739,266,314  -361,712,932,964,265,711  
+  Executing: disk_set OSmanaged /false=TRUE 546,106,480,739,266,314  18,085,031,140,745,285,905  
   
   
   
@@ -348,7 +348,7 @@ and a filter of 32 characters finds it:
   Executing: open "ubo0" 
   
   
-  Executing: disk_set changelabel 546,106,480,739,266,314  -361,712,932,964,265,711  "abcdefghijklmnopqrstuvwxyz0123456789" 
+  Executing: disk_set changelabel 546,106,480,739,266,314  18,085,031,140,745,285,905  "abcdefghijklmnopqrstuvwxyz0123456789" 
   
   
   
@@ -410,7 +410,7 @@ lower-case hex without leading zeros; delete takes them back:
   
   
   
-  Executing: disk_set delete [0-9,]+  -361,712,932,964,265,711   (re)
+  Executing: disk_set delete [0-9,]+  18,085,031,140,745,285,905   (re)
   
   
   

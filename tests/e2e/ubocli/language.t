@@ -221,7 +221,7 @@ or a history size of 0; nothing is deleted or created:
   Command Error: <Bad parameter, expecting to find integer.>
   
   UBO0> 
-  Executing: history_size -1  
+  Executing: history_size 18,446,744,073,709,551,615  
   Command Error: <Bad parameter, expecting to find integer.>
   
   UBO0> 
@@ -327,3 +327,135 @@ size in bytes given as a negative number. Nothing is changed:
   UBO0>  (no-eol)
   $ test -e dumpfile -o -e wide/dumpfile || echo 'no dump file'
   no dump file
+
+A count, size, time, address or id holds no negative value: a negative
+number is refused like any other number its word cannot hold, not taken
+as 4,294,967,295 (a memory dump of -1 bytes wrote an empty file and said
+nothing). A container number of -1 gets the answer 4,294,967,295 gets, and
+a number above the signed range is echoed as written:
+
+  $ mkdir neg && cat > neg/scenario.json <<'JSON'
+  > {"ubo": {"adapters": [{"host": 0,
+  >   "disks": [{"bus": 0, "target": 0, "capacity": 4194304},
+  >             {"bus": 0, "target": 1, "capacity": 4194304}],
+  >   "enclosures": [{"fans": [{"state": 1}, {"state": 2}], "slots": [{"target": 0}]}],
+  >   "containers": [{"number": 0, "type": "volume", "members": [{"disk": 0, "size": 204800}]}]}]}}
+  > JSON
+  $ printf '%s\n' 'open ubo0' 'config dump_memory 0 -1 dumpfile' 'config setdead 0 -1' \
+  >   'config serial_number set -1 1' 'config serial_number set 1 -1' \
+  >   'diagnostic moderation set Timer -1' 'diagnostic moderation set Count -1' \
+  >   'disk set smart /report_count=-1 1' 'container scrub /io_delay=-1 0' \
+  >   'container set io_delay 0 -1' 'container delete -1' 'container delete 4294967295' \
+  >   'enclosure show fan -1' 'enclosure show fan 0 -2' \
+  >   'container reconfigure /partition_size=9223372036854775808 9' 'container list' |
+  >   UBO_EMU_ROOT="$PWD/neg" ubocli-emu -s pmv | tail -n +6
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: config dump_memory 0  -1  "dumpfile" 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config setdead 0 -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config serial_number set -1  1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config serial_number set 1  -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: diagnostic moderation set Timer -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: diagnostic moderation set Count -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: disk set smart /report_count=-1  (ID=1) 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: container scrub /io_delay=-1  0 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: container set io_delay 0 -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete -1
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find container>
+  >>> container delete 4294967295
+  >>>                  ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find enclosure>
+  >>> enclosure show fan -1
+  >>>                    ^
+  UBO0> 
+  Parsing Error: <Bad parameter, expecting to find fan>
+  >>> enclosure show fan 0 -2
+  >>>                      ^
+  UBO0> 
+  Executing: container reconfigure /partition_size=9,223,372,036,854,775,808  9 
+  Command Error: <The specified container was not found.>
+  
+  UBO0> 
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume  100MB            UnMap'd 0:00:0 64.0KB: 100MB 
+  
+  
+  UBO0>  (no-eol)
+  $ test -e dumpfile -o -e neg/dumpfile || echo 'no dump file'
+  no dump file
+
+Where a negative number means something it is kept: -1 as a component
+is every component of its kind, and a blink of -1 lasts until a blink of
+0 stops it (a negative history size keeps every line: history_size.t).
+The sleep of taskcount takes its whole range (2,147,484 seconds are more
+milliseconds than a signed 32-bit timeout holds):
+
+  $ printf '%s\n' 'open ubo0' 'enclosure show fan 0 -1' 'disk blink 1 -1' 'disk blink 1 0' \
+  >   'config taskcount 2147484' | UBO_EMU_ROOT="$PWD/neg" ubocli-emu -s pmv | tail -n +6
+  CLI > 
+  Executing: open "ubo0" 
+  
+  UBO0> 
+  Executing: enclosure show fan 0 -1 
+  
+  Enclosure
+  ID (B:ID:L) Fan Status       
+  ----------- --- -------------
+   0  0:06:0   0   OK           
+   0  0:06:0   1   BAD          
+  
+  UBO0> 
+  Executing: disk blink (ID=1) -1  
+  
+  UBO0> 
+  Executing: disk blink (ID=1) 0  
+  
+  UBO0> 
+  Executing: config taskcount 2,147,484  
+  CT_CREATE_ONE         0
+  CT_CREATE_TWO         0
+  CT_MERGE_ONE          0
+  CT_MERGE_TWO          0
+  CT_MIRROR_SCRUB_ONE   0
+  CT_MIRROR_CORRUPT_ONE 0
+  CT_RAID5_SCRUB_ONE    0
+  CT_CCOPY              0
+  CT_ZERO               0
+  
+  UBO0>  (no-eol)

@@ -3,7 +3,8 @@
 // reaches the adapter as the number given. A number that is neither and
 // keeps only its low bits makes the same requests as those low bits do, so
 // each accepted number is run again as its low bits and what the emulator
-// received is compared.
+// received is compared. A negative number is refused but where the table of
+// negative numbers says what it means; every line echoes a number as typed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,11 +54,13 @@ constexpr char kMachine[] = R"({"host": {"time": 1000000000, "clock": "held"},
                   {"label": "e", "stamp": 1, "creator": 4294967297},
                   {"label": "f", "stamp": 1, "creator": 4294967295}]}]}})";
 
-// The edges: a 32-bit word's largest value plus one, and one more; -1; the
-// largest 64-bit pattern; and a 64-bit word's largest value plus one, past
-// every word and the parser's own.
-const char* const kEdges[] = {"4294967296", "4294967297", "-1", "18446744073709551615",
-                              "18446744073709551616"};
+// The edges: a 32-bit word's largest value plus one, and one more; -1 and
+// -2; the smallest number above the signed 64-bit range and the largest
+// 64-bit pattern; and a 64-bit word's largest value plus one, past every
+// word and the parser's own.
+const char* const kEdges[] = {
+    "4294967296",           "4294967297",          "-1", "-2", "9223372036854775808",
+    "18446744073709551615", "18446744073709551616"};
 
 // The number whose bits a 32-bit narrowing of `edge` keeps, as text; empty
 // when the edge is a value of a 32-bit word already.
@@ -134,27 +137,66 @@ void CollectSlots(const CommandList& list, const std::string& prefix, std::vecto
 }
 
 // The numbers this test cannot follow into a request, each with its reason;
-// they are still checked for 2^64 and, but for the last, -1 against 2^64 - 1.
+// they are still checked for 2^64 and -1 against 2^64 - 1.
 struct Untraced {
     const char* path;
     const char* slot;  // a switch, or null for every number of the row
-    bool signShown;    // -1 and 2^64 - 1 are one 64-bit pattern, shown as -1
 };
 constexpr Untraced kUntraced[] = {
     // The region picks the partition the library looks up by its sectors.
-    {"clitest fail", "/offset", false},
-    {"clitest fail", "/size", false},
+    {"clitest fail", "/offset"},
+    {"clitest fail", "/size"},
     // Not available on this platform: the library answers without a request.
-    {"clutest listctr", nullptr, false},
-    {"clutest keepalive", nullptr, false},
+    {"clutest listctr", nullptr},
+    {"clutest keepalive", nullptr},
     // Shows the numbers as parsed and sends none.
-    {"clitest all", nullptr, true},
+    {"clitest all", nullptr},
 };
 
 const Untraced* UntracedSlot(const Slot& slot) {
     for (const Untraced& u : kUntraced)
         if (slot.path == u.path && (u.slot == nullptr || slot.switchName == u.slot)) return &u;
     return nullptr;
+}
+
+// The numbers to which a negative value means something, each with what it
+// means; every other number holds no negative value and refuses -1 and -2.
+struct Negative {
+    const char* path;
+    int param;          // index in the spec, -1 for a switch
+    const char* slot;   // the switch, or null
+    bool onlyMinusOne;  // -1 alone means something; -2 is refused
+    const char* means;
+};
+constexpr Negative kNegatives[] = {
+    {"history_size", 0, nullptr, false, "a negative size keeps every line"},
+    {"disk blink", 1, nullptr, false, "-1 blinks until a blink of 0 stops it"},
+    {"controller pause_io", 0, nullptr, false, "a negative time pauses until the resume"},
+    {"enclosure set fan", 2, nullptr, false, "any speed but 1 to 3 is the other speed"},
+    {"diagnostic set boot_parameter", 1, nullptr, false,
+     "a boot parameter's value is any word, shown with its sign"},
+    {"clitest all", 1, nullptr, false, "shows the integer as parsed and sends none"},
+    {"clitest all", -1, "/integer", false, "shows the integer as parsed and sends none"},
+};
+
+// The type of a parameter slot; kParamInt for a switch.
+ParamType SlotType(const Slot& slot) {
+    if (slot.param < 0) return kParamInt;
+    const std::vector<SpecItem> items = SpecItems(slot.row->paramSpec);
+    int pos = 0;
+    ParamType type = kParamNone;
+    ParseParamType(items[static_cast<size_t>(slot.param)].type.c_str(), pos, type);
+    return type;
+}
+
+const Negative* NegativeSlot(const Slot& slot) {
+    // A component number of -1 names every component of its kind.
+    static constexpr Negative kComponent{"", 0, nullptr, true, "all components of the kind"};
+    for (const Negative& n : kNegatives)
+        if (slot.path == n.path &&
+            (n.slot != nullptr ? slot.switchName == n.slot : slot.param == n.param))
+            return &n;
+    return SlotType(slot) == kParamComponent ? &kComponent : nullptr;
 }
 
 // The command line with `number` in the slot and ordinary values in the
@@ -166,7 +208,9 @@ std::string LineFor(const Slot& slot, const std::string& number) {
     int container = 0, target = 1;
     for (size_t p = 0; p < items.size(); ++p) {
         const bool mine = static_cast<int>(p) == slot.param;
-        if (items[p].mark != '!' && !mine) continue;
+        // An optional value before the slot is given too, so that the
+        // number lands in its own place.
+        if (items[p].mark != '!' && !mine && static_cast<int>(p) > slot.param) continue;
         int pos = 0;
         ParamType type = kParamNone;
         ParseParamType(items[p].type.c_str(), pos, type);
@@ -284,6 +328,21 @@ std::string Shown(const std::string& printed) {
     return shown;
 }
 
+// What a run answered: what it showed but the echo of the line it was
+// refused at.
+std::string Answer(const std::string& printed) {
+    std::string answer;
+    const std::string shown = Shown(printed);
+    size_t at = 0;
+    while (at < shown.size()) {
+        size_t end = shown.find('\n', at);
+        end = end == std::string::npos ? shown.size() : end + 1;
+        if (shown.compare(at, 3, ">>>") != 0) answer.append(shown, at, end - at);
+        at = end;
+    }
+    return answer;
+}
+
 // Two runs that sent the adapter the same requests, but for the noise,
 // slept as long and showed the same (a command that only shows a number).
 bool SameRequests(const Effect& a, const Effect& b, const Noise& noise) {
@@ -303,7 +362,8 @@ bool SameRequests(const Effect& a, const Effect& b, const Noise& noise) {
 // or, for a cluster partner, as no partner's number.
 bool Refused(const Effect& e) {
     for (const char* refusal :
-         {"Bad parameter, expecting to find ", "Clustered adapter specified is out of range"})
+         {"Bad parameter, expecting to find ", "Clustered adapter specified is out of range",
+          "the /io_delay switch cannot be set to a negative value."})
         if (e.printed.find(refusal) != std::string::npos) return true;
     return false;
 }
@@ -315,15 +375,41 @@ TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
          {&kGeneralRootList, &kConfigRootList, &kMainRootList, &kTestRootList})
         CollectSlots(*list, "", slots, seen);
     ASSERT_GT(slots.size(), 40u);
+    for (const Negative& n : kNegatives) {
+        bool found = false;
+        for (const Slot& slot : slots) found = found || NegativeSlot(slot) == &n;
+        EXPECT_TRUE(found) << n.path << " names no number of the tables";
+    }
 
     for (const Slot& slot : slots) {
         SCOPED_TRACE(slot.name());
+        const Negative* negative = NegativeSlot(slot);
         Effect minusOne, allOnes;
         for (const std::string edge : kEdges) {
             const std::string line = LineFor(slot, edge);
             const Effect e = Run(line);
             if (edge == "-1") minusOne = e;
             if (edge == "18446744073709551615") allOnes = e;
+            // The line's echo shows the number as typed: one above the
+            // signed range is no negative number.
+            if (edge[0] != '-') {
+                for (size_t at = e.printed.find("Executing: "); at != std::string::npos;
+                     at = e.printed.find("Executing: ", at + 1)) {
+                    const std::string echo = e.printed.substr(at, e.printed.find('\n', at) - at);
+                    EXPECT_EQ(echo.find('-'), std::string::npos) << line << "\n" << echo;
+                }
+            }
+            // A negative number is refused where no negative value means
+            // something.
+            if (edge[0] == '-') {
+                const bool means = negative != nullptr && (edge == "-1" || !negative->onlyMinusOne);
+                EXPECT_EQ(Refused(e), !means)
+                    << line
+                    << (means ? " is refused, yet it means: " + std::string(negative->means)
+                              : " is taken")
+                    << "\n"
+                    << e.printed;
+            }
             if (Refused(e)) continue;
             // 2^64 is no number of any word.
             EXPECT_NE(edge, "18446744073709551616") << line << "\n" << e.printed;
@@ -335,11 +421,15 @@ TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
                 << line << " does what its low bits " << low << " do\n"
                 << e.printed;
         }
+        // A container number of -1 is answered as the number 4,294,967,295.
+        if (SlotType(slot) == kParamContainer) {
+            EXPECT_EQ(Answer(minusOne.printed), Answer(Run(LineFor(slot, "4294967295")).printed))
+                << "-1 and 4294967295 get other answers\n"
+                << minusOne.printed;
+        }
         // -1 and 2^64 - 1 are one word only when the word reads as signed
         // and 32 bits wide, where 2^64 - 1 is refused.
-        const Untraced* untraced = UntracedSlot(slot);
-        if (!Refused(minusOne) && !Refused(allOnes) &&
-            (untraced == nullptr || !untraced->signShown)) {
+        if (!Refused(minusOne) && !Refused(allOnes)) {
             EXPECT_FALSE(
                 SameRequests(minusOne, allOnes, NoiseOf(minusOne, Run(LineFor(slot, "-1")))))
                 << "-1 and 2^64 - 1 do the same\n"

@@ -43,14 +43,14 @@ const ParseCase kCases[] = {
     {kParamInt, "9223372036854775807+1", false, "", 0},
     {kParamInt, "99999999999999999999", false, "", 0},
     {kParamInt, "-18446744073709551615", false, "", 0},
-    {kParamInt, "0xFFFFFFFFFFFFFFFF", true, "-1 ", 18},
+    {kParamInt, "0xFFFFFFFFFFFFFFFF", true, "18,446,744,073,709,551,615 ", 18},
     {kParamInt, "(0-9223372036854775807)*3", false, "", 0},
     {kParamInt, "9223372036854775807", true, "9,223,372,036,854,775,807 ", 19},
     {kParamInt, "-9223372036854775808", true, "-9,223,372,036,854,775,808 ", 20},
     // Every step is computed exactly, never wrapped: a number above the
     // signed range takes part as what it is written, and the result must
     // fit. Only a positive number standing alone keeps its 64-bit pattern
-    // (an identifier written in hex).
+    // (an identifier written in hex)...
     {kParamInt, "18446744073709551615/3", true, "6,148,914,691,236,517,205 ", 22},
     {kParamInt, "18446744073709551615-18446744073709551614", true, "1 ", 41},
     {kParamInt, "18446744073709551615+1", false, "", 0},
@@ -59,7 +59,9 @@ const ParseCase kCases[] = {
     {kParamInt, "0xFFFFFFFF00000000*-1", false, "", 0},
     {kParamInt, "(18446744073709551615)", false, "", 0},
     {kParamInt, "18446744073709551615*18446744073709551615/18446744073709551615", false, "", 0},
-    {kParamInt, "18446744073709551615", true, "-1 ", 20},
+    {kParamInt, "18446744073709551615", true, "18,446,744,073,709,551,615 ", 20},
+    // and is shown as written, not as the negative number of its pattern.
+    {kParamInt, "9223372036854775808", true, "9,223,372,036,854,775,808 ", 19},
     // Radix prefix and suffixes; a digit may exceed the radix.
     {kParamInt, "10", true, "10 ", 2},
     {kParamInt, "0x10", true, "16 ", 4},
@@ -141,10 +143,14 @@ const ParseCase kCases[] = {
     {kParamFreeSpace, "((0,0,0),18446744073709551615+10485761)", false, "", 0},
     {kParamFreeSpace, "(5,0xFFFFFFFFFFFFFFFF)", false, "", 0},
     {kParamFreeSpace, "(5,18446744073709551615-18446744073709551614)", true, "((ID=5),1 )", 45},
-    // Bounded numbers: an upper limit, no lower one.
+    // Bounded numbers: from 0 to an upper limit, a component from -1 (all
+    // components of its kind).
     {kParamContainer, "63", true, "63", 2},
     {kParamContainer, "64", false, "", 0},
-    {kParamContainer, "-1", true, "-1", 2},
+    {kParamContainer, "-1", false, "", 0},
+    {kParamContainer, "0", true, "0", 1},
+    {kParamComponent, "-1", true, "-1", 2},
+    {kParamComponent, "-2", false, "", 0},
     {kParamContainer, "60+3", true, "63", 4},
     {kParamContainer, "18446744073709551616", false, "", 0},
     {kParamContainer, "18446744073709551617", false, "", 0},
@@ -163,14 +169,15 @@ const ParseCase kCases[] = {
     {kParamContainer, "0-18446744073709551615", false, "", 0},
     {kParamContainer, "-4294967296", false, "", 0},
     {kParamContainer, "-2147483649", false, "", 0},
-    {kParamContainer, "-2147483648", true, "-2147483648", 11},
+    {kParamContainer, "-2147483648", false, "", 0},
     {kParamEnclosure, "-4294967296", false, "", 0},
     {kParamEnclosure, "0-4294967296", false, "", 0},
     {kParamEnclosure, "18446744073709551615", false, "", 0},
-    {kParamEnclosure, "-1", true, "-1", 2},
+    {kParamEnclosure, "-1", false, "", 0},
+    {kParamEnclosure, "0", true, "0", 1},
     {kParamComponent, "-4294967296", false, "", 0},
     {kParamComponent, "-4294967281", false, "", 0},
-    {kParamComponent, "-2147483648", true, "-2147483648", 11},
+    {kParamComponent, "-2147483648", false, "", 0},
     {kParamEnclosure, "13", true, "13", 2},
     {kParamEnclosure, "14", false, "", 0},
     {kParamComponent, "15", true, "15", 2},
@@ -220,13 +227,18 @@ TEST(TypedParameters, ParsesFromTheMiddleOfALine) {
 }
 
 TEST(TypedParameters, ValuesBehindTheText) {
-    CCliString line("-1");
+    CCliString line("7");
     int pos = 0;
     CParamContainer c;
     ASSERT_TRUE(c.ParseAt(line, pos));
-    EXPECT_EQ(c.GetValue().number, 0xFFFFFFFFu);  // the library's "no container"
+    EXPECT_EQ(c.GetValue().number, 7u);
     c.SetPartner(1);
-    EXPECT_STREQ(c.GetValueText(), "(ADAPTER=1,CONTAINER=-1)");
+    EXPECT_STREQ(c.GetValueText(), "(ADAPTER=1,CONTAINER=7)");
+    CCliString all("-1");
+    pos = 0;
+    CParamComponent fans;
+    ASSERT_TRUE(fans.ParseAt(all, pos));
+    EXPECT_EQ(fans.GetValue(), 0xFFFFFFFFu);  // every component of the kind
 
     // A positive number above the signed range, alone, keeps its 64-bit
     // pattern and says so: it is no count.

@@ -64,10 +64,13 @@ TEST(Resolution, PartnerNumberIsNeededOnClustersAndBounded) {
               "\nClustered adapter specified is out of range, clustered adapter number must 0 "
               "thru 1 inclusive\n");
     cli.paged.clear();
-    // A negative number passes the range test but names no entry: no output.
+    // A negative number names no partner either: it is refused alike, not
+    // passed over without a word.
     ubo::CParamValue minus{ubo::CParamInt(-1)};
     EXPECT_EQ(ubo::ResolvePartnerAdapter(cli, &minus), 0u);
-    EXPECT_EQ(cli.paged, "");
+    EXPECT_EQ(cli.paged,
+              "\nClustered adapter specified is out of range, clustered adapter number must 0 "
+              "thru 1 inclusive\n");
 }
 
 ORV_FREE_SPACE Region(uint8_t target, uint64_t start, uint64_t size) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "ubocli/os/os_seam.h"
+#include "ubocli/os/wait_slices.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace {
@@ -140,6 +142,53 @@ TEST(LinuxSeam, ClockAndSleep) {
     char host[256];
     EXPECT_EQ(os().gethostname(host, sizeof host), 0);
     EXPECT_EQ(os().getuid(), ::getuid());
+}
+
+// The sleep's waits on a clock of the test's own: every wait of the whole
+// 32-bit range is made of poll timeouts from 1 to INT_MAX (a negative one
+// would wait for ever), and a wait that a signal ends early is taken up
+// again with the time left, so the sleep lasts exactly as long as asked.
+TEST(LinuxSeam, SleepsOfTheWholeRangeWaitInPollSlices) {
+    constexpr uint32_t kTaskcountMost = 4294967u * 1000u;  // config taskcount 4294967
+    const uint32_t asked[] = {0u,
+                              1u,
+                              60u,
+                              static_cast<uint32_t>(INT_MAX),
+                              static_cast<uint32_t>(INT_MAX) + 1u,
+                              2147484u * 1000u,  // config taskcount 2147484
+                              kTaskcountMost,
+                              UINT32_MAX};
+    for (const bool interrupted : {false, true}) {
+        for (const uint32_t ms : asked) {
+            SCOPED_TRACE(testing::Message() << ms << (interrupted ? " ms, signals" : " ms"));
+            uint64_t now = 1000;  // the clock need not start at 0
+            std::vector<int> slices;
+            ubo::sys::waitInSlices(
+                ms, [&] { return now; },
+                [&](int slice) {
+                    slices.push_back(slice);
+                    if (slices.size() > 1000) {
+                        ADD_FAILURE() << "the sleep never ends";
+                        now = UINT64_MAX / 2;
+                        return;
+                    }
+                    // A signal ends the wait a third of the way in.
+                    now += interrupted && slice > 2 ? slice / 3 : slice;
+                });
+            EXPECT_EQ(now, uint64_t{1000} + ms);
+            for (int slice : slices) {
+                EXPECT_GE(slice, 1);
+                EXPECT_LE(slice, INT_MAX);
+            }
+            if (!interrupted) {
+                EXPECT_EQ(slices.size(), (ms + uint64_t{INT_MAX} - 1) / INT_MAX);
+            }
+        }
+    }
+    EXPECT_EQ(ubo::sys::waitSliceMs(UINT32_MAX), INT_MAX);
+    EXPECT_EQ(ubo::sys::waitSliceMs(uint64_t{INT_MAX} + 1), INT_MAX);
+    EXPECT_EQ(ubo::sys::waitSliceMs(INT_MAX), INT_MAX);
+    EXPECT_EQ(ubo::sys::waitSliceMs(5), 5);
 }
 
 // The terminal calls on a pseudo-terminal of the test's own, and a signal

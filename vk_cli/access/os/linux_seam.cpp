@@ -4,9 +4,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/access/os/wait_time.h"
 
 namespace vk::sys {
 
@@ -50,7 +53,12 @@ class LinuxSeam final : public OsSeam {
     bool localtime(time_t t, struct ::tm* out) override {
         return ::localtime_r(&t, out) != nullptr;
     }
-    void usleep(unsigned microseconds) override { ::usleep(microseconds); }
+    void usleep(unsigned microseconds) override {
+        // nanosleep leaves the time still to wait when a signal ends it.
+        timespec left = waitTimespec(microseconds);
+        while (::nanosleep(&left, &left) == -1 && errno == EINTR) {
+        }
+    }
 };
 
 }  // namespace

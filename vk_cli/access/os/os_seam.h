@@ -39,6 +39,8 @@ class OsSeam {
     virtual time_t time() = 0;
     // Broken-down local time of t, with tm_gmtoff set.
     virtual bool localtime(time_t t, struct ::tm* out) = 0;
+    // Waits the whole time asked, any unsigned number of microseconds, also
+    // when a signal comes in between.
     virtual void usleep(unsigned microseconds) = 0;
 };
 
