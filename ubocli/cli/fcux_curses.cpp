@@ -48,6 +48,19 @@ void AppendCapability(const char* name) {
     g_restore.sequenceLength += length;
 }
 
+// Keys keep their eighth bit: without meta mode curses strips it, and it
+// turns meta mode on by itself only when the output is an 8-bit terminal
+// (not when it is a file or a pipe), so that 0x83 would read as Ctrl-C and
+// 0xD1 as Q. Only the reading is asked for: the terminal's own meta-mode
+// sequence, which would change what its Alt key sends (for the shell after
+// the program too), is held back.
+void KeepEighthBit(WINDOW* window) {
+    char* const sequence = meta_on;
+    meta_on = nullptr;
+    meta(window, TRUE);
+    meta_on = sequence;
+}
+
 // The windows for the current screen size.
 void BuildWindows(FcuxTerminal& term) {
     term.SetScreen(stdscr);
@@ -56,6 +69,7 @@ void BuildWindows(FcuxTerminal& term) {
         scrollok(output, TRUE);
         keypad(output, TRUE);
         nodelay(output, TRUE);  // the key read waits by itself (ReadKey)
+        KeepEighthBit(output);
     }
     term.SetOutputWindow(output);
     term.SetStatusWindow(newwin(1, 0, LINES - 1, 0));

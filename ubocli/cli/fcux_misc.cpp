@@ -1,12 +1,11 @@
 // The front end's entry points, the terminal state and its scoped lock.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/fcux_curses.h"
 #include "ubocli/os/debug_log.h"
+#include "ubocli/os/process.h"
 #include "ubocli/os/signals.h"
 
 namespace ubo {
@@ -51,7 +50,7 @@ FCUX_AUTORELEASE_MUTEX::FCUX_AUTORELEASE_MUTEX(const char* name, pthread_mutex_t
             break;
         }
         if (waited >= kGiveUpMs) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
+        sys::pauseThread(kRetryMs);
     }
 }
 

@@ -3,7 +3,6 @@
 // commands given on the command line and then, unless they end the program,
 // reads commands from the terminal or standard input until its end.
 
-#include <csignal>
 #include <cstring>
 
 #include "ubocli/api/core/orv_status.h"
@@ -15,6 +14,7 @@
 #include "ubocli/cli/process.h"
 #include "ubocli/cli/text_list.h"
 #include "ubocli/os/debug_log.h"
+#include "ubocli/os/signals.h"
 #include "ubocli/os/standard_descriptors.h"
 
 namespace ubo {
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     using namespace ubo;
     // A closed output shows as failed writes, not as the end of the process:
     // a command that started runs to its end.
-    std::signal(SIGPIPE, SIG_IGN);
+    faux_IgnoreBrokenPipe();
     static char line[kLineBuffer];
     std::memset(line, 0, sizeof line);
     CommandSeparator[0] = ':';

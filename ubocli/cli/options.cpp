@@ -1,19 +1,19 @@
 // The command-line options: access words, modes, the command separator and
 // the debug-log options.
 
-#include <cstdlib>
 #include <cstring>
 
 #include "ubocli/cli/interpreter.h"
 #include "ubocli/cli/process.h"
 #include "ubocli/os/debug_log.h"
+#include "ubocli/os/process.h"
 
 namespace ubo {
 namespace {
 
 // An access word: the setting's value, or its default while it is unset.
 const char* AccessWord(const char* variable, const char* fallback) {
-    const char* word = std::getenv(variable);
+    const char* word = sys::environmentValue(variable);
     return word != nullptr && *word != '\0' ? word : fallback;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "ubocli/os/debug_log.h"
 
@@ -161,6 +162,18 @@ void faux_catchLeftOverSignal(int signal) {
     OrvUxDbgPrint(kDbgSignal, 4, "<> faux_catchLeftOverSignal: received signal[%d:%s]\n", signal,
                   name ? name : "unknown");
     cleanUpCurses();
+}
+
+void faux_IgnoreBrokenPipe() {
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// The fault is raised, not made by a stray store.
+void faux_ForceCrash() {
+    raise(SIGSEGV);
+    signal(SIGSEGV, SIG_DFL);
+    raise(SIGSEGV);
+    std::abort();
 }
 
 }  // namespace ubo

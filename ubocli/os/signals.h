@@ -42,6 +42,13 @@ void faux_generalHandler(int signal);
 void OrvUxInitWindowResizeSignal();
 void faux_killAifThread(pthread_t thread);
 void faux_catchLeftOverSignal(int signal);
+// A write to a closed pipe or socket fails with EPIPE instead of ending the
+// process.
+void faux_IgnoreBrokenPipe();
+// Ends the process by a segmentation fault: the own handler runs first (it
+// puts the terminal back), as for a real fault; a handler that returns does
+// not keep the process alive.
+[[noreturn]] void faux_ForceCrash();
 // The table's name of a signal; null when it has no row.
 const char* SignalName(int signal);
 

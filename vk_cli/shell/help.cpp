@@ -2,10 +2,10 @@
 
 #include <strings.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <vector>
 
+#include "vk_cli/access/os/process.h"
 #include "vk_cli/core/message_catalog.h"
 #include "vk_cli/core/vk_exception.h"
 
@@ -35,7 +35,7 @@ const Help::TopicRow* Help::findRow(const std::vector<TopicRow>& rows, const std
 }
 
 bool environmentSays(const char* variable, const char* word) {
-    const char* value = std::getenv(variable);
+    const char* value = vk::sys::environmentValue(variable);
     return value != nullptr && strcasecmp(value, word) == 0;
 }
 

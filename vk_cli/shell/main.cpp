@@ -5,7 +5,6 @@
 // a change that started: every command runs to its end).
 #include <sys/utsname.h>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -15,6 +14,7 @@
 
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/os_seam.h"
+#include "vk_cli/access/os/process.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/shell.h"
@@ -75,7 +75,7 @@ bool outputWritten() {
 
 int main(int argc, char** argv) {
     // A closed output shows as failed writes, not as the end of the process.
-    std::signal(SIGPIPE, SIG_IGN);
+    vk::sys::ignoreBrokenPipe();
     if (!hostAccepted()) {
         VK_Exception e(kWrongArchitecture);
         printError(e);

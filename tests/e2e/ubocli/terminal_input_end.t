@@ -22,3 +22,14 @@ below must end well within its time limit and use almost no processor time.
   $ run --help </dev/null
   status 1
   idle
+
+A byte above 127 is a key of its own, which the line editor ignores: 0x83
+is no Ctrl-C, so the line runs and the session ends with its input, as
+does a line with a UTF-8 letter in it:
+
+  $ printf 'x\203y\n' | run
+  status 1
+  idle
+  $ printf 'x\304\203y\n' | run
+  status 1
+  idle

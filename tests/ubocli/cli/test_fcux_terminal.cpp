@@ -1,11 +1,16 @@
 #include <curses.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/ubocli/cli/cli_test_support.h"
+#include "tests/ubocli/os/fast_clock_seam.h"
 #include "ubocli/cli/fcux.h"
 #include "ubocli/cli/fcux_curses.h"
 #include "ubocli/cli/text_list.h"
@@ -290,6 +295,94 @@ TEST_F(LineEditorTest, AResizeRedrawsTheLineAtTheTop) {
     EXPECT_EQ(term.GetOutputRow(), 0u);
     EXPECT_EQ(term.GetOutputCol(), 9u);
     ubo::OrvUxInitSignal(nullptr, nullptr);
+}
+
+// The real curses screen, its keys read from a pipe: a byte above 127 is
+// a key of its own, never the key of its low seven bits (0x83 is no Ctrl-C,
+// 0xD1 no Q, 0x8A no Enter). Each byte is typed in the line editor between
+// two letters, and at the page prompt before Enter; a UTF-8 letter ("ă",
+// C4 83) is typed at the editor too.
+TEST(CursesKeysTest, BytesAbove127AreNoKeysOfTheEditorOrThePagePrompt) {
+    struct SignalSeam : ubotest::FastClockSeam {
+        int signalSelf(int signal) override {
+            signals.push_back(signal);
+            return 0;
+        }
+        std::vector<int> signals;
+    } seam;
+    struct Row {
+        std::string typed, want;
+    };
+    std::vector<Row> editorRows, pageRows;
+    for (int b = 128; b <= 255; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const std::string name = "byte " + std::to_string(b) + ": ";
+        editorRows.push_back({"x" + byte + "y\n", name + "line \"xy\", result 1, signals 0"});
+        pageRows.push_back({byte + "\n", name + "result 1, lines 6, output on 1, suspended 0"});
+    }
+    editorRows.push_back({"x\xC4\x83y\n", "utf-8: line \"xy\", result 1, signals 0"});
+    std::string input;
+    for (const Row& r : editorRows) input += r.typed;
+    for (const Row& r : pageRows) input += r.typed;
+
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    ASSERT_EQ(write(keys[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(keys[1]);
+    std::fflush(stdout);
+    const int savedIn = dup(STDIN_FILENO);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    ASSERT_GE(null, 0);
+    dup2(keys[0], STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    setenv("TERM", "xterm", 1);
+
+    // Nothing is asserted while the screen is up: standard output is
+    // /dev/null then.
+    std::vector<std::string> got;
+    ubo::FcuxTerminal& term = ubo::Terminal();
+    term.Backend = &ubo::CursesScreen();
+    ubo::InitCurses(term);
+    for (size_t i = 0; i < editorRows.size(); ++i) {
+        const size_t before = seam.signals.size();
+        char line[1024] = "#";
+        const int result = ubo::GetUserInput(term, line, sizeof line);
+        got.push_back((i + 128 < 256 ? "byte " + std::to_string(i + 128) : std::string("utf-8")) +
+                      ": line \"" + line + "\", result " + std::to_string(result) + ", signals " +
+                      std::to_string(seam.signals.size() - before));
+    }
+    for (size_t i = 0; i < pageRows.size(); ++i) {
+        ubo::fcux_ResetPaging();
+        for (int n = 0; n < 5; ++n) term.IncLineCount();
+        const int result = ubo::DoOutputPaging(term);
+        got.push_back("byte " + std::to_string(i + 128) + ": result " + std::to_string(result) +
+                      ", lines " + std::to_string(term.LineCount) + ", output on " +
+                      std::to_string(term.OutputOn) + ", suspended " +
+                      std::to_string(term.PagingSuspended));
+    }
+    int last = ubo::kKeyNone;
+    while (last == ubo::kKeyNone) last = ubo::GetChar(term);
+    ubo::EndCurses(term);
+    term.CursesActive = 0;
+    ubo::fcux_ResetPaging();
+
+    std::fflush(stdout);
+    dup2(savedIn, STDIN_FILENO);
+    dup2(savedOut, STDOUT_FILENO);
+    for (int fd : {savedIn, savedOut, null, keys[0]}) close(fd);
+
+    std::vector<std::string> want;
+    for (const Row& r : editorRows) want.push_back(r.want);
+    for (const Row& r : pageRows) want.push_back(r.want);
+    ASSERT_EQ(got.size(), want.size());
+    std::string wrong;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (got[i] != want[i]) wrong += got[i] + "\n";
+    }
+    EXPECT_EQ(wrong, "") << "rows that differ from what was typed";
+    // Every byte typed was read, and nothing more.
+    EXPECT_EQ(last, ubo::kKeyEnd);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "ubocli/api/core/fib_transport.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -13,6 +12,7 @@
 #include "ubocli/os/debug_dump.h"
 #include "ubocli/os/debug_log.h"
 #include "ubocli/os/os_seam.h"
+#include "ubocli/os/signals.h"
 #include "ubocli/os/wire/orv_driver.h"
 
 namespace ubo {
@@ -135,14 +135,11 @@ void faos_DbgPrintText(const char* text) {
     OrvUxDbgPrint(kDbgText, 2, "%s", text);
 }
 
-// The fault is raised, not made by a stray store: the process's own handler
-// (which puts the terminal back) runs as it would for a real fault, and a
-// handler that returns does not keep the process alive.
+// The process's own handler (which puts the terminal back) runs as it would
+// for a real fault, and a handler that returns does not keep the process
+// alive.
 void faos_ForceCrash() {
-    std::raise(SIGSEGV);
-    std::signal(SIGSEGV, SIG_DFL);
-    std::raise(SIGSEGV);
-    std::abort();
+    faux_ForceCrash();
 }
 
 }  // namespace ubo

@@ -17,6 +17,7 @@
 #include "ubocli/api/engine/ct_primitive.h"
 #include "ubocli/api/maintenance/memory_dump.h"
 #include "ubocli/os/os_seam.h"
+#include "ubocli/os/process.h"
 #include "ubocli/os/raw_scsi.h"
 
 namespace ubo {
@@ -43,7 +44,7 @@ int makeTemporary(const std::string& target, std::string& name) {
     std::string dir = ".";
     if (size_t slash = target.rfind('/'); slash != std::string::npos)
         dir = slash == 0 ? "/" : target.substr(0, slash);
-    uint64_t seed = sys::os().monotonicMs() ^ (static_cast<uint64_t>(getpid()) << 20) ^
+    uint64_t seed = sys::os().monotonicMs() ^ (static_cast<uint64_t>(sys::processId()) << 20) ^
                     reinterpret_cast<uintptr_t>(&name);
     for (int attempt = 0; attempt < 100; ++attempt) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
