@@ -14,7 +14,8 @@ update; after the download the controller runs the image's version.
 --version takes any bytes, up to 16: in it `\\xHH` stands for the byte of
 that hexadecimal value and `\\\\` for a backslash (any other backslash for
 itself), as in the `firmware` of a scenario, so `--version '4.\\xB7\\xE9'`
-writes the bytes 34 2E B7 E9.
+writes the bytes 34 2E B7 E9. The version cannot hold the byte 00 (\\x00):
+the controller's version ends at the first one, so it is refused.
 
 --family picks the architecture the controller of that family reports (4: 5,
 6 to 8: the family's number); --architecture gives it as a number. Family 9
@@ -81,6 +82,8 @@ def parse(argv):
     a.version = version_bytes(a.version)
     if len(a.version) > 16:
         p.error("--version must be at most 16 bytes")
+    if b"\0" in a.version:
+        p.error("--version cannot hold the byte 00: the version would end there")
     if not HEADER.size <= a.size <= 1 << 30:
         p.error("--size must be %d (the header) to %d" % (HEADER.size, 1 << 30))
     return a

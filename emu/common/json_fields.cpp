@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "emu/common/field_reads.h"
 
 namespace emucommon {
 
@@ -25,7 +28,38 @@ constexpr ErrnoName kErrnoNames[] = {
     {"EOPNOTSUPP", EOPNOTSUPP},
 };
 
+thread_local bool t_nullIsNoValue = false;
+
+std::function<void(const FieldRead&)>& fieldReads() {
+    static auto* record = new std::function<void(const FieldRead&)>();  // still there at exit
+    return *record;
+}
+
+void noteRead(const std::string& path, FieldKind kind, int64_t lo = 0, int64_t hi = 0) {
+    if (fieldReads()) fieldReads()({path, kind, lo, hi});
+}
+
+// The member a field is read from; a null one refused with `expected`
+// while null is no value.
+const Json* given(const Json& obj, const char* key, const std::string& where, FieldKind kind,
+                  const char* expected) {
+    noteRead(at(where, key), kind);
+    if (t_nullIsNoValue && obj.is_object())
+        if (auto it = obj.find(key); it != obj.end() && it->is_null())
+            fail(at(where, key), expected);
+    return member(obj, key);
+}
+
 }  // namespace
+
+NullIsNoValue::NullIsNoValue() : was_(std::exchange(t_nullIsNoValue, true)) {}
+NullIsNoValue::~NullIsNoValue() {
+    t_nullIsNoValue = was_;
+}
+
+void setFieldReadsForTest(std::function<void(const FieldRead&)> record) {
+    fieldReads() = std::move(record);
+}
 
 void fail(const std::string& where, const std::string& what) {
     throw ScenarioError(where + ": " + what);
@@ -39,7 +73,7 @@ const Json* member(const Json& obj, const char* key) {
 
 const Json& objectOrEmpty(const Json& obj, const char* key, const std::string& where) {
     static const Json empty = Json::object();
-    const Json* v = member(obj, key);
+    const Json* v = given(obj, key, where, FieldKind::Object, "expected an object");
     if (!v) return empty;
     if (!v->is_object()) fail(at(where, key), "expected an object");
     return *v;
@@ -47,7 +81,7 @@ const Json& objectOrEmpty(const Json& obj, const char* key, const std::string& w
 
 const Json& arrayOrEmpty(const Json& obj, const char* key, const std::string& where) {
     static const Json empty = Json::array();
-    const Json* v = member(obj, key);
+    const Json* v = given(obj, key, where, FieldKind::Array, "expected an array");
     if (!v) return empty;
     if (!v->is_array()) fail(at(where, key), "expected an array");
     return *v;
@@ -103,6 +137,7 @@ bool tooLargeText(const std::string& s) {
 }
 
 int64_t integer(const Json& v, const std::string& where, int64_t lo, int64_t hi) {
+    noteRead(where, FieldKind::Number, lo, hi);
     int64_t n = 0;
     const std::string problem = numberProblem(v, lo, hi, n);
     if (!problem.empty()) fail(where, problem);
@@ -121,6 +156,7 @@ std::string digitsOf(double d) {
 }
 
 uint64_t word64(const Json& v, const std::string& where) {
+    noteRead(where, FieldKind::Word);
     if (v.is_number_unsigned()) return v.get<uint64_t>();
     if ((v.is_number_float() && wholeBeyond64(v.get<double>()) &&
          (v.get<double>() >= 18446744073709551616.0 || v.get<double>() < 0)) ||
@@ -141,7 +177,8 @@ uint64_t word64(const Json& v, const std::string& where) {
 
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,
                 int64_t hi) {
-    const Json* v = member(obj, key);
+    const Json* v = given(obj, key, where, FieldKind::Number, "expected an integer");
+    if (!v) noteRead(at(where, key), FieldKind::Number, lo, hi);
     return v ? integer(*v, at(where, key), lo, hi) : def;
 }
 
@@ -157,7 +194,7 @@ void checkNumbers(const Json& obj, const std::string& where,
 
 std::string text(const Json& obj, const char* key, const std::string& where,
                  const std::string& def) {
-    const Json* v = member(obj, key);
+    const Json* v = given(obj, key, where, FieldKind::Text, "expected a text");
     if (!v) return def;
     if (!v->is_string()) fail(at(where, key), "expected a text");
     return v->get<std::string>();
@@ -171,14 +208,15 @@ std::string textWithoutNul(const Json& obj, const char* key, const std::string& 
 }
 
 bool flag(const Json& obj, const char* key, const std::string& where, bool def) {
-    const Json* v = member(obj, key);
+    const Json* v = given(obj, key, where, FieldKind::Flag, "expected true or false");
     if (!v) return def;
     if (!v->is_boolean()) fail(at(where, key), "expected true or false");
     return v->get<bool>();
 }
 
 uint32_t mode(const Json& obj, const char* key, const std::string& where, uint32_t def) {
-    const Json* m = member(obj, key);
+    const Json* m =
+        given(obj, key, where, FieldKind::Mode, "expected an octal text such as \"0600\"");
     if (!m) return def;
     if (m->is_string()) {
         const std::string& s = m->get_ref<const std::string&>();
@@ -192,6 +230,7 @@ uint32_t mode(const Json& obj, const char* key, const std::string& where, uint32
 }
 
 int errnoValue(const Json& v, const std::string& where) {
+    noteRead(where, FieldKind::Errno);
     if (v.is_string())
         for (const ErrnoName& e : kErrnoNames)
             if (v.get_ref<const std::string&>() == e.name) return e.value;
@@ -201,7 +240,7 @@ int errnoValue(const Json& v, const std::string& where) {
 }
 
 int errnoField(const Json& obj, const char* key, const std::string& where, int def) {
-    const Json* v = member(obj, key);
+    const Json* v = given(obj, key, where, FieldKind::Errno, "expected an errno number or name");
     return v ? errnoValue(*v, at(where, key)) : def;
 }
 

@@ -70,8 +70,9 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
 // The lock is a flock of the sandbox directory itself, then of the lock
 // file: a directory cannot be replaced while it holds files, and a file at
 // the lock's path removed or replaced meanwhile lets no second writer in.
-// Every file of the write-back is reached through the directory locked, so
-// a sandbox moved aside meanwhile is written where it went.
+// Every file of the write-back is reached through the directory locked,
+// and just before its rename the directory locked must still be the one at
+// the sandbox's path: a sandbox moved aside meanwhile is not written to.
 class ScenarioFile {
   public:
     enum class Read { Ok, Missing, Refused };
@@ -97,11 +98,13 @@ class ScenarioFile {
     Read read(std::string& text, std::string& why);
     // Writes it back atomically (a temporary file beside it, then a rename)
     // and counts the write-back; false with `why` when it could not be
-    // written. Only over the file last read or written here, and only while
+    // written. Only while the directory locked is the one at the sandbox's
+    // path, only over the file last read or written here, and only while
     // the lock file held is the one at its path. The rename itself replaces
     // only a file that is still there (a scenario removed meanwhile stays
-    // removed) and puts back one that is no longer the one read; a new file
-    // goes only where there still is none.
+    // removed) and puts back one that is no longer the one read (one that
+    // cannot be put back is left, never removed, and `why` names where); a
+    // new file goes only where there still is none.
     bool write(const std::string& text, std::string& why);
     void markSeen();
     // Whether the sandbox had a scenario: this process read or wrote one
@@ -110,7 +113,8 @@ class ScenarioFile {
     bool hadScenario();
 
     // Test seam: `hook` runs in every write-back between its last check and
-    // its rename (none when empty), as another hand might act there.
+    // its rename (none when empty), as another hand might act there
+    // (emu/common/write_back_seam.h has one after the rename).
     static void setBeforeRenameForTest(std::function<void()> hook);
 
   private:

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "emu/common/sandbox.h"
+#include "emu/common/write_back_seam.h"
 
 namespace emucommon {
 
@@ -138,10 +140,49 @@ std::function<void()>& beforeRenameHook() {
     return *hook;
 }
 
+// Temporary names of this process where another's file was left.
+std::set<std::string>& keptTemporaries() {
+    static auto* kept = new std::set<std::string>();  // still there at exit
+    return *kept;
+}
+
+// Another's file at the temporary name `tmp` of a write-back in `dir` (the
+// sandbox `root`): moved to a name of its own beside it, which nothing
+// clears, when it can be; its full path.
+std::string keepAside(int dir, const std::string& root, const std::string& tmp) {
+    const std::string base = "scenario.json." + std::to_string(::getpid()) + ".kept";
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        if (renameWith(dir, tmp, name, RENAME_NOREPLACE) == 0) return root + "/" + name;
+        if (errno != EEXIST) break;
+    }
+    keptTemporaries().insert(root + "/" + tmp);
+    return root + "/" + tmp;
+}
+
+// Whether the directory locked (`dir`) is the one at the sandbox's path: one
+// moved aside, with a copy put in its place, would take another writer's
+// change while this one went to the directory moved away.
+bool directoryIsAtItsPath(int dir, const std::string& root) {
+    struct ::stat held {
+    }, named{};
+    return dir < 0 || (::fstat(dir, &held) == 0 && ::stat(root.c_str(), &named) == 0 &&
+                       held.st_dev == named.st_dev && held.st_ino == named.st_ino);
+}
+
+std::function<void()>& beforeSwapBackHook() {
+    static auto* hook = new std::function<void()>();  // still there at exit
+    return *hook;
+}
+
 }  // namespace
 
 void ScenarioFile::setBeforeRenameForTest(std::function<void()> hook) {
     beforeRenameHook() = std::move(hook);
+}
+
+void setBeforeSwapBackForTest(std::function<void()> hook) {
+    beforeSwapBackHook() = std::move(hook);
 }
 
 void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
@@ -271,13 +312,19 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
         return false;
     }
     const std::string tmp = file.name + "." + std::to_string(::getpid()) + ".tmp";
+    if (!err && keptTemporaries().count(root_ + "/" + tmp)) {
+        why = "another's file is left at " + root_ + "/" + tmp + " and is not written over";
+        return false;
+    }
     if (!err && !writeTemporary(file.dir, tmp, file.name, text)) err = errno;
     if (err) {
         why = std::strerror(err);
         return false;
     }
     if (!replaceWith(tmp, why)) {
-        ::unlinkat(file.dir, tmp.c_str(), 0);
+        // This process's text, unless another's file was left there (one
+        // moved aside leaves nothing at the name).
+        if (!keptTemporaries().count(root_ + "/" + tmp)) ::unlinkat(file.dir, tmp.c_str(), 0);
         return false;
     }
     bumpGeneration();
@@ -304,8 +351,13 @@ bool ScenarioFile::replaceWith(const std::string& tmp, std::string& why) {
             return true;
         }
         // Another's file came out: it goes back, and this text is dropped.
+        if (beforeSwapBackHook()) beforeSwapBackHook()();
         if (renameWith(file.dir, tmp, file.name, RENAME_EXCHANGE) != 0) {
-            why = std::strerror(errno);
+            // It stays: never removed, and kept from what clears the
+            // temporaries of write-backs that died.
+            const std::string problem = std::strerror(errno);
+            why = std::string(kChanged) + "; the file found in its place could not be put back (" +
+                  problem + ") and is left at " + keepAside(file.dir, root_, tmp);
             return false;
         }
         why = kChanged;
@@ -328,6 +380,8 @@ bool ScenarioFile::replaceWith(const std::string& tmp, std::string& why) {
 }
 
 std::string ScenarioFile::staleness() {
+    if (!directoryIsAtItsPath(rootFd_, root_))
+        return "its directory was moved or replaced and it is not written over";
     if (changedSinceSeen()) return kChanged;
     if (!heldLockIsAtItsPath())
         return "its lock was removed or replaced and it is not written over";
@@ -360,6 +414,7 @@ void ScenarioFile::removeStaleTemporaries() {
         if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
         pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (keptTemporaries().count(root_ + "/" + name)) continue;  // another's file, left there
         if (pid == ::getpid() || processGone(pid)) ::unlinkat(::dirfd(d), e->d_name, 0);
     }
     ::closedir(d);

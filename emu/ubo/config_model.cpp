@@ -84,6 +84,7 @@ void readSlices(const Json& a, const std::string& where, ConfigModel& m) {
     const Json& gone = arrayOrEmpty(a, "missing_disks", where);
     for (size_t i = 0; i < gone.size(); ++i) {
         const std::string w = at(at(where, "missing_disks"), i);
+        if (!gone[i].is_object()) fail(w, "expected an object");
         MissingDisk g;
         g.bus = u32(gone[i], "bus", w, 0, 63);
         g.target = u32(gone[i], "target", w, 0, 15);
@@ -104,8 +105,7 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
         // A stamp as the firmware makes them: the tag, the year 2005, a time.
         d.stamp = static_cast<uint64_t>(
             integer(s, "stamp", w, 0x0000000105000AC0 + (i << 40) + i, 1, INT64_MAX));
-        const Json* creator = member(s, "creator");
-        d.creator = creator != nullptr ? word64(*creator, at(w, "creator")) : m.hostId;
+        d.creator = s.contains("creator") ? word64(s["creator"], at(w, "creator")) : m.hostId;
         d.label = text(s, "label", w);
         if (d.label.size() > 32) fail(at(w, "label"), "at most 32 characters");
         std::string owner = s.contains("owner") && s["owner"].is_string()
@@ -148,7 +148,7 @@ void readMembers(const Json& c, const std::string& w, ConfigModel& m, Container&
         const Json& mj = ms[j];
         if (!mj.is_object()) fail(mw, "expected an object");
         Member x;
-        if (member(mj, "missing_disk")) {
+        if (mj.contains("missing_disk")) {
             x.missing = static_cast<int>(
                 integer(mj, "missing_disk", mw, 0, 0, static_cast<int64_t>(m.missing.size()) - 1));
         } else {
@@ -164,7 +164,7 @@ void readMembers(const Json& c, const std::string& w, ConfigModel& m, Container&
         x.failed = flag(mj, "failed", mw, false);
         x.zeroed = flag(mj, "zeroed", mw, false);
         x.twice = flag(mj, "twice", mw, false);
-        if (member(mj, "committed")) x.committed = flag(mj, "committed", mw, true) ? 1 : 0;
+        if (mj.contains("committed")) x.committed = flag(mj, "committed", mw, true) ? 1 : 0;
         std::string known = text(mj, "known_to", mw, "both");
         if (known != "both" && known != "controller" && known != "disk")
             fail(at(mw, "known_to"), "expected both, controller or disk");
@@ -190,8 +190,8 @@ void readStates(const Json& c, const std::string& w, Container& k) {
     k.mirrorState = static_cast<uint32_t>(hit - std::begin(kStates)) + 1;
     k.mirrorPartner = u32(c, "mirror_partner", w, 0, 255);
     k.mirrorPrimary = static_cast<int>(integer(c, "mirror_primary", w, -1, -1, 255));
-    if (!member(c, "reconfiguration")) return;
-    const Json& r = c["reconfiguration"];
+    if (!c.contains("reconfiguration")) return;
+    const Json& r = objectOrEmpty(c, "reconfiguration", w);
     const std::string rw = at(w, "reconfiguration");
     static const char* const kRoles[] = {"container", "source", "destination",
                                          "temporary", "copy",   "raid5"};
@@ -202,7 +202,7 @@ void readStates(const Json& c, const std::string& w, Container& k) {
 // "created": "YYYY-MM-DD HH:MM:SS", the stamp the firmware gave the
 // container's partitions when it built it.
 void readCreated(const Json& c, const std::string& w, Container& k) {
-    if (!member(c, "created")) return;
+    if (!c.contains("created")) return;
     const std::string t = text(c, "created", w);
     unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char tail = 0;
@@ -235,7 +235,8 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
     for (size_t i = 0; i < cs.size(); ++i) {
         const std::string w = at(at(where, "containers"), i);
         const Json& c = cs[i];
-        if (!c.is_object() || !member(c, "type")) continue;  // known to the host only
+        if (!c.is_object()) fail(w, "expected an object");
+        if (!c.contains("type")) continue;  // known to the host only
         if (flag(c, "deleted", w, false)) continue;
         Container k;
         k.docIndex = i;
@@ -509,11 +510,18 @@ namespace {
 
 ConfigModel derive(const Json& a, int host, const std::string& where) {
     ConfigModel m;
-    m.adapterId = static_cast<uint32_t>(serialNumber(a, host));
+    // The adapter's id is the low word of its serial (as serialNumber reads
+    // it), read here by its full path.
+    const Json& info = objectOrEmpty(a, "info", where);
+    const Json* serial = member(info, "serial");
+    m.adapterId = static_cast<uint32_t>(serial == nullptr ? 0x5100 + host
+                                        : serial->is_boolean()
+                                            ? (serial->get<bool>() ? 1 : 0)
+                                            : word64(*serial, at(at(where, "info"), "serial")));
     m.hostId = uint64_t{kHostIdSignature} << 32 | m.adapterId;
     m.age = u32(a, "config_age", where, 1);
     m.ppiAge = u32(a, "ppi_age", where, m.age);
-    m.scsiMethod = static_cast<uint32_t>(adapterField(a, "info", "scsi_method", 1));
+    m.scsiMethod = u32(info, "scsi_method", at(where, "info"), 1);
     readSlices(a, where, m);
     readSets(a, where, m);
     readContainers(a, where, m);

@@ -238,33 +238,37 @@ void checkFaultFields(const Json& adapter, const std::string& where) {
 
 void checkEnclosures(const Json& adapter, const std::string& where) {
     const Json& all = arrayOrEmpty(adapter, "enclosures", where);
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].is_object()) {
-            const std::string w = at(at(where, "enclosures"), i);
-            const Json& e = all[i];
-            number(e, "diagnostic", w, 0, 255);
-            flag(e, "temperature_abnormal", w, false);
-            if (const Json* id = member(e, "id")) word64(*id, at(w, "id"));
-            for (const char* k : {"uptime", "power_cycles", "threshold", "interval"})
-                number(e, k, w, 0, UINT32_MAX);
-            const Json& temps = arrayOrEmpty(e, "temperatures", w);
-            for (size_t t = 0; t < temps.size(); ++t)
-                integer(temps[t], at(at(w, "temperatures"), t), INT16_MIN, INT16_MAX);
-            for (const char* list : {"fans", "power_supplies", "doors"}) {
-                const Json& elements = arrayOrEmpty(e, list, w);
-                for (size_t k = 0; k < elements.size(); ++k)
-                    if (elements[k].is_object())
-                        number(elements[k], "state", at(at(w, list), k), 0, 255);
-            }
-            const Json& slots = arrayOrEmpty(e, "slots", w);
-            for (size_t k = 0; k < slots.size(); ++k) {
-                if (!slots[k].is_object()) continue;
-                const std::string ws = at(at(w, "slots"), k);
-                for (const char* b : {"bus", "target", "lun"}) number(slots[k], b, ws, 0, 255);
-                number(slots[k], "insertions", ws, 0, UINT16_MAX);
-                number(slots[k], "state", ws, 0, UINT32_MAX);
-            }
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string w = at(at(where, "enclosures"), i);
+        const Json& e = all[i];
+        if (!e.is_object()) fail(w, "expected an object");
+        number(e, "diagnostic", w, 0, 255);
+        flag(e, "temperature_abnormal", w, false);
+        if (e.contains("id")) word64(e["id"], at(w, "id"));
+        for (const char* k : {"uptime", "power_cycles", "threshold", "interval"})
+            number(e, k, w, 0, UINT32_MAX);
+        const Json& temps = arrayOrEmpty(e, "temperatures", w);
+        for (size_t t = 0; t < temps.size(); ++t)
+            integer(temps[t], at(at(w, "temperatures"), t), INT16_MIN, INT16_MAX);
+        // Each element of a list is an object: the requests count them all.
+        for (const char* list : {"fans", "power_supplies", "doors", "slots"}) {
+            const Json& elements = arrayOrEmpty(e, list, w);
+            for (size_t k = 0; k < elements.size(); ++k)
+                if (!elements[k].is_object()) fail(at(at(w, list), k), "expected an object");
         }
+        for (const char* list : {"fans", "power_supplies", "doors"}) {
+            const Json& elements = arrayOrEmpty(e, list, w);
+            for (size_t k = 0; k < elements.size(); ++k)
+                number(elements[k], "state", at(at(w, list), k), 0, 255);
+        }
+        const Json& slots = arrayOrEmpty(e, "slots", w);
+        for (size_t k = 0; k < slots.size(); ++k) {
+            const std::string ws = at(at(w, "slots"), k);
+            for (const char* b : {"bus", "target", "lun"}) number(slots[k], b, ws, 0, 255);
+            number(slots[k], "insertions", ws, 0, UINT16_MAX);
+            number(slots[k], "state", ws, 0, UINT32_MAX);
+        }
+    }
 }
 
 constexpr NumberField kTaskNumbers[] = {

@@ -111,8 +111,8 @@ void hexText(const Json& obj, const char* key, const std::string& w) {
 
 void oneOf(const Json& obj, const char* key, const std::string& w,
            std::initializer_list<const char*> names) {
-    const Json* v = emucommon::member(obj, key);
-    if (v == nullptr) return;
+    const Json* v = obj.is_object() && obj.contains(key) ? &obj[key] : nullptr;
+    if (v == nullptr) return;  // left out (a null given is none of them)
     std::string known;
     for (const char* n : names) {
         if (v->is_string() && *v == n) return;
@@ -178,7 +178,8 @@ void checkArrayFields(const Json& array, const std::string& wa) {
         object(members[m], wm);
         nameOrNumber(members[m], "state", wm, {"ok", "failed", "missing", "rebuilding"}, kWord16);
     }
-    if (const Json* p = emucommon::member(array, "path")) {
+    if (array.contains("path")) {
+        const Json* p = &array["path"];
         const Json* r = emucommon::member(array, "raid");
         if (r == nullptr || (*r != "single" && *r != "spare") || !p->is_array() ||
             p->size() > kPathBelowAdapter)

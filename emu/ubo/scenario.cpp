@@ -8,6 +8,7 @@
 
 #include "emu/common/default_machines.h"
 #include "emu/common/faults.h"
+#include "emu/common/field_reads.h"
 #include "emu/common/scenario_json.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/drovan.h"
@@ -94,13 +95,17 @@ std::string Scenario::defaultText() {
 
 Scenario Scenario::compile(Json doc) {
     if (!doc.is_object()) fail("scenario", "expected a JSON object");
+    // The requests read the family's fields as they stand: a null there is
+    // no value, refused here rather than left out here and read otherwise
+    // there.
+    const NullIsNoValue nullIsNoValue;
     Scenario s;
     const Json& h = objectOrEmpty(doc, "host", "scenario");
     s.host_.hostname = emucommon::text(h, "hostname", "host", "ubohost");
     if (s.host_.hostname.size() > 64) fail("host.hostname", "at most 64 characters");
     s.host_.uid = static_cast<uint32_t>(integer(h, "uid", "host", 0, 0, 0xFFFFFFFE));
     s.host_.utcOffset = static_cast<long>(integer(h, "utc_offset", "host", 0, -86400, 86400));
-    if (member(h, "time")) s.host_.fixedTime = integer(h, "time", "host", 0, 0, INT64_MAX / 2);
+    if (h.contains("time")) s.host_.fixedTime = integer(h, "time", "host", 0, 0, INT64_MAX / 2);
     const std::string clock = emucommon::text(h, "clock", "host", "running");
     if (clock != "running" && clock != "held") fail("host.clock", "expected running or held");
     s.host_.clockHeld = clock == "held";
@@ -156,7 +161,7 @@ Scenario Scenario::compile(Json doc) {
     } else {
         for (const Adapter& a : s.adapters_) s.procHosts_.push_back(a.host);
     }
-    if (member(ubo, "proc_devices"))
+    if (ubo.contains("proc_devices"))
         s.procDevicesText_ = emucommon::text(ubo, "proc_devices", "ubo");
 
     const Json& devs = objectOrEmpty(doc, "devices", "scenario");

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "emu/common/sandbox.h"
+#include "emu/common/write_back_seam.h"
 #include "emu_test_util.h"
 #include "tests/support/scenario_forms.h"
 
@@ -262,6 +263,77 @@ TEST_F(WriteBack, FailsWhenTheScenarioWasRemovedOrReplacedSinceItWasRead) {
     EXPECT_FALSE(a.write("{\"a\": 1}", why));
     EXPECT_EQ(scenarioforms::readText(file()), "{\"editor\": 1}");
     a.unlock();
+}
+
+// The sandbox moved aside between A's lock and its write-back, with or
+// without a copy put at its path: B, which locks the directory at the path,
+// writes its change there, and A's is refused rather than written to the
+// directory moved away and answered done.
+TEST_F(WriteBack, ADirectoryMovedAsideSinceItWasLockedIsNotWrittenTo) {
+    const std::string moved = root.path() + ".moved";
+    for (bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "a copy put in its place" : "moved aside");
+        lockAndRead(a);
+        ASSERT_EQ(::rename(root.path().c_str(), moved.c_str()), 0);
+        if (copied) {
+            std::filesystem::copy(moved, root.path());
+            lockAndRead(b);
+            std::string why;
+            EXPECT_TRUE(b.write("{\"b\": 1}", why)) << why;
+            b.unlock();
+        }
+        std::string why;
+        EXPECT_FALSE(a.write("{\"a\": 1}", why));
+        EXPECT_EQ(why, "its directory was moved or replaced and it is not written over");
+        a.unlock();
+        EXPECT_EQ(scenarioforms::readText(moved + "/scenario.json"), "{\"first\": 1}");
+        if (copied) {
+            EXPECT_EQ(scenarioforms::readText(file()), "{\"b\": 1}");
+        }
+        std::filesystem::remove_all(root.path());
+        ASSERT_EQ(::rename(moved.c_str(), root.path().c_str()), 0);
+    }
+}
+
+// The rename brought out another hand's file and it cannot be put back (the
+// new text was removed meanwhile): that file is never removed, but kept
+// beside the scenario under a name nothing clears, or at the temporary name
+// when no such name can be had, and the warning names where it is.
+TEST_F(WriteBack, AFileThatCannotBePutBackIsLeftAndNamed) {
+    const std::string tmp = file() + "." + std::to_string(::getpid()) + ".tmp";
+    const std::string kept = file() + "." + std::to_string(::getpid()) + ".kept";
+    for (bool namesTaken : {false, true}) {
+        SCOPED_TRACE(namesTaken ? "no name to keep it under" : "kept aside");
+        if (namesTaken)
+            for (int n = 0; n < 100; ++n)
+                std::ofstream(n == 0 ? kept : kept + "." + std::to_string(n)) << "taken";
+        std::ofstream(file()) << "{\"first\": 1}";
+        lockAndRead(a);
+        emucommon::ScenarioFile::setBeforeRenameForTest([this] {
+            std::ofstream(file() + ".new") << "{\"editor\": 1}";
+            std::rename((file() + ".new").c_str(), file().c_str());
+        });
+        emucommon::setBeforeSwapBackForTest([this] { ::unlink(file().c_str()); });
+        std::string why;
+        EXPECT_FALSE(a.write("{\"a\": 1}", why));
+        emucommon::ScenarioFile::setBeforeRenameForTest({});
+        emucommon::setBeforeSwapBackForTest({});
+        const std::string left = namesTaken ? tmp : kept;
+        EXPECT_EQ(why,
+                  "it changed since it was read and is not written over; the file found in its "
+                  "place could not be put back (No such file or directory) and is left at " +
+                      left);
+        a.unlock();
+        // The next request of this process, and of another, leave it be.
+        std::string text;
+        EXPECT_TRUE(a.lock(warn));
+        EXPECT_EQ(a.read(text, why), emucommon::ScenarioFile::Read::Missing);
+        a.unlock();
+        EXPECT_TRUE(b.lock(warn));
+        EXPECT_EQ(b.read(text, why), emucommon::ScenarioFile::Read::Missing);
+        b.unlock();
+        EXPECT_EQ(scenarioforms::readText(left), "{\"editor\": 1}");
+    }
 }
 
 }  // namespace

@@ -159,6 +159,32 @@ problem names the adapter:
   $ ubo <<< '{"ubo": {"adapters": [{}, {"pci": {"bus": null}}]}}'
   ubo.adapters[1].pci.bus: expected an integer
 
+A field the load reads is given a value or left out, never null, and an
+entry of a list of objects is an object: a container's number, type and
+members, and a Drovan array's unique id, are refused so rather than taken
+as left out at the load and read otherwise by a request (a container
+without a number failed its listing with an I/O error, one that is no
+object or whose type is null was passed over, an array's null id listed as
+container -1):
+
+  $ while read -r j; do ubo <<< "{\"ubo\": {\"adapters\": [{\"disks\": [{\"target\": 0}], \"containers\": [$j]}]}}"; done <<'ROWS'
+  > {"number": null, "type": "volume", "members": [{"disk": 0, "size": 4000}]}
+  > 7
+  > "soon"
+  > null
+  > {"number": 1, "type": null, "members": [{"disk": 0, "size": 4000}]}
+  > {"number": 1, "type": "volume", "members": null}
+  > {"number": 1, "disk": "sdb", "target": 1}
+  > ROWS
+  ubo.adapters[0].containers[0].number: expected an integer
+  ubo.adapters[0].containers[0]: expected an object
+  ubo.adapters[0].containers[0]: expected an object
+  ubo.adapters[0].containers[0]: expected an object
+  ubo.adapters[0].containers[0].type: expected a text
+  ubo.adapters[0].containers[0].members: expected an array
+  $ drovan '{"raid": "raid1", "unique_id": null, "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}]}'
+  drovan.adapters[0].arrays[0].unique_id: expected an integer
+
 Each field a request reads as it stands is checked at the load, named by
 its full path: the adapter's model and revisions (never null), its serial,
 a job's fields, a snapshot's words and a reply fault's words:

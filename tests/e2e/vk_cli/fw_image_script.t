@@ -89,6 +89,10 @@ What the header cannot hold is refused, and so is a family no command updates:
   fw_image.py: error: --version must be at most 16 bytes
   $ fw_image x.img --version '\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7' 2>&1 | tail -1
   fw_image.py: error: --version must be at most 16 bytes
+  $ fw_image x.img --version 'a\x00b' 2>&1 | tail -1
+  fw_image.py: error: --version cannot hold the byte 00: the version would end there
+  $ fw_image x.img --version '4.10\x00' 2>&1 | tail -1
+  fw_image.py: error: --version cannot hold the byte 00: the version would end there
   $ fw_image x.img --size 63 2>&1 | tail -1
   fw_image.py: error: --size must be 64 (the header) to 1073741824
   $ test -e x.img || echo "no image"

@@ -1,0 +1,41 @@
+// How a load reads its fields, beyond the readers of json_fields.h: null as
+// no value, and the record of every field read that the suite walks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace emucommon {
+
+// While one of these lives on a thread, a field read there by its key
+// (integer, text, flag, mode, errnoField, objectOrEmpty, arrayOrEmpty with a
+// key) that is given as null is refused, as no value of its kind, rather
+// than taken as left out: the load of a family whose requests read their
+// fields as they stand, where null would be left out at the load and an
+// error (or another default) at the request.
+class NullIsNoValue {
+  public:
+    NullIsNoValue();
+    ~NullIsNoValue();
+    NullIsNoValue(const NullIsNoValue&) = delete;
+    NullIsNoValue& operator=(const NullIsNoValue&) = delete;
+
+  private:
+    bool was_;
+};
+
+// Test seam: every field read through those readers, by its full path and
+// the kind it is read as (a number within lo..hi, a 64-bit word, a text, a
+// switch, an object, an array, a file mode, an errno), whether it is given
+// or not; none when `record` is empty. The suite walks every field a load
+// reads with values of every kind.
+enum class FieldKind { Number, Word, Text, Flag, Object, Array, Mode, Errno };
+struct FieldRead {
+    std::string path;
+    FieldKind kind;
+    int64_t lo = 0, hi = 0;
+};
+void setFieldReadsForTest(std::function<void(const FieldRead&)> record);
+
+}  // namespace emucommon

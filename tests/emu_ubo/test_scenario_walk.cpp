@@ -1,0 +1,245 @@
+// Every field the family-B load reads, given a value of every kind: null, a
+// text, a list, a number beyond 64 bits and -1. The fields are the ones the
+// load itself reads from a machine that has every part (the readers note
+// each field by its path and kind, given or not), so a field the load
+// learns to read is walked here without a row of its own. Each value is
+// refused naming the field (or a field within it), or is of the kind the
+// field is read as; an entry of a list of objects that is no object is
+// refused naming the entry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emu/common/field_reads.h"
+#include "emu/common/json_fields.h"
+#include "emu/common/scenario_json.h"
+#include "emu/ubo/scenario.h"
+
+namespace {
+
+using emucommon::FieldKind;
+using emucommon::Json;
+
+// A machine with every part the load reads: each kind of container, member,
+// fault, job, enclosure and device, and a Drovan adapter with all of its.
+constexpr const char* kEveryPart = R"({
+  "host": {"hostname": "walk", "uid": 5, "utc_offset": 3600, "time": 1000000, "clock": "held"},
+  "devices": {"/dev/walk0": {"type": "char", "major": 251, "minor": 0, "mode": "0600"},
+              "/dev/walk1": {"type": "symlink", "target": "walk0"}},
+  "ubo": {
+    "driver": {"name": "qazraid", "major": 251, "loaded": true, "accepts_library": true,
+               "version": 67175424, "build": 7420},
+    "proc_hosts": [0, 1],
+    "proc_devices": "251 qazraid\n",
+    "char_devices": [{"major": 10, "name": "misc"}],
+    "adapters": [
+      {"host": 0,
+       "info": {"type": 8, "board_oem": 2, "model": "UBO-2200S", "serial": 4660,
+                "container_count": 64, "paused": false, "scsi_method": 1,
+                "firmware_revision": {"major": 4, "minor": 1, "type": 4, "dash": 0, "build": 7420},
+                "hardware_revision": {"major": 1, "minor": 0, "type": 4, "dash": 0, "build": 1},
+                "bios_revision": {"major": 4, "minor": 1, "type": 4, "dash": 0, "build": 7420}},
+       "pci": {"bus": 2, "slot": 4, "vendor": 4096, "device": 1, "sub_vendor": 1, "sub_device": 2},
+       "battery": {"present": true, "voltage": 4000, "serial": 7},
+       "flash": {"images": 2},
+       "config_age": 3,
+       "disks": [
+         {"bus": 0, "target": 0, "capacity": 2000000, "vendor": "QAZ", "model": "DISK",
+          "revision": "1.0", "disk_set": 0, "block_size": 512, "not_ready": [2, 4],
+          "smart_page": {"mrie": 4, "interval": 10}, "self_test": {"page": [1, 2]},
+          "failover": 1},
+         {"bus": 0, "target": 1, "capacity": 2000000},
+         {"bus": 0, "target": 2, "capacity": 2000000}],
+       "missing_disks": [{"bus": 1, "target": 5, "forgotten": false}],
+       "disk_sets": [{"label": "set", "owner": "self", "shared": "mixed", "creator": 7}],
+       "containers": [
+         {"number": 0, "type": "volume", "created": "2009-11-02 17:45:06",
+          "members": [{"disk": 0, "size": 4000, "start": 128, "known_to": "both",
+                       "committed": true, "disk_age": 2, "flags": 64}]},
+         {"number": 1, "type": "mirror", "mirror_state": "broken", "mirror_partner": 2,
+          "mirror_primary": 1, "reconfiguration": {"container": 1, "source": 1},
+          "members": [{"disk": 1, "size": 4000}, {"missing_disk": 0, "size": 4000}]},
+         {"number": 2, "type": "snapshot", "snapshot": {"source": 0, "backing": 3}},
+         {"number": 3, "type": "volume", "members": [{"disk": 2, "size": 4000}]},
+         {"number": 4, "type": "stripe", "chunk_sectors": 128},
+         {"number": 5, "type": "mirror", "parent": 4, "members": [{"disk": 2, "size": 4000}]},
+         {"number": 9, "disk": "sdb", "target": 9}],
+       "tasks": [{"id": 1, "job": "morph", "container": 0, "total": 100, "done": 1,
+                  "device": {"bus": 0, "target": 0, "lun": 0}}],
+       "enclosures": [{"diagnostic": 1, "id": 5, "temperatures": [30],
+                       "fans": [{"state": 1}], "slots": [{"bus": 0, "target": 0, "state": 1}]}],
+       "scsi_devices": [{"type": "tape", "bus": 0, "target": 6, "model": "TAPE",
+                         "not_ready": [2, 4]}],
+       "faults": [{"type": "errno", "errno": "EIO", "count": 0},
+                  {"type": "reply", "code": 83, "reply": 1},
+                  {"type": "firmware_reply", "code": 153, "sub": 1, "reply": 0},
+                  {"type": "srb", "code": 77, "srb_status": 132, "sense": [112]}]},
+      {"host": 1, "disks": [{"bus": 0, "target": 0}]}]
+  },
+  "drovan": {
+    "adapters": [
+      {"driver": "moskev", "host": 2, "major": 240, "unique_id": 7, "task_step": 10,
+       "pci": {"bus": 1, "slot": 2}, "limits": {"channels": 2}, "raid_levels": [0, 1],
+       "channels": [
+         {"type": "sata", "ports": 4, "devices": [
+           {"id": 0, "capacity": 100000, "model": "SATA DISK", "type": 0},
+           {"id": 1, "capacity": 100000},
+           {"id": 2, "capacity": 100000},
+           {"id": 3, "capacity": 100000}]},
+         {"type": "scsi", "devices": [
+           {"id": 6, "type": "enclosure", "safte": {"fans": 2, "slot_ids": [0, 1]}}]}],
+       "arrays": [
+         {"raid": "raid1", "unique_id": 4097, "name": "mirror", "status": 0,
+          "members": [{"channel": 0, "id": 0, "blocks": 5000, "state": "ok"},
+                      {"channel": 0, "id": 1, "blocks": 5000}],
+          "task": {"kind": "verify", "total": 100, "done": 5, "rebuild": [1]}},
+         {"raid": "single", "members": [{"channel": 0, "id": 2}], "path": [0, 2]},
+         {"raid": "spare", "members": [{"channel": 0, "id": 3}]}],
+       "events": [{"code": 1, "path": [0, 1], "sense": [112]}],
+       "faults": [{"type": "status", "status": 2, "key": 5, "asc": 36, "opcode": 18,
+                   "sense": [112, 0, 5]}]}]
+  }
+})";
+
+std::string load(const Json& doc) {
+    try {
+        uboemu::Scenario::compile(doc);
+    } catch (const emucommon::ScenarioError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("not a scenario error: ") + e.what();
+    }
+    return {};
+}
+
+// What the load reads at a path: its kinds, and the widest range of its
+// numbers.
+struct Field {
+    std::set<FieldKind> kinds;
+    int64_t lo = INT64_MAX;
+};
+
+// The JSON pointer of a path as the load names it ("ubo.adapters[0].disks"),
+// or none for one outside the document's own sections.
+bool pointerOf(std::string path, Json::json_pointer& out) {
+    if (path.rfind("scenario.", 0) == 0) path.erase(0, 9);
+    static const std::set<std::string> kSections = {"host", "devices", "ubo", "drovan"};
+    if (!kSections.count(path.substr(0, path.find_first_of(".["))) || path.find('[') == 0)
+        return false;
+    out = Json::json_pointer();
+    size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            const size_t close = path.find(']', i);
+            out.push_back(path.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            if (path[i] == '.') ++i;
+            size_t end = path.find_first_of(".[", i);
+            if (end == std::string::npos) end = path.size();
+            out.push_back(path.substr(i, end - i));
+            i = end;
+        }
+    }
+    return true;
+}
+
+// Refused naming the field itself or a field within it.
+bool namesField(const std::string& error, const std::string& path) {
+    return error.size() > path.size() && error.compare(0, path.size(), path) == 0 &&
+           (error[path.size()] == ':' || error[path.size()] == '.' || error[path.size()] == '[');
+}
+
+struct Value {
+    const char* name;
+    Json json;
+};
+
+bool fits(const Value& v, const Field& f) {
+    if (v.json.is_string()) return f.kinds.count(FieldKind::Text) > 0;
+    if (v.json.is_array()) return f.kinds.count(FieldKind::Array) > 0;
+    if (v.json.is_number_integer() && v.json.get<int64_t>() == -1)
+        return f.kinds.count(FieldKind::Word) > 0 ||
+               (f.kinds.count(FieldKind::Number) > 0 && f.lo <= -1);
+    return false;  // null, and a number beyond 64 bits, are no field's value
+}
+
+TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
+    const Json base = emucommon::parseScenario(kEveryPart);
+    std::map<std::string, Field> fields;
+    emucommon::setFieldReadsForTest([&](const emucommon::FieldRead& r) {
+        Field& f = fields[r.path];
+        f.kinds.insert(r.kind);
+        if (r.kind == FieldKind::Number) f.lo = std::min(f.lo, r.lo);
+    });
+    const std::string baseError = load(base);
+    emucommon::setFieldReadsForTest({});
+    ASSERT_EQ(baseError, "");
+    ASSERT_GT(fields.size(), 200u);
+
+    const std::vector<Value> values = {
+        {"null", nullptr},
+        {"a text", "soon"},
+        {"a list", Json::array()},
+        {"2^64", emucommon::parseScenario("[18446744073709551616]")[0]},
+        {"-1", -1},
+    };
+    size_t rows = 0;
+    auto walk = [&](const std::string& path, const Json::json_pointer& at, const Field& f) {
+        for (const Value& v : values) {
+            Json doc = base;
+            doc[at] = v.json;
+            const std::string error = load(doc);
+            ++rows;
+            const bool ok = namesField(error, path) || (fits(v, f) && error.rfind("not a", 0) != 0);
+            EXPECT_TRUE(ok) << path << ": " << v.name << ": " << (error.empty() ? "loads" : error);
+        }
+    };
+    for (const auto& [path, f] : fields) {
+        EXPECT_EQ(path.find("[]"), std::string::npos) << path << ": read without its full path";
+        Json::json_pointer at;
+        if (path.find("[]") != std::string::npos || !pointerOf(path, at)) continue;
+        walk(path, at, f);
+        // Each entry of a list of objects is an object.
+        if (f.kinds.count(FieldKind::Array) && base.contains(at) && base[at].is_array())
+            for (size_t i = 0; i < base[at].size(); ++i)
+                if (base[at][i].is_object())
+                    walk(path + "[" + std::to_string(i) + "]", at / i, Field{});
+    }
+    RecordProperty("rows", static_cast<int>(rows));
+}
+
+// The cases the first walk found, by name: each refused at its own path.
+TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
+    const struct {
+        const char* pointer;
+        const char* value;
+        const char* error;
+    } rows[] = {
+        {"/ubo/adapters/0/containers/0/number", "null",
+         "ubo.adapters[0].containers[0].number: expected an integer"},
+        {"/ubo/adapters/0/containers/0", "7", "ubo.adapters[0].containers[0]: expected an object"},
+        {"/ubo/adapters/0/containers/0", "\"soon\"",
+         "ubo.adapters[0].containers[0]: expected an object"},
+        {"/ubo/adapters/0/containers/0", "null",
+         "ubo.adapters[0].containers[0]: expected an object"},
+        {"/ubo/adapters/0/containers/0/type", "null",
+         "ubo.adapters[0].containers[0].type: expected a text"},
+        {"/ubo/adapters/0/containers/0/members", "null",
+         "ubo.adapters[0].containers[0].members: expected an array"},
+        {"/drovan/adapters/0/arrays/0/unique_id", "null",
+         "drovan.adapters[0].arrays[0].unique_id: expected an integer"},
+    };
+    const Json base = emucommon::parseScenario(kEveryPart);
+    for (const auto& row : rows) {
+        Json doc = base;
+        doc[Json::json_pointer(row.pointer)] = Json::parse(row.value);
+        EXPECT_EQ(load(doc), row.error) << row.pointer << " = " << row.value;
+    }
+}
+
+}  // namespace
