@@ -20,10 +20,8 @@ ObjectScope::~ObjectScope() {
 }
 
 void note() {
-    if (g_scopes.empty())
-        g_record.ownWork = true;
-    else
-        g_record.objects.push_back(g_scopes.back());
+    if (g_scopes.empty()) g_record.ownWork = true;
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it) g_record.objects.push_back(*it);
 }
 
 void note(const std::string& object) {

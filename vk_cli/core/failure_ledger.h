@@ -15,10 +15,11 @@
 
 namespace failures {
 
-// While one stands, a failure noted without an object concerns this one.
-// The objects built for every command line (controllers, enclosures) are
-// built inside one: what fails while they are built fails only the commands
-// that cover them.
+// While one stands, a failure noted without an object concerns this one,
+// and the objects of the scopes around it (the part of an object being
+// built concerns the object too). The objects built for every command line
+// (controllers, enclosures) are built inside one: what fails while they are
+// built fails only the commands that cover them.
 class ObjectScope {
   public:
     explicit ObjectScope(std::string object);
@@ -27,8 +28,8 @@ class ObjectScope {
     ObjectScope& operator=(const ObjectScope&) = delete;
 };
 
-// A failure about the object of the innermost scope, or, outside every
-// scope, of the command's own work.
+// A failure about the objects of the scopes that stand, innermost first, or,
+// outside every scope, of the command's own work.
 void note();
 // A failure about the named object.
 void note(const std::string& object);

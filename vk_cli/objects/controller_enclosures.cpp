@@ -34,7 +34,8 @@ void Controller::buildEnclosures() {
         // other enclosures be; a lookup of it answers its error.
         Enclosure* made = nullptr;
         try {
-            // What fails while it is built is about the enclosure.
+            // What fails while it is built is about the enclosure (and, as
+            // the controller is being built, about the controller).
             failures::ObjectScope building("/" + name + "/" + enclosureName);
             made = new EnclosureHalvane(this, enclosureName, enclosureId, list.handles[i]);
         } catch (VK_Exception& e) {

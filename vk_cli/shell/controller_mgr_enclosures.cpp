@@ -64,7 +64,9 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
                     0)
                     throwLastApiError();
                 const std::string owner = "c" + std::to_string(controllerId);
-                // What fails while an enclosure is built is about it.
+                // What fails while an enclosure is built is about it and
+                // about the controller its requests go through.
+                failures::ObjectScope owning("/" + owner);
                 if (!topLevel) {
                     const std::string name = "/" + owner + "/e" + std::to_string(enclosureId);
                     failures::ObjectScope building(name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/failure_ledger.h"
@@ -48,7 +49,8 @@ TEST(LineStatus, ALineFailsByItsOwnWorkOrByAnObjectItCovers) {
     failures::take();
     EXPECT_FALSE(commandFailed(failures::take()));
 
-    // Noted while an object is built: about that object.
+    // Noted while an object is built: about that object, and about the
+    // objects whose scopes hold its scope.
     {
         failures::ObjectScope building("/c1");
         {
@@ -63,12 +65,11 @@ TEST(LineStatus, ALineFailsByItsOwnWorkOrByAnObjectItCovers) {
     failures::cover("/c1/u*");
     failures::Record record = failures::take();
     EXPECT_FALSE(record.ownWork);
-    ASSERT_EQ(record.objects.size(), 3u);
-    EXPECT_EQ(record.objects[0], "/c1/e0");
-    EXPECT_EQ(record.objects[1], "/c1");
+    const std::vector<std::string> objects = {"/c1/e0", "/c1", "/c1", "/c0/u1"};
+    EXPECT_EQ(record.objects, objects);
     EXPECT_FALSE(commandFailed(record));
 
-    for (const char* covered : {"/c1", "/c*", "/c0/u*", "/c1/e0"}) {
+    for (const char* covered : {"/c1", "/c*", "/c0/u*", "/c1/e0", "/c*/e*"}) {
         failures::Record covering = record;
         covering.covered.push_back(covered);
         EXPECT_TRUE(commandFailed(covering)) << covered;
