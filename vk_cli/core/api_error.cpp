@@ -4,6 +4,7 @@
 
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/core/failure_ledger.h"
 
 VK_Exception lastApiError() {
     vk::ApiErrorRecord record;
@@ -27,20 +28,16 @@ bool readIfSupported(int32_t rc) {
     return readUnless(rc, {vk::kApiNotSupported});
 }
 
-namespace {
-bool g_failedRead = false;
-}
-
 void noteFailedRead() {
-    g_failedRead = true;
+    failures::note();
 }
 
 void noteFailedStep() {
-    g_failedRead = true;
+    failures::note();
 }
 
 bool failedReadNoted() {
-    return g_failedRead;
+    return failures::ownWorkFailed();
 }
 
 void reportFailedRow(VK_Exception error) {

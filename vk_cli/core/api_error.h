@@ -26,11 +26,14 @@ bool readUnless(int32_t rc, std::initializer_list<int32_t> absent);
 bool readIfSupported(int32_t rc);
 
 // A listing that shows a failed read's error where the value would have been
-// and goes on notes it here, so that the command still ends as failed.
+// and goes on notes it here, so that the command still ends as failed. The
+// failure concerns the object being built when one is (failure_ledger.h),
+// else the command's own work.
 void noteFailedRead();
 // The same for a command that works on several objects and goes on past one
 // whose step failed (its error shown).
 void noteFailedStep();
+// Whether a failure of the command's own work was noted.
 bool failedReadNoted();
 
 // One row of a table or list whose read failed: the row has ended (the cells

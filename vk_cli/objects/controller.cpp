@@ -12,6 +12,7 @@
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
+#include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/bbu.h"
 #include "vk_cli/objects/device_text.h"
@@ -154,11 +155,11 @@ int Controller::buildUnits() {
         for (const UnitClass& k : kUnitClasses)
             if (k.type == type) kind = &k;
         if (kind == nullptr) {
-            // Reported and left out; a listing of the units ends as failed
-            // (noteUnknownUnits), every other command by its own result.
+            // Reported and left out: a failure about that unit, which fails
+            // the commands that cover the controller's units (coverUnits).
             std::cerr << VK_Exception(18).getMessage() << "[/" << name << "/" << unitName << "]\n"
                       << std::endl;
-            unknownUnitLeftOut = true;
+            failures::note("/" + name + "/" + unitName);
             continue;
         }
         LogicalDisk*& slot = units[unitName];
@@ -184,8 +185,8 @@ int Controller::buildPorts() {
     return 1;
 }
 
-void Controller::noteUnknownUnits() const {
-    if (unknownUnitLeftOut) noteFailedRead();
+void Controller::coverUnits() const {
+    failures::cover("/" + name + "/u*");
 }
 
 LogicalDisk* Controller::getUnit(const std::string& unitName) {

@@ -102,11 +102,11 @@ class Controller : public Object {
     // The old-style info of the controller, of one unit, port or attribute.
     virtual void info(std::istream& args);
     virtual void showUnitTable();
-    // A listing that reports this controller's units calls this: when the
-    // controller holds a unit of a configuration this program does not know
-    // (reported when the units were built, and left out of them), the
-    // listing ends as failed. Other commands end by their own result.
-    void noteUnknownUnits() const;
+    // A command whose output or work covers every unit of this controller
+    // calls this: a unit of a configuration this program does not know
+    // (reported when the units were built, and left out of them) then fails
+    // it (failure_ledger.h). Other commands end by their own result.
+    void coverUnits() const;
 
     // Cached identity texts and counts.
     virtual int getPortCount();
@@ -303,8 +303,6 @@ class Controller : public Object {
     std::string autoCarveText;
     BBU* bbu = nullptr;
     std::map<std::string, LogicalDisk*> units;
-    // A unit of unknown configuration was reported and left out of `units`.
-    bool unknownUnitLeftOut = false;
     std::map<std::string, Port*> ports;
     std::map<std::string, Phy*> phys;
     std::map<std::string, Enclosure*> enclosures;

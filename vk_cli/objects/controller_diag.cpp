@@ -133,7 +133,7 @@ void Controller::showLegacyInfo() {
 }
 
 void Controller::showLegacyUnitList() {
-    noteUnknownUnits();
+    coverUnits();
     vk::ApiHandleList128 list;
     list.clear();
     list.count = 0;

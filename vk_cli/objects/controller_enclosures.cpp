@@ -1,6 +1,7 @@
 // The enclosures a controller of family 8 or above holds itself, /cN/eM.
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/core/api_error.h"
+#include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/enclosure.h"
@@ -33,6 +34,9 @@ void Controller::buildEnclosures() {
         // other enclosures be; a lookup of it answers its error.
         Enclosure* made = nullptr;
         try {
+            // What fails while it is built is about the enclosure (and, as
+            // the controller is being built, about the controller).
+            failures::ObjectScope building("/" + name + "/" + enclosureName);
             made = new EnclosureHalvane(this, enclosureName, enclosureId, list.handles[i]);
         } catch (VK_Exception& e) {
             enclosureFailures.insert_or_assign(enclosureName, e);
@@ -44,7 +48,11 @@ void Controller::buildEnclosures() {
 
 Enclosure* Controller::getEnclosure(const std::string& enclosureName) {
     auto it = enclosures.find(enclosureName);
-    if (it != enclosures.end()) return it->second;
+    if (it != enclosures.end()) {
+        // A command that names an enclosure covers it.
+        failures::cover("/" + name + "/" + enclosureName);
+        return it->second;
+    }
     auto failed = enclosureFailures.find(enclosureName);
     if (failed != enclosureFailures.end()) throw failed->second;
     if (enclosureListFailure) throw *enclosureListFailure;

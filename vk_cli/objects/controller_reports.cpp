@@ -86,7 +86,7 @@ const TextAttribute kTextAttributes[] = {
     {"achip", " ACHIP Version = ", [](Controller& c) { return c.getAchipVersion(); }},
     {"numunits", " Number of Units = ",
      [](Controller& c) {
-         c.noteUnknownUnits();
+         c.coverUnits();
          return std::to_string(c.getUnitCount());
      }},
     {"numdrives",
@@ -126,13 +126,13 @@ const LimitAttribute kLimitAttributes[] = {
      [](Controller& c) { return c.getMaxDrives(); }},
     {"unitcnt", " Units = ",
      [](Controller& c) {
-         c.noteUnknownUnits();
+         c.coverUnits();
          return c.getUnitCount();
      },
      [](Controller& c) { return c.getMaxUnits(); }},
     {"activeunitcnt", " Active Units = ",
      [](Controller& c) {
-         c.noteUnknownUnits();
+         c.coverUnits();
          return c.getActiveUnitCount();
      },
      [](Controller& c) { return c.getMaxActiveUnits(); }},
@@ -223,7 +223,7 @@ void Controller::showListRow() {
     // Each cell is printed as soon as it is known: a getter that throws ends
     // the row (with a line end) where it stands. Its unit cells count the
     // controller's units.
-    noteUnknownUnits();
+    coverUnits();
     std::cout << Shell::padString(name, kCtl) << std::flush;
     try {
         std::cout << Shell::padString(getRowModel(), kModel) << std::flush;
@@ -247,7 +247,7 @@ void Controller::showSummary() {
 }
 
 void Controller::showUnitTable() {
-    noteUnknownUnits();
+    coverUnits();
     std::cout << "\nUnit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n"
               << std::string(78, '-') << std::endl;
     // Numeric order: u2 before u10.
@@ -288,7 +288,7 @@ int Controller::showDriveTable() {
 }
 
 void Controller::showAllUnitStatus() {
-    noteUnknownUnits();
+    coverUnits();
     int notOptimal = 0;
     for (auto& entry : units) {
         std::string status = entry.second->getStatusText();

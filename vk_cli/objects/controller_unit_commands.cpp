@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/command_words.h"
 #include "vk_cli/objects/controller.h"
@@ -28,8 +29,11 @@ bool startsWithDigitAfter(const std::string& word, char letter) {
     return word.size() > 1 && word[0] == letter && word[1] >= '0' && word[1] <= '9';
 }
 
+// A unit the flush could not act on: its error is printed, the next unit
+// follows, and the command ends as failed.
 void printError(VK_Exception& error) {
     std::cout << error.getMessage() << std::endl;
+    noteFailedStep();
 }
 
 }  // namespace
@@ -77,6 +81,9 @@ int Controller::deleteUnitCommand(std::istream& args) {
 
 int Controller::flushUnits(std::istream& args) {
     if (atEnd(args)) {
+        // Every unit: one of unknown configuration, left out of `units`, is
+        // a unit this flush could not act on.
+        coverUnits();
         for (auto& [unitName, unit] : units) {
             if (unit == nullptr || unit->getType() == kTypeSpare) continue;
             try {

@@ -209,7 +209,10 @@ EnclosureFostrel::EnclosureFostrel(ControllerMgr* registry, const std::string& n
                                    int controllerNumber, vk::ApiHandle handle)
     : Enclosure(name, number, handle) {
     this->controllerNumber = controllerNumber;
-    controllerFamily = registry->getController("c" + std::to_string(controllerNumber))->getFamily();
+    // The registry builds these only for controllers it holds; a lookup
+    // here is no command naming the controller.
+    controllerFamily =
+        registry->getControllers().at("c" + std::to_string(controllerNumber))->getFamily();
 }
 
 EnclosureHalvane::EnclosureHalvane(Controller* controller, const std::string& name, int number,

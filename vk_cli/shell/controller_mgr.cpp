@@ -5,6 +5,7 @@
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
+#include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/controller_corvane.h"
@@ -60,9 +61,13 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
             // A controller of a kind this program does not manage is reported
             // and left out, but nothing failed for it.
             bool unmanaged = false;
+            // The object a failure here concerns; a handle that names no
+            // controller concerns every command that covers them all.
+            std::string object = "/c*";
             try {
                 uint8_t number = 0;
                 if (vk::api_decode_controller_handle(handle, &number) != 0) throwLastApiError();
+                object = "/c" + std::to_string(number);
                 int32_t family = -1;
                 if (vk::api_get_controller_family(handle, &family) != 0) {
                     // The families are all read before the first line: a
@@ -79,15 +84,22 @@ void ControllerMgr::build(const std::vector<ControllerClass>& classes) {
                     if (c.family == family) kind = &c;
                 unmanaged = kind == nullptr;
                 if (unmanaged) throw VK_Exception(kFamilyNotCompatible);
-                Controller* made = kind->make(name, number, handle);
+                Controller* made = nullptr;
+                {
+                    // What fails while it is built is about this controller.
+                    failures::ObjectScope building(object);
+                    made = kind->make(name, number, handle);
+                }
                 Controller*& slot = controllers[name];
                 delete slot;
                 slot = made;
             } catch (VK_Exception& e) {
                 std::cerr << e.getMessage() << std::endl;
+                // Reported on every line; it fails the lines that cover
+                // this controller.
                 if (!unmanaged) {
                     ++setupFailures;
-                    noteFailedRead();
+                    failures::note(object);
                 }
             }
         }
@@ -105,5 +117,7 @@ ControllerMgr::~ControllerMgr() {
 Controller* ControllerMgr::getController(const std::string& name) {
     auto it = controllers.find(name);
     if (it == controllers.end()) throw VK_Exception(kNoSuchController);
+    // A command that names a controller covers it.
+    failures::cover("/" + name);
     return it->second;
 }

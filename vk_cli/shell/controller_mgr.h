@@ -26,7 +26,8 @@ class ControllerMgr {
 
     // Lists the controllers and builds one object per controller of a known
     // family; a controller that cannot be built is reported on standard
-    // error and left out. An unreadable controller list throws.
+    // error and left out, a failure about it (failure_ledger.h). An
+    // unreadable controller list throws.
     ControllerMgr();
     // The same with another family table (for tests).
     explicit ControllerMgr(const std::vector<ControllerClass>& classes);
@@ -35,7 +36,8 @@ class ControllerMgr {
     ControllerMgr(const ControllerMgr&) = delete;
     ControllerMgr& operator=(const ControllerMgr&) = delete;
 
-    // Exact, case-sensitive lookup; code 3 when absent.
+    // Exact, case-sensitive lookup of a controller the command names (it
+    // covers it, failure_ledger.h); code 3 when absent.
     Controller* getController(const std::string& name);
     // The top-level enclosure eK; code 112 when absent.
     EnclosureFostrel* getEnclosure(const std::string& name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vk_cli/core/api_error.h"
+#include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
@@ -23,9 +24,16 @@ constexpr int kRefusedFamily = 24;   // "Invalid operation(s) for the specified 
 constexpr int kShowArgument = 56;    // "Invalid argument in show command."
 constexpr int kTarsisFamily = 3;
 
+// The work over every controller covers every controller (failure_ledger.h):
+// one that could not be built fails it.
+void coverEveryController() {
+    failures::cover("/c*");
+}
+
 }  // namespace
 
 void ControllerMgr::showControllerList() {
+    coverEveryController();
     // A controller that could not be set up was reported: it is not "none".
     if (controllers.empty() && setupFailures > 0) return;
     if (controllers.empty()) {
@@ -62,10 +70,12 @@ void ControllerMgr::showControllerList() {
 }
 
 void ControllerMgr::showDiagAll() {
+    coverEveryController();
     for (auto& entry : controllers) entry.second->showDiag();
 }
 
 void ControllerMgr::showRebuildSchedules() {
+    coverEveryController();
     for (auto& entry : controllers) {
         try {
             entry.second->showRebuildSchedule();
@@ -75,6 +85,7 @@ void ControllerMgr::showRebuildSchedules() {
 }
 
 void ControllerMgr::showVerifySchedules() {
+    coverEveryController();
     for (auto& entry : controllers) {
         try {
             entry.second->showVerifySchedule();
@@ -84,6 +95,7 @@ void ControllerMgr::showVerifySchedules() {
 }
 
 void ControllerMgr::showSelftestSchedules() {
+    coverEveryController();
     for (auto& entry : controllers) {
         try {
             entry.second->showSelftestSchedule();
@@ -93,6 +105,7 @@ void ControllerMgr::showSelftestSchedules() {
 }
 
 void ControllerMgr::showAlarms() {
+    coverEveryController();
     for (auto& entry : controllers) entry.second->showAlarms();
 }
 
@@ -101,6 +114,7 @@ void ControllerMgr::showAlarmsReverse(const std::string& word) {
               << std::string(78, '-') << std::endl;
     for (auto& entry : controllers) {
         if (word == "reverse") {
+            coverEveryController();
             entry.second->showAlarmsReverse();
         } else if (word == "help" || word == "?") {
             g_shell->getHelp()->showShellCommandHelp("show");
@@ -129,6 +143,7 @@ int ControllerMgr::schedCommand(std::istream& rest) {
 
 int ControllerMgr::updateAll(std::istream& words) {
     if (controllers.empty()) throw VK_Exception(kNoController);
+    coverEveryController();
     std::string text;
     std::string word;
     while (words >> word) text += word + " ";
@@ -150,11 +165,13 @@ int ControllerMgr::updateAll(std::istream& words) {
 }
 
 int ControllerMgr::commitAll() {
+    coverEveryController();
     for (auto& entry : controllers) entry.second->commit();
     return 0;
 }
 
 int ControllerMgr::flushAll() {
+    coverEveryController();
     // One empty stream: with no word each controller flushes all its units.
     std::stringstream none;
     for (auto& entry : controllers) entry.second->flushUnits(none);

@@ -6,6 +6,7 @@
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/access/dispatch/dispatch.h"
 #include "vk_cli/core/api_error.h"
+#include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/enclosure.h"
@@ -63,14 +64,19 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
                     0)
                     throwLastApiError();
                 const std::string owner = "c" + std::to_string(controllerId);
+                // What fails while an enclosure is built is about it and
+                // about the controller its requests go through.
+                failures::ObjectScope owning("/" + owner);
                 if (!topLevel) {
                     const std::string name = "/" + owner + "/e" + std::to_string(enclosureId);
+                    failures::ObjectScope building(name);
                     storeOwned(controllerEnclosures, name,
                                new Enclosure(name, enclosureId, list.handles[j]));
                 } else if (controllers.count(owner) != 0) {
                     // The enclosures of a controller that could not be built
                     // (already reported) keep their numbers but are left out.
                     const std::string name = "e" + std::to_string(base + j);
+                    failures::ObjectScope building("/" + name);
                     storeOwned(
                         topLevelEnclosures, name,
                         new EnclosureFostrel(this, name, base + j, controllerId, list.handles[j]));
@@ -96,7 +102,11 @@ void ControllerMgr::release() {
 
 EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
     auto it = topLevelEnclosures.find(name);
-    if (it != topLevelEnclosures.end()) return it->second;
+    if (it != topLevelEnclosures.end()) {
+        // A command that names an enclosure covers it.
+        failures::cover("/" + name);
+        return it->second;
+    }
     auto failed = topLevelFailures.find(name);
     if (failed != topLevelFailures.end()) throw failed->second;
     if (!topLevelListFailures.empty()) throw topLevelListFailures.front();
@@ -104,6 +114,8 @@ EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
 }
 
 void ControllerMgr::showEnclosureSummary() {
+    failures::cover("/c*/e*");
+    failures::cover("/e*");
     // Only the very first row of the whole summary carries a header.
     bool first = true;
     for (auto& entry : controllerEnclosures) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/shell/controller_mgr.h"
@@ -22,6 +23,8 @@ void ControllerMgr::lowerCase(std::string& text) {
 // As with flush and commit of every controller, the first failed rescan ends
 // the command: the controllers after it wait until the user has seen why.
 int ControllerMgr::rescanAll(bool scan) {
+    // Every controller: one that could not be built fails the rescan.
+    failures::cover("/c*");
     for (auto& entry : controllers) entry.second->rescan(scan);
     return 0;
 }
@@ -46,6 +49,7 @@ int ControllerMgr::rescanCommand(std::istream& rest) {
     for (const std::string& name : names) {
         auto it = controllers.find(name);
         if (it == controllers.end()) throw VK_Exception(kNoSuchController);
+        failures::cover("/" + name);
         it->second->rescan(scan);
     }
     return 0;

@@ -1,8 +1,9 @@
 // vk_cli: one command from the arguments, a command file (-f file) or the
 // interactive shell. Errors that reach here go to standard error, status 1;
-// status 1 too when a listing showed a failed read and went on, and when the
-// output could not be written (a reader that went away ends the output, never
-// a change that started: every command runs to its end).
+// status 1 too when a command line reported a failure that its output covers
+// and went on (shell_status.cpp), and when the output could not be written
+// (a reader that went away ends the output, never a change that started:
+// every command runs to its end).
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/access/os/os_seam.h"
 #include "vk_cli/access/os/process.h"
-#include "vk_cli/core/api_error.h"
 #include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/shell.h"
 
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     dropShell();
-    // A listing that showed a failed read's error and went on still failed,
-    // and so did a run whose output could not all be written.
+    // A line that reported a failure it covers and went on still failed, and
+    // so did a run whose output could not all be written.
     const bool written = outputWritten();
-    return written && !failedReadNoted() ? 0 : 1;
+    return written && !anyCommandFailed() ? 0 : 1;
 }

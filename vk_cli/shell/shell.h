@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/object.h"
 #include "vk_cli/shell/help.h"
 
@@ -107,6 +108,23 @@ class Shell : public Object {
 
 // The one Shell of the process, set by main.
 extern Shell* g_shell;
+
+// The status of command lines (shell_status.cpp). While one stands, a line
+// runs; its end decides whether the line failed: a failure of its own work
+// did, and so did one about an object its output covers.
+class LineStatus {
+  public:
+    LineStatus();
+    ~LineStatus();
+    LineStatus(const LineStatus&) = delete;
+    LineStatus& operator=(const LineStatus&) = delete;
+};
+// The decision itself, and whether a covered path (failure_ledger.h) takes
+// in an object.
+bool commandFailed(const failures::Record& record);
+bool pathCovers(const std::string& covered, const std::string& object);
+// Whether a line of this process failed.
+bool anyCommandFailed();
 
 // Whether a build for buildArch runs on a kernel of this machine name: a
 // 32-bit build refuses a 64-bit kernel; the first letter of the machine

@@ -74,6 +74,8 @@ int Shell::runCommand(std::stringstream& line) {
     if (first.empty() || first == "#") return 1;
     if (first == "quit" || first == "exit" || first == "q") return 0;
 
+    // The line's status is decided at its end, however it ends.
+    LineStatus status;
     // Every command reads the controllers afresh.
     vk::CommandReadScope reads;
     std::unique_ptr<ControllerMgr> mgr;

@@ -284,11 +284,11 @@ Names are exact; an enclosure has no doors.
   [1]
 
 An enclosure whose configuration cannot be read (its SES page comes back
-under another code): the lists it cannot get are reported, the error of the
-page goes to standard error, and the other enclosures are still served
-under their own numbers (the command ends with status 1 for the failures it
-reported). The enclosure itself answers with that error, not as one that
-does not exist.
+under another code): the lists it cannot get are reported by every command,
+the error of the page goes to standard error, and the other enclosures are
+still served under their own numbers (a command that does not cover the
+broken enclosure ends by its own result). The enclosure itself answers with
+that error, not as one that does not exist.
 
   $ export VK_EMU_ROOT="$PWD/broken"
   $ mkdir -p broken
@@ -311,7 +311,6 @@ does not exist.
   
   /e1 connects to controller /c1
   
-  [1]
   $ vk_cli-emu /e0 show
   Error: Cannot get fan ID list from API
   Error: Cannot get slot ID list from API

@@ -193,7 +193,8 @@ The shell runs every command it reads, whatever became of its output:
 A unit whose configuration the program does not know (a unit another
 process is making may show so for a moment) is reported by every command,
 and left out of the controller's units. A listing of that controller's
-units ends as failed; every other command ends by its own result, a change
+units ends as failed, and so does a flush of all its units, which could
+not reach that one; every other command ends by its own result, a change
 that was made as made. c0 holds such a unit, c1 a mirror:
 
   $ cat > root/scenario.json <<'JSON'
@@ -203,8 +204,9 @@ that was made as made. c0 holds such a unit, c1 a mirror:
   >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]}
   > JSON
   $ for c in "show" "/c0 show" "/c0 show all" "/c0 show unitstatus" "/c0 show allunitstatus" \
-  >     "/c0 show numunits" "info c0" "/c1/u0 set cache=off" "/c1 show" "/c0/u0 set cache=off" \
-  >     "/c0/u0 show" "/c0 show drivestatus" "/c0 show model"; do
+  >     "/c0 show numunits" "info c0" "flush" "/c0 flush" "maint flush c0" "/c1/u0 set cache=off" \
+  >     "/c1 show" "/c1 flush" "/c0 flush u0" "/c0/u0 set cache=off" "/c0/u0 show" \
+  >     "/c0 show drivestatus" "/c0 show model"; do
   >   vk_cli-emu $c > out 2> err
   >   echo "$c: status $?, $(grep -c 'CLI:018' err) CLI:018 $(grep -c '^\[/c0/u1\]$' err), $(grep -c 'Done\.' out) done"
   > done
@@ -215,8 +217,13 @@ that was made as made. c0 holds such a unit, c1 a mirror:
   /c0 show allunitstatus: status 1, 1 CLI:018 1, 0 done
   /c0 show numunits: status 1, 1 CLI:018 1, 0 done
   info c0: status 1, 1 CLI:018 1, 0 done
+  flush: status 1, 1 CLI:018 1, 2 done
+  /c0 flush: status 1, 1 CLI:018 1, 1 done
+  maint flush c0: status 1, 1 CLI:018 1, 1 done
   /c1/u0 set cache=off: status 0, 1 CLI:018 1, 1 done
   /c1 show: status 0, 1 CLI:018 1, 0 done
+  /c1 flush: status 0, 1 CLI:018 1, 1 done
+  /c0 flush u0: status 0, 1 CLI:018 1, 1 done
   /c0/u0 set cache=off: status 0, 1 CLI:018 1, 1 done
   /c0/u0 show: status 0, 1 CLI:018 1, 0 done
   /c0 show drivestatus: status 0, 1 CLI:018 1, 0 done
@@ -255,3 +262,86 @@ a listing of c0's units:
   $ grep -e 'Done\.' -e 'name =' out
   Naming unit /c1/u0 to [again] ... Done.
   /c1/u0 name = again                
+
+A controller that cannot be built (here its family cannot be read) is
+reported on every command line and left out. The commands that cover it end
+as failed: a listing or a change of every controller, and one that names
+it; every other command ends by its own result, a change that was made as
+made. c1 cannot be built:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]},
+  >  {"host": 1, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+  >   "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get", "error": "0x0103"}]}]}
+  > JSON
+  $ for c in "show" "info" "show alarms" "show diag" "show rebuild" "flush" "commit" "rescan" \
+  >     "/c1 show" "info c1" "/c1/u0 set cache=off" "maint flush c1" "maint rescan c1" \
+  >     "/c0/u0 set cache=off" "/c0 show" "/c0 show all" "info c0" "/c0 flush" "maint commit c0" \
+  >     "maint rescan c0" "set cache c0 u0 on" "/c0/u0 show" "/c0/p0 show" "show ver"; do
+  >   vk_cli-emu $c > out 2> err
+  >   echo "$c: status $?, $(grep -c 'SGL size does not match command' err) reported, $(grep -c 'Done\.' out) done"
+  > done
+  show: status 1, 1 reported, 0 done
+  info: status 1, 1 reported, 0 done
+  show alarms: status 1, 1 reported, 0 done
+  show diag: status 1, 1 reported, 0 done
+  show rebuild: status 1, 1 reported, 0 done
+  flush: status 1, 1 reported, 1 done
+  commit: status 1, 1 reported, 1 done
+  rescan: status 1, 1 reported, 1 done
+  /c1 show: status 1, 1 reported, 0 done
+  info c1: status 1, 1 reported, 0 done
+  /c1/u0 set cache=off: status 1, 1 reported, 0 done
+  maint flush c1: status 1, 1 reported, 0 done
+  maint rescan c1: status 1, 1 reported, 0 done
+  /c0/u0 set cache=off: status 0, 1 reported, 1 done
+  /c0 show: status 0, 1 reported, 0 done
+  /c0 show all: status 0, 1 reported, 0 done
+  info c0: status 0, 1 reported, 0 done
+  /c0 flush: status 0, 1 reported, 1 done
+  maint commit c0: status 0, 1 reported, 1 done
+  maint rescan c0: status 0, 1 reported, 1 done
+  set cache c0 u0 on: status 0, 1 reported, 1 done
+  /c0/u0 show: status 0, 1 reported, 0 done
+  /c0/p0 show: status 0, 1 reported, 0 done
+  show ver: status 0, 1 reported, 0 done
+  $ vk_cli-emu /c0/u0 show cache
+   SGL size does not match command
+  
+  /c0/u0 Write Cache = on
+  
+
+A command file and the shell end as their lines did: failed only when a
+line covers c1.
+
+  $ printf '/c0/u0 set cache=off\n/c0 show unitstatus\n' > changes
+  $ vk_cli-emu -f changes > out 2> err; echo "status $?"
+  status 0
+  $ grep -e 'Done\.' -e '^u0 ' out
+  Setting Write Cache Policy on /c0/u0 to [off] ... Done.
+  u0    RAID-1    OK             -       -       -       931.513   OFF    OFF    
+  $ printf '/c0/u0 set name=kept\nshow\n' | vk_cli-emu > out 2> err; echo "status $?"
+  status 1
+  $ printf '/c0/u0 set name=kept\n/c0 show model\n' | vk_cli-emu > out 2> err; echo "status $?"
+  status 0
+  $ grep -c 'Done\.' out
+  1
+
+A flush of every unit reports a unit it could not flush and goes on with
+the next; the command then ends as failed:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7,
+  >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}, {"unit": 1, "type": "raid1", "ports": [2, 3]}],
+  >   "faults": [{"type": "errno", "errno": "EIO", "opcode": "0x0E", "count": 1}]}]}
+  > JSON
+  $ vk_cli-emu /c0 flush; echo "status $?"
+  Flushing write-cache on unit /c0/u0 ...Failed.
+  (0x09:0x0005): Input/output error
+  
+  Flushing write-cache on unit /c0/u1 ...Done.
+  
+  status 1

@@ -24,7 +24,7 @@ process of its own.
 
 Flush with no word covers every unit but the spare; a list of units is
 sorted, repeats dropped, and a unit that does not exist is reported
-without stopping the others:
+without stopping the others; the command then ends as failed:
 
   $ vk_cli-emu /c0 flush
   Flushing write-cache on unit /c0/u0 ...Done.
@@ -37,6 +37,7 @@ without stopping the others:
   Error: (CLI:006) Specified unit does not exist.
   
   
+  [1]
   $ vk_cli-emu /c0 flush u0 p1
   Error: (CLI:016) Invalid argument in maint command.
   
