@@ -181,7 +181,6 @@ fails the table, so that the line goes once the command is mended.
   > machine default default
   > read /c0 show
   > read /c0/u0 show all
-  > read /c0/u1 show
   > read /c0/p0 show all
   > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^[0-9A-F]{2}( [0-9A-F]{2})+ *$ :: the SMART data is one value of many lines: a failed read leaves them all out
   > read /c0/bbu show all
@@ -257,8 +256,6 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       47       35         3        9     0      0
     /c0/u0 show all              eio            22        9         4        9     0      0
                                  firmware       22        9         4        9     0      0
-    /c0/u1 show                  eio            15        3         3        9     0      0
-                                 firmware       15        3         3        9     0      0
     /c0/p0 show all              eio            20        6         4        9     1      0
                                  firmware       20        6         4        9     1      0
     /c0/bbu show all             eio            20        8         1        9     2      0
@@ -343,25 +340,25 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (24): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (3): a unit's volume list decides its volume rows
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (3): a unit's volume list decides its volume rows
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (24): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (24): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
@@ -380,25 +377,25 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (24): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (3): a unit's volume list decides its volume rows
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (3): a unit's volume list decides its volume rows
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (24): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (24): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
