@@ -408,8 +408,8 @@ class Sweep:
         group of the match but "number" is a cell of the object's own (its
         name, its type, its size), None where the row does not show it (an
         array without members, a row cut short)."""
-        return [(m.group("number"),
-                 {k: v.strip() for k, v in m.groupdict().items() if k != "number" and v is not None})
+        return [(m.group("number"), {k: v.strip() for k, v in m.groupdict().items()
+                                     if k != "number" and v is not None})
                 for m in self.object_re.finditer(out)]
 
     def objects_moved(self, out, want, told):
