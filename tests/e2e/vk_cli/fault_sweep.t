@@ -180,6 +180,7 @@ fails the table, so that the line goes once the command is mended.
   > whole eio,firmware 0x1F / 0x52 get parameter table 0x403 id 3 :: ^(?!/?c[1-9]) :: the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
   > machine default default
   > read /c0 show
+  > read /c0 show all
   > read /c0/u0 show all
   > read /c0/p0 show all
   > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^[0-9A-F]{2}( [0-9A-F]{2})+ *$ :: the SMART data is one value of many lines: a failed read leaves them all out
@@ -235,6 +236,7 @@ fails the table, so that the line goes once the command is mended.
   > machine tarsis tarsis.json
   > read show
   > read /c0 show
+  > read /c0 show all
   > read /c0/u0 show all
   > read /c0/p0 show all
   > known eio,firmware 0x1F / 0xB1 ATA pass-through with data :: ^[0-9A-F]{2}( [0-9A-F]{2})+ *$ :: the SMART data is one value of many lines: a failed read leaves them all out
@@ -254,6 +256,8 @@ fails the table, so that the line goes once the command is mended.
     command                      kind     requests reported unchanged excepted known faulty
     /c0 show                     eio            47       35         3        9     0      0
                                  firmware       47       35         3        9     0      0
+    /c0 show all                 eio            62       50         3        9     0      0
+                                 firmware       62       50         3        9     0      0
     /c0/u0 show all              eio            22        9         4        9     0      0
                                  firmware       22        9         4        9     0      0
     /c0/p0 show all              eio            20        6         4        9     1      0
@@ -322,6 +326,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware        8        4         0        4     0      0
     /c0 show                     eio            15       11         0        4     0      0
                                  firmware       15       11         0        4     0      0
+    /c0 show all                 eio            24       20         0        4     0      0
+                                 firmware       24       20         0        4     0      0
     /c0/u0 show all              eio             6        2         0        4     0      0
                                  firmware        6        2         0        4     0      0
     /c0/p0 show all              eio            11        6         0        4     1      0
@@ -340,25 +346,25 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (24): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (3): a unit's volume list decides its volume rows
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (3): a unit's volume list decides its volume rows
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (24): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (24): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
@@ -366,10 +372,10 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x1F / 0x52 get parameter table 0x3 id 3 (4): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x1F / 0x52 get parameter table 0x300 id 5 (4): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x1F / 0x52 get parameter table 0x300 id 6 (4): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x1F / 0x52 get parameter table 0x403 id 3 (4): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x1F / 0x52 get parameter table 0x3 id 3 (5): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x1F / 0x52 get parameter table 0x300 id 5 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x1F / 0x52 get parameter table 0x300 id 6 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x1F / 0x52 get parameter table 0x403 id 3 (5): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x102 newest event (1): the newest and the oldest event decide the event list
     firmware 0x103 oldest event (1): the newest and the oldest event decide the event list
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
@@ -377,25 +383,25 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (24): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (3): a unit's volume list decides its volume rows
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (3): a unit's volume list decides its volume rows
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (20): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (4): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (24): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (24): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
@@ -403,10 +409,10 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x1F / 0x52 get parameter table 0x3 id 3 (4): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x1F / 0x52 get parameter table 0x300 id 5 (4): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x1F / 0x52 get parameter table 0x300 id 6 (4): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x1F / 0x52 get parameter table 0x403 id 3 (4): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x1F / 0x52 get parameter table 0x3 id 3 (5): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x1F / 0x52 get parameter table 0x300 id 5 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x1F / 0x52 get parameter table 0x300 id 6 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x1F / 0x52 get parameter table 0x403 id 3 (5): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
   known faults, reported over a third machine or a short listing, by command, kind and request:
     default /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): the battery's set-up reads decide whether there is a battery to report
     default /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): the battery's set-up reads decide whether there is a battery to report
