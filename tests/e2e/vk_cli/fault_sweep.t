@@ -48,9 +48,11 @@ own lines for a failed verify inquiry.
   $ forms='Basic Verify support inquiry error!|^get verify state API error\.$'
 
 A family-7 controller with a mirror, two free drives, a battery and a few
-events; the same with an SES enclosure; a family-8 controller with its phys
-and enclosure; an older (family 3) controller; and the default machine,
-whose first controller (family 4) answers `/c0 show` with 47 requests. For
+events; the same with an SES enclosure; a family-8 controller with a
+mirror, its phys and enclosure; an older (family 3) controller; and the
+default machine, whose first controller (family 4) answers `/c0 show` with
+47 requests. The controller, unit, drive and battery reports are swept on
+each family. For
 the rescans: a family-7 controller with a unit it marks as gone (flags 4),
 which the rescan drops, takes out and imports again from the drives; and an
 older controller with three drives it does not know yet, two of them
