@@ -18,11 +18,24 @@ fires). Commands:
                     printed, the others are shown, and it ends with status 1
   table             reads the count of containers, then shows them as show
                     does: a failed count ends it with an error
+  tables            the table, then the disks ("disks", each a read traced
+                    "disk N", shown as show shows a container): a failed
+                    count leaves out the containers' table, reports its
+                    error and goes on to the disks
+  shaky-tables      the same, but a failed count ends it with an error: the
+                    disks' table goes with the containers'
+  gap-show          reads each container and prints it; one it cannot read
+                    is left out, the others keep their numbers, and the
+                    failure is reported at the end
   peek-list         peeks at each container and prints it; one it cannot
                     peek at keeps its line and number, marked "(not seen)",
                     and no error is reported
   skip-list         the same, but one it cannot peek at is left out and the
                     rest are numbered from 0 again
+  blind-list        peeks at each container and prints "container N: NAME,
+                    LENGTH" (the length of its name); one it cannot peek at
+                    is shown without its name, with the length of the
+                    container after it, and no error is reported
   delete N          reads each container, then writes the list without the
                     N-th; a failed request ends it with an error, unchanged
   shaky-delete N    reads each container, leaving out one it cannot read,
@@ -81,6 +94,17 @@ class Session:
                 self.missed = str(e)
         return read
 
+    def rows(self, request, label, names):
+        """A row a name, each its own read: one that fails keeps its line,
+        cut where the error is printed, and the command ends as failed."""
+        for i, name in enumerate(names):
+            try:
+                self.request(f"{request} {i}")
+                self.out.append(f"{label} {i}: {name}")
+            except Failed as e:
+                self.out.append(f"{label} {i}: {e}")
+                self.status = 1
+
     def command(self, words):
         self.out.append(f"> {' '.join(words)}")
         what = words[0] if words else ""
@@ -90,16 +114,27 @@ class Session:
         elif what in ("show", "table"):
             if what == "table":
                 self.request("count")
-            failed = False
+            self.rows("read", "container", self.doc["containers"])
+        elif what == "gap-show":
+            missed = None
             for i, name in enumerate(self.doc["containers"]):
                 try:
                     self.request(f"read {i}")
                     self.out.append(f"container {i}: {name}")
                 except Failed as e:
-                    self.out.append(f"container {i}: {e}")
-                    failed = True
-            if failed:
+                    missed = e
+            if missed:
+                raise missed
+        elif what in ("tables", "shaky-tables"):
+            try:
+                self.request("count")
+                self.rows("read", "container", self.doc["containers"])
+            except Failed as e:
+                if what == "shaky-tables":
+                    raise
+                self.out.append(str(e))
                 self.status = 1
+            self.rows("disk", "disk", self.doc.get("disks", []))
         elif what in ("delete", "shaky-delete"):
             self.missed = None
             read = self.read_all(shaky=what == "shaky-delete")
@@ -109,6 +144,14 @@ class Session:
             if self.missed:
                 raise Failed(self.missed)
             self.out.append("Done.")
+        elif what == "blind-list":
+            names = self.doc["containers"]
+            for i, name in enumerate(names):
+                try:
+                    self.request(f"peek {i}")
+                    self.out.append(f"container {i}: {name}, {len(name)}")
+                except Failed:
+                    self.out.append(f"container {i}: {len(names[(i + 1) % len(names)])}")
         elif what in ("peek-list", "skip-list"):
             shown = []
             for i, name in enumerate(self.doc["containers"]):

@@ -38,7 +38,8 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              reported the failure as REPORTED asks, its machine so, and the
              table names that request "partial"; or a read reported it, its
              lines in order, but left out more than the failed object's
-             line, and the table names that request "whole";
+             line, the table names that request "whole", and each line it
+             left out or cut is one of the table's that entry names;
   KNOWN      reported, over a machine a known fault of the command leaves
              (every part as one of the two runs left it but those its
              "known" line names), or a read short of more lines than its
@@ -89,11 +90,14 @@ TABLE, one entry a line ('#' starts a comment):
   except KIND NAME :: REASON  a failure of kind KIND (or of each of KIND,KIND...)
                               of the request traced as NAME is harmless, for
                               REASON
-  whole KIND NAME :: REASON   such a failure, reported by a read, decides a
+  whole KIND NAME :: LINES :: REASON
+                              such a failure, reported by a read, decides a
                               whole table (the list of units, the count of
-                              ports): with --keep-lines its lines may go
-                              with it, for REASON (an entry of its own, beside
-                              an except or partial one of the same request)
+                              ports): with --keep-lines the lines of that
+                              table, which the regular expression LINES
+                              matches, may go with it, and no other line, for
+                              REASON (an entry of its own, beside an except
+                              or partial one of the same request)
   partial KIND NAME :: REASON such a failure, reported, may leave the command
                               cut short between steps that are each a change
                               of their own: each part of the machine as before
@@ -285,10 +289,13 @@ def read_table(path, separator):
                     sys.exit(f"{where}: {e}")
                 row.kinds, row.where, row.known = chosen, where, {}
                 machines[-1]["rows"].append(row)
-            elif key in ("except", "partial", "whole"):
-                # A whole request may be a partial one of a change too.
+            elif key == "whole":
+                # A whole request may be an except or partial one too.
+                for k, (lines, reason) in read_known(where, rest, True).items():
+                    exceptions[("whole",) + k] = (key, reason, where, lines)
+            elif key in ("except", "partial"):
                 for k, reason in read_exception(where, rest).items():
-                    exceptions[("whole",) + k if key == "whole" else k] = (key, reason, where)
+                    exceptions[k] = (key, reason, where)
             elif key == "known":
                 if not machines or not machines[-1]["rows"]:
                     sys.exit(f"{where}: a known fault before any command")
@@ -312,12 +319,13 @@ def read_known(where, rest, listing):
     """A known fault names its request, the state it leaves and its reason:
     for a change the parts of the machine it may leave as neither run left
     them, for a read a regular expression of the lines it may leave out or
-    cut."""
+    cut. A whole entry names its request, its table's lines and its
+    reason."""
     target, sep, tail = rest.partition(" :: ")
     state, sep2, reason = tail.partition(" :: ")
     if not sep2 or not state.strip():
-        sys.exit(f"{where}: a known fault names its request, the state it leaves and its "
-                 "reason, each after ' :: '")
+        sys.exit(f"{where}: an entry names its request, the state (the lines) it leaves and "
+                 "its reason, each after ' :: '")
     try:
         parts = re.compile(state.strip()) if listing else \
             tuple((p.segs, p) for p in map(Part, state.split()))
@@ -369,10 +377,16 @@ class Report:
             # partial request excuses a report of a command cut short, a
             # whole one a report that left out more than its own line.
             cut = (not v.get("third") or v.get("partial")) and not v.get("moved")
-            if verdict == "FAULTY" and cut and v.get("dropped") and ("whole",) + key in \
-                    self.exceptions:
+            whole = self.exceptions.get(("whole",) + key) if v.get("dropped") else None
+            # A whole entry excuses the lines of the table its request
+            # decides, never a line of another table or of another value.
+            beyond = [x for x in v["dropped"] if not whole[3].search(x)] if whole else []
+            if verdict == "FAULTY" and cut and whole and not beyond:
                 verdict = "EXCEPTED"
                 self.used[("whole",) + key] = self.used.get(("whole",) + key, 0) + 1
+            elif verdict == "FAULTY" and cut and whole and key not in row.known:
+                v["why"] = ("reported, but it left out or cut a line beyond the table its "
+                            f"request decides: {beyond[0].strip()!r}")
             elif verdict == "FAULTY" and cut and (entry == "except" or entry == "partial"
                                                   and v.get("reported")):
                 verdict = "EXCEPTED"

@@ -403,34 +403,46 @@ class Sweep:
         return dict(faulty(run.out, want.out), third=third, partial=partial)
 
     def objects(self, out):
-        """The (number, name) of each object a listing shows (--object-line,
-        which may take more than one line); the name None where the row
-        shows none (an array without members)."""
-        found = []
-        for m in self.object_re.finditer(out):
-            name = m.group("name")
-            found.append((m.group("number"), None if name is None else name.strip()))
-        return found
+        """The number and the cells of each object a listing shows
+        (--object-line, which may take more than one line): every named
+        group of the match but "number" is a cell of the object's own (its
+        name, its type, its size), None where the row does not show it (an
+        array without members, a row cut short)."""
+        return [(m.group("number"), {k: v.strip() for k, v in m.groupdict().items()
+                                     if k != "number" and v is not None})
+                for m in self.object_re.finditer(out)]
 
     def objects_moved(self, out, want, told):
-        """What tells that an object the fault-free run lists lost its number
-        or its name, or (a run that does not report a failure) is not
-        listed: a drive left out may change an object's row, never which
-        object it is."""
+        """What tells that an object the fault-free run (want) lists lost its
+        number or one of the cells the run printed for it, or is not listed:
+        every object of that listing is judged in every run. A run that
+        reports a failure may end its listing where the failure came, so
+        that it lists the first objects of the fault-free listing, in order;
+        any other run lists every one of them."""
         if not self.object_re:
             return None
-        theirs = dict(self.objects(want))
+        theirs = self.objects(want)
+        by_number = dict(theirs)
         mine = self.objects(out)
-        for number, name in mine:
-            if number not in theirs or name is not None and theirs[number] != name:
-                was = (f"the fault-free run lists {theirs[number]!r} there" if number in theirs
-                       else "a number the fault-free run does not list")
-                return f"object {number} is listed as {name!r}, {was}"
-        if not told:
-            shown = dict(mine)
-            for number, name in theirs.items():
-                if number not in shown:
-                    return f"object {number} {name!r} is not listed, and no failure is reported"
+        for number, cells in mine:
+            if number not in by_number:
+                return f"object {number} is listed as {cells.get('name')!r}, a number the " \
+                    "fault-free run does not list"
+            for cell, text in cells.items():
+                if by_number[number].get(cell) != text:
+                    return f"object {number} is listed with {cell} {text!r}, the fault-free " \
+                        f"run lists {by_number[number].get(cell)!r} there"
+        shown = [number for number, _ in mine]
+        for i, (number, cells) in enumerate(theirs):
+            if i < len(shown) and shown[i] == number:
+                continue
+            if not told:
+                return f"object {number} {cells.get('name')!r} is not listed, and no failure " \
+                    "is reported"
+            if i < len(shown):
+                return f"object {number} {cells.get('name')!r} is not listed in its place, " \
+                    "and the listing goes on after it"
+            break
         return None
 
     def dropped(self, row, out, want):
@@ -489,8 +501,11 @@ class Sweep:
             return first
         if got == want:
             return first
-        if (not strict and self.reported(kind, run, got)
-                and in_order(self.printed(got), want.splitlines())):
+        told = not strict and self.reported(kind, run, got)
+        moved = self.objects_moved(got, want, told)
+        if moved:
+            return {"verdict": "FAULTY", "moved": True, "why": f"{moved} (a fresh process)"}
+        if told and in_order(self.printed(got), want.splitlines()):
             return {"verdict": "REPORTED"}
         return faulty(got, want, "a fresh process")
 

@@ -5,6 +5,8 @@
 
 #include "vk_cli/access/api/phys.h"
 #include "vk_cli/access/api/predicates.h"
+#include "vk_cli/core/api_error.h"
+#include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/phy.h"
 
@@ -53,7 +55,14 @@ int Controller::showPhyTable() {
     for (int i = 0; i < count; ++i) {
         // A phy the controller counts but that has no object here is skipped.
         auto it = phys.find("phy" + std::to_string(i));
-        if (it != phys.end()) it->second->showRow(true);
+        if (it == phys.end()) continue;
+        // A row whose read fails ends with its error; the other rows follow.
+        try {
+            it->second->showRow(true);
+        } catch (VK_Exception& e) {
+            if (e.getCode() != 0) throw;
+            reportFailedRow(e);
+        }
     }
     return count;
 }

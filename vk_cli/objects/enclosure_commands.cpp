@@ -71,7 +71,13 @@ void showElements(const std::map<std::string, T*>& map, const char* prefix) {
     for (unsigned next = 0; next <= kMaxElementNumber; ++next) {
         auto it = map.find(prefix + std::to_string(next));
         if (it == map.end()) continue;
-        it->second->showTableRow(first);
+        // A row whose read fails ends with its error; the other rows follow.
+        try {
+            it->second->showTableRow(first);
+        } catch (VK_Exception& e) {
+            if (e.getCode() != 0) throw;
+            reportFailedRow(e);
+        }
         first = false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <istream>
 #include <list>
 #include <string>
@@ -207,6 +208,12 @@ class LogicalDisk : public Object {
                          const std::string& status, const std::string& rebuild,
                          const std::string& vim, const std::string& port, const std::string& stripe,
                          const std::string& size);
+    // The same row printed cell by cell, each cell (after the unit's) as soon
+    // as its read is done: a read that fails ends the row where it stands,
+    // its error follows and the table goes on with its next row; the command
+    // ends as failed. A refusal (a catalog error) still ends the command.
+    void printSummaryCells(const std::string& unit,
+                           std::initializer_list<std::function<std::string()>> cells);
     // What a unit type lacks (logical_disk_rules.cpp): units without
     // redundancy rebuild nothing and have no ignore-ECC policy; a spare has no
     // cache, Pellum policy or flush; RAID-0, spare and JBOD units of family 3

@@ -1,6 +1,7 @@
 // The unit's row of the controller's unit table, its own summary tables and
 // the old-style block.
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "vk_cli/access/errors/api_errors.h"
 #include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
+#include "vk_cli/core/vk_exception.h"
 #include "vk_cli/objects/controller.h"
 #include "vk_cli/objects/logical_disk.h"
 #include "vk_cli/shell/shell.h"
@@ -114,57 +116,104 @@ int LogicalDisk::getUnitTypeById(vk::ApiHandle id) {
     return static_cast<int>(type);
 }
 
+void LogicalDisk::printSummaryCells(const std::string& unit,
+                                    std::initializer_list<std::function<std::string()>> cells) {
+    static const int kWidths[] = {kSumType, kSumStatus, kSumRebuild, kSumVim,
+                                  kSumPort, kSumStripe, kSumSize};
+    std::cout << padRight(unit, kSumUnit) << std::flush;
+    try {
+        size_t i = 0;
+        for (const auto& cell : cells) std::cout << padRight(cell(), kWidths[i++]) << std::flush;
+        std::cout << std::endl;
+    } catch (VK_Exception& e) {
+        std::cout << std::endl;
+        if (e.getCode() != 0) throw;
+        reportFailedRow(e);
+    }
+}
+
 void LogicalDisk::showSummary(bool header) {
     if (header) showSummaryHeader();
-    uint32_t blocks[2] = {0, 0};
-    if (vk::api_get_unit_capacity(handle, blocks) != 0) throwLastApiError();
-    std::string port = portText(firstDrive(handle));
-    std::string status = unitRowStatus();
+    int drive = kNoDrive;
     std::string rebuild, vim;
-    getProgressTexts(rebuild, vim);
-    printSummaryRow(unitId, typeText, status, rebuild, vim, port, getStripeText(), getSizeText());
+    printSummaryCells(unitId, {[&] {
+                                   uint32_t blocks[2] = {0, 0};
+                                   if (vk::api_get_unit_capacity(handle, blocks) != 0)
+                                       throwLastApiError();
+                                   drive = firstDrive(handle);
+                                   return typeText;
+                               },
+                               [&] { return unitRowStatus(); },
+                               [&] {
+                                   getProgressTexts(rebuild, vim);
+                                   return rebuild;
+                               },
+                               [&] { return vim; }, [&] { return portText(drive); },
+                               [&] { return getStripeText(); }, [&] { return getSizeText(); }});
 }
 
 void LogicalDisk::showSubunitSummary(bool header) {
     if (header) showSummaryHeader();
-    std::string status = unitRowStatus();
     std::string rebuild, vim;
-    getProgressTexts(rebuild, vim);
-    printSummaryRow(unitId, typeText, status, rebuild, vim, "-", getStripeText(), getSizeText());
+    printSummaryCells(unitId, {[&] { return typeText; }, [&] { return unitRowStatus(); },
+                               [&] {
+                                   getProgressTexts(rebuild, vim);
+                                   return rebuild;
+                               },
+                               [&] { return vim; }, [] { return std::string("-"); },
+                               [&] { return getStripeText(); }, [&] { return getSizeText(); }});
     std::vector<vk::ApiHandle> subunits = readList(vk::api_get_subunit_list, handle);
     for (size_t i = 0; i < subunits.size(); ++i) {
-        int drive = firstDrive(subunits[i]);
-        std::string subStatus = memberStatus(subunits[i], drive);
-        printSummaryRow(unitId + "-" + std::to_string(i),
-                        Controller::getUnitTypeText(getUnitTypeById(subunits[i])), subStatus,
-                        getCompletionText(subunits[i]), "-", portText(drive), "-",
-                        getSizeTextById(subunits[i]));
+        int drive = kNoDrive;
+        printSummaryCells(
+            unitId + "-" + std::to_string(i),
+            {[&] { return Controller::getUnitTypeText(getUnitTypeById(subunits[i])); },
+             [&] {
+                 drive = firstDrive(subunits[i]);
+                 return memberStatus(subunits[i], drive);
+             },
+             [&] { return getCompletionText(subunits[i]); }, [] { return std::string("-"); },
+             [&] { return portText(drive); }, [] { return std::string("-"); },
+             [&] { return getSizeTextById(subunits[i]); }});
     }
     showVolumeRows();
 }
 
 void LogicalDisk::showNestedSummary(bool header) {
     if (header) showSummaryHeader();
-    std::string status = unitRowStatus();
     std::string rebuild, vim;
-    getProgressTexts(rebuild, vim);
     bool raid50 = typeCode == kTypeRaid50;
-    printSummaryRow(unitId, typeText, status, rebuild, vim, "-", raid50 ? "-" : getStripeText(),
-                    getSizeText());
+    printSummaryCells(unitId, {[&] { return typeText; }, [&] { return unitRowStatus(); },
+                               [&] {
+                                   getProgressTexts(rebuild, vim);
+                                   return rebuild;
+                               },
+                               [&] { return vim; }, [] { return std::string("-"); },
+                               [&] { return raid50 ? std::string("-") : getStripeText(); },
+                               [&] { return getSizeText(); }});
     std::vector<vk::ApiHandle> subunits = readList(vk::api_get_subunit_list, handle);
     for (size_t i = 0; i < subunits.size(); ++i) {
         std::string subId = unitId + "-" + std::to_string(i);
-        printSummaryRow(subId, Controller::getUnitTypeText(getUnitTypeById(subunits[i])),
-                        getStatusTextById(subunits[i]), getCompletionText(subunits[i]), "-", "-",
-                        raid50 ? getStripeTextById(subunits[i]) : "-", "-");
+        printSummaryCells(
+            subId, {[&] { return Controller::getUnitTypeText(getUnitTypeById(subunits[i])); },
+                    [&] { return getStatusTextById(subunits[i]); },
+                    [&] { return getCompletionText(subunits[i]); }, [] { return std::string("-"); },
+                    [] { return std::string("-"); },
+                    [&] { return raid50 ? getStripeTextById(subunits[i]) : std::string("-"); },
+                    [] { return std::string("-"); }});
         std::vector<vk::ApiHandle> members = readList(vk::api_get_subunit_list, subunits[i]);
         for (size_t j = 0; j < members.size(); ++j) {
-            int drive = firstDrive(members[j]);
-            std::string memberText = memberStatus(members[j], drive);
-            printSummaryRow(subId + "-" + std::to_string(j),
-                            Controller::getUnitTypeText(getUnitTypeById(members[j])), memberText,
-                            getCompletionText(members[j]), "-", portText(drive), "-",
-                            getSizeTextById(members[j]));
+            int drive = kNoDrive;
+            printSummaryCells(
+                subId + "-" + std::to_string(j),
+                {[&] { return Controller::getUnitTypeText(getUnitTypeById(members[j])); },
+                 [&] {
+                     drive = firstDrive(members[j]);
+                     return memberStatus(members[j], drive);
+                 },
+                 [&] { return getCompletionText(members[j]); }, [] { return std::string("-"); },
+                 [&] { return portText(drive); }, [] { return std::string("-"); },
+                 [&] { return getSizeTextById(members[j]); }});
         }
     }
     showVolumeRows();
@@ -184,11 +233,22 @@ void LogicalDisk::showVolumeRows() {
     std::vector<vk::ApiHandle> volumes(
         list.handles, list.handles + std::clamp<int>(list.count, 0, list.capacity));
     for (size_t k = 0; k < volumes.size(); ++k) {
-        uint32_t blocks[2] = {0, 0};
-        if (vk::api_get_lun_capacity(volumes[k], blocks) != 0) throwLastApiError();
-        // The destination half of a migrating unit has no size of its own yet.
-        std::string size = unitId.compare(0, 2, "du") == 0 ? "N/A" : getLunSizeTextById(volumes[k]);
-        printSummaryRow(unitId + "/v" + std::to_string(k), "Volume", "-", "-", "-", "-", "-", size);
+        auto dash = [] { return std::string("-"); };
+        printSummaryCells(unitId + "/v" + std::to_string(k),
+                          {[&] {
+                               uint32_t blocks[2] = {0, 0};
+                               if (vk::api_get_lun_capacity(volumes[k], blocks) != 0)
+                                   throwLastApiError();
+                               return std::string("Volume");
+                           },
+                           dash, dash, dash, dash, dash,
+                           [&] {
+                               // The destination half of a migrating unit has no size
+                               // of its own yet.
+                               return unitId.compare(0, 2, "du") == 0
+                                          ? std::string("N/A")
+                                          : getLunSizeTextById(volumes[k]);
+                           }});
     }
 }
 

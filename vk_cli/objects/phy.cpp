@@ -161,23 +161,34 @@ std::string Phy::getAttachedDrivePath() {
 
 void Phy::showRow(bool headerPrinted) {
     if (!headerPrinted) showHeader();
-    std::string type = getDeviceTypeText();
-    std::cout << Shell::padString(name, kPhy) << Shell::padString(getSasAddressText(), kAddress)
-              << Shell::padString(type, kType);
-    if (type != "ENCL" && type != "SATA" && type != "SAS") {
-        std::cout << Shell::padText("-", kDevice) << Shell::padText("-", kSupported)
-                  << Shell::padText("-", kEnabled) << Shell::padText("-", kControl) << std::endl;
-        return;
+    // Each cell is printed as soon as it is read: a read that fails ends the
+    // row (with a line end) where it stands, its name kept.
+    std::cout << Shell::padString(name, kPhy) << std::flush;
+    try {
+        std::cout << Shell::padString(getSasAddressText(), kAddress) << std::flush;
+        std::string type = getDeviceTypeText();
+        std::cout << Shell::padString(type, kType) << std::flush;
+        if (type != "ENCL" && type != "SATA" && type != "SAS") {
+            std::cout << Shell::padText("-", kDevice) << Shell::padText("-", kSupported)
+                      << Shell::padText("-", kEnabled) << Shell::padText("-", kControl)
+                      << std::endl;
+            return;
+        }
+        std::string device = type == "ENCL" ? "N/A" : getAttachedDrivePath();
+        std::cout << Shell::padString(device, kDevice) << std::flush;
+        std::cout << Shell::padString(speedCell(vk::api_get_phy_link_speed_supported, handle,
+                                                supportedSpeedText),
+                                      kSupported)
+                  << std::flush;
+        std::cout << Shell::padString(
+                         speedCell(vk::api_get_phy_link_speed_enabled, handle, enabledSpeedText),
+                         kEnabled)
+                  << std::flush;
+        std::cout << Shell::padString(speedCell(vk::api_get_phy_link_control, handle, controlText),
+                                      kControl)
+                  << std::endl;
+    } catch (...) {
+        std::cout << std::endl;
+        throw;
     }
-    std::string device = type == "ENCL" ? "N/A" : getAttachedDrivePath();
-    std::cout << Shell::padString(device, kDevice)
-              << Shell::padString(
-                     speedCell(vk::api_get_phy_link_speed_supported, handle, supportedSpeedText),
-                     kSupported)
-              << Shell::padString(
-                     speedCell(vk::api_get_phy_link_speed_enabled, handle, enabledSpeedText),
-                     kEnabled)
-              << Shell::padString(speedCell(vk::api_get_phy_link_control, handle, controlText),
-                                  kControl)
-              << std::endl;
 }

@@ -248,9 +248,13 @@ A drive's own answer that it is not there is the drive's: INQUIRY leaves it
 out (its array shows the member missing, a create over it finds no such
 device), and its TEST UNIT READY shows it not ready. The exception excuses
 the drive's absence, never a container's number: in every run each
-container the fault-free run lists keeps its number and its label (the
-listing's rows, --object-line), a run that reports no failure lists every
-one of them, and no other container is deleted or renamed (the machine). A
+container the fault-free run lists keeps its number and each of its own
+cells the run prints, its type, its size and its label (the listing's rows,
+--object-line; a member's cells go with its drive), a run that reports no
+failure lists every one of them, one that reports a failure lists the first
+of them as far as it got (so does a session's listing after a change, whose
+containers are those a fresh process lists), and no other container is
+deleted or renamed (the machine). A
 single-drive volume whose drive is not there is still listed, without its
 drive (and so without the label its drive holds), as an array whose members
 are all absent is: two single-drive volumes, the same with a CD-ROM drive
@@ -401,7 +405,7 @@ numbers it gave, while a fresh process numbers what is left from 0).
   >   --reported "illegal24=$absent" --reported "illegal25=$absent" --reported "notready05=$absent" \
   >   --unchanged 'illegal24= opcode 0x(28|EE) ' --unchanged 'illegal25= opcode 0x(28|EE) ' \
   >   --unchanged 'notready05= opcode 0x(28|EE) ' \
-  >   --object-line '^ (?P<number>[0-9]+) +[A-Z][a-z]+(?: .*\n (?P<name>\S*)|$)' \
+  >   --object-line '^ (?P<number>[0-9]+) +(?P<type>[A-Z][a-z]+)(?: +(?P<size>[0-9]\S*)?.*(?:\n (?![0-9]+ )(?P<name>\S*))?|$)' \
   >   --error-text '^Deleted; metadata not wiped on:' \
   >   drovan.table
   machine drovan

@@ -161,6 +161,7 @@ status page; on a family-8 controller the same:
   
   Slot      Status          (V)Port       Identify
   --------------------------------------------------
+  slot0     
    SGL size does not match command
   
   

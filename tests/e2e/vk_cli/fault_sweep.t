@@ -48,9 +48,11 @@ own lines for a failed verify inquiry.
   $ forms='Basic Verify support inquiry error!|^get verify state API error\.$'
 
 A family-7 controller with a mirror, two free drives, a battery and a few
-events; the same with an SES enclosure; a family-8 controller with its phys
-and enclosure; an older (family 3) controller; and the default machine,
-whose first controller (family 4) answers `/c0 show` with 47 requests. For
+events; the same with an SES enclosure; a family-8 controller with a
+mirror, its phys and enclosure; an older (family 3) controller; and the
+default machine, whose first controller (family 4) answers `/c0 show` with
+47 requests. The controller, unit, drive and battery reports are swept on
+each family. For
 the rescans: a family-7 controller with a unit it marks as gone (flags 4),
 which the rescan drops, takes out and imports again from the drives; and an
 older controller with three drives it does not know yet, two of them
@@ -76,6 +78,7 @@ host's scan, so only `/c0 rescan` is swept there.
   $ cat > family8.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 8, "ports": 4,
   >   "drives": [{"port": 0}, {"port": 1}],
+  >   "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
   >   "enclosures": [{"position": 0, "protocol": "ses",
   >     "slots": [{"port": 0}, {"port": 1}, {}, {}],
   >     "supplies": [{}], "fans": [{}], "sensors": [{}], "alarms": [{}]}]}]}
@@ -113,14 +116,22 @@ A listing that reports a failed request keeps every line of the fault-free
 listing but the failed object's own: its row cut at the cell that could not
 be read (the row keeps its name), or its attribute line ("/cN... NAME =
 VALUE"), whose error takes its place (--keep-lines, --attribute-line). A
-few reads decide a whole table, and their failure leaves it out: the
-controller's family (its architecture, and for the first generation of
-family 7 its bus word), its port count, its phys, the unit list and each
-unit's descriptors, the newest and the oldest event, the enclosure list and
-an enclosure's identity and status pages. They are named "whole".
+few reads decide a whole table, and their failure leaves it out: each is
+named "whole" with an expression of its table's lines, and a run that
+leaves out any other line is faulty. The reads a controller is built from
+(its architecture, and for the first generation of family 7 its bus word,
+its port count, its phys, the unit list and each unit's descriptors)
+decide the whole controller, which is not made without them: every line
+of it (no line of another controller). A unit's volume count and volume
+list decide its volume rows, the newest and the oldest event the event
+list, and the enclosure list and an enclosure's identity and status pages
+the enclosure's lines.
 
 A `known` line under a command names a fault of that command that is not
-mended yet, and the state it leaves: a failure of that request that the
+mended yet, or, under a listing, a read the whole of a report hangs on (a
+drive type that decides which lines there are, the battery's set-up reads,
+an event walk that finds each event from the one before, the SMART data
+of many lines), and the state it leaves: a failure of that request that the
 command reports, but over a machine as neither the fault-free run nor the
 one before it left it, in the parts the line names (a dotted path of the
 machine; `*` reaches only an entry the fault-free run changed, a number an
@@ -144,48 +155,54 @@ fails the table, so that the line goes once the command is mended.
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 :: a new unit is made first, then its settings are read and set one at a time
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 :: the architecture decides the controller's family
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 :: the bus word decides the generation of a family-7 controller
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 :: the port count decides the ports
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 :: the phy count decides the phys
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: the unit status array decides the unit list
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 :: a unit's descriptors decide the unit list
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 :: a unit's descriptors decide the unit list
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 :: a unit's descriptors decide the unit list
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 :: a unit's descriptors decide the unit list
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 :: a unit's descriptors decide the unit list
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 :: a unit's descriptors decide the unit list
-  > whole eio,firmware 0x102 newest event :: the newest and the oldest event decide the event list
-  > whole eio,firmware 0x103 oldest event :: the newest and the oldest event decide the event list
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 :: the enclosure list decides the enclosures
-  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 :: the enclosure list decides the enclosures
-  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: an enclosure's INQUIRY decides the enclosure
-  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 :: an enclosure's configuration page decides its elements
-  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 :: an enclosure's status page decides its elements' states
-  > whole eio,firmware 0x1F / 0x52 get parameter table 0x3 id 3 :: the unit status array decides the unit list
-  > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 5 :: a unit's descriptor decides the unit list
-  > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 6 :: a unit's descriptor decides the unit list
-  > whole eio,firmware 0x1F / 0x52 get parameter table 0x403 id 3 :: the port count decides the ports
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 :: ^(?!/?c[1-9]) :: the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 :: ^(?!/?c[1-9]) :: the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 :: ^(?!/?c[1-9]) :: the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 :: ^(?!/?c[1-9]) :: the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 :: ^(?!/?c[1-9]) :: the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 :: ^(?!/?c[1-9]) :: a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 :: ^(?!/?c[1-9]) :: a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 :: ^(?!/?c[1-9]) :: a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 :: ^(?!/?c[1-9]) :: a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 :: ^(?!/?c[1-9]) :: a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 :: ^(?!/?c[1-9]) :: a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 :: ^u[0-9]+/v[0-9]+  :: a unit's volume list decides its volume rows
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 :: ^u[0-9]+/v[0-9]+  :: a unit's volume list decides its volume rows
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 :: ^u[0-9]+/v[0-9]+  :: a unit's volume count decides its volume rows
+  > whole eio,firmware 0x102 newest event :: ^c[0-9]+ +\[ :: the newest and the oldest event decide the event list
+  > whole eio,firmware 0x103 oldest event :: ^c[0-9]+ +\[ :: the newest and the oldest event decide the event list
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: the enclosure list decides the enclosures
+  > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: the enclosure list decides the enclosures
+  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's INQUIRY decides the enclosure
+  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's configuration page decides its elements
+  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's status page decides its elements' states
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x3 id 3 :: ^(?!/?c[1-9]) :: the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 5 :: ^(?!/?c[1-9]) :: a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 6 :: ^(?!/?c[1-9]) :: a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+  > whole eio,firmware 0x1F / 0x52 get parameter table 0x403 id 3 :: ^(?!/?c[1-9]) :: the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
   > machine default default
   > read /c0 show
+  > read /c0 show all
+  > read /c0/u0 show all
+  > read /c0/p0 show all
+  > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^[0-9A-F]{2}( [0-9A-F]{2})+ *$ :: the SMART data is one value of many lines: a failed read leaves them all out
+  > read /c0/bbu show all
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 :: ^/c0/bbu  :: the battery's set-up reads decide whether there is a battery to report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: ^/c0/bbu  :: the battery's set-up reads decide whether there is a battery to report
   > machine family7 family7.json
   > read show
   > read /c0 show
   > read /c0 show all
   > read /c0/u0 show all
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 :: ^(/c0/u0 |u0|Unit |-+$) :: a failed read of one of the unit's values ends the unit's report
+  > read /c0/u0 show
   > read /c0/p0 show all
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
-  > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: the drive type decides which of the drive's lines there are
+  > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^[0-9A-F]{2}( [0-9A-F]{2})+ *$ :: the SMART data is one value of many lines: a failed read leaves them all out
   > read /c0/bbu show all
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: ^/c0/bbu  :: a failed read of one of the battery's values ends the battery's report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 :: ^/c0/bbu  :: the battery's set-up reads decide whether there is a battery to report
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 :: ^/c0/bbu  :: the battery's set-up reads decide whether there is a battery to report
   > read /c0 show alarms
-  > known eio,firmware 0x104 next event :: ^c0  :: a failed read of an event ends the event list
+  > known eio,firmware 0x104 next event :: ^c0  :: each event is found from the one before it: a failed read of the next event ends the walk
   > change /c0 add type=raid1 disk=2:3
   > change /c0/u0 del noscan quiet
   > change /c0/u0 set cache=on
@@ -206,44 +223,25 @@ fails the table, so that the line goes once the command is mended.
   > read show
   > read /c0 show
   > read /e0 show all
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
   > read /e0/fan0 show
   > machine family8 family8.json
   > read /c0 show
   > read /c0 show all
+  > read /c0/u0 show all
+  > read /c0/p0 show all
+  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: the drive type decides which of the drive's lines there are
+  > known eio,firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data :: ^[0-9A-F]{2}( [0-9A-F]{2})+ *$ :: the SMART data is one value of many lines: a failed read leaves them all out
   > read /c0/e0 show all
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 :: ^((slot|alm)[0-9]|Alarm |-+$) :: a failed read of a slot's drive ends the slot table
   > read /c0/e0/fan0 show
   > read /c0/phy0 show
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 :: ^phy[0-9] :: a phy whose values cannot be read is left out, name included
   > read /c0 show phy
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 6 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 2 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 3 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 4 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 6 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 2 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 3 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 4 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 6 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
-  > known eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x83 id 5 :: ^phy[0-9] :: a failed read of a phy's values ends the phy table
   > machine tarsis tarsis.json
+  > read show
   > read /c0 show
+  > read /c0 show all
+  > read /c0/u0 show all
   > read /c0/p0 show all
-  > known eio,firmware 0x1F / 0xB1 ATA pass-through with data :: ^(/c0/p0 |[0-9A-F]{2}( [0-9A-F]{2})+ *$) :: a failed read of one of the drive's values ends the drive's report
+  > known eio,firmware 0x1F / 0xB1 ATA pass-through with data :: ^[0-9A-F]{2}( [0-9A-F]{2})+ *$ :: the SMART data is one value of many lines: a failed read leaves them all out
   > change /c0 rescan
   > machine tarsis-rescan tarsis-rescan.json
   > change /c0 rescan
@@ -260,6 +258,14 @@ fails the table, so that the line goes once the command is mended.
     command                      kind     requests reported unchanged excepted known faulty
     /c0 show                     eio            47       35         3        9     0      0
                                  firmware       47       35         3        9     0      0
+    /c0 show all                 eio            62       50         3        9     0      0
+                                 firmware       62       50         3        9     0      0
+    /c0/u0 show all              eio            22        9         4        9     0      0
+                                 firmware       22        9         4        9     0      0
+    /c0/p0 show all              eio            20        6         4        9     1      0
+                                 firmware       20        6         4        9     1      0
+    /c0/bbu show all             eio            20        8         1        9     2      0
+                                 firmware       20        8         1        9     2      0
   machine family7
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio            22        9         5        8     0      0
@@ -268,8 +274,10 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       42       25         9        8     0      0
     /c0 show all                 eio            61       43         9        9     0      0
                                  firmware       61       43         9        9     0      0
-    /c0/u0 show all              eio            33       11         9        8     5      0
-                                 firmware       33       11         9        8     5      0
+    /c0/u0 show all              eio            33       14         9       10     0      0
+                                 firmware       33       14         9       10     0      0
+    /c0/u0 show                  eio            23        3         9       11     0      0
+                                 firmware       23        3         9       11     0      0
     /c0/p0 show all              eio            33       18         5        8     2      0
                                  firmware       33       15         8        8     2      0
     /c0/bbu show all             eio            25        8         7        8     2      0
@@ -292,28 +300,38 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       18        4         4       10     0      0
     /c0 show                     eio            29       17         7        5     0      0
                                  firmware       29       17         7        5     0      0
-    /e0 show all                 eio            21        0         4       10     7      0
-                                 firmware       21        0         4       10     7      0
+    /e0 show all                 eio            21        7         4       10     0      0
+                                 firmware       21        7         4       10     0      0
     /e0/fan0 show                eio            14        0         4       10     0      0
                                  firmware       14        0         4       10     0      0
   machine family8
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            25       15         6        4     0      0
-                                 firmware       25       15         6        4     0      0
-    /c0 show all                 eio            50       39         6        5     0      0
-                                 firmware       50       39         6        5     0      0
-    /c0/e0 show all              eio            18        1         3        9     5      0
-                                 firmware       18        1         3        9     5      0
-    /c0/e0/fan0 show             eio            13        1         3        9     0      0
-                                 firmware       13        1         3        9     0      0
-    /c0/phy0 show                eio            17        6         6        4     1      0
-                                 firmware       17        6         6        4     1      0
-    /c0 show phy                 eio            26        3         6        4    13      0
-                                 firmware       26        3         6        4    13      0
+    /c0 show                     eio            30       17         6        7     0      0
+                                 firmware       30       17         6        7     0      0
+    /c0 show all                 eio            55       41         6        8     0      0
+                                 firmware       55       41         6        8     0      0
+    /c0/u0 show all              eio            32       17         6        9     0      0
+                                 firmware       32       17         6        9     0      0
+    /c0/p0 show all              eio            37       22         6        7     2      0
+                                 firmware       37       22         6        7     2      0
+    /c0/e0 show all              eio            21        6         3       12     0      0
+                                 firmware       21        6         3       12     0      0
+    /c0/e0/fan0 show             eio            16        1         3       12     0      0
+                                 firmware       16        1         3       12     0      0
+    /c0/phy0 show                eio            20        7         6        7     0      0
+                                 firmware       20        7         6        7     0      0
+    /c0 show phy                 eio            29       16         6        7     0      0
+                                 firmware       29       16         6        7     0      0
   machine tarsis
     command                      kind     requests reported unchanged excepted known faulty
+    show                         eio             8        4         0        4     0      0
+                                 firmware        8        4         0        4     0      0
     /c0 show                     eio            15       11         0        4     0      0
                                  firmware       15       11         0        4     0      0
+    /c0 show all                 eio            24       20         0        4     0      0
+                                 firmware       24       20         0        4     0      0
+    /c0/u0 show all              eio             6        2         0        4     0      0
+                                 firmware        6        2         0        4     0      0
     /c0/p0 show all              eio            11        6         0        4     1      0
                                  firmware       11        6         0        4     1      0
     /c0 rescan                   eio             7        7         0        0     0      0
@@ -328,24 +346,27 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): an enclosure's INQUIRY decides the enclosure
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (17): the phy count decides the phys
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (18): the unit status array decides the unit list
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (8): a unit's descriptors decide the unit list
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (8): a unit's descriptors decide the unit list
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (8): a unit's descriptors decide the unit list
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (3): a unit's volume list decides its volume rows
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (3): a unit's volume list decides its volume rows
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a unit's descriptors decide the unit list
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a unit's descriptors decide the unit list
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a unit's descriptors decide the unit list
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (18): the architecture decides the controller's family
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (13): the bus word decides the generation of a family-7 controller
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (18): the port count decides the ports
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
@@ -353,33 +374,36 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x1F / 0x52 get parameter table 0x3 id 3 (2): the unit status array decides the unit list
-    eio 0x1F / 0x52 get parameter table 0x300 id 5 (2): a unit's descriptor decides the unit list
-    eio 0x1F / 0x52 get parameter table 0x300 id 6 (2): a unit's descriptor decides the unit list
-    eio 0x1F / 0x52 get parameter table 0x403 id 3 (2): the port count decides the ports
+    eio 0x1F / 0x52 get parameter table 0x3 id 3 (5): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x1F / 0x52 get parameter table 0x300 id 5 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x1F / 0x52 get parameter table 0x300 id 6 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x1F / 0x52 get parameter table 0x403 id 3 (5): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x102 newest event (1): the newest and the oldest event decide the event list
     firmware 0x103 oldest event (1): the newest and the oldest event decide the event list
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (17): the phy count decides the phys
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (18): the unit status array decides the unit list
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (8): a unit's descriptors decide the unit list
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (8): a unit's descriptors decide the unit list
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (8): a unit's descriptors decide the unit list
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (3): a unit's volume list decides its volume rows
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (3): a unit's volume list decides its volume rows
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 9 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (1): a unit's descriptors decide the unit list
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 10 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (1): a unit's descriptors decide the unit list
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 11 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 15 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a unit's descriptors decide the unit list
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (18): the architecture decides the controller's family
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (13): the bus word decides the generation of a family-7 controller
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (18): the port count decides the ports
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
@@ -387,33 +411,29 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 21 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 22 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 23 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x1F / 0x52 get parameter table 0x3 id 3 (2): the unit status array decides the unit list
-    firmware 0x1F / 0x52 get parameter table 0x300 id 5 (2): a unit's descriptor decides the unit list
-    firmware 0x1F / 0x52 get parameter table 0x300 id 6 (2): a unit's descriptor decides the unit list
-    firmware 0x1F / 0x52 get parameter table 0x403 id 3 (2): the port count decides the ports
+    firmware 0x1F / 0x52 get parameter table 0x3 id 3 (5): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x1F / 0x52 get parameter table 0x300 id 5 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x1F / 0x52 get parameter table 0x300 id 6 (5): a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x1F / 0x52 get parameter table 0x403 id 3 (5): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
   known faults, reported over a third machine or a short listing, by command, kind and request:
-    family7 /c0 show alarms eio 0x104 next event (1): a failed read of an event ends the event list
-    family7 /c0 show alarms firmware 0x104 next event (1): a failed read of an event ends the event list
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): a failed read of one of the battery's values ends the battery's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): a failed read of one of the drive's values ends the drive's report
-    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
+    default /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): the battery's set-up reads decide whether there is a battery to report
+    default /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): the battery's set-up reads decide whether there is a battery to report
+    default /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): the battery's set-up reads decide whether there is a battery to report
+    default /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): the battery's set-up reads decide whether there is a battery to report
+    default /c0/p0 show all eio 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
+    default /c0/p0 show all firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
+    family7 /c0 show alarms eio 0x104 next event (1): each event is found from the one before it: a failed read of the next event ends the walk
+    family7 /c0 show alarms firmware 0x104 next event (1): each event is found from the one before it: a failed read of the next event ends the walk
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): the battery's set-up reads decide whether there is a battery to report
+    family7 /c0/bbu show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): the battery's set-up reads decide whether there is a battery to report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 2 (1): the battery's set-up reads decide whether there is a battery to report
+    family7 /c0/bbu show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8006 id 64 (1): the battery's set-up reads decide whether there is a battery to report
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): the drive type decides which of the drive's lines there are
+    family7 /c0/p0 show all eio 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): the drive type decides which of the drive's lines there are
+    family7 /c0/p0 show all firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
     family7 /c0/u0 set cache=on eio 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
     family7 /c0/u0 set cache=on firmware 0x107 release driver lock (1): the driver's lock, whose release failed, stays held until it times out
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 12 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 24 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 25 (1): a failed read of one of the unit's values ends the unit's report
-    family7 /c0/u0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 3 (1): a failed read of one of the unit's values ends the unit's report
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (4): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 12 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
@@ -434,60 +454,12 @@ fails the table, so that the line goes once the command is mended.
     family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x6 port scan / automatic detection (2): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0x7 import units (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     family7-rescan /c0 rescan firmware 0x108 firmware command pass-through / 0xA remove drive (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
-    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 30 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 31 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 30 (1): a failed read of a slot's drive ends the slot table
-    family7-ses /e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x202 id 31 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 2 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 3 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 4 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 6 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 2 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 3 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 4 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 6 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 6 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x83 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 2 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 3 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 4 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 6 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 2 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 3 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 4 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x81 id 6 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x82 id 6 (1): a failed read of a phy's values ends the phy table
-    family8 /c0 show phy firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x83 id 5 (1): a failed read of a phy's values ends the phy table
-    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x2 id 3 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 30 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 31 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 30 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/e0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x201 id 31 (1): a failed read of a slot's drive ends the slot table
-    family8 /c0/phy0 show eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a phy whose values cannot be read is left out, name included
-    family8 /c0/phy0 show firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x80 id 5 (1): a phy whose values cannot be read is left out, name included
-    tarsis /c0/p0 show all eio 0x1F / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
-    tarsis /c0/p0 show all firmware 0x1F / 0xB1 ATA pass-through with data (1): a failed read of one of the drive's values ends the drive's report
+    family8 /c0/p0 show all eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): the drive type decides which of the drive's lines there are
+    family8 /c0/p0 show all eio 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
+    family8 /c0/p0 show all firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x200 id 24 (1): the drive type decides which of the drive's lines there are
+    family8 /c0/p0 show all firmware 0x108 firmware command pass-through / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
+    tarsis /c0/p0 show all eio 0x1F / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
+    tarsis /c0/p0 show all firmware 0x1F / 0xB1 ATA pass-through with data (1): the SMART data is one value of many lines: a failed read leaves them all out
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x2 id 3 (5): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x202 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
     tarsis-rescan /c0 rescan eio 0x1F / 0x52 get parameter table 0x203 id 11 (1): a rescan takes away what it no longer finds and brings in what it finds step by step: a failure leaves the steps made before it
@@ -561,18 +533,27 @@ The same judgement of a listing and of a known fault. With --keep-lines a
 read that reports a failure keeps every line of the fault-free listing but
 the failed object's own, which it may cut where the error came: `show`
 does, `list` ends at the failed read and fails; a request whose failure
-decides the whole table is named "whole", and the runs that lose the table
-with it are excepted. With --object-line no run shows an object of the
-fault-free listing under another number or name, nor, reporting nothing,
-leaves one out: `peek-list` shows a container it could not peek at in its
-place (excepted), `skip-list` leaves it out and numbers the rest again,
-which no exception excuses. A `known` line names the state it excuses: a
+decides the whole table is named "whole" with the lines of its table, and
+the runs that lose that table with it are excepted, while one that loses
+another table too is not: `tables` leaves out the containers' table at a
+failed count and goes on to the disks', `shaky-tables` loses both. With
+--object-line every run is judged by each object of the fault-free listing:
+none is shown under another number or name or with another cell, none is
+left out by a run that reports nothing, and one that reports a failure
+lists the first of them in order, as far as it got (a row cut where the
+error came is taken by its number): `peek-list` shows a container it could
+not peek at in its place (excepted), `skip-list` leaves it out and numbers
+the rest again, which no exception excuses, `gap-show` leaves out the
+container it could not read but lists those after it, a loss its report
+does not excuse, and `blind-list` shows a container it could not peek at
+without its name but with another's length, a cell no exception excuses. A `known` line names the state it excuses: a
 `*` reaches only the container the fault-free run deleted, so the
 unfinished mark of `mark-delete` is known, while the shaky delete, which
 removes the other container, stays faulty with its `known` line unused.
 
+  $ echo '{"containers": ["a", "bb"], "disks": ["x", "y"]}' > disks.json
   $ cat > rules.table <<'EOF'
-  > whole eio count :: the count decides the whole table
+  > whole eio count :: ^container  :: the count decides the containers' table
   > except eio peek 0 :: a container that cannot be peeked at is shown not seen
   > except eio peek 1 :: a container that cannot be peeked at is shown not seen
   > machine fake fake.json
@@ -581,13 +562,19 @@ removes the other container, stays faulty with its `known` line unused.
   > read 'table'
   > read 'peek-list'
   > read 'skip-list'
+  > read 'gap-show'
   > change 'shaky-delete 0'
   > known eio read 0 :: containers.* :: a container that cannot be read is left out
   > change 'mark-delete 0'
   > known eio write :: containers.* :: a delete marks the container before it removes it
+  > machine disks disks.json
+  > read 'tables'
+  > read 'shaky-tables'
+  > read 'blind-list'
   > EOF
   $ "${PYTHON:-python3}" "$TESTDIR/../../tools/fake_sweep.py" --keep-lines \
-  >   --object-line '^container (?P<number>[0-9]+): (?P<name>[a-z]+)' rules.table
+  >   --object-line '^container (?P<number>[0-9]+):(?: (?P<name>[a-z]+),?)?(?: (?P<length>[0-9]+))?' \
+  >   rules.table
   machine fake
     command                      kind requests reported unchanged excepted known faulty
     'list'                       eio         2        0         0        0     0      2
@@ -595,10 +582,16 @@ removes the other container, stays faulty with its `known` line unused.
     'table'                      eio         3        2         0        1     0      0
     'peek-list'                  eio         2        0         0        2     0      0
     'skip-list'                  eio         2        0         0        0     0      2
+    'gap-show'                   eio         2        0         0        0     0      2
     'shaky-delete 0'             eio         3        2         0        0     0      1
     'mark-delete 0'              eio         4        3         0        0     1      0
+  machine disks
+    command                      kind requests reported unchanged excepted known faulty
+    'tables'                     eio         5        4         0        1     0      0
+    'shaky-tables'               eio         5        4         0        0     0      1
+    'blind-list'                 eio         2        0         0        0     0      2
   excepted runs, by kind and request:
-    eio count (1): the count decides the whole table
+    eio count (2): the count decides the containers' table
     eio peek 0 (1): a container that cannot be peeked at is shown not seen
     eio peek 1 (1): a container that cannot be peeked at is shown not seen
   known faults, reported over a third machine or a short listing, by command, kind and request:
@@ -606,9 +599,14 @@ removes the other container, stays faulty with its `known` line unused.
   faulty runs:
     fake 'list' k=0 eio [read 0] status 1: reported, but it left out or cut more than the failed object's own line: 'container 0: a'
     fake 'list' k=1 eio [read 1] status 1: reported, but it left out or cut more than the failed object's own line: 'container 0: a'
-    fake 'skip-list' k=0 eio [peek 0] status 0: object 0 is listed as 'b', the fault-free run lists 'a' there
+    fake 'skip-list' k=0 eio [peek 0] status 0: object 0 is listed with name 'b', the fault-free run lists 'a' there
     fake 'skip-list' k=1 eio [peek 1] status 0: object 1 'b' is not listed, and no failure is reported
+    fake 'gap-show' k=0 eio [read 0] status 1: object 0 'a' is not listed in its place, and the listing goes on after it
+    fake 'gap-show' k=1 eio [read 1] status 1: reported, but it left out or cut more than the failed object's own line: 'container 1: b'
     fake 'shaky-delete 0' k=0 eio [read 0] status 1: reported, but the machine is left a third way (a part as neither run left it); not only in what its known line names
+    disks 'shaky-tables' k=0 eio [count] status 1: reported, but it left out or cut a line beyond the table its request decides: 'disk 0: x'
+    disks 'blind-list' k=0 eio [peek 0] status 0: object 0 is listed with length '2', the fault-free run lists '1' there
+    disks 'blind-list' k=1 eio [peek 1] status 0: object 1 is listed with length '1', the fault-free run lists '2' there
   exceptions never used:
     eio read 0
   [1]

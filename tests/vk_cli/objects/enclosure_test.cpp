@@ -299,24 +299,30 @@ TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
     load(machine);
     const std::string error =
         "ERROR (0x0B:0x007E): Return data error, is not a requested page code\n";
+    // A slot's row prints its name before its reads, and keeps it.
     struct Case {
         const char* line;
         std::string header;
+        std::string row;
     };
     const Case cases[] = {
-        {"/c0/e1/fan0 show", "\n" + std::string(36, ' ') +
-                                 "---Speed--- \n"
-                                 "Fan         Status          State   Step   RPM     Identify\n" +
-                                 std::string(60, '-') + "\n"},
+        {"/c0/e1/fan0 show",
+         "\n" + std::string(36, ' ') +
+             "---Speed--- \n"
+             "Fan         Status          State   Step   RPM     Identify\n" +
+             std::string(60, '-') + "\n",
+         ""},
         {"/c0/e1/alm0 show",
-         "\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n"},
-        {"/c0/e1/temp0 show", ""},
+         "\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n", ""},
+        {"/c0/e1/temp0 show", "", ""},
         {"/c0/e1/slot0 show",
-         "\nSlot      Status          (V)Port       Identify\n" + std::string(50, '-') + "\n"},
+         "\nSlot      Status          (V)Port       Identify\n" + std::string(50, '-') + "\n",
+         "slot0     \n"},
         {"/c0/e1/pwrs0 show",
          "\nPowerSupply  Status         State  Voltage        Current        "
          "Identify\n" +
-             std::string(75, '-') + "\n"},
+             std::string(75, '-') + "\n",
+         ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(c.line), c.header + error) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(run(c.line), c.header + c.row + error) << c.line;
 }
