@@ -157,12 +157,20 @@ next listing and the next process's show it, so that whoever retries
 knows it is there.
 
 The default machine (a mirror over drives 0 and 1, drive 3 a global spare):
-every INQUIRY after the seventh fails, so no tree holds the new volume.
+every INQUIRY after the seventh fails, so no tree holds the new volume. Its
+clock is held, so that the event thread's poll, which builds the tree once
+more with requests that are not the session's, never comes between the
+create and the listing.
 
   $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
   $ ubocli-emu 'controller list' > /dev/null 2>&1
   [1]
-  $ cp "$UBO_EMU_ROOT/scenario.json" default.json
+  $ "${PYTHON:-python3}" - "$UBO_EMU_ROOT/scenario.json" default.json <<'PY'
+  > import json, sys
+  > d = json.load(open(sys.argv[1]))
+  > d.setdefault("host", {}).update(time=1000000000, clock="held")
+  > json.dump(d, open(sys.argv[2], "w"))
+  > PY
   $ with default.json '[[{"type": "ioctl", "errno": "EIO", "opcode": 18, "skip": 6, "thread": "main"}]]'
   $ cli 'open DVN0 : container create volume ((0,2,0),10G) : container list'
   Executing: open "DVN0" 
