@@ -7,7 +7,8 @@
 # that start threads and the programs of the session transcripts in the
 # `tsan` tree (clang, ThreadSanitizer) and runs each test labelled `threads`
 # and each transcript labelled `sessions` once there (scripts/stress.sh),
-# where any report of ThreadSanitizer fails its test. Each stage prints its time, and the end
+# where any report of ThreadSanitizer fails its test. Each stage prints its time (elapsed
+# and processor seconds; each tree's build is a stage of its own), and the end
 # shows them all with the ten slowest tests of the `ci` tree.
 # RAID_DROP_TREES=1 removes each tree once it has served (CI does).
 set -uo pipefail
