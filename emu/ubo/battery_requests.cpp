@@ -49,7 +49,7 @@ const Json& section(const Json& adapter, const char* name) {
     return it != adapter.end() && it->is_object() ? *it : empty;
 }
 
-std::string text(const Json& s, const char* key, const char* def) {
+std::string batteryText(const Json& s, const char* key, const char* def) {
     auto it = s.find(key);
     return it != s.end() && it->is_string() ? it->get<std::string>() : def;
 }
@@ -163,8 +163,8 @@ int fileSystemRequest(FibRequest& f) {
         f.req.changed = true;
         return 0;
     }
-    f.setWord(kNvState / 4, nvramStateWord(text(nv, "state", "enabled")));
-    f.setWord(kNvBattery / 4, batteryWord(text(nv, "battery", "normal")));
+    f.setWord(kNvState / 4, nvramStateWord(batteryText(nv, "state", "enabled")));
+    f.setWord(kNvBattery / 4, batteryWord(batteryText(nv, "battery", "normal")));
     f.setWord(kNvSize2 / 4, static_cast<uint32_t>(number(nv, "size2", 0)));
     f.setWord(kNvSize / 4, static_cast<uint32_t>(number(nv, "size", 0x20000)));
     return 0;

@@ -15,8 +15,8 @@ namespace uboemu {
 
 namespace {
 
-constexpr uint32_t kReplyOk = 218, kReplySet = 264, kReplyNoContainer = 219;
-constexpr size_t kHeaderBytes = 80, kEntryBytes = 92, kHeaderWords = 20;
+constexpr uint32_t kSettingReplyOk = 218, kReplySet = 264, kSettingNoContainer = 219;
+constexpr size_t kSettingHeaderBytes = 80, kSettingEntryBytes = 92, kHeaderWords = 20;
 constexpr size_t kSettingsNumber = 0, kSettingsRead = 4, kSettingsWrite = 8;
 
 Json* containerOf(Json& adapter, uint32_t number) {
@@ -30,7 +30,7 @@ Json* containerOf(Json& adapter, uint32_t number) {
 void cacheSet(CtCommand& c) {
     const uint32_t number = rd32(c.in + kSettingsNumber);
     if (currentModel(c)->container(number) == nullptr) {
-        c.reply = kReplyNoContainer;
+        c.reply = kSettingNoContainer;
         return;
     }
     Json* k = containerOf(editDoc(c), number);
@@ -40,14 +40,14 @@ void cacheSet(CtCommand& c) {
 }
 
 void flushCache(CtCommand& c) {
-    c.reply = currentModel(c)->container(c.p1) != nullptr ? kReplyOk : kReplyNoContainer;
+    c.reply = currentModel(c)->container(c.p1) != nullptr ? kSettingReplyOk : kSettingNoContainer;
 }
 
 void setCacheSize(CtCommand& c) {
     Json& cache = editDoc(c)["cache"];
     cache["read_size"] = c.p1;
     cache["write_size"] = c.p2;
-    c.reply = kReplyOk;
+    c.reply = kSettingReplyOk;
 }
 
 constexpr CtHandler kSettings[] = {
@@ -59,7 +59,7 @@ constexpr CtHandler kSettings[] = {
 }  // namespace
 
 void cacheStatisticsWords(const Json& adapter, std::vector<uint8_t>& result) {
-    if (result.size() < kHeaderBytes) return;
+    if (result.size() < kSettingHeaderBytes) return;
     auto cache = adapter.find("cache");
     if (cache != adapter.end() && cache->is_object() && cache->contains("header")) {
         const Json& h = (*cache)["header"];
@@ -70,8 +70,9 @@ void cacheStatisticsWords(const Json& adapter, std::vector<uint8_t>& result) {
     if (!adapter.contains("containers") || !adapter["containers"].is_array()) return;
     for (const Json& k : adapter["containers"]) {
         if (!k.contains("type")) continue;
-        const size_t at = kHeaderBytes + kEntryBytes * emucommon::numberOr(k, "number", 0);
-        if (at + kEntryBytes > result.size()) continue;
+        const size_t at =
+            kSettingHeaderBytes + kSettingEntryBytes * emucommon::numberOr(k, "number", 0);
+        if (at + kSettingEntryBytes > result.size()) continue;
         wr32(result.data() + at + 16, emucommon::numberOr(k, "read_cache", 0));
         wr32(result.data() + at + 20, emucommon::numberOr(k, "write_cache", 0));
     }

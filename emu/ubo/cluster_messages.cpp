@@ -16,20 +16,14 @@ namespace uboemu {
 
 namespace {
 
-constexpr size_t kPayload = 8;
-constexpr uint32_t kFwOk = 1, kFwNotFound = 7, kFwBadRequest = 9;
+constexpr size_t kMessagePayload = 8;
+constexpr uint32_t kMessageOk = 1, kMessageNotFound = 7, kFwBadRequest = 9;
 constexpr uint32_t kNotify = 2, kAttachList = 19, kHostName = 256, kArbitration = 768;
 constexpr size_t kAttachCreators = 128, kAttachCount = 256, kAttachMax = 16;
 constexpr size_t kHostNameDevice = 64, kHostNameBytes = 64, kHostNamesKept = 8;
 constexpr uint32_t kArbitrate = 1, kRelease = 2;
 
-uint64_t rd64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-std::string text(const uint8_t* p, size_t n) {
+std::string fixedText(const uint8_t* p, size_t n) {
     return std::string(reinterpret_cast<const char*>(p),
                        strnlen(reinterpret_cast<const char*>(p), n));
 }
@@ -42,12 +36,6 @@ Json& cluster(FibRequest& f) {
 }
 
 // Index of the set with this stamp and creator, or -1.
-int findSet(const ConfigModel& m, uint64_t stamp, uint64_t creator) {
-    for (size_t i = 0; i < m.sets.size(); ++i)
-        if (m.sets[i].stamp == stamp && m.sets[i].creator == creator) return static_cast<int>(i);
-    return -1;
-}
-
 uint32_t attachList(FibRequest& f, const uint8_t* p) {
     uint32_t n = rd32(p + kAttachCount);
     if (n > kAttachMax) return kFwBadRequest;
@@ -55,13 +43,13 @@ uint32_t attachList(FibRequest& f, const uint8_t* p) {
     std::vector<int> sets;
     for (uint32_t i = 0; i < n; ++i) {
         int s = findSet(m, rd64(p + 8 * i), rd64(p + kAttachCreators + 8 * i));
-        if (s < 0) return kFwNotFound;
+        if (s < 0) return kMessageNotFound;
         sets.push_back(s);
     }
     Json& doc = f.req.sc.adapterDoc(f.req.adapter);
     for (int s : sets) doc["disk_sets"][static_cast<size_t>(s)]["attached"] = true;
     f.req.changed = true;
-    return kFwOk;
+    return kMessageOk;
 }
 
 // One holder per set: an arbitration the set already has is refused, a
@@ -77,22 +65,22 @@ uint32_t arbitration(FibRequest& f, const uint8_t* p) {
     if (op == kArbitrate) {
         if (it != held.end()) return kFwBadRequest;
         held.push_back(key);
-        return kFwOk;
+        return kMessageOk;
     }
     if (op == kRelease) {
-        if (it == held.end()) return kFwNotFound;
+        if (it == held.end()) return kMessageNotFound;
         held.erase(it);
-        return kFwOk;
+        return kMessageOk;
     }
-    return kFwNotFound;  // no such operation
+    return kMessageNotFound;  // no such operation
 }
 
 }  // namespace
 
 bool clusterMessage(FibRequest& f) {
     uint32_t sub = f.word(0);
-    const uint8_t* p = f.data + kPayload;
-    uint32_t status = kFwOk;
+    const uint8_t* p = f.data + kMessagePayload;
+    uint32_t status = kMessageOk;
     switch (sub) {
         case kNotify: {
             Json& c = cluster(f);
@@ -108,9 +96,9 @@ bool clusterMessage(FibRequest& f) {
             // The names received, the latest last (the last few kept).
             Json& names = c["host_names"];
             if (!names.is_array()) names = Json::array();
-            names.push_back(text(p, kHostNameBytes));
+            names.push_back(fixedText(p, kHostNameBytes));
             if (names.size() > kHostNamesKept) names.erase(names.begin());
-            c["host_name_device"] = text(p + kHostNameDevice, kHostNameBytes);
+            c["host_name_device"] = fixedText(p + kHostNameDevice, kHostNameBytes);
             break;
         }
         case kArbitration:

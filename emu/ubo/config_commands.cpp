@@ -15,14 +15,8 @@ namespace {
 
 constexpr uint32_t kNoSlice = 0xFFFFFFFF;
 constexpr uint32_t kReplyMbr = 132, kReplyTable = 202, kReplyEntry = 68, kReplyDiskTable = 204,
-                   kReplyDead = 190, kReplyNoContainer = 12;
+                   kReplyDead = 190, kConfigNoContainer = 12;
 constexpr size_t kSliceInfoBytes = 32, kMbrBytes = 28, kInfoBytes = 840, kOldInfoBytes = 452;
-
-// Held for as long as a command reads it: a change the command makes later
-// derives a new model and leaves this one as it was.
-std::shared_ptr<const ConfigModel> model(CtCommand& c) {
-    return sharedModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
-}
 
 Json& doc(CtCommand& c) {
     return editDoc(c);
@@ -38,11 +32,11 @@ void word(std::vector<uint8_t>& b, size_t off, uint32_t v) {
 }
 
 void partitionCount(CtCommand& c) {
-    c.reply = static_cast<uint32_t>(model(c)->controllerTable.size());
+    c.reply = static_cast<uint32_t>(currentModel(c)->controllerTable.size());
 }
 
 void readConfigAge(CtCommand& c) {
-    c.reply = model(c)->age;
+    c.reply = currentModel(c)->age;
 }
 
 void writeConfigAge(CtCommand& c) {
@@ -52,7 +46,7 @@ void writeConfigAge(CtCommand& c) {
 // READ_MBR: the disk's partition header; word 0 carries the signature on a
 // disk initialized for containers, word 1 the size of its table.
 void readMbr(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     if (c.p1 >= m.slices.size()) return;
     if (c.f.adapter()["disks"][c.p1].value("mbr_unreadable", false)) return;
@@ -65,7 +59,7 @@ void readMbr(CtCommand& c) {
 }
 
 void sliceSize(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     c.reply = c.p1 < m.slices.size() ? m.slices[c.p1].capacity : 0;
 }
@@ -88,13 +82,13 @@ std::vector<uint8_t> sliceInfo(const ConfigModel& m, size_t s) {
 }
 
 void getSliceInfo(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     if (c.p1 < m.slices.size()) c.result = sliceInfo(m, c.p1);
 }
 
 void sliceFromDevt(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     int s = m.sliceOfCookie(c.p1);
     c.reply = s < 0 ? kNoSlice : static_cast<uint32_t>(s);
@@ -102,11 +96,11 @@ void sliceFromDevt(CtCommand& c) {
 }
 
 void containerExists(CtCommand& c) {
-    c.reply = model(c)->reported(c.p1) != nullptr ? 1 : 0;
+    c.reply = currentModel(c)->reported(c.p1) != nullptr ? 1 : 0;
 }
 
 void readTable(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     for (const PartitionEntry& e : m.controllerTable)
         c.result.insert(c.result.end(), e.begin(), e.end());
@@ -114,7 +108,7 @@ void readTable(CtCommand& c) {
 }
 
 void readEntry(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     if (c.p1 >= m.controllerTable.size()) return;
     c.result.assign(m.controllerTable[c.p1].begin(), m.controllerTable[c.p1].end());
@@ -122,7 +116,7 @@ void readEntry(CtCommand& c) {
 }
 
 void readDiskTable(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     if (c.p1 >= m.slices.size() || !m.slices[c.p1].initialized) return;
     for (const PartitionEntry& e : m.diskTables[c.p1])
@@ -135,7 +129,7 @@ void readDiskTable(CtCommand& c) {
 // reply code is the container's kind. An adapter described with
 // "old_container_info" knows only the older command 5.
 void fillInfo(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     c.result.assign(kInfoBytes, 0);
     const Container* k = m.reported(c.p1);
@@ -185,28 +179,28 @@ void containerInfoOld(CtCommand& c) {
 }
 
 void cidToUid(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     const Container* k = m.reported(c.p1);
-    c.reply = k != nullptr ? 0 : kReplyNoContainer;
+    c.reply = k != nullptr ? 0 : kConfigNoContainer;
     c.word3 = k != nullptr ? k->uid : c.p2;
 }
 
 // PAR_TO_32BITS_UID: the UID of the entry's primary (0), secondary (1) or
 // reconfigured (2, byte 79) container.
 void parToUid(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     uint32_t number = c.p1 == 0 ? rd16(c.in + 52) : c.p1 == 1 ? rd16(c.in + 72) : c.in[79];
     const Container* k = m.container(number);
-    c.reply = k != nullptr ? 0 : kReplyNoContainer;
+    c.reply = k != nullptr ? 0 : kConfigNoContainer;
     c.word3 = k != nullptr ? k->uid : c.p2;
 }
 
 // WRITE_MBR: a fresh, empty table on the disk. Partitions the controller
 // still holds there keep only the controller's copy.
 void writeMbr(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     if (c.p1 >= m.slices.size()) return;
     Json& d = doc(c);
@@ -226,7 +220,7 @@ Json& memberDoc(CtCommand& c, const Container& k, int e) {
 
 // ZERO_PAR_ENTRY: the entry reads as unused until the next RECONFIG.
 void zeroEntry(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     if (c.p1 == 0 || c.p1 >= m.controllerRefs.size()) return;
     auto [ci, e] = m.controllerRefs[c.p1];
@@ -237,7 +231,7 @@ void zeroEntry(CtCommand& c) {
 // RECONFIG: the containers are rebuilt from the entries; zeroed entries go,
 // and a container left without partitions with them.
 void reconfig(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     Json& d = doc(c);
     for (const Container& k : m.containers) {
@@ -255,7 +249,7 @@ void reconfig(CtCommand& c) {
 
 // SET_DEAD: the container's partition at that entry of its disk's table fails.
 void setDead(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     const Container* k = m.container(c.p1);
     if (k == nullptr) return;

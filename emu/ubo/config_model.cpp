@@ -42,11 +42,11 @@ constexpr size_t kId = 0, kCreation = 4, kAge = 20, kStart = 24, kCount = 28, kO
 constexpr uint32_t kCommitted = 1u, kLocked = 1u << 31;
 constexpr uint8_t kPpiMissing = 0x80, kPpiDrive = 1, kPpiContainer = 2, kPpiLoneDrive = 3;
 
-void put16(uint8_t* p, size_t off, uint32_t v) {
+void putAt16(uint8_t* p, size_t off, uint32_t v) {
     uint16_t x = static_cast<uint16_t>(v);
     std::memcpy(p + off, &x, 2);
 }
-void put32(uint8_t* p, size_t off, uint32_t v) {
+void putAt32(uint8_t* p, size_t off, uint32_t v) {
     wr32(p + off, v);
 }
 
@@ -295,11 +295,11 @@ void relations(const ConfigModel& m, const Container& k, uint8_t* p) {
     static constexpr size_t kAt[] = {pe::kReconfigured, pe::kSource, pe::kDestination,
                                      pe::kTemporary,    pe::kCopy,   pe::kRaid5};
     for (size_t i = 0; i < 6; ++i) p[kAt[i]] = k.reconfig[i];
-    put16(p, pe::kPartner, k.mirrorPartner);
+    putAt16(p, pe::kPartner, k.mirrorPartner);
     // The secondary half of a broken or merging pair names the pair's primary.
-    if (k.mirrorPrimary >= 0) put16(p, pe::kPrimary, static_cast<uint32_t>(k.mirrorPrimary));
+    if (k.mirrorPrimary >= 0) putAt16(p, pe::kPrimary, static_cast<uint32_t>(k.mirrorPrimary));
     if (const Container* parent = k.parent >= 0 ? m.container(k.parent) : nullptr)
-        put16(p, pe::kSecondaryPartner, parent->mirrorPartner);
+        putAt16(p, pe::kSecondaryPartner, parent->mirrorPartner);
 }
 
 PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
@@ -310,43 +310,43 @@ PartitionEntry entryOf(const ConfigModel& m, const Container& k, size_t e) {
     p[pe::kCreation] = 1;
     p[pe::kCreation + 2] = 2;
     p[pe::kCreation + 3] = k.createdYear;
-    put32(p, pe::kCreation + 4, k.createdWhen);
-    put32(p, pe::kCreation + 8, m.adapterId);
-    put32(p, pe::kAge, m.age);
-    put32(p, pe::kStart, x.start);
-    put32(p, pe::kCount, x.size);
-    put32(p, pe::kOwner, m.adapterId);
-    put32(p, pe::kSlice, x.slice >= 0 ? static_cast<uint32_t>(x.slice) : 0xFFFFu);
-    if (x.slice >= 0) put32(p, pe::kCookie, m.slices[x.slice].cookie);
-    put32(p, pe::kPrimaryType, k.kind->partitionType);
-    put16(p, pe::kPrimary, k.number);
-    put16(p, pe::kEntries, static_cast<uint32_t>(k.members.size()));
-    put16(p, pe::kOffset, static_cast<uint32_t>(e));
+    putAt32(p, pe::kCreation + 4, k.createdWhen);
+    putAt32(p, pe::kCreation + 8, m.adapterId);
+    putAt32(p, pe::kAge, m.age);
+    putAt32(p, pe::kStart, x.start);
+    putAt32(p, pe::kCount, x.size);
+    putAt32(p, pe::kOwner, m.adapterId);
+    putAt32(p, pe::kSlice, x.slice >= 0 ? static_cast<uint32_t>(x.slice) : 0xFFFFu);
+    if (x.slice >= 0) putAt32(p, pe::kCookie, m.slices[x.slice].cookie);
+    putAt32(p, pe::kPrimaryType, k.kind->partitionType);
+    putAt16(p, pe::kPrimary, k.number);
+    putAt16(p, pe::kEntries, static_cast<uint32_t>(k.members.size()));
+    putAt16(p, pe::kOffset, static_cast<uint32_t>(e));
     uint32_t mask = 0;
     if (k.kind->partitionType == 2 || k.kind->partitionType == 4)
         for (size_t i = 0; i < k.members.size() && i < 32; ++i)
             if (k.members[i].failed || k.members[i].missing >= 0) mask |= 1u << i;
-    put32(p, pe::kMask, mask);
+    putAt32(p, pe::kMask, mask);
     if (const Container* parent = k.parent >= 0 ? m.container(k.parent) : nullptr) {
-        put32(p, pe::kSecondaryType, parent->kind->partitionType);
-        put16(p, pe::kSecondary, parent->number);
-        put16(p, pe::kSecondaryEntries, static_cast<uint32_t>(parent->children.size()));
+        putAt32(p, pe::kSecondaryType, parent->kind->partitionType);
+        putAt16(p, pe::kSecondary, parent->number);
+        putAt16(p, pe::kSecondaryEntries, static_cast<uint32_t>(parent->children.size()));
         auto at = std::find(parent->children.begin(), parent->children.end(), k.number);
-        put16(p, pe::kSecondaryOffset, static_cast<uint32_t>(at - parent->children.begin()));
-        put32(p, pe::kSecondaryChunk, parent->chunk);
+        putAt16(p, pe::kSecondaryOffset, static_cast<uint32_t>(at - parent->children.begin()));
+        putAt32(p, pe::kSecondaryChunk, parent->chunk);
     }
-    put16(p, pe::kDiskIndex, x.diskIndex);
-    put32(p, pe::kChunk, k.chunk);
-    if (k.kind->partitionType == 2) put32(p, pe::kMirrorState, k.mirrorState);
+    putAt16(p, pe::kDiskIndex, x.diskIndex);
+    putAt32(p, pe::kChunk, k.chunk);
+    if (k.kind->partitionType == 2) putAt32(p, pe::kMirrorState, k.mirrorState);
     if (x.attention) p[pe::kMirrorState] |= 0x80;
-    put32(p, pe::kStateFlags, x.flags);
+    putAt32(p, pe::kStateFlags, x.flags);
     relations(m, k, p);
     bool committed = x.committed < 0 ? k.committed : x.committed == 1;
-    put32(p, pe::kFlags, (committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
-    put32(p, pe::kReadOnly, k.readOnly ? 1 : 0);
+    putAt32(p, pe::kFlags, (committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
+    putAt32(p, pe::kReadOnly, k.readOnly ? 1 : 0);
     p[pe::kWriteCache] = k.writeCache;
     p[pe::kReadCache] = k.readCache;
-    put32(p, pe::kUid, k.uid);
+    putAt32(p, pe::kUid, k.uid);
     return b;
 }
 
@@ -361,19 +361,19 @@ PartitionEntry memberEntry(const ConfigModel& m, const Container& k, size_t j) {
     p[pe::kCreation + 2] = 2;
     p[pe::kCreation + 3] = k.createdYear;
     // Only a stamp the scenario gives dates the member entries as well.
-    if (k.createdGiven) put32(p, pe::kCreation + 4, k.createdWhen);
-    put32(p, pe::kCreation + 8, m.adapterId);
-    put32(p, pe::kAge, m.age);
-    put32(p, pe::kCount, child != nullptr ? static_cast<uint32_t>(m.containerBlocks(*child)) : 0);
-    put32(p, pe::kOwner, m.adapterId);
-    put32(p, pe::kSlice, k.children[j]);
-    put32(p, pe::kPrimaryType, k.kind->partitionType);
-    put16(p, pe::kPrimary, k.number);
-    put16(p, pe::kEntries, static_cast<uint32_t>(k.children.size()));
-    put16(p, pe::kOffset, static_cast<uint32_t>(j));
-    put32(p, pe::kChunk, k.chunk);
-    put32(p, pe::kFlags, (k.committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
-    put32(p, pe::kUid, k.uid);
+    if (k.createdGiven) putAt32(p, pe::kCreation + 4, k.createdWhen);
+    putAt32(p, pe::kCreation + 8, m.adapterId);
+    putAt32(p, pe::kAge, m.age);
+    putAt32(p, pe::kCount, child != nullptr ? static_cast<uint32_t>(m.containerBlocks(*child)) : 0);
+    putAt32(p, pe::kOwner, m.adapterId);
+    putAt32(p, pe::kSlice, k.children[j]);
+    putAt32(p, pe::kPrimaryType, k.kind->partitionType);
+    putAt16(p, pe::kPrimary, k.number);
+    putAt16(p, pe::kEntries, static_cast<uint32_t>(k.children.size()));
+    putAt16(p, pe::kOffset, static_cast<uint32_t>(j));
+    putAt32(p, pe::kChunk, k.chunk);
+    putAt32(p, pe::kFlags, (k.committed ? kCommitted : 0) | (k.locked ? kLocked : 0));
+    putAt32(p, pe::kUid, k.uid);
     return b;
 }
 
@@ -392,7 +392,7 @@ void deriveTables(ConfigModel& m) {
             if (x.inController)
                 for (int n = x.twice ? 2 : 1; n > 0; --n) {
                     PartitionEntry c = entry;
-                    put32(c.data(), pe::kId, static_cast<uint32_t>(m.controllerTable.size()));
+                    putAt32(c.data(), pe::kId, static_cast<uint32_t>(m.controllerTable.size()));
                     m.controllerTable.push_back(c);
                     m.controllerRefs.push_back({static_cast<int>(ci), static_cast<int>(e)});
                 }
@@ -400,14 +400,14 @@ void deriveTables(ConfigModel& m) {
                 std::vector<PartitionEntry>& t = m.diskTables[x.slice];
                 if (t.size() <= x.diskIndex) t.resize(x.diskIndex + 1);
                 PartitionEntry d = entry;
-                if (x.diskAge >= 0) put32(d.data(), pe::kAge, static_cast<uint32_t>(x.diskAge));
-                put32(d.data(), pe::kId, x.diskIndex);
+                if (x.diskAge >= 0) putAt32(d.data(), pe::kAge, static_cast<uint32_t>(x.diskAge));
+                putAt32(d.data(), pe::kId, x.diskIndex);
                 t[x.diskIndex] = d;
             }
         }
         for (size_t e = 0; e < k.children.size(); ++e) {
             PartitionEntry v = memberEntry(m, k, e);
-            put32(v.data(), pe::kId, static_cast<uint32_t>(m.controllerTable.size()));
+            putAt32(v.data(), pe::kId, static_cast<uint32_t>(m.controllerTable.size()));
             m.controllerTable.push_back(v);
             m.controllerRefs.push_back(
                 {static_cast<int>(ci), kMemberContainerRef - static_cast<int>(e)});
@@ -418,9 +418,9 @@ void deriveTables(ConfigModel& m) {
 std::array<uint8_t, kPpiEntryBytes> ppiEntry(uint32_t w0, uint32_t uid, uint16_t cookie,
                                              uint8_t group, uint8_t kind) {
     std::array<uint8_t, kPpiEntryBytes> e{};
-    put32(e.data(), 0, w0);
-    put32(e.data(), 4, uid);
-    put16(e.data(), 8, cookie);
+    putAt32(e.data(), 0, w0);
+    putAt32(e.data(), 4, uid);
+    putAt16(e.data(), 8, cookie);
     e[10] = group;
     e[11] = kind;
     return e;

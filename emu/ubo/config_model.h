@@ -124,6 +124,13 @@ struct ConfigModel {
     uint64_t containerBlocks(const Container& c) const;
 };
 
+// The index of the disk set with this stamp and creator, -1 when there is none.
+inline int findSet(const ConfigModel& m, uint64_t stamp, uint64_t creator) {
+    for (size_t i = 0; i < m.sets.size(); ++i)
+        if (m.sets[i].stamp == stamp && m.sets[i].creator == creator) return static_cast<int>(i);
+    return -1;
+}
+
 // Reads the adapter's description; throws ScenarioError on a field that
 // cannot be used (`where` names the adapter). The model of a description
 // seen last time for that host is not derived again (see modelsDerived).

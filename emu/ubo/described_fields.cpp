@@ -14,7 +14,7 @@ using namespace emucommon;
 
 namespace {
 
-void number(const Json& obj, const char* key, const std::string& w, int64_t lo, int64_t hi) {
+void checkNumber(const Json& obj, const char* key, const std::string& w, int64_t lo, int64_t hi) {
     integer(obj, key, w, lo, lo, hi);
 }
 
@@ -37,8 +37,8 @@ void revision(const Json& info, const char* key, const std::string& where) {
     if (r == nullptr) return;
     const std::string w = at(where, key);
     if (!r->is_object()) fail(w, "expected an object");
-    for (const char* b : {"major", "minor", "type", "dash"}) number(*r, b, w, 0, 255);
-    number(*r, "build", w, 0, UINT32_MAX);
+    for (const char* b : {"major", "minor", "type", "dash"}) checkNumber(*r, b, w, 0, 255);
+    checkNumber(*r, "build", w, 0, UINT32_MAX);
 }
 
 // Every number of the adapter-wide `info`: the words of its information
@@ -138,7 +138,8 @@ void checkPci(const Json& adapter, const std::string& where) {
 
 void checkFlash(const Json& adapter, const std::string& where) {
     const Json* flash = member(adapter, "flash");
-    if (flash != nullptr && flash->is_object()) number(*flash, "images", at(where, "flash"), 1, 2);
+    if (flash != nullptr && flash->is_object())
+        checkNumber(*flash, "images", at(where, "flash"), 1, 2);
 }
 
 // A list of byte values, each a JSON number 0 to 255.
@@ -242,11 +243,11 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
         const std::string w = at(at(where, "enclosures"), i);
         const Json& e = all[i];
         if (!e.is_object()) fail(w, "expected an object");
-        number(e, "diagnostic", w, 0, 255);
+        checkNumber(e, "diagnostic", w, 0, 255);
         flag(e, "temperature_abnormal", w, false);
         if (e.contains("id")) word64(e["id"], at(w, "id"));
         for (const char* k : {"uptime", "power_cycles", "threshold", "interval"})
-            number(e, k, w, 0, UINT32_MAX);
+            checkNumber(e, k, w, 0, UINT32_MAX);
         const Json& temps = arrayOrEmpty(e, "temperatures", w);
         for (size_t t = 0; t < temps.size(); ++t)
             integer(temps[t], at(at(w, "temperatures"), t), INT16_MIN, INT16_MAX);
@@ -259,14 +260,14 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
         for (const char* list : {"fans", "power_supplies", "doors"}) {
             const Json& elements = arrayOrEmpty(e, list, w);
             for (size_t k = 0; k < elements.size(); ++k)
-                number(elements[k], "state", at(at(w, list), k), 0, 255);
+                checkNumber(elements[k], "state", at(at(w, list), k), 0, 255);
         }
         const Json& slots = arrayOrEmpty(e, "slots", w);
         for (size_t k = 0; k < slots.size(); ++k) {
             const std::string ws = at(at(w, "slots"), k);
-            for (const char* b : {"bus", "target", "lun"}) number(slots[k], b, ws, 0, 255);
-            number(slots[k], "insertions", ws, 0, UINT16_MAX);
-            number(slots[k], "state", ws, 0, UINT32_MAX);
+            for (const char* b : {"bus", "target", "lun"}) checkNumber(slots[k], b, ws, 0, 255);
+            checkNumber(slots[k], "insertions", ws, 0, UINT16_MAX);
+            checkNumber(slots[k], "state", ws, 0, UINT32_MAX);
         }
     }
 }
@@ -319,8 +320,8 @@ void checkScsiDevices(const Json& adapter, const std::string& where) {
         const std::string w = at(at(where, "scsi_devices"), i);
         const Json& d = devices[i];
         if (!d.is_object()) fail(w, "expected an object");
-        for (const char* k : {"bus", "target", "lun"}) number(d, k, w, 0, 255);
-        number(d, "luns", w, 0, 8);
+        for (const char* k : {"bus", "target", "lun"}) checkNumber(d, k, w, 0, 255);
+        checkNumber(d, "luns", w, 0, 8);
         text(d, "type", w);
         for (const char* k : {"vendor", "model", "revision"}) textWithoutNul(d, k, w);
         checkNotReady(d, w);

@@ -6,20 +6,17 @@
 #include <string>
 
 #include "emu/ubo/config_model.h"
+#include "emu/ubo/container_edit.h"
 #include "emu/ubo/ct_command.h"
 
 namespace uboemu {
 
 namespace {
 
-constexpr uint32_t kReplyOk = 218, kReplyNoDevice = 219;
+constexpr uint32_t kDeviceReplyOk = 218, kReplyNoDevice = 219;
 constexpr size_t kSwSectorBytes = 384;
 
 // The adapter's model as the cache holds it: read, never copied.
-std::shared_ptr<const ConfigModel> model(CtCommand& c) {
-    return sharedModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
-}
-
 Json& diskDoc(CtCommand& c, int slice) {
     c.f.req.changed = true;
     return c.f.req.sc.adapterDoc(c.f.req.adapter)["disks"][static_cast<size_t>(slice)];
@@ -27,8 +24,8 @@ Json& diskDoc(CtCommand& c, int slice) {
 
 // The drive addressed by p1, or -1 (the reply says so).
 int drive(CtCommand& c) {
-    int s = model(c)->sliceOfCookie(c.p1);
-    c.reply = s < 0 ? kReplyNoDevice : kReplyOk;
+    int s = currentModel(c)->sliceOfCookie(c.p1);
+    c.reply = s < 0 ? kReplyNoDevice : kDeviceReplyOk;
     return s;
 }
 
@@ -101,12 +98,12 @@ void clearPpi(CtCommand& c) {
         for (Json& d : doc["disks"]) d.erase("ppi_missing");
     }
     c.f.req.changed = true;
-    c.reply = kReplyOk;
+    c.reply = kDeviceReplyOk;
 }
 
 // The PPI header: word 1 the table's age, word 4 its entries.
 void ppiHeader(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     c.result.assign(kPpiHeaderBytes, 0);
     wr32(c.result.data() + 4, m.ppiAge);
@@ -114,14 +111,14 @@ void ppiHeader(CtCommand& c) {
     int64_t count =
         adapterField(c.f.adapter(), "info", "ppi_count", static_cast<int64_t>(m.ppi.size()));
     wr32(c.result.data() + 16, static_cast<uint32_t>(count));
-    c.reply = kReplyOk;
+    c.reply = kDeviceReplyOk;
 }
 
 void ppiEntries(CtCommand& c) {
-    const std::shared_ptr<const ConfigModel> held = model(c);
+    const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     for (const auto& e : m.ppi) c.result.insert(c.result.end(), e.begin(), e.end());
-    c.reply = kReplyOk;
+    c.reply = kDeviceReplyOk;
 }
 
 constexpr CtHandler kDevices[] = {

@@ -32,8 +32,8 @@ enum : uint32_t {
     kFingerprint = 88,
     kDeviceSwitch = 96,
 };
-constexpr uint32_t kStatusOk = 0, kStatusBad = 1;
-constexpr size_t kPayload = 20;  // data offset of the payload
+constexpr uint32_t kStatusOk = 0, kDeviceStatusBad = 1;
+constexpr size_t kDevicePayload = 20;  // data offset of the payload
 
 // Device information record offsets.
 namespace dinfo {
@@ -54,14 +54,14 @@ struct Device {
     std::string type = "disk";
 };
 
-uint32_t num(const Json& d, const char* key, uint32_t def) {
+uint32_t deviceNum(const Json& d, const char* key, uint32_t def) {
     return static_cast<uint32_t>(emucommon::numberOr(d, key, def));
 }
-bool flag(const Json& d, const char* key, bool def) {
+bool deviceFlag(const Json& d, const char* key, bool def) {
     auto v = d.find(key);
     return v == d.end() || !v->is_boolean() ? def : v->get<bool>();
 }
-std::string str(const Json& d, const char* key, const std::string& def) {
+std::string deviceStr(const Json& d, const char* key, const std::string& def) {
     auto v = d.find(key);
     return v == d.end() || !v->is_string() ? def : v->get<std::string>();
 }
@@ -71,19 +71,24 @@ std::vector<Device> devices(const Json& a) {
     if (auto d = a.find("disks"); d != a.end() && d->is_array())
         for (size_t i = 0; i < d->size(); ++i) {
             const Json& j = (*d)[i];
-            Device x{num(j, "bus", 0), num(j, "target", 0), num(j, "lun", 0), 0, &j, int(i)};
+            Device x{deviceNum(j, "bus", 0),
+                     deviceNum(j, "target", 0),
+                     deviceNum(j, "lun", 0),
+                     0,
+                     &j,
+                     int(i)};
             out.push_back(x);
         }
     if (auto d = a.find("scsi_devices"); d != a.end() && d->is_array())
         for (size_t i = 0; i < d->size(); ++i) {
             const Json& j = (*d)[i];
-            std::string type = str(j, "type", "processor");
+            std::string type = deviceStr(j, "type", "processor");
             // An enclosure manager answers on every lun of its target.
-            uint32_t luns = num(j, "luns", type == "enclosure_manager" ? 8 : 1);
+            uint32_t luns = deviceNum(j, "luns", type == "enclosure_manager" ? 8 : 1);
             for (uint32_t l = 0; l < luns && l < 8; ++l) {
-                Device x{num(j, "bus", 0),
-                         num(j, "target", 0),
-                         num(j, "lun", 0) + l,
+                Device x{deviceNum(j, "bus", 0),
+                         deviceNum(j, "target", 0),
+                         deviceNum(j, "lun", 0) + l,
                          0,
                          &j,
                          -1,
@@ -119,8 +124,8 @@ uint32_t getBe(const uint8_t* p, int bytes) {
 }
 
 bool ready(const Device& d) {
-    return !d.doc->contains("not_ready") && !flag(*d.doc, "killed", false) &&
-           flag(*d.doc, "ready", true);
+    return !d.doc->contains("not_ready") && !deviceFlag(*d.doc, "killed", false) &&
+           deviceFlag(*d.doc, "ready", true);
 }
 
 uint8_t peripheralType(const Device& d) {
@@ -133,31 +138,32 @@ uint8_t peripheralType(const Device& d) {
 void deviceInfo(const Json& a, const Device& d, uint8_t* p, bool longForm) {
     std::memset(p, 0, longForm ? dinfo::kLongBytes : dinfo::kShortBytes);
     const Json& j = *d.doc;
-    putText(p + dinfo::kVendor, str(j, "vendor", "QAZ"), 8);
-    putText(p + dinfo::kProduct, str(j, "model", d.type == "disk" ? "DISK" : "DEVICE"), 16);
-    putText(p + dinfo::kRevision, str(j, "revision", "1.0"), 4);
+    putText(p + dinfo::kVendor, deviceStr(j, "vendor", "QAZ"), 8);
+    putText(p + dinfo::kProduct, deviceStr(j, "model", d.type == "disk" ? "DISK" : "DEVICE"), 16);
+    putText(p + dinfo::kRevision, deviceStr(j, "revision", "1.0"), 4);
     p[dinfo::kType] = peripheralType(d);
-    if (flag(j, "removable", d.type == "tape" || d.type == "cdrom")) p[dinfo::kRemovable] = 0x80;
+    if (deviceFlag(j, "removable", d.type == "tape" || d.type == "cdrom"))
+        p[dinfo::kRemovable] = 0x80;
     if (d.type == "enclosure_manager") std::memcpy(p + dinfo::kInquiry + 8, "PPCMGR", 6);
     if (d.type == "saf_te") std::memcpy(p + dinfo::kInquiry + 8, "SAF-TE", 6);
     uint32_t flags = ready(d) ? dinfo::kReady : 0;
-    if (d.type == "disk" && flag(j, "smart", true)) flags |= dinfo::kSmart;
+    if (d.type == "disk" && deviceFlag(j, "smart", true)) flags |= dinfo::kSmart;
     wr32(p + dinfo::kFlags, flags);
     wr32(p + dinfo::kBus, d.bus);
     wr32(p + dinfo::kTarget, d.target);
     wr32(p + dinfo::kLun, d.lun);
-    uint32_t sync = num(j, "sync_rate", 40);
-    p[dinfo::kXferFlags] = static_cast<uint8_t>(num(j, "transfer_flags", sync ? 0x21 : 0));
-    p[dinfo::kWide] = flag(j, "wide", true) ? 1 : 0;
+    uint32_t sync = deviceNum(j, "sync_rate", 40);
+    p[dinfo::kXferFlags] = static_cast<uint8_t>(deviceNum(j, "transfer_flags", sync ? 0x21 : 0));
+    p[dinfo::kWide] = deviceFlag(j, "wide", true) ? 1 : 0;
     p[dinfo::kSyncRate] = static_cast<uint8_t>(sync);
-    p[dinfo::kSyncOffset] = static_cast<uint8_t>(num(j, "sync_offset", sync ? 31 : 0));
+    p[dinfo::kSyncOffset] = static_cast<uint8_t>(deviceNum(j, "sync_offset", sync ? 31 : 0));
     if (!longForm) return;
-    wr32(p + dinfo::kVersion, num(j, "info_version", 3));
-    wr32(p + dinfo::kRate, num(j, "transfer_rate", 160));
-    wr32(p + dinfo::kXferCode, num(j, "transfer_code", 9));
+    wr32(p + dinfo::kVersion, deviceNum(j, "info_version", 3));
+    wr32(p + dinfo::kRate, deviceNum(j, "transfer_rate", 160));
+    wr32(p + dinfo::kXferCode, deviceNum(j, "transfer_code", 9));
     wr32(p + dinfo::kInfoCode,
-         num(j, "device_info_code",
-             static_cast<uint32_t>(adapterField(a, "info", "device_info_code", 1))));
+         deviceNum(j, "device_info_code",
+                   static_cast<uint32_t>(adapterField(a, "info", "device_info_code", 1))));
 }
 
 // The informational-exceptions control page (0x1C) from byte 9 of the
@@ -170,7 +176,7 @@ void smartPage(const Json& disk, uint8_t* p, bool changeable) {
     q[1] = 10;
     if (changeable) {
         const Json& ch = disk.contains("smart_fixed") ? disk["smart_fixed"] : none;
-        auto open = [&](const char* k) { return !flag(ch, k, false); };
+        auto open = [&](const char* k) { return !deviceFlag(ch, k, false); };
         q[2] = static_cast<uint8_t>((open("perf") ? 0x80 : 0) | (open("dexcpt") ? 0x08 : 0) |
                                     (open("test") ? 0x04 : 0) | (open("logerr") ? 0x01 : 0));
         q[3] = open("mrie") ? 0x0F : 0;
@@ -178,12 +184,13 @@ void smartPage(const Json& disk, uint8_t* p, bool changeable) {
         putBe(q + 8, open("report_count") ? 0xFFFFFFFF : 0, 4);
         return;
     }
-    q[2] = static_cast<uint8_t>(
-        (flag(page, "perf", false) ? 0x80 : 0) | (flag(page, "dexcpt", false) ? 0x08 : 0) |
-        (flag(page, "test", false) ? 0x04 : 0) | (flag(page, "logerr", false) ? 0x01 : 0));
-    q[3] = static_cast<uint8_t>(num(page, "mrie", 6) & 0x0F);
-    putBe(q + 4, num(page, "interval", 6000), 4);
-    putBe(q + 8, num(page, "report_count", 0), 4);
+    q[2] = static_cast<uint8_t>((deviceFlag(page, "perf", false) ? 0x80 : 0) |
+                                (deviceFlag(page, "dexcpt", false) ? 0x08 : 0) |
+                                (deviceFlag(page, "test", false) ? 0x04 : 0) |
+                                (deviceFlag(page, "logerr", false) ? 0x01 : 0));
+    q[3] = static_cast<uint8_t>(deviceNum(page, "mrie", 6) & 0x0F);
+    putBe(q + 4, deviceNum(page, "interval", 6000), 4);
+    putBe(q + 8, deviceNum(page, "report_count", 0), 4);
 }
 
 // The disk's page as the host wrote it (the second, saving send).
@@ -217,7 +224,7 @@ void startJob(FibRequest& f, const Device& d, const char* job) {
     Json& a = f.req.sc.adapterDoc(f.req.adapter);
     uint32_t id = 1;
     if (a.contains("tasks") && a["tasks"].is_array())
-        for (const Json& t : a["tasks"]) id = std::max(id, num(t, "id", 0) + 1);
+        for (const Json& t : a["tasks"]) id = std::max(id, deviceNum(t, "id", 0) + 1);
     a["tasks"].push_back({{"id", id},
                           {"job", job},
                           {"device", {{"bus", d.bus}, {"target", d.target}, {"lun", d.lun}}},
@@ -241,9 +248,10 @@ uint32_t serve(FibRequest& f, uint32_t sub, uint32_t object, uint8_t* p) {
             wr32(p, d.cookie);
             return kStatusOk;
         }
-        return kStatusBad;
+        return kDeviceStatusBad;
     }
-    if (sub == kDeviceSwitch && !adapterField(a, "info", "device_switch", 1)) return kStatusBad;
+    if (sub == kDeviceSwitch && !adapterField(a, "info", "device_switch", 1))
+        return kDeviceStatusBad;
     // A job request names its drive in the payload (word 3), not as the object.
     if (sub == kDeviceJob) object = rd32(p + 12);
     const Device* d = findDevice(all, object);
@@ -252,31 +260,31 @@ uint32_t serve(FibRequest& f, uint32_t sub, uint32_t object, uint8_t* p) {
             wr32(p + 4, 2);  // no such device
             return kStatusOk;
         }
-        return kStatusBad;
+        return kDeviceStatusBad;
     }
     const Json& j = *d->doc;
     bool shortOnly =
-        flag(j, "short_info", false) || adapterField(a, "info", "short_device_info", 0) != 0;
+        deviceFlag(j, "short_info", false) || adapterField(a, "info", "short_device_info", 0) != 0;
     switch (sub) {
         case kDeviceInfo:
-            if (shortOnly) return kStatusBad;
+            if (shortOnly) return kDeviceStatusBad;
             deviceInfo(a, *d, p, true);
             return kStatusOk;
         case kDeviceInfoShort:
             deviceInfo(a, *d, p, false);
             return kStatusOk;
         case kCapacity:
-            if (d->type != "disk" || !ready(*d) || flag(j, "capacity_fails", false))
-                return kStatusBad;
-            wr32(p, flag(j, "zero_capacity", false) ? 0 : num(j, "capacity", 2097152));
-            wr32(p + 4, num(j, "block_size", 512));
+            if (d->type != "disk" || !ready(*d) || deviceFlag(j, "capacity_fails", false))
+                return kDeviceStatusBad;
+            wr32(p, deviceFlag(j, "zero_capacity", false) ? 0 : deviceNum(j, "capacity", 2097152));
+            wr32(p + 4, deviceNum(j, "block_size", 512));
             return kStatusOk;
         case kModeSense:
-            if (d->type != "disk") return kStatusBad;
+            if (d->type != "disk") return kDeviceStatusBad;
             smartPage(j, p, p[0] == 0x5C);
             return kStatusOk;
         case kModeSelect:
-            if (d->type != "disk") return kStatusBad;
+            if (d->type != "disk") return kDeviceStatusBad;
             if (p[0] == 0x1C) storeSmartPage(docOf(f, *d), p);
             return kStatusOk;
         case kDeviceJob:
@@ -285,18 +293,18 @@ uint32_t serve(FibRequest& f, uint32_t sub, uint32_t object, uint8_t* p) {
         case kDefectCounts: {
             const Json none = Json::object();
             const Json& def = j.contains("defects") ? j["defects"] : none;
-            wr32(p, num(def, "primary", 0));
-            wr32(p + 4, num(def, "grown", 0));
-            wr32(p + 8, num(def, "format", 5));
+            wr32(p, deviceNum(def, "primary", 0));
+            wr32(p + 4, deviceNum(def, "grown", 0));
+            wr32(p + 8, deviceNum(def, "format", 5));
             return kStatusOk;
         }
         case kDefectPiece: {
             const Json none = Json::object();
             const Json& def = j.contains("defects") ? j["defects"] : none;
             bool grown = p[0] == 'g';
-            uint32_t total = num(def, grown ? "grown" : "primary", 0);
+            uint32_t total = deviceNum(def, grown ? "grown" : "primary", 0);
             uint32_t first = rd32(p + 12), count = std::min<uint32_t>(rd32(p + 16), 15);
-            if (first > total) return kStatusBad;
+            if (first > total) return kDeviceStatusBad;
             count = std::min(count, total - first);
             wr32(p + 8, total);
             wr32(p + 16, count);
@@ -304,29 +312,29 @@ uint32_t serve(FibRequest& f, uint32_t sub, uint32_t object, uint8_t* p) {
             return kStatusOk;
         }
         case kSmartState:
-            if (flag(j, "smart_state_fails", false)) return kStatusBad;
-            wr32(p, num(j, "smart_state", 0));
+            if (deviceFlag(j, "smart_state_fails", false)) return kDeviceStatusBad;
+            wr32(p, deviceNum(j, "smart_state", 0));
             return kStatusOk;
         case kClearSmartErrors:
-            docOf(f, *d)["smart_cleared"] = num(j, "smart_cleared", 0) + 1;
+            docOf(f, *d)["smart_cleared"] = deviceNum(j, "smart_cleared", 0) + 1;
             return kStatusOk;
         case kSmartReport:
-            docOf(f, *d)["smart_reports"] = num(j, "smart_reports", 0) + 1;
+            docOf(f, *d)["smart_reports"] = deviceNum(j, "smart_reports", 0) + 1;
             return kStatusOk;
         case kKillEnable:
             docOf(f, *d)["killed"] = rd32(p) == 6;
             return kStatusOk;
         case kFingerprint:
-            wr32(p, num(j, "fingerprint", 0x1000u + d->cookie));
+            wr32(p, deviceNum(j, "fingerprint", 0x1000u + d->cookie));
             return kStatusOk;
         case kDeviceSwitch: {
             uint32_t op = rd32(p);
             if (op != 0) docOf(f, *d)["switch"] = op == 1;
-            wr32(p + 4, op != 0 ? 1 : (flag(j, "switch", false) ? 1 : 0));
+            wr32(p + 4, op != 0 ? 1 : (deviceFlag(j, "switch", false) ? 1 : 0));
             return kStatusOk;
         }
         default:
-            return kStatusBad;
+            return kDeviceStatusBad;
     }
 }
 
@@ -336,9 +344,9 @@ uint32_t serve(FibRequest& f, uint32_t sub, uint32_t object, uint8_t* p) {
 // status (the payload then stays as it came).
 uint32_t deviceIoctl(FibRequest& f) {
     constexpr size_t kObject = 3, kSubCommand = 4;
-    std::vector<uint8_t> copy(f.data + kPayload, f.data + fib::kDataBytes);
+    std::vector<uint8_t> copy(f.data + kDevicePayload, f.data + fib::kDataBytes);
     uint32_t st = serve(f, f.word(kSubCommand), f.word(kObject), copy.data());
-    if (st == kStatusOk) std::memcpy(f.data + kPayload, copy.data(), copy.size());
+    if (st == kStatusOk) std::memcpy(f.data + kDevicePayload, copy.data(), copy.size());
     return st;
 }
 

@@ -21,9 +21,9 @@ namespace uboemu {
 
 namespace {
 
-namespace reply {
+namespace diagReply {
 constexpr size_t kSrbStatus = 4, kScsiStatus = 8, kSenseLength = 16, kSense = 20;
-}  // namespace reply
+}  // namespace diagReply
 constexpr uint32_t kSrbError = 0x04, kSrbSenseValid = 0x80;
 constexpr uint32_t kCheckCondition = 2;
 constexpr size_t kSenseBytes = 24;
@@ -35,15 +35,15 @@ constexpr uint8_t kSelfTestAbort = 0x80, kSelfTestShort = 0x20, kSelfTestLong = 
 constexpr uint8_t kIllegalRequest = 5, kHardwareError = 4, kInvalidField = 0x24;
 
 void checkCondition(uint8_t* rep, uint8_t key, uint8_t asc, uint8_t ascq) {
-    wr32(rep + reply::kSrbStatus, kSrbError | kSrbSenseValid);
-    wr32(rep + reply::kScsiStatus, kCheckCondition);
-    uint8_t* s = rep + reply::kSense;
+    wr32(rep + diagReply::kSrbStatus, kSrbError | kSrbSenseValid);
+    wr32(rep + diagReply::kScsiStatus, kCheckCondition);
+    uint8_t* s = rep + diagReply::kSense;
     s[0] = 0x70;
     s[2] = key;
     s[7] = kSenseBytes - 8;
     s[12] = asc;
     s[13] = ascq;
-    wr32(rep + reply::kSenseLength, kSenseBytes);
+    wr32(rep + diagReply::kSenseLength, kSenseBytes);
 }
 
 std::vector<uint8_t> bytesOf(const Json& disk, const char* key) {

@@ -87,7 +87,7 @@ void startRebuild(Json& adapter, const Json& container, size_t member, int64_t s
     adapter["disks"][static_cast<size_t>(spare)]["failover_busy"] = true;
 }
 
-void fail(Json& adapter, int64_t disk) {
+void failDisk(Json& adapter, int64_t disk) {
     adapter["disks"][static_cast<size_t>(disk)]["failed"] = true;
     // The lists a failure adds to exist before the walk holds the container
     // list: adding a member to the adapter moves its others.
@@ -182,7 +182,7 @@ bool wear(Json& adapter) {
             continue;
         }
         d.erase("fail_after");
-        fail(adapter, static_cast<int64_t>(i));
+        failDisk(adapter, static_cast<int64_t>(i));
     }
     return changed;
 }

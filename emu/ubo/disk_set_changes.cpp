@@ -17,16 +17,16 @@ namespace uboemu {
 
 namespace {
 
-constexpr size_t kPayload = 8;
-constexpr uint32_t kFwOk = 1, kFwNotFound = 7, kFwRefused = 9, kFwNotOwner = 12,
+constexpr size_t kChangePayload = 8;
+constexpr uint32_t kChangeOk = 1, kChangeNotFound = 7, kFwRefused = 9, kFwNotOwner = 12,
                    kFwNotAttached = 17;
 enum : uint32_t {
-    kCreate = 3,
+    kChangeCreate = 3,
     kDelete = 4,
     kAddMember = 5,
     kRemoveMember = 6,
     kTake = 8,
-    kRelease = 9,
+    kChangeRelease = 9,
     kForce = 10,
     kUpdate = 16,
     kAttach = 17,
@@ -37,11 +37,6 @@ constexpr size_t kStamp = 0, kCreator = 8, kLabel = 16, kLabelBytes = 32, kSeque
                  kOwner = 56, kCreated = 64, kAttributes = 72, kCookie = 120;
 constexpr uint32_t kNotShared = 255;
 
-uint64_t rd64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
 Json number(uint64_t v) {
     return Json(static_cast<int64_t>(v));
 }
@@ -72,12 +67,6 @@ void pinIdentities(Json& adapter, const ConfigModel& m) {
         sets[i]["stamp"] = number(m.sets[i].stamp);
         sets[i]["creator"] = number(m.sets[i].creator);
     }
-}
-
-int findSet(const ConfigModel& m, uint64_t stamp, uint64_t creator) {
-    for (size_t i = 0; i < m.sets.size(); ++i)
-        if (m.sets[i].stamp == stamp && m.sets[i].creator == creator) return static_cast<int>(i);
-    return -1;
 }
 
 int findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_t lun) {
@@ -174,10 +163,10 @@ int memberDisk(const Json& adapter, const uint8_t* p) {
     return findDisk(adapter, (cookie >> 7) & 0x3F, cookie & 0xF, (cookie >> 4) & 0x7);
 }
 
-uint32_t create(FibRequest& f, Json& own, const ConfigModel& m, const uint8_t* p) {
+uint32_t createSet(FibRequest& f, Json& own, const ConfigModel& m, const uint8_t* p) {
     if (findSet(m, rd64(p + kStamp), rd64(p + kCreator)) >= 0) return kFwRefused;
     int disk = memberDisk(own, p);
-    if (disk < 0) return kFwNotFound;
+    if (disk < 0) return kChangeNotFound;
     Json& d = own["disks"][static_cast<size_t>(disk)];
     if (emucommon::numberOr(d, "disk_set", -1) >= 0) return kFwRefused;
     std::vector<uint32_t> ids = sharedIds(own);
@@ -198,16 +187,16 @@ uint32_t create(FibRequest& f, Json& own, const ConfigModel& m, const uint8_t* p
     setsOf(own).push_back(set);
     d["disk_set"] = setsOf(own).size() - 1;
     (void)f;
-    return kFwOk;
+    return kChangeOk;
 }
 
 uint32_t change(FibRequest& f, uint32_t sub, const uint8_t* p) {
     Json& own = f.req.sc.adapterDoc(f.req.adapter);
     ConfigModel m = buildModel(own, f.req.adapter.host, "adapter");
     pinIdentities(own, m);
-    if (sub == kCreate) return create(f, own, m, p);
+    if (sub == kChangeCreate) return createSet(f, own, m, p);
     int s = findSet(m, rd64(p + kStamp), rd64(p + kCreator));
-    if (s < 0) return kFwNotFound;
+    if (s < 0) return kChangeNotFound;
     Json& set = setsOf(own)[static_cast<size_t>(s)];
     const DiskSet& cur = m.sets[static_cast<size_t>(s)];
     uint64_t owner = rd64(p + kOwner);
@@ -218,34 +207,34 @@ uint32_t change(FibRequest& f, uint32_t sub, const uint8_t* p) {
         case kAddMember:
         case kRemoveMember: {
             int disk = memberDisk(own, p);
-            if (disk < 0) return kFwNotFound;
+            if (disk < 0) return kChangeNotFound;
             Json& d = own["disks"][static_cast<size_t>(disk)];
             auto in = static_cast<int>(emucommon::numberOr(d, "disk_set", -1));
             if (sub == kAddMember) {
                 if (in >= 0) return kFwRefused;
                 d["disk_set"] = s;
             } else {
-                if (in != s) return kFwNotFound;
+                if (in != s) return kChangeNotFound;
                 d.erase("disk_set");
             }
-            return kFwOk;
+            return kChangeOk;
         }
         case kDelete:
             if (owner != cur.owner) return kFwNotOwner;
             eraseSet(own, s);
-            return kFwOk;
+            return kChangeOk;
         case kTake:
             if (cur.owner != 0) return kFwNotOwner;
             set["owner"] = number(owner);
             raise();
-            return kFwOk;
-        case kRelease:
+            return kChangeOk;
+        case kChangeRelease:
         case kForce:
-            if (sub == kRelease && owner != cur.owner) return kFwNotOwner;
-            set["owner"] = number(sub == kRelease ? 0 : owner);
+            if (sub == kChangeRelease && owner != cur.owner) return kFwNotOwner;
+            set["owner"] = number(sub == kChangeRelease ? 0 : owner);
             set["attached"] = false;  // the node that held it lets go
             raise();
-            return kFwOk;
+            return kChangeOk;
         case kUpdate:
             if (owner != cur.owner) return kFwNotOwner;
             set["label"] =
@@ -254,15 +243,15 @@ uint32_t change(FibRequest& f, uint32_t sub, const uint8_t* p) {
             set["spare"] = (rd32(p + kAttributes) & 1) != 0;
             set["os_managed"] = (rd32(p + kAttributes) & 2) != 0;
             raise();
-            return kFwOk;
+            return kChangeOk;
         case kAttach:
         case kDetach:
             if (owner == 0 || owner != cur.owner) return kFwNotOwner;
             if (sub == kDetach && (cur.state & 0x20) == 0) return kFwNotAttached;
             set["attached"] = sub == kAttach;
-            return kFwOk;
+            return kChangeOk;
         default:
-            return kFwNotFound;
+            return kChangeNotFound;
     }
 }
 
@@ -275,17 +264,18 @@ uint32_t sharedChannelOfBus(const Json& adapter, uint32_t bus) {
 }
 
 bool isDiskSetChange(uint32_t sub) {
-    static constexpr uint32_t kChanges[] = {kCreate,  kDelete, kAddMember, kRemoveMember, kTake,
-                                            kRelease, kForce,  kUpdate,    kAttach,       kDetach};
+    static constexpr uint32_t kChanges[] = {
+        kChangeCreate,  kDelete, kAddMember, kRemoveMember, kTake,
+        kChangeRelease, kForce,  kUpdate,    kAttach,       kDetach};
     return std::find(std::begin(kChanges), std::end(kChanges), sub) != std::end(kChanges);
 }
 
 bool diskSetChange(FibRequest& f) {
     uint32_t sub = f.word(0);
     if (!isDiskSetChange(sub)) return false;
-    const uint8_t* p = f.data + kPayload;
+    const uint8_t* p = f.data + kChangePayload;
     uint32_t status = change(f, sub, p);
-    if (status == kFwOk) {
+    if (status == kChangeOk) {
         mirror(f, rd64(p + kStamp), rd64(p + kCreator));
         f.req.changed = true;
     }

@@ -12,8 +12,8 @@ namespace uboemu {
 
 namespace {
 
-constexpr size_t kPayload = 8;
-constexpr uint32_t kFwOk = 1, kFwNotFound = 7;
+constexpr size_t kSetCmdPayload = 8;
+constexpr uint32_t kSetCmdOk = 1, kSetCmdNotFound = 7;
 constexpr uint32_t kReadById = 11, kReadByDevice = 12, kList = 14, kListMembers = 15;
 constexpr uint32_t kStatePrivate = 0x08;
 constexpr size_t kListInline = 16, kMembersMax = 64;
@@ -21,12 +21,6 @@ constexpr size_t kListInline = 16, kMembersMax = 64;
 void wr64(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, 8);
 }
-uint64_t rd64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
 // The 80 bytes of a set's record.
 void putRecord(uint8_t* p, const DiskSet& s) {
     wr64(p, s.stamp);
@@ -39,7 +33,7 @@ void putRecord(uint8_t* p, const DiskSet& s) {
     wr32(p + 72, s.attributes);
 }
 
-int findSet(const ConfigModel& m, const uint8_t* id) {
+int findSetAt(const ConfigModel& m, const uint8_t* id) {
     for (size_t i = 0; i < m.sets.size(); ++i)
         if (m.sets[i].stamp == rd64(id) && m.sets[i].creator == rd64(id + 8))
             return static_cast<int>(i);
@@ -62,12 +56,12 @@ bool diskSetCommand(FibRequest& f) {
     const std::shared_ptr<const ConfigModel> held =
         sharedModel(f.adapter(), f.req.adapter.host, "adapter");
     const ConfigModel& m = *held;
-    uint8_t* p = f.data + kPayload;
-    uint32_t status = kFwOk;
+    uint8_t* p = f.data + kSetCmdPayload;
+    uint32_t status = kSetCmdOk;
     if (sub == kReadById || sub == kListMembers) {
-        int set = findSet(m, p + (sub == kListMembers ? 8 : 0));
+        int set = findSetAt(m, p + (sub == kListMembers ? 8 : 0));
         if (set < 0) {
-            status = kFwNotFound;
+            status = kSetCmdNotFound;
         } else if (sub == kReadById) {
             std::memset(p, 0, 384);
             putRecord(p, m.sets[set]);
@@ -81,7 +75,7 @@ bool diskSetCommand(FibRequest& f) {
     } else if (sub == kReadByDevice) {
         int s = m.sliceOfCookie(rd32(p + 120));
         if (s < 0) {
-            status = kFwNotFound;
+            status = kSetCmdNotFound;
         } else {
             std::memset(p, 0, 120);
             int set = m.slices[s].diskSet;

@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kPageSize = 2048;
 constexpr size_t kEntrySize = 108, kListFirst = 4, kMaxEntries = 18;
 constexpr size_t kDefSize = 24, kMaxDefs = 85;
-constexpr size_t kMetaSize = 228;
+constexpr size_t kLayoutMetaSize = 228;
 constexpr uint32_t kGlobalSpareId = 0xFFFFFFFF;
 // The PCI identity of an adapter whose description names none.
 constexpr uint32_t kPciVendor = 0x1DB7, kPciDevice = 0x0120, kPciSubDevice = 0x0121;
@@ -500,7 +500,7 @@ Bytes spareMetadata(const Json& adapter, const Json& spare, int channel, int id)
         k = members(*served).size();
         m = arrayMetadata(adapter, *served, static_cast<int>(k));
     } else {
-        m.assign(kMetaSize, 0);
+        m.assign(kLayoutMetaSize, 0);
         std::memcpy(m.data(), "TELMORA ARRAY", 13);
         m[16] = m[17] = 1;
         std::memcpy(m.data() + 20, "GlobalSpare", 11);
@@ -517,14 +517,14 @@ Bytes spareMetadata(const Json& adapter, const Json& spare, int channel, int id)
 Bytes arrayMetadata(const Json& adapter, const Json& array, int memberIndex) {
     if (array.contains("metadata")) {
         Bytes m = fromHex(array["metadata"].get<std::string>());
-        m.resize(kMetaSize, 0);
+        m.resize(kLayoutMetaSize, 0);
         put16(m.data() + 60, static_cast<uint32_t>(memberIndex));
         // The controller marks an array that has its spare, whoever wrote
         // the image.
         if (sparesServing(adapter, array) > 0) m[18] = 1;
         return m;
     }
-    Bytes m(kMetaSize, 0);
+    Bytes m(kLayoutMetaSize, 0);
     std::memcpy(m.data(), "TELMORA ARRAY", 13);
     m[16] = 1;
     m[17] = 1;
@@ -573,7 +573,7 @@ void setRecordState(Json& holder, size_t index, uint16_t state) {
     auto it = holder.find("metadata");
     if (it == holder.end() || !it->is_string()) return;
     Bytes m = fromHex(it->get<std::string>());
-    if (m.size() < kMetaSize || index >= kImageMemberRecords ||
+    if (m.size() < kLayoutMetaSize || index >= kImageMemberRecords ||
         index >= le16(m.data() + kImageMemberCount))
         return;
     put16(m.data() + kImageMembers + kImageMemberBytes * index, state);
@@ -591,7 +591,7 @@ bool keepArrayImage(Json& adapter, int channel, int id, const uint8_t* image) {
     if (le32(image + kImageArrayId) != static_cast<uint32_t>(arrayUniqueId(adapter, array)) ||
         le16(image + kImageMemberCount) == 0)
         return false;
-    array["metadata"] = toHex(image, kMetaSize);
+    array["metadata"] = toHex(image, kLayoutMetaSize);
     return true;
 }
 
@@ -607,7 +607,7 @@ Bytes deviceMetadata(const Json& adapter, int channel, int id) {
     const Json* d = findDevice(adapter, channel, id);
     if (d && d->contains("metadata")) {
         Bytes m = fromHex((*d)["metadata"].get<std::string>());
-        m.resize(kMetaSize, 0);
+        m.resize(kLayoutMetaSize, 0);
         return m;
     }
     int member = 0;
@@ -616,7 +616,7 @@ Bytes deviceMetadata(const Json& adapter, int channel, int id) {
         if (raidOf(entry) == Raid::Spare) return spareMetadata(adapter, entry, channel, id);
         return arrayMetadata(adapter, entry, member);
     }
-    return Bytes(kMetaSize, 0);
+    return Bytes(kLayoutMetaSize, 0);
 }
 
 bool speaksSafte(const Json& device) {

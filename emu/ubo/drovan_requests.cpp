@@ -20,15 +20,15 @@ namespace {
 
 // Check condition, medium error, write error: the adapter could not keep
 // the change the command made.
-constexpr uint16_t kGood = 0, kCheckCondition = 2;
+constexpr uint16_t kGood = 0, kDrovanCheckCondition = 2;
 constexpr uint8_t kMediumError = 3, kWriteError = 0x0C;
-constexpr size_t kSenseBytes = 48;
+constexpr size_t kDrovanSenseBytes = 48;
 
 void refuseUnsaved(uint8_t* buffer) {
     using namespace drovanemu;
-    put16(buffer + hdr::kStatus, kCheckCondition);
+    put16(buffer + hdr::kStatus, kDrovanCheckCondition);
     uint8_t* sense = buffer + hdr::kSense;
-    std::memset(sense, 0, kSenseBytes);
+    std::memset(sense, 0, kDrovanSenseBytes);
     sense[0] = 0xF0;
     sense[2] = kMediumError;
     sense[12] = kWriteError;

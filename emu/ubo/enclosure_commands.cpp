@@ -18,7 +18,7 @@ namespace uboemu {
 namespace {
 
 constexpr size_t kWord = 1, kParam1 = 2, kParam2 = 3, kParam3 = 4, kTransfer = 5, kWanted = 7;
-constexpr size_t kPayload = 32, kPacketBytes = 432;
+constexpr size_t kEnclosurePayload = 32, kPacketBytes = 432;
 constexpr uint32_t kReplyInPieces = 201;
 
 // Error types of the reply.
@@ -26,9 +26,9 @@ constexpr uint32_t kOk = 0, kNoProcessor = 16, kBadCommand = 18, kBadSubCommand 
                    kBadParameter = 20, kOffline = 23;
 
 // The information reply (132 bytes).
-constexpr size_t kInfoBytes = 132, kStandard = 0, kFanCount = 4, kPowerCount = 8, kSlotCount = 12,
-                 kDoorCount = 16, kSensorCount = 20, kSpeaker = 24, kAddress = 32, kDiagnostic = 44,
-                 kVendor = 45, kProduct = 53, kFirmware = 69, kEnclosureId = 76;
+constexpr size_t kEnclosureInfoBytes = 132, kStandard = 0, kFanCount = 4, kPowerCount = 8,
+                 kSlotCount = 12, kDoorCount = 16, kSensorCount = 20, kSpeaker = 24, kAddress = 32,
+                 kDiagnostic = 44, kVendor = 45, kProduct = 53, kFirmware = 69, kEnclosureId = 76;
 constexpr uint32_t kSafTe = 16;
 // The status reply (332 bytes); room for 16 elements of each kind.
 constexpr size_t kStatusBytes = 332, kUptime = 0, kPowerCycles = 4, kAlarm = 8, kAbnormal = 12,
@@ -53,10 +53,10 @@ size_t count(const Json& e, const char* key) {
     auto it = e.find(key);
     return it != e.end() && it->is_array() ? std::min(it->size(), kElementsMax) : 0;
 }
-uint32_t num(const Json& j, const char* key, uint32_t def) {
+uint32_t enclosureNum(const Json& j, const char* key, uint32_t def) {
     return static_cast<uint32_t>(emucommon::numberOr(j, key, def));
 }
-void put32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
+void putWord32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
     wr32(b.data() + off, v);
 }
 void putText(std::vector<uint8_t>& b, size_t off, const Json& e, const char* key, size_t n) {
@@ -65,14 +65,14 @@ void putText(std::vector<uint8_t>& b, size_t off, const Json& e, const char* key
 }
 
 std::vector<uint8_t> information(const Json& e) {
-    std::vector<uint8_t> b(kInfoBytes, 0);
-    put32(b, kStandard, kSafTe);
-    put32(b, kFanCount, static_cast<uint32_t>(count(e, "fans")));
-    put32(b, kPowerCount, static_cast<uint32_t>(count(e, "power_supplies")));
-    put32(b, kSlotCount, static_cast<uint32_t>(count(e, "slots")));
-    put32(b, kDoorCount, static_cast<uint32_t>(count(e, "doors")));
-    put32(b, kSensorCount, static_cast<uint32_t>(count(e, "temperatures")));
-    put32(b, kSpeaker, e.value("speaker", true) ? 1 : 0);
+    std::vector<uint8_t> b(kEnclosureInfoBytes, 0);
+    putWord32(b, kStandard, kSafTe);
+    putWord32(b, kFanCount, static_cast<uint32_t>(count(e, "fans")));
+    putWord32(b, kPowerCount, static_cast<uint32_t>(count(e, "power_supplies")));
+    putWord32(b, kSlotCount, static_cast<uint32_t>(count(e, "slots")));
+    putWord32(b, kDoorCount, static_cast<uint32_t>(count(e, "doors")));
+    putWord32(b, kSensorCount, static_cast<uint32_t>(count(e, "temperatures")));
+    putWord32(b, kSpeaker, e.value("speaker", true) ? 1 : 0);
     // A processor may claim more components than its status page describes.
     if (const auto claims = e.find("claims"); claims != e.end() && claims->is_object()) {
         const std::pair<const char*, size_t> kinds[] = {{"fans", kFanCount},
@@ -81,13 +81,13 @@ std::vector<uint8_t> information(const Json& e) {
                                                         {"doors", kDoorCount},
                                                         {"temperatures", kSensorCount}};
         for (const auto& [key, offset] : kinds)
-            if (claims->contains(key)) put32(b, offset, num(*claims, key, 0));
+            if (claims->contains(key)) putWord32(b, offset, enclosureNum(*claims, key, 0));
     }
-    b[kAddress] = static_cast<uint8_t>(num(e, "bus", 0));
-    b[kAddress + 1] = static_cast<uint8_t>(num(e, "target", 6));
-    b[kAddress + 2] = static_cast<uint8_t>(num(e, "lun", 0));
+    b[kAddress] = static_cast<uint8_t>(enclosureNum(e, "bus", 0));
+    b[kAddress + 1] = static_cast<uint8_t>(enclosureNum(e, "target", 6));
+    b[kAddress + 2] = static_cast<uint8_t>(enclosureNum(e, "lun", 0));
     // The processor's self-diagnosis: 0 unknown, 1 passed (default), 2 failed.
-    b[kDiagnostic] = static_cast<uint8_t>(num(e, "diagnostic", 1));
+    b[kDiagnostic] = static_cast<uint8_t>(enclosureNum(e, "diagnostic", 1));
     putText(b, kVendor, e, "vendor", 8);
     putText(b, kProduct, e, "product", 16);
     putText(b, kFirmware, e, "firmware", 4);
@@ -100,18 +100,19 @@ std::vector<uint8_t> information(const Json& e) {
 
 std::vector<uint8_t> status(const Json& e) {
     std::vector<uint8_t> b(kStatusBytes, 0);
-    put32(b, kUptime, num(e, "uptime", 0));
-    put32(b, kPowerCycles, num(e, "power_cycles", 0));
-    put32(b, kAlarm, e.value("alarm", false) ? 1 : 0);
-    uint32_t threshold = num(e, "threshold", 120);
-    put32(b, kThreshold, threshold);
-    put32(b, kInterval, num(e, "interval", 10));
+    putWord32(b, kUptime, enclosureNum(e, "uptime", 0));
+    putWord32(b, kPowerCycles, enclosureNum(e, "power_cycles", 0));
+    putWord32(b, kAlarm, e.value("alarm", false) ? 1 : 0);
+    uint32_t threshold = enclosureNum(e, "threshold", 120);
+    putWord32(b, kThreshold, threshold);
+    putWord32(b, kInterval, enclosureNum(e, "interval", 10));
     bool abnormal = false;
-    for (size_t i = 0; i < count(e, "fans"); ++i) b[kFans + i] = num(e["fans"][i], "state", 1);
+    for (size_t i = 0; i < count(e, "fans"); ++i)
+        b[kFans + i] = enclosureNum(e["fans"][i], "state", 1);
     for (size_t i = 0; i < count(e, "power_supplies"); ++i)
-        b[kPowers + i] = num(e["power_supplies"][i], "state", kPowerOn);
+        b[kPowers + i] = enclosureNum(e["power_supplies"][i], "state", kPowerOn);
     for (size_t i = 0; i < count(e, "doors"); ++i)
-        b[kDoors + i] = num(e["doors"][i], "state", kDoorLocked);
+        b[kDoors + i] = enclosureNum(e["doors"][i], "state", kDoorLocked);
     for (size_t i = 0; i < count(e, "temperatures"); ++i) {
         int64_t degrees = 0;
         emucommon::wholeNumber(e["temperatures"][i], degrees);
@@ -123,15 +124,16 @@ std::vector<uint8_t> status(const Json& e) {
     // apart from the readings.
     if (auto given = e.find("temperature_abnormal"); given != e.end() && given->is_boolean())
         abnormal = given->get<bool>();
-    put32(b, kAbnormal, abnormal ? 1 : 0);
+    putWord32(b, kAbnormal, abnormal ? 1 : 0);
     for (size_t i = 0; i < count(e, "slots"); ++i) {
         const Json& s = e["slots"][i];
-        b[kSlots + 8 * i] = static_cast<uint8_t>(num(s, "bus", 0));
-        b[kSlots + 8 * i + 1] = static_cast<uint8_t>(num(s, "target", static_cast<uint32_t>(i)));
-        b[kSlots + 8 * i + 2] = static_cast<uint8_t>(num(s, "lun", 0));
-        uint16_t n = static_cast<uint16_t>(num(s, "insertions", 0));
+        b[kSlots + 8 * i] = static_cast<uint8_t>(enclosureNum(s, "bus", 0));
+        b[kSlots + 8 * i + 1] =
+            static_cast<uint8_t>(enclosureNum(s, "target", static_cast<uint32_t>(i)));
+        b[kSlots + 8 * i + 2] = static_cast<uint8_t>(enclosureNum(s, "lun", 0));
+        uint16_t n = static_cast<uint16_t>(enclosureNum(s, "insertions", 0));
         std::memcpy(b.data() + kInsertions + 2 * i, &n, 2);
-        put32(b, kSlotStates + 4 * i, num(s, "state", 1u << 24 | 1));
+        putWord32(b, kSlotStates + 4 * i, enclosureNum(s, "state", 1u << 24 | 1));
     }
     return b;
 }
@@ -187,7 +189,7 @@ void slot(Enc& c) {
     }
     Json* s = element(c, "slots");
     if (s == nullptr) return;
-    uint32_t state = num(*s, "state", 1u << 24 | 1);
+    uint32_t state = enclosureNum(*s, "state", 1u << 24 | 1);
     if (c.sub == 0x400) (*s)["state"] = state | kSlotActivated;
     if (c.sub == 0x401) (*s)["state"] = state | kSlotReady;
     if (c.sub == 0x402 || c.sub == 0x403) (*s)["identify"] = c.sub == 0x402;
@@ -210,7 +212,7 @@ void power(Enc& c) {
     } else if (c.sub == 0x800 || c.sub == 0x801) {
         Json* p = element(c, "power_supplies");
         if (p == nullptr) return;
-        bool bad = num(*p, "state", kPowerOn) & (kPowerOnBad | kPowerOffBad);
+        bool bad = enclosureNum(*p, "state", kPowerOn) & (kPowerOnBad | kPowerOffBad);
         bool on = c.sub == 0x800;
         (*p)["state"] = on ? (bad ? kPowerOnBad : kPowerOn) : (bad ? kPowerOffBad : kPowerOff);
     } else {
@@ -236,13 +238,13 @@ void buffer(Enc& c, uint32_t wanted) {
         if (c.e.contains("page") && c.e["page"].is_array()) {
             for (const Json& v : c.e["page"]) c.out.push_back(static_cast<uint8_t>(v.get<int>()));
         } else {
-            c.out.resize(num(c.e, "page_bytes", 0));
+            c.out.resize(enclosureNum(c.e, "page_bytes", 0));
             for (size_t i = 0; i < c.out.size(); ++i) c.out[i] = static_cast<uint8_t>(i);
         }
         if (c.out.size() > wanted && !c.e.value("whole_page", false)) c.out.resize(wanted);
     } else {
         Json page = Json::array();
-        for (size_t i = 0; i < kPacketBytes; ++i) page.push_back(c.f.data[kPayload + i]);
+        for (size_t i = 0; i < kPacketBytes; ++i) page.push_back(c.f.data[kEnclosurePayload + i]);
         c.e["page"] = page;
     }
 }
@@ -295,7 +297,7 @@ int enclosureRequest(FibRequest& f) {
             if (e != before) f.req.changed = true;
         }
     }
-    std::memset(f.data + kPayload, 0, kPacketBytes);
+    std::memset(f.data + kEnclosurePayload, 0, kPacketBytes);
     f.setWord(0, error);
     f.setWord(kWord, word);
     f.setWord(kParam1, p1);
@@ -309,7 +311,7 @@ int enclosureRequest(FibRequest& f) {
         f.setWord(kParam1, kReplyInPieces);
         return 0;
     }
-    std::copy(out.begin(), out.end(), f.data + kPayload);
+    std::copy(out.begin(), out.end(), f.data + kEnclosurePayload);
     return 0;
 }
 

@@ -26,10 +26,10 @@ namespace uboemu {
 
 namespace {
 
-constexpr uint32_t kReplySpare = 82, kReplyData = 86, kReplyOk = 218, kReplyRefused = 2;
+constexpr uint32_t kReplySpare = 82, kReplyData = 86, kFailoverReplyOk = 218, kFailoverRefused = 2;
 constexpr uint32_t kGlobalPool = 99;
 constexpr uint32_t kSliceMarker = 0x80000000;
-constexpr size_t kRecordBytes = 260, kRecordSlices = 64;
+constexpr size_t kFailoverRecordBytes = 260, kRecordSlices = 64;
 
 // What the request names: "global", a container number, or "" for none.
 std::string targetOf(CtCommand& c, const ConfigModel& m) {
@@ -52,7 +52,7 @@ void assign(CtCommand& c) {
     const ConfigModel& m = *held;
     const std::string target = targetOf(c, m);
     const int s = m.sliceOfCookie(c.p2);
-    c.reply = kReplyRefused;
+    c.reply = kFailoverRefused;
     if (target.empty() || s < 0) return;
     Json& disk = editDoc(c)["disks"][static_cast<size_t>(s)];
     if (target == "global")
@@ -67,7 +67,7 @@ void clear(CtCommand& c) {
     const ConfigModel& m = *held;
     const std::string target = targetOf(c, m);
     const int s = m.sliceOfCookie(c.p2);
-    c.reply = kReplyRefused;
+    c.reply = kFailoverRefused;
     if (target.empty() || s < 0) return;
     const Json& disk = c.f.adapter()["disks"][static_cast<size_t>(s)];
     if (failoverOf(disk) != target) return;
@@ -79,7 +79,7 @@ void failoverData(CtCommand& c) {
     const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     const std::string target = targetOf(c, m);
-    c.result.assign(kRecordBytes, 0);
+    c.result.assign(kFailoverRecordBytes, 0);
     c.reply = kReplyData;
     if (target.empty()) return;
     const Json& disks = c.f.adapter().contains("disks") ? c.f.adapter()["disks"] : Json::array();
@@ -107,13 +107,13 @@ void clearByDevice(CtCommand& c) {
 
 void setOption(CtCommand& c) {
     editDoc(c)["settings"]["failover_option"] = c.p1;
-    c.reply = kReplyOk;
+    c.reply = kFailoverReplyOk;
 }
 
 void getOption(CtCommand& c) {
     const Json& a = c.f.adapter();
     c.word3 = a.contains("settings") ? emucommon::numberOr(a["settings"], "failover_option", 0) : 0;
-    c.reply = kReplyOk;
+    c.reply = kFailoverReplyOk;
 }
 
 constexpr CtHandler kFailoverCommands[] = {

@@ -31,6 +31,11 @@ inline uint16_t rd16(const uint8_t* p) {
     std::memcpy(&v, p, 2);
     return v;
 }
+inline uint64_t rd64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
 inline void wr32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }

@@ -18,13 +18,13 @@ constexpr uint16_t kSenderSize = 512;
 constexpr int64_t kFirmwareVersion = 0x04010400, kFirmwareBuild = 7420;
 
 // RequestAdapterInfo reply offsets (data area).
-namespace info {
+namespace adapterInfo {
 constexpr size_t kType = 0, kProcessor = 4, kProcessorVariant = 8, kCpuSpeed = 12, kMemory = 24,
                  kSoftwareMinor = 30, kSoftwareMajor = 31, kFirmware = 36, kHardware = 44,
                  kBios = 52, kClusterMode = 60, kClusterFlag2 = 64, kWord68 = 68, kWord72 = 72,
                  kWord76 = 76, kFeatures = 80, kBoardOem = 84;
 constexpr size_t kBytes = 88;
-}  // namespace info
+}  // namespace adapterInfo
 // RequestSupplementAdapterInfo reply offsets.
 namespace supp {
 constexpr size_t kModel = 0, kModelBytes = 28, kWord = 28, kRevision = 32, kFlags = 36, kByte = 40;
@@ -60,29 +60,31 @@ void putRevision(FibRequest& f, size_t at, const char* key) {
 }
 
 int requestAdapterInfo(FibRequest& f) {
-    std::memset(f.data, 0, info::kBytes);
+    std::memset(f.data, 0, adapterInfo::kBytes);
     uint32_t version = static_cast<uint32_t>(infoField(f, "software_version", kFirmwareVersion));
-    f.setWord(info::kType / 4, static_cast<uint32_t>(infoField(f, "type", 8)));
-    f.setWord(info::kProcessor / 4, static_cast<uint32_t>(infoField(f, "processor", 2)));
-    f.setWord(info::kProcessorVariant / 4,
+    f.setWord(adapterInfo::kType / 4, static_cast<uint32_t>(infoField(f, "type", 8)));
+    f.setWord(adapterInfo::kProcessor / 4, static_cast<uint32_t>(infoField(f, "processor", 2)));
+    f.setWord(adapterInfo::kProcessorVariant / 4,
               static_cast<uint32_t>(infoField(f, "processor_variant", 3)));
-    f.setWord(info::kCpuSpeed / 4, static_cast<uint32_t>(infoField(f, "cpu_speed", 0)));
-    f.setWord(info::kMemory / 4, static_cast<uint32_t>(infoField(f, "installed_memory", 0)));
-    putRevision(f, info::kFirmware, "firmware_revision");
-    putRevision(f, info::kHardware, "hardware_revision");
-    putRevision(f, info::kBios, "bios_revision");
-    f.data[info::kSoftwareMinor] = static_cast<uint8_t>(version >> 16);
-    f.data[info::kSoftwareMajor] = static_cast<uint8_t>(version >> 24);
-    f.setWord(info::kClusterMode / 4, static_cast<uint32_t>(infoField(f, "cluster_mode", 0)));
-    f.setWord(info::kClusterFlag2 / 4, static_cast<uint32_t>(infoField(f, "cluster_flag2", 0)));
-    f.setWord(info::kWord68 / 4, static_cast<uint32_t>(infoField(f, "word68", 0)));
-    f.setWord(info::kWord72 / 4, static_cast<uint32_t>(infoField(f, "word72", 0)));
-    f.setWord(info::kWord76 / 4, static_cast<uint32_t>(infoField(f, "word76", 0)));
+    f.setWord(adapterInfo::kCpuSpeed / 4, static_cast<uint32_t>(infoField(f, "cpu_speed", 0)));
+    f.setWord(adapterInfo::kMemory / 4, static_cast<uint32_t>(infoField(f, "installed_memory", 0)));
+    putRevision(f, adapterInfo::kFirmware, "firmware_revision");
+    putRevision(f, adapterInfo::kHardware, "hardware_revision");
+    putRevision(f, adapterInfo::kBios, "bios_revision");
+    f.data[adapterInfo::kSoftwareMinor] = static_cast<uint8_t>(version >> 16);
+    f.data[adapterInfo::kSoftwareMajor] = static_cast<uint8_t>(version >> 24);
+    f.setWord(adapterInfo::kClusterMode / 4,
+              static_cast<uint32_t>(infoField(f, "cluster_mode", 0)));
+    f.setWord(adapterInfo::kClusterFlag2 / 4,
+              static_cast<uint32_t>(infoField(f, "cluster_flag2", 0)));
+    f.setWord(adapterInfo::kWord68 / 4, static_cast<uint32_t>(infoField(f, "word68", 0)));
+    f.setWord(adapterInfo::kWord72 / 4, static_cast<uint32_t>(infoField(f, "word72", 0)));
+    f.setWord(adapterInfo::kWord76 / 4, static_cast<uint32_t>(infoField(f, "word76", 0)));
     uint32_t features = static_cast<uint32_t>(infoField(f, "features", 0x105));
     const Json& a = f.adapter();
     if (a.contains("info") && a["info"].contains("model")) features |= kFeatureSupplement;
-    f.setWord(info::kFeatures / 4, features);
-    f.setWord(info::kBoardOem / 4, static_cast<uint32_t>(infoField(f, "board_oem", 2)));
+    f.setWord(adapterInfo::kFeatures / 4, features);
+    f.setWord(adapterInfo::kBoardOem / 4, static_cast<uint32_t>(infoField(f, "board_oem", 2)));
     return 0;
 }
 

@@ -37,7 +37,7 @@ int64_t serviceOf(const Json& fault) {
     return v->is_number_unsigned() ? v->get<int64_t>() : -1;
 }
 
-uint32_t word(const Json& fault, const char* key) {
+uint32_t faultWord(const Json& fault, const char* key) {
     return static_cast<uint32_t>(
         emucommon::integer(fault, key, "firmware_reply", 0, 0, UINT32_MAX));
 }
@@ -71,15 +71,15 @@ void applyFirmwareReply(FibRequest& f, uint32_t vm, uint32_t code, uint32_t sub)
     for (size_t i = 0; i < faults.size(); ++i) {
         const Json& e = faults[i];
         if (e.value("type", std::string()) != "firmware_reply") continue;
-        if (serviceOf(e) != vm || (e.contains("sub") && word(e, "sub") != sub)) continue;
+        if (serviceOf(e) != vm || (e.contains("sub") && faultWord(e, "sub") != sub)) continue;
         emucommon::FaultSpent spent;
         Json one = Json::array({e});
         std::optional<Json> fired = emucommon::takeFault(one, {"firmware_reply"}, {code}, spent);
         if (spent.count || spent.skip) faults[i] = one[0];
         Core::get().spent(spent);
         if (!fired) continue;
-        if (fired->contains("status")) f.setWord(0, word(*fired, "status"));
-        if (fired->contains("reply")) f.setWord(2, word(*fired, "reply"));
+        if (fired->contains("status")) f.setWord(0, faultWord(*fired, "status"));
+        if (fired->contains("reply")) f.setWord(2, faultWord(*fired, "reply"));
         if (const Json* ws = emucommon::member(*fired, "words"))
             for (const auto& [index, value] : ws->items())
                 f.setWord(std::stoul(index),

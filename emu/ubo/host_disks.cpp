@@ -17,8 +17,8 @@ namespace uboemu {
 namespace {
 
 // QUERY_DISK record offsets.
-constexpr size_t kContainer = 0, kBus = 4, kTarget = 8, kLun = 12, kValid = 16, kLocked = 20,
-                 kDeleted = 24, kInstance = 28, kName = 32, kNameBytes = 10, kUnmapped = 44;
+constexpr size_t kContainer = 0, kBus = 4, kTarget = 8, kLun = 12, kValid = 16, kHostLocked = 20,
+                 kDeleted = 24, kInstance = 28, kName = 32, kDiskNameBytes = 10, kUnmapped = 44;
 
 Json* containerDoc(Scenario& sc, const Adapter& a, uint32_t number) {
     Json& doc = sc.adapterDoc(a);
@@ -61,11 +61,11 @@ int queryDisk(Request& r) {
     wr32(q + kValid, 1);
     // The adapter holds a snapshot's backing container as the host holds an
     // open disk.
-    wr32(q + kLocked, field(*c, "open", 0) || backsLiveSnapshot(a, number) ? 1 : 0);
+    wr32(q + kHostLocked, field(*c, "open", 0) || backsLiveSnapshot(a, number) ? 1 : 0);
     wr32(q + kDeleted, field(*c, "deleted", 0) || field(*c, "host_deleted", 0) ? 1 : 0);
     std::string name =
         c->contains("disk") && (*c)["disk"].is_string() ? (*c)["disk"].get<std::string>() : "";
-    std::memcpy(q + kName, name.data(), std::min(name.size(), kNameBytes - 1));
+    std::memcpy(q + kName, name.data(), std::min(name.size(), kDiskNameBytes - 1));
     wr32(q + kUnmapped, name.empty() ? 1 : 0);
     return 0;
 }

@@ -21,7 +21,7 @@ Json& info(CtCommand& c) {
     return c.f.req.sc.adapterDoc(c.f.req.adapter)["info"];
 }
 
-void pauseIo(CtCommand& c) {
+void maintPauseIo(CtCommand& c) {
     Json& i = info(c);
     i["paused"] = true;
     if (c.p1 == kPauseNoLimit)
@@ -32,7 +32,7 @@ void pauseIo(CtCommand& c) {
     c.reply = 173;
 }
 
-void releaseIo(CtCommand& c) {
+void maintReleaseIo(CtCommand& c) {
     int64_t delay = adapterField(c.f.adapter(), "info", "release_delay_ms", 0);
     bool changes = adapterField(c.f.adapter(), "info", "release_changes_config", 0) != 0;
     Json& i = info(c);
@@ -46,15 +46,15 @@ void releaseIo(CtCommand& c) {
     c.reply = changes ? 175 : 174;
 }
 
-constexpr CtHandler kCommands[] = {
-    {65, "PAUSE_IO", pauseIo},
-    {66, "RELEASE_IO", releaseIo},
+constexpr CtHandler kMaintCommands[] = {
+    {65, "PAUSE_IO", maintPauseIo},
+    {66, "RELEASE_IO", maintReleaseIo},
 };
 
 }  // namespace
 
 std::span<const CtHandler> maintenanceCommands() {
-    return kCommands;
+    return kMaintCommands;
 }
 
 }  // namespace uboemu

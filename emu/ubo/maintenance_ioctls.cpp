@@ -29,8 +29,8 @@ namespace uboemu {
 
 namespace {
 
-constexpr size_t kPayload = 20;  // data byte of the sub-command's payload
-constexpr uint32_t kStatusBad = 1;
+constexpr size_t kIoctlPayload = 20;  // data byte of the sub-command's payload
+constexpr uint32_t kIoctlStatusBad = 1;
 
 // The flash request: offset, count, operation, then 224 data bytes.
 namespace flash {
@@ -135,12 +135,12 @@ void keepImage(int host, Image i, const std::vector<uint8_t>& bytes) {
 }
 
 // A write transfer in progress, by adapter.
-struct Transfer {
+struct IoctlTransfer {
     Image image = Image::Firmware;
     std::vector<uint8_t> bytes;
 };
-std::map<std::string, Transfer>& transfers() {
-    static std::map<std::string, Transfer> t;
+std::map<std::string, IoctlTransfer>& transfers() {
+    static std::map<std::string, IoctlTransfer> t;
     return t;
 }
 
@@ -175,7 +175,7 @@ bool flashRequest(FibRequest& f, uint8_t* p) {
         case flash::kStartFirmware: {
             Image i = op == flash::kStartBios ? Image::Bios : Image::Firmware;
             if (offset != 0 || count == 0 || count > imageBytes(a, i)) return false;
-            transfers()[who] = Transfer{i, std::vector<uint8_t>(count)};
+            transfers()[who] = IoctlTransfer{i, std::vector<uint8_t>(count)};
             return true;
         }
         case flash::kWritePiece: {
@@ -228,7 +228,7 @@ uint32_t batteryField(const Json& b, const char* key, int64_t def) {
         emucommon::integer(*v, std::string("battery.") + key, INT32_MIN, UINT32_MAX));
 }
 
-void put16(uint8_t* p, size_t at, uint32_t v) {
+void putWord16(uint8_t* p, size_t at, uint32_t v) {
     p[at] = static_cast<uint8_t>(v);
     p[at + 1] = static_cast<uint8_t>(v >> 8);
 }
@@ -236,14 +236,14 @@ void put16(uint8_t* p, size_t at, uint32_t v) {
 bool batterySerial(FibRequest& f, uint8_t* p) {
     const Json* b = battery(f);
     if (b == nullptr || !b->contains("serial")) return false;
-    put16(p, 0, batteryField(*b, "serial", 0));
+    putWord16(p, 0, batteryField(*b, "serial", 0));
     return true;
 }
 
 bool batteryRating(FibRequest& f, uint8_t* p) {
     const Json* b = battery(f);
     if (b == nullptr || !b->contains("rating")) return false;
-    put16(p, 0, batteryField(*b, "rating", 0));
+    putWord16(p, 0, batteryField(*b, "rating", 0));
     return true;
 }
 
@@ -253,12 +253,12 @@ bool batteryRecord18(FibRequest& f, uint8_t* p) {
     const Json* b = battery(f);
     if (b == nullptr) return false;
     std::memset(p, 0, 24);
-    put16(p, 8, batteryField(*b, "temperature", 30));
-    put16(p, 10, batteryField(*b, "voltage", 4100));
-    put16(p, 12, batteryField(*b, "current", 0));
-    put16(p, 14, batteryField(*b, "designed", 1800));
-    put16(p, 16, batteryField(*b, "full", 1700));
-    put16(p, 18, batteryField(*b, "remaining", 1500));
+    putWord16(p, 8, batteryField(*b, "temperature", 30));
+    putWord16(p, 10, batteryField(*b, "voltage", 4100));
+    putWord16(p, 12, batteryField(*b, "current", 0));
+    putWord16(p, 14, batteryField(*b, "designed", 1800));
+    putWord16(p, 16, batteryField(*b, "full", 1700));
+    putWord16(p, 18, batteryField(*b, "remaining", 1500));
     return true;
 }
 
@@ -284,9 +284,10 @@ bool maintenanceIoctl(FibRequest& f) {
     for (const MaintenanceRow& row : kRows) {
         if (row.subCommand != sub) continue;
         bool flashObject = f.word(kObject) == flash::kObjectId;
-        bool ok = (sub == 82) == flashObject && (sub != 82 || f.size >= kPayload + flash::kBytes) &&
-                  row.fn(f, f.data + kPayload);
-        f.setWord(0, ok ? 0 : kStatusBad);
+        bool ok = (sub == 82) == flashObject &&
+                  (sub != 82 || f.size >= kIoctlPayload + flash::kBytes) &&
+                  row.fn(f, f.data + kIoctlPayload);
+        f.setWord(0, ok ? 0 : kIoctlStatusBad);
         return true;
     }
     return false;

@@ -15,7 +15,7 @@ namespace uboemu {
 
 namespace {
 
-constexpr uint32_t kReplyMorphed = 253, kReplyBusy = 255, kReplyNoContainer = 256,
+constexpr uint32_t kReplyMorphed = 253, kReplyBusy = 255, kMorphNoContainer = 256,
                    kReplyBadElements = 257, kReplyUnsupported = 261;
 constexpr uint32_t kModeNone = 1, kModeAdd = 2, kModeReplace = 4;
 constexpr uint32_t kMostSlices = 48;
@@ -42,7 +42,7 @@ void genMorph(CtCommand& c) {
     const ConfigModel& m = *held;
     const Container* k = m.container(number);
     if (k == nullptr || k->parent >= 0) {
-        c.reply = kReplyNoContainer;
+        c.reply = kMorphNoContainer;
         return;
     }
     const char* type = targetType(kind);

@@ -10,43 +10,43 @@ namespace uboemu {
 
 namespace {
 
-Json& settings(FibRequest& f) {
+Json& profileSettings(FibRequest& f) {
     f.req.changed = true;
     return f.req.sc.adapterDoc(f.req.adapter)["settings"];
 }
 
-int64_t setting(FibRequest& f, const char* key) {
+int64_t profileSetting(FibRequest& f, const char* key) {
     return adapterField(f.adapter(), "settings", key, 0);
 }
 
 }  // namespace
 
 int startProfile(FibRequest& f) {
-    settings(f)["profiling"] = 1;
+    profileSettings(f)["profiling"] = 1;
     return 0;
 }
 
 int termProfile(FibRequest& f) {
-    settings(f)["profiling"] = 0;
+    profileSettings(f)["profiling"] = 0;
     return 0;
 }
 
 int setInterruptTimer(FibRequest& f) {
     if (f.size < 4) return (errno = EINVAL, -1);
-    settings(f)["moderation_timer"] = f.word(0);
+    profileSettings(f)["moderation_timer"] = f.word(0);
     return 0;
 }
 
 int setInterruptCount(FibRequest& f) {
     if (f.size < 4) return (errno = EINVAL, -1);
-    settings(f)["moderation_count"] = f.word(0);
+    profileSettings(f)["moderation_count"] = f.word(0);
     return 0;
 }
 
 int getInterruptStatus(FibRequest& f) {
     std::memset(f.data, 0, 12);
-    f.setWord(1, static_cast<uint32_t>(setting(f, "moderation_timer")));
-    f.setWord(2, static_cast<uint32_t>(setting(f, "moderation_count")));
+    f.setWord(1, static_cast<uint32_t>(profileSetting(f, "moderation_timer")));
+    f.setWord(2, static_cast<uint32_t>(profileSetting(f, "moderation_count")));
     return 0;
 }
 

@@ -18,23 +18,23 @@ constexpr size_t kChannel = 4, kId = 8, kLun = 12, kFlags = 20, kCdbLength = 32,
                  kSgCount = 52, kSgLength = 60;
 constexpr uint32_t kDataIn = 0x40, kDataOut = 0x80;
 }  // namespace srb
-namespace reply {
+namespace rawReply {
 constexpr size_t kStatus = 0, kSrbStatus = 4, kScsiStatus = 8, kTransferred = 12, kSenseLength = 16,
                  kSense = 20, kSenseBytes = 30, kBytes = 52;
-}  // namespace reply
+}  // namespace rawReply
 
 // Request-block statuses.
-constexpr uint32_t kSrbSuccess = 0x01, kSrbError = 0x04, kSrbSelectionTimeout = 0x0A,
-                   kSrbSenseValid = 0x80;
-constexpr uint32_t kCheckCondition = 2;
+constexpr uint32_t kSrbSuccess = 0x01, kRawSrbError = 0x04, kSrbSelectionTimeout = 0x0A,
+                   kRawSrbSenseValid = 0x80;
+constexpr uint32_t kRawCheckCondition = 2;
 // Fixed-format sense data with 16 additional bytes.
-constexpr size_t kSenseBytes = 24;
-constexpr uint8_t kIllegalRequest = 5, kInvalidOpcode = 0x20;
+constexpr size_t kRawSenseBytes = 24;
+constexpr uint8_t kRawIllegalRequest = 5, kInvalidOpcode = 0x20;
 
 constexpr uint8_t kTestUnitReady = 0x00, kInquiry = 0x12, kReadCapacity = 0x25, kRead10 = 0x28,
                   kWrite10 = 0x2A;
 
-const Json* findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_t lun) {
+const Json* findDiskNode(const Json& adapter, uint32_t bus, uint32_t target, uint32_t lun) {
     for (const char* list : {"disks", "scsi_devices"}) {
         auto disks = adapter.find(list);
         if (disks == adapter.end() || !disks->is_array()) continue;
@@ -49,31 +49,31 @@ const Json* findDisk(const Json& adapter, uint32_t bus, uint32_t target, uint32_
     return nullptr;
 }
 
-void checkCondition(uint8_t* rep, uint8_t key, uint8_t asc) {
-    wr32(rep + reply::kSrbStatus, kSrbError | kSrbSenseValid);
-    wr32(rep + reply::kScsiStatus, kCheckCondition);
-    uint8_t* s = rep + reply::kSense;
+void rawCheckConditionSense(uint8_t* rep, uint8_t key, uint8_t asc) {
+    wr32(rep + rawReply::kSrbStatus, kRawSrbError | kRawSrbSenseValid);
+    wr32(rep + rawReply::kScsiStatus, kRawCheckCondition);
+    uint8_t* s = rep + rawReply::kSense;
     s[0] = 0x70;
     s[2] = key;
-    s[7] = kSenseBytes - 8;
+    s[7] = kRawSenseBytes - 8;
     s[12] = asc;
-    wr32(rep + reply::kSenseLength, kSenseBytes);
+    wr32(rep + rawReply::kSenseLength, kRawSenseBytes);
 }
 
-void putText(uint8_t* p, const std::string& t, size_t n) {
+void putRawText(uint8_t* p, const std::string& t, size_t n) {
     std::memset(p, ' ', n);
     std::memcpy(p, t.data(), std::min(t.size(), n));
 }
 
 // A number of a description, or `def` when it is absent or no 32-bit word.
-uint32_t field(const Json& v, uint32_t def) {
+uint32_t srbField(const Json& v, uint32_t def) {
     int64_t n = 0;
     return emucommon::wholeNumber(v, n) && n >= 0 && n <= UINT32_MAX ? static_cast<uint32_t>(n)
                                                                      : def;
 }
-uint32_t field(const Json& d, const char* key, uint32_t def) {
+uint32_t srbField(const Json& d, const char* key, uint32_t def) {
     auto v = d.find(key);
-    return v != d.end() ? field(*v, def) : def;
+    return v != d.end() ? srbField(*v, def) : def;
 }
 
 void putBe32(uint8_t* p, uint32_t v) {
@@ -89,50 +89,50 @@ void applySrbFault(Request& r, uint8_t opcode, uint8_t* rep) {
     Core::get().spent(spent);
     if (!fault) return;
     if (fault->contains("srb_status"))
-        wr32(rep + reply::kSrbStatus, field(*fault, "srb_status", 0));
+        wr32(rep + rawReply::kSrbStatus, srbField(*fault, "srb_status", 0));
     if (fault->contains("scsi_status"))
-        wr32(rep + reply::kScsiStatus, field(*fault, "scsi_status", 0));
+        wr32(rep + rawReply::kScsiStatus, srbField(*fault, "scsi_status", 0));
     if (auto sense = fault->find("sense"); sense != fault->end() && sense->is_array()) {
-        std::memset(rep + reply::kSense, 0, reply::kSenseBytes);
-        for (size_t i = 0; i < sense->size() && i < reply::kSenseBytes; ++i)
-            rep[reply::kSense + i] = static_cast<uint8_t>(field((*sense)[i], 0));
-        wr32(rep + reply::kSenseLength,
-             field(*fault, "sense_length", static_cast<uint32_t>(sense->size())));
+        std::memset(rep + rawReply::kSense, 0, rawReply::kSenseBytes);
+        for (size_t i = 0; i < sense->size() && i < rawReply::kSenseBytes; ++i)
+            rep[rawReply::kSense + i] = static_cast<uint8_t>(srbField((*sense)[i], 0));
+        wr32(rep + rawReply::kSenseLength,
+             srbField(*fault, "sense_length", static_cast<uint32_t>(sense->size())));
     } else if (fault->contains("sense_length")) {
-        wr32(rep + reply::kSenseLength, field(*fault, "sense_length", 0));
+        wr32(rep + rawReply::kSenseLength, srbField(*fault, "sense_length", 0));
     }
 }
 
 int carryOut(Request& r, uint32_t count) {
     uint8_t* q = r.record;
     uint8_t* rep = q + count;
-    std::memset(rep, 0, reply::kBytes);
+    std::memset(rep, 0, rawReply::kBytes);
     uint32_t cdbLength = rd32(q + srb::kCdbLength);
     if (cdbLength == 0 || cdbLength > 16) return (errno = EINVAL, -1);
     const uint8_t* cdb = q + srb::kCdb;
     uint32_t length = rd32(q + srb::kSgCount) ? rd32(q + srb::kSgLength) : 0;
     uint32_t flags = rd32(q + srb::kFlags);
 
-    const Json* disk = findDisk(r.sc.adapterDoc(r.adapter), rd32(q + srb::kChannel),
-                                rd32(q + srb::kId), rd32(q + srb::kLun));
+    const Json* disk = findDiskNode(r.sc.adapterDoc(r.adapter), rd32(q + srb::kChannel),
+                                    rd32(q + srb::kId), rd32(q + srb::kLun));
     if (disk == nullptr) {
-        wr32(rep + reply::kSrbStatus, kSrbSelectionTimeout);
+        wr32(rep + rawReply::kSrbStatus, kSrbSelectionTimeout);
         return 0;
     }
     // A drive the firmware cannot reach answers with the firmware's status.
     if (auto fw = static_cast<uint32_t>(emucommon::numberOr(*disk, "firmware_status", 0));
         fw != 0) {
-        wr32(rep + reply::kStatus, fw);
+        wr32(rep + rawReply::kStatus, fw);
         return 0;
     }
-    wr32(rep + reply::kSrbStatus, kSrbSuccess);
+    wr32(rep + rawReply::kSrbStatus, kSrbSuccess);
     uint32_t moved = 0;
     if (auto nr = disk->find("not_ready"); nr != disk->end() && cdb[0] == kTestUnitReady) {
         // Two bytes, as the load checked them (numbers or texts).
         int64_t key = 0, asc = 0;
         emucommon::wholeNumber((*nr)[0], key);
         emucommon::wholeNumber((*nr)[1], asc);
-        checkCondition(rep, static_cast<uint8_t>(key), static_cast<uint8_t>(asc));
+        rawCheckConditionSense(rep, static_cast<uint8_t>(key), static_cast<uint8_t>(asc));
         return 0;
     }
     switch (cdb[0]) {
@@ -142,9 +142,9 @@ int carryOut(Request& r, uint32_t count) {
             if ((flags & srb::kDataIn) && r.data) {
                 uint8_t inq[36] = {};
                 inq[4] = 31;
-                putText(inq + 8, disk->value("vendor", "QAZ"), 8);
-                putText(inq + 16, disk->value("model", "DISK"), 16);
-                putText(inq + 32, disk->value("revision", "1.0"), 4);
+                putRawText(inq + 8, disk->value("vendor", "QAZ"), 8);
+                putRawText(inq + 16, disk->value("model", "DISK"), 16);
+                putRawText(inq + 32, disk->value("revision", "1.0"), 4);
                 moved = std::min<uint32_t>(length, sizeof inq);
                 std::memcpy(r.data, inq, moved);
             }
@@ -154,7 +154,7 @@ int carryOut(Request& r, uint32_t count) {
                 auto blocks =
                     static_cast<uint32_t>(emucommon::numberOr(*disk, "capacity", 2097152));
                 putBe32(r.data, blocks - 1);
-                putBe32(r.data + 4, field(*disk, "block_size", 512));
+                putBe32(r.data + 4, srbField(*disk, "block_size", 512));
                 moved = 8;
             }
             break;
@@ -169,10 +169,10 @@ int carryOut(Request& r, uint32_t count) {
             break;
         default:
             if (diagnosticSrb(*disk, cdb, r.data, length, rep, moved)) break;
-            checkCondition(rep, kIllegalRequest, kInvalidOpcode);
+            rawCheckConditionSense(rep, kRawIllegalRequest, kInvalidOpcode);
             return 0;
     }
-    wr32(rep + reply::kTransferred, moved);
+    wr32(rep + rawReply::kTransferred, moved);
     return 0;
 }
 

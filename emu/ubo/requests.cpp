@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kFibBytes = 512;
 
-int fail(int e) {
+int requestFail(int e) {
     errno = e;
     return -1;
 }
@@ -47,7 +47,7 @@ int answerUnsaved(uint32_t code, uint8_t* record) {
             return 0;
         }
     }
-    return fail(EIO);
+    return requestFail(EIO);
 }
 
 // What UBO_EMU_TRACE=bytes adds to a request's line: for a FIB its command
@@ -90,7 +90,7 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     Core& core = Core::get();
     Core::Session s(core);
     const Adapter* a = s.sc().adapterAtHost(host);
-    if (!a) return fail(ENODEV);  // the adapter went away behind an open node
+    if (!a) return requestFail(ENODEV);  // the adapter went away behind an open node
     if (code == kSendFib && wearDisks(s.sc().adapterDoc(*a))) {
         try {
             s.sc().recompile();
@@ -99,7 +99,7 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
         }
         core.markDirty();
         a = s.sc().adapterAtHost(host);
-        if (!a) return fail(ENODEV);
+        if (!a) return requestFail(ENODEV);
     }
     const Handler* h = findHandler(code);
     if (h && h->kind != kind) h = nullptr;
@@ -115,9 +115,9 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     core.spent(spent);
     int rc = 0;
     if (fault) {
-        rc = fail(emucommon::errnoField(*fault, "errno", "fault", EIO));
+        rc = requestFail(emucommon::errnoField(*fault, "errno", "fault", EIO));
     } else if (!h) {
-        rc = fail(ENOTTY);  // a request this driver does not know
+        rc = requestFail(ENOTTY);  // a request this driver does not know
     } else {
         // A state the handler cannot read fails this request; it never
         // throws out into the program.
@@ -131,7 +131,7 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
             }
         } catch (const std::exception& e) {
             core.abandon(std::string(h->name) + ": " + e.what());
-            rc = fail(EIO);
+            rc = requestFail(EIO);
         }
         // Nothing is answered done that the next look would not find.
         if (asked && !core.saveChange()) rc = answerUnsaved(code, req.record);

@@ -16,7 +16,7 @@ namespace uboemu {
 
 namespace {
 
-constexpr uint32_t kReplyOk = 218, kReplyNvParam = 192, kReplyLogEntry = 150,
+constexpr uint32_t kSettingsReplyOk = 218, kReplyNvParam = 192, kReplyLogEntry = 150,
                    kReplyNoLogEntry = 151;
 constexpr uint32_t kLogDataSelector = 151;
 constexpr size_t kCurrentEntryBytes = 101, kLastRunEntryBytes = 61;
@@ -35,7 +35,7 @@ void commitConfig(CtCommand& c) {
     ConfigModel m = buildModel(c.f.adapter(), c.f.req.adapter.host, "adapter");
     c.f.req.changed = true;
     c.f.req.sc.adapterDoc(c.f.req.adapter)["config_age"] = m.age + 1;
-    c.reply = kReplyOk;
+    c.reply = kSettingsReplyOk;
 }
 
 void setSerial(CtCommand& c) {
@@ -86,7 +86,7 @@ const Json* bootParameter(CtCommand& c, uint32_t index) {
     return t != nullptr && j < t->size() && (*t)[j].is_object() ? &(*t)[j] : nullptr;
 }
 
-uint32_t field(const Json& j, const char* key) {
+uint32_t settingField(const Json& j, const char* key) {
     return static_cast<uint32_t>(emucommon::numberOr(j, key, 0));
 }
 
@@ -94,8 +94,8 @@ void getValue(CtCommand& c) {
     for (bool platform : {false, true}) {
         const Json* t = bootTable(c, platform);
         for (size_t i = 0; t != nullptr && i < t->size(); ++i) {
-            if ((*t)[i].is_object() && field((*t)[i], "id") == c.p1) {
-                c.word3 = field((*t)[i], "value");
+            if ((*t)[i].is_object() && settingField((*t)[i], "id") == c.p1) {
+                c.word3 = settingField((*t)[i], "value");
                 return;
             }
         }
@@ -131,7 +131,7 @@ void getParam(CtCommand& c) {
                            ? (*p)["name"].get<std::string>()
                            : std::string();
     std::memcpy(c.result.data(), name.data(), std::min(name.size(), kParamRecord));
-    c.reply = field(*p, "id");
+    c.reply = settingField(*p, "id");
 }
 
 // A slot beyond the table is not acknowledged.
@@ -226,7 +226,7 @@ void logEntry(CtCommand& c) {
 }
 
 void ok(CtCommand& c) {
-    c.reply = kReplyOk;
+    c.reply = kSettingsReplyOk;
 }
 void plain(CtCommand& c) {
     c.reply = 0;
@@ -242,7 +242,7 @@ void coreSize(CtCommand& c) {
     c.reply = static_cast<uint32_t>(adapterField(c.f.adapter(), "info", "core_size", 0x20000));
 }
 
-constexpr CtHandler kSettings[] = {
+constexpr CtHandler kSettingTable[] = {
     {55, "SET", setValue},
     {56, "GET", getValue},
     {57, "GET_NVLOG_ENTRY", logEntry},
@@ -279,7 +279,7 @@ int takeABreakPoint(FibRequest& f) {
 }
 
 std::span<const CtHandler> settingCommands() {
-    return kSettings;
+    return kSettingTable;
 }
 
 }  // namespace uboemu

@@ -22,11 +22,11 @@ namespace uboemu {
 namespace {
 
 constexpr uint32_t kSubCommand = 85;
-constexpr size_t kPayload = 20;
+constexpr size_t kSoftErrorPayload = 20;
 constexpr size_t kOperation = 0, kCount = 4, kKey = 8, kStatus = 12, kEntries = 16, kEntry = 8;
 constexpr uint32_t kEntriesMax = 28;
-constexpr uint32_t kGetMode = 5, kSetMode = 6, kList = 7;
-constexpr uint32_t kOk = 0, kRefused = 2, kListOk = 3;
+constexpr uint32_t kGetMode = 5, kSetMode = 6, kSoftErrorList = 7;
+constexpr uint32_t kSoftErrorOk = 0, kRefused = 2, kListOk = 3;
 
 struct Drive {
     int64_t bus, target, lun, flags;
@@ -57,7 +57,7 @@ void list(const Json& s, uint8_t* p) {
     uint32_t wanted = rd32(p + kCount);
     if (wanted == 0) {
         wr32(p + kCount, static_cast<uint32_t>(all.size()));
-        wr32(p + kStatus, kOk);
+        wr32(p + kStatus, kSoftErrorOk);
         return;
     }
     uint32_t from = rd32(p + kKey), n = 0;
@@ -83,7 +83,7 @@ void list(const Json& s, uint8_t* p) {
 bool softErrorIoctl(FibRequest& f) {
     constexpr size_t kSubCommandWord = 4;
     if (f.word(kSubCommandWord) != kSubCommand) return false;
-    uint8_t* p = f.data + kPayload;
+    uint8_t* p = f.data + kSoftErrorPayload;
     const Json empty = Json::object();
     const Json& a = f.adapter();
     const Json& s = a.contains("soft_errors") ? a["soft_errors"] : empty;
@@ -91,7 +91,7 @@ bool softErrorIoctl(FibRequest& f) {
         case kGetMode:
             wr32(p + kCount, static_cast<uint32_t>(emucommon::integer(
                                  s.value("mode", Json(0)), "soft error mode", 0, UINT32_MAX)));
-            wr32(p + kStatus, kOk);
+            wr32(p + kStatus, kSoftErrorOk);
             break;
         case kSetMode: {
             uint32_t mode = rd32(p + kCount);
@@ -101,10 +101,10 @@ bool softErrorIoctl(FibRequest& f) {
             }
             f.req.changed = true;
             f.req.sc.adapterDoc(f.req.adapter)["soft_errors"]["mode"] = mode;
-            wr32(p + kStatus, kOk);
+            wr32(p + kStatus, kSoftErrorOk);
             break;
         }
-        case kList:
+        case kSoftErrorList:
             list(s, p);
             break;
         default:

@@ -42,4 +42,16 @@ inline void putText(uint8_t* p, size_t size, std::string_view text) {
     std::memset(p + n, 0, size - n);
 }
 
+// Writes the low `size` bytes of v, big-endian (the SCSI fields).
+inline void putBE(uint8_t* p, size_t size, uint64_t v) {
+    for (size_t i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(v >> (8 * (size - 1 - i)));
+}
+
+// Copies a text into a field of `size` bytes, space-padded (cut when longer).
+inline void putPadded(uint8_t* p, size_t size, std::string_view text) {
+    size_t n = text.size() < size ? text.size() : size;
+    std::memset(p, ' ', size);
+    if (n) std::memcpy(p, text.data(), n);
+}
+
 }  // namespace vkemu

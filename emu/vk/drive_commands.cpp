@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "emu/vk/bytes.h"
 #include "emu/vk/drives.h"
 
 namespace vkemu {
@@ -20,7 +21,7 @@ namespace {
 constexpr uint8_t kAtaWords = 5, kScsiWords = 0x43;
 constexpr uint16_t kErrDriveNotReady = 0x0208, kErrDriveAborted = 0x020A, kErrScsiSense = 0x02C2;
 
-const Drive* driveOn(const Controller& c, uint8_t port) {
+const Drive* presentDriveOn(const Controller& c, uint8_t port) {
     if (port >= 128 || c.driveAt[port] < 0) return nullptr;
     const Drive& d = c.drives[static_cast<size_t>(c.driveAt[port])];
     return (d.status & 0x80) ? &d : nullptr;
@@ -28,7 +29,7 @@ const Drive* driveOn(const Controller& c, uint8_t port) {
 
 // The drive on the command's port, or a firmware error.
 const Drive* target(CorvaneCall& call) {
-    const Drive* d = driveOn(call.ctl, call.command()[3]);
+    const Drive* d = presentDriveOn(call.ctl, call.command()[3]);
     if (!d) call.firmwareError(kErrDriveNotReady, "Drive not ready");
     return d;
 }
@@ -108,10 +109,6 @@ void checkCondition(CorvaneCall& call, uint8_t key, uint8_t asc, uint8_t ascq) {
     sense[12] = asc;
     sense[13] = ascq;
     call.region()[127] = 18;
-}
-
-void putBE(uint8_t* p, size_t n, uint64_t v) {
-    for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
 }
 
 // Copies a reply of the command's allocation length (cut to the buffer).

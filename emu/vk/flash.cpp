@@ -18,7 +18,7 @@ constexpr uint16_t kDownloadWord6 = 8;
 // Header fields.
 constexpr size_t kImageSize = 4, kSrlA = 24, kVersionText = 48, kVersionLength = 16;
 
-std::string hex(const Bytes& b) {
+std::string bytesHex(const Bytes& b) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
     for (uint8_t v : b) out += {digits[v >> 4], digits[v & 15]};
@@ -62,7 +62,7 @@ void save(Scenario& sc, const Controller& c) {
     const Flash& f = c.flash;
     Json j = {{"images", f.images}, {"chunks", f.chunks}};
     if (f.expected)
-        j["expected"] = f.expected, j["received"] = f.received, j["header"] = hex(f.header);
+        j["expected"] = f.expected, j["received"] = f.received, j["header"] = bytesHex(f.header);
     if (f.checksumErrors) j["checksum_errors"] = f.checksumErrors;
     sc.docOf(c)["flash"] = j;
 }

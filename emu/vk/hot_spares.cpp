@@ -20,11 +20,6 @@ constexpr uint8_t kStatusDegraded = 0xEF;
 constexpr uint8_t kStatusDeviceError = 0xF1;
 constexpr uint8_t kFlagOtherConfiguration = 0x01;  // drive id 12 bit 0
 
-const Drive* driveOn(const Controller& c, int port) {
-    if (port < 0 || port >= 128 || c.driveAt[static_cast<size_t>(port)] < 0) return nullptr;
-    return &c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(port)])];
-}
-
 uint64_t capacityOn(const Controller& c, int port) {
     const Drive* d = driveOn(c, port);
     return d ? d->capacity : 0;

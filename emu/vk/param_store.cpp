@@ -57,11 +57,6 @@ bool identity(const Controller& c, uint16_t id, uint8_t* out, size_t size) {
     return false;
 }
 
-const Drive* driveOn(const Controller& c, int port) {
-    if (port < 0 || port >= 128 || c.driveAt[static_cast<size_t>(port)] < 0) return nullptr;
-    return &c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(port)])];
-}
-
 // Drive table 0x200 + port.
 bool drive(const Controller& c, int port, uint16_t id, uint8_t* out, size_t size) {
     const Drive* d = driveOn(c, port);

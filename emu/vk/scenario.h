@@ -190,6 +190,12 @@ struct Controller {
     Flash flash;                        // emu/vk/flash.cpp
 };
 
+// The drive on a port of the controller, null when the port is empty or out of range.
+inline const Drive* driveOn(const Controller& c, int port) {
+    if (port < 0 || port >= 128 || c.driveAt[static_cast<size_t>(port)] < 0) return nullptr;
+    return &c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(port)])];
+}
+
 struct Node {
     enum class Type { Char, Block, Regular, Directory, Symlink };
     Type type = Type::Char;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint16_t kCounterTable = 9;
 constexpr uint16_t kStatsTables = 0x100;
-constexpr size_t kSampleSize = 24, kRecordSize = 168, kLongSize = 40, kConfigSize = 28;
+constexpr size_t kSampleSize = 24, kStatRecordSize = 168, kLongSize = 40, kConfigSize = 28;
 
 StatsRecord compileRecord(const Json& drive, const char* average, const char* histogram,
                           const std::string& where) {
@@ -61,11 +61,11 @@ std::vector<LongCommand> compileLong(const Json& drive, const char* key, const s
 }
 
 void putRecord(const StatsRecord& r, uint8_t* out, size_t size) {
-    uint8_t rec[kRecordSize] = {};
+    uint8_t rec[kStatRecordSize] = {};
     for (size_t i = 0; i < 4; ++i) putU32(rec + 4 * i, r.summary[i]);
     for (size_t i = 0; i < r.bins.size(); ++i) putU32(rec + 16 + 4 * i, r.bins[i]);
     std::memset(out, 0, size);
-    std::memcpy(out, rec, size < kRecordSize ? size : kRecordSize);
+    std::memcpy(out, rec, size < kStatRecordSize ? size : kStatRecordSize);
 }
 
 // Entries of `width` bytes, as many as fit in the size asked for.

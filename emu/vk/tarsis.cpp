@@ -18,19 +18,19 @@ constexpr uint8_t kRequestCommand = 0x1F;
 constexpr uint8_t kRequestEvent = 0x1C;
 constexpr uint16_t kTableProgress = 0x406;
 constexpr uint32_t kDiagLogSize = 32768;
-constexpr uint16_t kNoDrive = 0x41C4;
+constexpr uint16_t kNoDriveAtPort = 0x41C4;
 constexpr uint16_t kAborted = 0x04C7;
 
 // Parameter block: {u16 table, u8 id, u8 size} then the value; its length is
 // size + 4. Packet: byte 1 = 4, u16 at 6 = 1. The size byte holds the low 8
 // bits of a unit descriptor's length, which may reach 512.
-struct ParamRequest {
+struct TarsisParamRequest {
     uint16_t table = 0;
     uint16_t id = 0;
     uint32_t size = 0;
 };
 
-bool decodeParam(TarsisCall& call, ParamRequest& p) {
+bool decodeTarsisParam(TarsisCall& call, TarsisParamRequest& p) {
     const uint8_t* pk = call.packet();
     const uint8_t* d = call.data();
     if (pk[1] != 4 || getU16(pk + 6) != 1 || call.length < 4 ||
@@ -52,9 +52,9 @@ bool decodeParam(TarsisCall& call, ParamRequest& p) {
 }
 
 // 0x52: get parameter. The progress table answers for the unit in byte 3.
-void getParam(TarsisCall& call) {
-    ParamRequest p;
-    if (!decodeParam(call, p)) return;
+void tarsisGetParam(TarsisCall& call) {
+    TarsisParamRequest p;
+    if (!decodeTarsisParam(call, p)) return;
     uint8_t* out = call.data() + 4;
     if (p.table == kTableProgress && p.id == 2) {
         if (const Unit* u = tarsisUnit(call.ctl, call.packet()[3])) {
@@ -68,9 +68,9 @@ void getParam(TarsisCall& call) {
 }
 
 // 0x53: set parameter.
-void setParam(TarsisCall& call) {
-    ParamRequest p;
-    if (!decodeParam(call, p)) return;
+void tarsisSetParam(TarsisCall& call) {
+    TarsisParamRequest p;
+    if (!decodeTarsisParam(call, p)) return;
     Bytes scratch(p.size + 1);  // never empty: a zero-length value still has an address
     if (!readParam(call.sc, call.ctl, p.table, p.id, scratch.data(), p.size))
         return call.fail(kTarsisNoParamIndex);
@@ -130,7 +130,7 @@ void download(TarsisCall& call) {
 
 // 0x11 (size 5, u16 at 6 = 8, no data) and 0xB1 (size 7, data): byte 2 =
 // 0xFF, byte 3 = port, task file at 8..19 written back.
-void ata(TarsisCall& call) {
+void tarsisAta(TarsisCall& call) {
     uint8_t* pk = call.packet();
     bool withData = pk[0] == 0xB1;
     if (pk[1] != (withData ? 7 : 5) || pk[2] != 0xFF || (!withData && getU16(pk + 6) != 8))
@@ -139,7 +139,7 @@ void ata(TarsisCall& call) {
     const Drive* d = port < 16 && call.ctl.driveAt[static_cast<size_t>(port)] >= 0
                          ? &call.ctl.drives[static_cast<size_t>(call.ctl.driveAt[port])]
                          : nullptr;
-    if (!d || d->status == 0 || d->status == 1) return call.fail(kNoDrive);
+    if (!d || d->status == 0 || d->status == 1) return call.fail(kNoDriveAtPort);
     uint8_t* tf = pk + 8;
     uint8_t command = tf[11], features = tf[0];
     if (withData) {
@@ -161,34 +161,34 @@ void ata(TarsisCall& call) {
     call.fail(kAborted);
 }
 
-const TarsisOpcode kOpcodes[] = {
+const TarsisOpcode kTarsisOpcodes[] = {
     {0x05, kRequestCommand, "verify", tarsisVerify},
     {0x06, kRequestCommand, "scan port", tarsisScanPort},
     {0x07, kRequestCommand, "import drives", tarsisImportDrives},
     {0x09, kRequestCommand, "replace unit member", tarsisReplaceMember},
     {0x0A, kRequestCommand, "remove port", tarsisRemovePort},
     {0x0E, kRequestCommand, "flush unit cache", tarsisFlushUnit},
-    {0x11, kRequestCommand, "ATA pass-through without data", ata},
+    {0x11, kRequestCommand, "ATA pass-through without data", tarsisAta},
     {0x15, kRequestCommand, "delete or export unit", tarsisRemoveUnit},
     {0x17, kRequestCommand, "unit task", tarsisUnitTask},
     {0x18, kRequestCommand, "media scan", mediaScan},
-    {0x52, kRequestCommand, "get parameter", getParam},
-    {0x53, kRequestCommand, "set parameter", setParam},
+    {0x52, kRequestCommand, "get parameter", tarsisGetParam},
+    {0x53, kRequestCommand, "set parameter", tarsisSetParam},
     {0x54, kRequestCommand, "create unit", tarsisCreateUnit},
     {0x56, kRequestCommand, "firmware download", download},
     {0x59, kRequestCommand, "read diagnostic log", diagLog},
     {0x5C, kRequestEvent, "read next AEN", readEvent},
-    {0xB1, kRequestCommand, "ATA pass-through with data", ata},
+    {0xB1, kRequestCommand, "ATA pass-through with data", tarsisAta},
 };
 
 }  // namespace
 
 std::span<const TarsisOpcode> tarsisOpcodes() {
-    return kOpcodes;
+    return kTarsisOpcodes;
 }
 
 const TarsisOpcode* findTarsisOpcode(uint8_t opcode) {
-    for (const TarsisOpcode& o : kOpcodes)
+    for (const TarsisOpcode& o : kTarsisOpcodes)
         if (o.opcode == opcode) return &o;
     return nullptr;
 }

@@ -39,7 +39,7 @@ bool size(TarsisCall& call, uint8_t words) {
     return false;
 }
 
-Drive* driveOn(Controller& c, int port) {
+Drive* tarsisDriveOn(Controller& c, int port) {
     if (port < 0 || port >= 16 || c.driveAt[static_cast<size_t>(port)] < 0) return nullptr;
     return &c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(port)])];
 }
@@ -89,7 +89,7 @@ bool createPorts(TarsisCall& call, const uint8_t* d, uint16_t length, std::vecto
             if (!member(12 + 12 * i)) return false;
     }
     for (size_t i = 0; i < ports.size(); ++i) {
-        Drive* dr = driveOn(call.ctl, ports[i]);
+        Drive* dr = tarsisDriveOn(call.ctl, ports[i]);
         if (!ready(dr) || dr->unit >= 0 || std::count(ports.begin(), ports.end(), ports[i]) != 1)
             return false;
     }
@@ -115,7 +115,7 @@ void tarsisCreateUnit(TarsisCall& call) {
         return call.fail(kBadDescriptorValue);
     if (config == kTarsisRaid5 && stripe != 7) return call.fail(kBadDescriptorValue);
     std::vector<uint64_t> caps;
-    for (int p : ports) caps.push_back(driveOn(call.ctl, p)->capacity);
+    for (int p : ports) caps.push_back(tarsisDriveOn(call.ctl, p)->capacity);
     uint32_t capacity = getU32(d + 8);
     if (capacity > tarsisUnitCapacity(config, stripe, caps, ports.size()))
         return call.fail(kBadDescriptorValue);
@@ -131,7 +131,7 @@ void tarsisCreateUnit(TarsisCall& call) {
     u.tarsis.capacity = capacity;
     u.tarsis.writeCache = false;
     if (config == kTarsisRaid10) u.tarsis.mirrors.assign(ports.size() / 2, 0xFF);
-    for (int p : ports) driveOn(call.ctl, p)->unit = number;
+    for (int p : ports) tarsisDriveOn(call.ctl, p)->unit = number;
     call.ctl.units.push_back(u);
     storeTarsisUnit(call.sc, call.ctl, u);
     call.packet()[3] = static_cast<uint8_t>(number);
@@ -171,7 +171,7 @@ void tarsisImportDrives(TarsisCall& call) {
     Json& drives = call.sc.docOf(call.ctl)["drives"];
     for (int port = 0; port < 32; ++port) {
         if (!((bitmap >> port) & 1u)) continue;
-        Drive* d = driveOn(call.ctl, port);
+        Drive* d = tarsisDriveOn(call.ctl, port);
         if (port >= call.ctl.ports || !d || (d->status & 0x81) != 0x81 || d->unit >= 0)
             return call.fail(kInvalidPortMap);
         Json& dj = drives[static_cast<size_t>(d - call.ctl.drives.data())];
@@ -183,8 +183,9 @@ void tarsisImportDrives(TarsisCall& call) {
         for (const Json& p : carried["ports"]) {
             if (p.is_null()) continue;
             int64_t port = -1;
-            Drive* m = emucommon::wholeNumber(p, port) ? driveOn(call.ctl, static_cast<int>(port))
-                                                       : nullptr;
+            Drive* m = emucommon::wholeNumber(p, port)
+                           ? tarsisDriveOn(call.ctl, static_cast<int>(port))
+                           : nullptr;
             Json* mj = m ? &drives[static_cast<size_t>(m - call.ctl.drives.data())] : nullptr;
             if (!m || m->unit >= 0 || !mj->contains("imported") || (*mj)["carries"] != carried)
                 complete = false;
@@ -207,7 +208,7 @@ void tarsisImportDrives(TarsisCall& call) {
         for (const Json& p : carried["ports"]) {
             int64_t port = -1;
             if (!emucommon::wholeNumber(p, port)) continue;
-            Json& mj = drives[static_cast<size_t>(driveOn(call.ctl, static_cast<int>(port)) -
+            Json& mj = drives[static_cast<size_t>(tarsisDriveOn(call.ctl, static_cast<int>(port)) -
                                                   call.ctl.drives.data())];
             mj.erase("carries");
             mj.erase("imported");
@@ -225,7 +226,7 @@ void tarsisScanPort(TarsisCall& call) {
     for (int port = 0; port < 32; ++port) {
         if (!((bitmap >> port) & 1u)) continue;
         if (port >= call.ctl.ports) return call.fail(kInvalidPortMap);
-        Drive* d = driveOn(call.ctl, port);
+        Drive* d = tarsisDriveOn(call.ctl, port);
         if (d && (d->status == 0 || d->status == 1)) {
             setTarsisDriveStatus(call.sc, call.ctl, *d, 0xFF);
             call.changed = true;
@@ -238,7 +239,7 @@ void tarsisScanPort(TarsisCall& call) {
 void tarsisRemovePort(TarsisCall& call) {
     if (!size(call, kPacketPlain)) return;
     int port = call.packet()[7];
-    Drive* d = port < call.ctl.ports ? driveOn(call.ctl, port) : nullptr;
+    Drive* d = port < call.ctl.ports ? tarsisDriveOn(call.ctl, port) : nullptr;
     if (!d || d->status == 0 || d->status == 1) return call.fail(kNoDrive);
     if (Unit* u = d->unit >= 0 ? tarsisUnit(call.ctl, d->unit) : nullptr) {
         tarsisLoseMember(*u, port);
@@ -263,10 +264,10 @@ void tarsisReplaceMember(TarsisCall& call) {
     if (position >= u->ports.size() || !((u->tarsis.rebuild >> position) & 1u))
         return call.fail(kNotAMember);
     int port = r->ports[0];
-    Drive* d = driveOn(call.ctl, port);
+    Drive* d = tarsisDriveOn(call.ctl, port);
     std::vector<uint64_t> caps;
     for (int p : u->ports)
-        if (p >= 0) caps.push_back(driveOn(call.ctl, p)->capacity);
+        if (p >= 0) caps.push_back(tarsisDriveOn(call.ctl, p)->capacity);
     uint64_t need = caps.empty() ? 0 : *std::min_element(caps.begin(), caps.end());
     if (!caps.empty() && d->capacity < need) return call.fail(kReplacementTooSmall);
     dropTarsisUnit(call.sc, call.ctl, r->number);

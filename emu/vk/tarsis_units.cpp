@@ -13,11 +13,11 @@ using namespace fields;
 
 namespace {
 
-struct TypeName {
+struct TarsisTypeName {
     const char* name;
     uint8_t config;
 };
-const TypeName kTypes[] = {
+const TarsisTypeName kTarsisTypes[] = {
     {"raid0", kTarsisRaid0},     {"raid1", kTarsisRaid1Mirror}, {"raid5", kTarsisRaid5},
     {"raid10", kTarsisRaid10},   {"single", kTarsisSingle},     {"spare", kTarsisSpare},
     {"drive", kTarsisDriveUnit}, {"jbod", kTarsisJbod},
@@ -32,7 +32,7 @@ uint8_t configOf(const Json& j, const std::string& where, size_t members) {
     const Json* v = member(j, "type");
     if (!v) return members == 1 ? kTarsisSingle : kTarsisRaid0;
     if (v->is_string())
-        for (const TypeName& t : kTypes)
+        for (const TarsisTypeName& t : kTarsisTypes)
             if (v->get_ref<const std::string&>() == t.name) return t.config;
     return static_cast<uint8_t>(integer(*v, at(where, "type"), 0, 255));
 }
@@ -44,7 +44,7 @@ uint8_t statusByte(const Json& v, const std::string& where) {
     return static_cast<uint8_t>(integer(v, where, 0, 255));
 }
 
-uint8_t stripeCode(const Json& j, const std::string& where) {
+uint8_t tarsisStripeCode(const Json& j, const std::string& where) {
     int64_t kib = integer(j, "stripe", where, 64, 1, 1 << 20);
     uint8_t code = 1;
     while ((int64_t{1} << (code - 1)) < kib) ++code;
@@ -52,8 +52,8 @@ uint8_t stripeCode(const Json& j, const std::string& where) {
     return code;
 }
 
-const char* typeName(uint8_t config) {
-    for (const TypeName& t : kTypes)
+const char* tarsisTypeName(uint8_t config) {
+    for (const TarsisTypeName& t : kTarsisTypes)
         if (t.config == config) return t.name;
     return nullptr;
 }
@@ -98,7 +98,7 @@ void compileTarsisUnit(const Json& j, const std::string& where, Controller& c, U
         dr.unit = u.number;
         u.ports.push_back(port);
     }
-    t.stripe = tarsisStriped(t.config) ? stripeCode(j, where) : 0;
+    t.stripe = tarsisStriped(t.config) ? tarsisStripeCode(j, where) : 0;
     if (const Json* r = member(j, "rebuild")) {
         if (!r->is_array()) fail(at(where, "rebuild"), "expected member positions");
         for (size_t i = 0; i < r->size(); ++i)
@@ -207,7 +207,7 @@ Json tarsisUnitJson(const Unit& u) {
     const TarsisUnit& t = u.tarsis;
     Json j = Json::object();
     j["unit"] = u.number;
-    const char* name = typeName(t.config);
+    const char* name = tarsisTypeName(t.config);
     j["type"] = name ? Json(name) : Json(t.config);
     Json ports = Json::array();
     for (int p : u.ports) ports.push_back(p < 0 ? Json(nullptr) : Json(p));

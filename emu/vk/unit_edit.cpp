@@ -13,7 +13,7 @@ namespace {
 constexpr int kUnits = 32;
 constexpr int kDefaultTaskRate = 1;
 
-const char* typeName(uint8_t code) {
+const char* unitTypeName(uint8_t code) {
     switch (code) {
         case 0:
             return "raid0";
@@ -231,7 +231,7 @@ uint16_t decodeUnitConfig(const uint8_t* data, size_t entries, bool volumes, Jso
         return true;
     };
     if (top[0] == 0) {  // one entry: the drive's port in byte 3
-        const char* name = typeName(top[1]);
+        const char* name = unitTypeName(top[1]);
         if (!name || top[1] < 11 || entries != 1) return kErrDescriptorValue;
         unit["type"] = name;
         unit["ports"] = Json::array({top[3]});
@@ -255,7 +255,7 @@ uint16_t decodeUnitConfig(const uint8_t* data, size_t entries, bool volumes, Jso
         if (stripeKb(stripe) < 0) return kErrDescriptorValue;
         unit["stripe"] = stripeKb(stripe);
     } else {
-        const char* name = typeName(top[1]);
+        const char* name = unitTypeName(top[1]);
         if (!name || top[1] >= 11) return kErrDescriptorValue;
         if (top[1] == 7) {
             for (size_t g = 0; g < top[18]; ++g, ++next)

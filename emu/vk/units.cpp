@@ -40,7 +40,7 @@ const TypeName kTypes[] = {
     {"spare", kSpare},   {"jbod", kJbod},
 };
 
-const std::pair<const char*, uint8_t> kStatus[] = {
+const std::pair<const char*, uint8_t> kUnitStatusNames[] = {
     {"ok", 0xFF},         {"verifying", 0xFB}, {"initializing", 0xF7}, {"degraded", 0xEF},
     {"rebuilding", 0xDF}, {"recovery", 0xBF},  {"migrating", 0xAF},    {"inoperable", 0x00},
 };
@@ -49,7 +49,7 @@ uint8_t statusOf(const Json& obj, const std::string& where, uint8_t def) {
     const Json* v = member(obj, "status");
     if (!v) return def;
     if (v->is_string())
-        for (const auto& [name, code] : kStatus)
+        for (const auto& [name, code] : kUnitStatusNames)
             if (v->get_ref<const std::string&>() == name) return code;
     int64_t n = 0;
     if (!toInt(*v, n) || n < 0 || n > 255) fail(where + ".status", "unknown status");
@@ -292,7 +292,7 @@ void put(Unit& u, uint16_t id, size_t size, uint64_t v) {
     u.values[id] = std::move(b);
 }
 
-void putText(Unit& u, uint16_t id, size_t size, const std::string& t) {
+void putUnitText(Unit& u, uint16_t id, size_t size, const std::string& t) {
     Bytes b(size);
     vkemu::putText(b.data(), size, t);
     u.values[id] = std::move(b);
@@ -361,11 +361,11 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
     put(u, 29, 1, readCache == 2 ? 0 : 0x20);
     put(u, 14, 1, flag(j, "auto_verify", where, false));
     put(u, 15, 1, flag(j, "ignore_ecc", where, false));
-    putText(u, 17, 21, fields::text(j, "name", where, ""));
+    putUnitText(u, 17, 21, fields::text(j, "name", where, ""));
     char serial[24];
     std::snprintf(serial, sizeof serial, "%.12s%02d%06X", c.serial.c_str(), u.number,
                   static_cast<unsigned>(capacity & 0xFFFFFF));
-    putText(u, 18, 20, fields::text(j, "serial", where, serial));
+    putUnitText(u, 18, 20, fields::text(j, "serial", where, serial));
     put(u, 19, 8, target);
     put(u, 20, 1, flag(j, "queuing", where, true));
     // Storage mode as the three parameters 21, 22 and 23.

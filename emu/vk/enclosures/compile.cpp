@@ -68,7 +68,7 @@ EnclosureElement element(const Json& j, const std::string& w, const std::string&
     return e;
 }
 
-std::vector<uint8_t> hexBytes(const Json& v, const std::string& w) {
+std::vector<uint8_t> pageHexBytes(const Json& v, const std::string& w) {
     if (!v.is_string()) fail(w, "expected a text of hex digits");
     std::vector<uint8_t> out;
     int hi = -1;
@@ -150,7 +150,7 @@ SubEnclosure subEnclosure(const Json& j, const std::string& w, const SubEnclosur
         s.groups.push_back(g);
     }
     byPage(j, "raw_pages", w, [&](uint8_t page, const Json& v, const std::string& pw) {
-        s.rawPages[page] = hexBytes(v, pw);
+        s.rawPages[page] = pageHexBytes(v, pw);
     });
     return s;
 }

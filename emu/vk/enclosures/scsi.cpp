@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "emu/vk/bytes.h"
 #include "emu/vk/drives.h"
 #include "emu/vk/enclosures/enclosures.h"
 #include "emu/vk/handlers.h"
@@ -43,18 +44,13 @@ uint32_t be(const uint8_t* p, size_t n) {
 }
 
 // Hands back a reply cut to the allocation length and the data buffer.
-void reply(CorvaneCall& call, const Bytes& r, size_t allocation) {
+void enclosureReply(CorvaneCall& call, const Bytes& r, size_t allocation) {
     std::memset(call.data(), 0, call.length);
     size_t n = std::min({r.size(), allocation, static_cast<size_t>(call.length)});
     if (n) std::memcpy(call.data(), r.data(), n);
 }
 
-void putPadded(uint8_t* p, size_t n, const std::string& s) {
-    std::memset(p, ' ', n);
-    std::memcpy(p, s.data(), std::min(n, s.size()));
-}
-
-Bytes inquiry(const Enclosure& e, const SubEnclosure& s, const uint8_t* cdb, bool& ok) {
+Bytes enclosureInquiry(const Enclosure& e, const SubEnclosure& s, const uint8_t* cdb, bool& ok) {
     ok = true;
     uint8_t type = s.deviceType;
     if (cdb[1] & 0x01) {  // vital product data
@@ -101,19 +97,19 @@ void toEnclosure(CorvaneCall& call, size_t index, size_t sub) {
             Bytes r(18, 0);
             r[0] = 0x70;
             r[7] = 10;
-            return reply(call, r, cdb[4]);
+            return enclosureReply(call, r, cdb[4]);
         }
         case kInquiry: {
             bool ok;
-            Bytes r = inquiry(e, e.subs[sub], cdb, ok);
+            Bytes r = enclosureInquiry(e, e.subs[sub], cdb, ok);
             if (!ok) return illegal(call);
-            return reply(call, r, be(cdb + 3, 2));
+            return enclosureReply(call, r, be(cdb + 3, 2));
         }
         case kReceiveDiagnostic: {
             if (!ses || !(cdb[1] & 0x01)) return illegal(call);
             Bytes r = sesPage(e, sub, cdb[2]);
             if (r.empty()) return illegal(call);
-            return reply(call, r, be(cdb + 3, 2));
+            return enclosureReply(call, r, be(cdb + 3, 2));
         }
         case kSendDiagnostic: {
             size_t n = be(cdb + 3, 2);
@@ -127,7 +123,7 @@ void toEnclosure(CorvaneCall& call, size_t index, size_t sub) {
             if (ses || (cdb[1] & 0x1F) != 0x01) return illegal(call);
             Bytes r = safteBuffer(e, cdb[2]);
             if (r.empty()) return illegal(call);
-            return reply(call, r, be(cdb + 6, 3));
+            return enclosureReply(call, r, be(cdb + 6, 3));
         }
         case kWriteBuffer: {
             size_t n = be(cdb + 6, 3);

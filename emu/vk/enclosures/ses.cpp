@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "emu/vk/bytes.h"
 #include "emu/vk/enclosures/enclosures.h"
 #include "emu/vk/scenario.h"
 
@@ -14,15 +15,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kHeader = 8;              // page code, flags, length, generation code
 constexpr uint8_t kDescriptorLength = 36;  // enclosure descriptor bytes 4-39
-
-void putBE(uint8_t* p, size_t n, uint64_t v) {
-    for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
-}
-
-void putPadded(uint8_t* p, size_t n, const std::string& s) {
-    std::memset(p, ' ', n);
-    std::memcpy(p, s.data(), std::min(n, s.size()));
-}
 
 // The generation code (bytes 4-7) counts configuration changes: none here.
 Bytes header(uint8_t page) {
