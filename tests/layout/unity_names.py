@@ -62,7 +62,7 @@ def syntax_command(entry, whole):
             pass
         else:
             out.append(a)
-    return out + ["-fsyntax-only", "-ferror-limit=0", whole]
+    return out + ["-fsyntax-only", whole]
 
 
 def check(entries, target, scratch):
@@ -73,7 +73,8 @@ def check(entries, target, scratch):
     whole = os.path.join(scratch, target + "_whole.cpp")
     with open(whole, "w") as f:
         f.write("".join('#include "%s"\n' % s for s in sources))
-    r = subprocess.run(syntax_command(mine[0], whole), cwd=mine[0]["directory"],
+    env = dict(os.environ, LC_ALL="C")  # the compiler's messages in ASCII quotes
+    r = subprocess.run(syntax_command(mine[0], whole), cwd=mine[0]["directory"], env=env,
                        capture_output=True, text=True, errors="replace")
     return r.returncode, r.stderr
 
@@ -92,13 +93,14 @@ def main():
             rc, err = check(entries, target, scratch)
             errors = [l for l in err.splitlines() if "error:" in l]
             if a.expect_clash:
-                wanted = "redefinition of '%s'" % a.expect_clash
-                if rc == 0 or not any(wanted in l for l in errors):
+                # clang names the name alone; g++ with its type and scope.
+                wanted = re.compile(r"redefinition of '[^']*\b%s'" % re.escape(a.expect_clash))
+                if rc == 0 or not any(wanted.search(l) for l in errors):
                     print("%s: the planted clash of '%s' was not found" % (target, a.expect_clash))
                     print(err)
                     status = 1
                 else:
-                    print("%s: found %s" % (target, wanted))
+                    print("%s: found the redefinition of '%s'" % (target, a.expect_clash))
             elif rc != 0:
                 print("%s: its sources do not compile as one file: a name one of them keeps "
                       "to itself is defined or overloaded by another (rename one of them):"
