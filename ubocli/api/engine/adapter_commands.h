@@ -14,6 +14,7 @@ namespace ubo {
 constexpr ORV_STATUS ORV_STS_BAD_CONTAINER_OPTIONS = 117;
 constexpr ORV_STATUS ORV_STS_BAD_MISC_STATUS = 118;
 constexpr ORV_STATUS ORV_STS_ALARM_NOT_PRESENT = 604;
+constexpr ORV_STATUS ORV_STS_ALARM_DISABLED = 605;
 
 // Container command codes and the replies that mean success.
 enum AdapterCommandCode : uint32_t {

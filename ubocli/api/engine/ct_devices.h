@@ -15,8 +15,6 @@
 
 namespace ubo {
 
-constexpr ORV_STATUS ORV_STS_ALARM_DISABLED = 605;
-
 enum CtDeviceCommand : uint32_t {
     CT_GET_PPI_INFO = 194,
     CT_GET_PPI_TABLE = 195,

@@ -9,8 +9,6 @@
 
 namespace ubo {
 
-constexpr ORV_STATUS ORV_STS_ALARM_DISABLED = 605;
-
 // The caller's alarm request: the state (in or out), the mode and the value
 // of the operation.
 struct ORV_ALARM_REQUEST {
