@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -17,6 +18,12 @@
 #include "emu/ubo/scenario.h"
 
 namespace uboemu {
+
+// The answer of an emulated system call that fails: errno set to `e`, -1.
+inline int failWith(int e) {
+    errno = e;
+    return -1;
+}
 
 class Core {
   public:

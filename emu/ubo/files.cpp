@@ -22,11 +22,6 @@ const char* const kStandardDevices[] = {"/dev/null",   "/dev/zero",    "/dev/ful
                                         "/dev/random", "/dev/urandom", "/dev/tty",
                                         "/dev/stdin",  "/dev/stdout",  "/dev/stderr"};
 
-int fileFail(int e) {
-    errno = e;
-    return -1;
-}
-
 bool isDevChild(const std::string& path) {
     return path.size() > 5 && path.compare(0, 5, "/dev/") == 0 &&
            path.find('/', 5) == std::string::npos;
@@ -106,7 +101,7 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
     out = OpenResult{};
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
     if (path == "/dev") {
-        if (writing) return fileFail(EISDIR);
+        if (writing) return failWith(EISDIR);
         fillStat(&out.st, S_IFDIR | 0755, path);
         return 0;
     }
@@ -115,10 +110,10 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
         auto it = s.sc().nodes().find(p);
         if (it != s.sc().nodes().end() && it->second.type == Node::Type::Symlink &&
             (flags & O_NOFOLLOW))
-            return fileFail(ELOOP);
+            return failWith(ELOOP);
         const Node* n = resolveNode(s.sc(), p, true);
-        if (!n) return (errno == ENOENT && (flags & O_CREAT)) ? fileFail(EACCES) : -1;
-        if ((flags & O_CREAT) && (flags & O_EXCL)) return fileFail(EEXIST);
+        if (!n) return (errno == ENOENT && (flags & O_CREAT)) ? failWith(EACCES) : -1;
+        if ((flags & O_CREAT) && (flags & O_EXCL)) return failWith(EEXIST);
         fillNodeStat(*n, &out.st, p);
         switch (n->type) {
             case Node::Type::Char: {
@@ -126,7 +121,7 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
                     emucommon::FaultSpent spent;
                     const int e = drovanemu::openFault(s.sc().drovanDoc(*da), spent);
                     Core::get().spent(spent);
-                    if (e) return fileFail(e);
+                    if (e) return failWith(e);
                     out.kind = OpenResult::Kind::Drovan;
                     out.drovan = static_cast<int>(da->index);
                     out.host = da->host;
@@ -135,27 +130,27 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
                 const Driver& d = s.sc().driver();
                 const Adapter* a =
                     n->major == d.major && d.loaded ? s.sc().adapterForMinor(n->minor) : nullptr;
-                if (!a) return fileFail(ENXIO);
+                if (!a) return failWith(ENXIO);
                 emucommon::FaultSpent spent;
                 auto fault = s.sc().takeFault(*a, {"open"}, {}, spent);
                 Core::get().spent(spent);
-                if (fault) return fileFail(emucommon::errnoField(*fault, "errno", "fault", ENXIO));
+                if (fault) return failWith(emucommon::errnoField(*fault, "errno", "fault", ENXIO));
                 out.kind = OpenResult::Kind::Device;
                 out.host = a->host;
                 return 0;
             }
             case Node::Type::Block:
-                return fileFail(ENXIO);
+                return failWith(ENXIO);
             case Node::Type::Directory:
-                return writing ? fileFail(EISDIR) : 0;
+                return writing ? failWith(EISDIR) : 0;
             default:
                 return 0;
         }
     }
     KernelFile f;
-    if (!kernelFile(s.sc(), path, f)) return (flags & O_CREAT) ? fileFail(EACCES) : -1;
+    if (!kernelFile(s.sc(), path, f)) return (flags & O_CREAT) ? failWith(EACCES) : -1;
     if (writing && !(f.writable && s.sc().host().uid == 0))
-        return fileFail(f.directory ? EISDIR : EACCES);
+        return failWith(f.directory ? EISDIR : EACCES);
     if (writing) out.path = path;
     fillStat(&out.st, (f.directory ? S_IFDIR : S_IFREG) | f.mode, path);
     out.text = std::move(f.text);
@@ -165,8 +160,8 @@ int emuOpen(const std::string& path, int flags, OpenResult& out) {
 
 int emuMknod(const std::string& path, mode_t mode, dev_t dev) {
     Core::Session s(Core::get());
-    if (!isDevChild(path)) return fileFail(emucommon::underTree(path, "/dev") ? ENOENT : EACCES);
-    if (s.sc().nodes().count(path)) return fileFail(EEXIST);
+    if (!isDevChild(path)) return failWith(emucommon::underTree(path, "/dev") ? ENOENT : EACCES);
+    if (s.sc().nodes().count(path)) return failWith(EEXIST);
     Node n;
     switch (mode & S_IFMT) {
         case S_IFCHR:
@@ -180,11 +175,11 @@ int emuMknod(const std::string& path, mode_t mode, dev_t dev) {
             n.type = Node::Type::Regular;
             break;
         default:
-            return fileFail(EINVAL);
+            return failWith(EINVAL);
     }
     n.mode = mode & 07777;
     if (n.type != Node::Type::Regular) {
-        if (!emucommon::deviceNumberFits(dev)) return fileFail(EINVAL);
+        if (!emucommon::deviceNumberFits(dev)) return failWith(EINVAL);
         n.major = ::major(dev);
         n.minor = ::minor(dev);
     }
@@ -195,15 +190,15 @@ int emuMknod(const std::string& path, mode_t mode, dev_t dev) {
 
 int emuUnlink(const std::string& path) {
     Core::Session s(Core::get());
-    if (path == "/dev") return fileFail(EISDIR);
+    if (path == "/dev") return failWith(EISDIR);
     if (!isDevChild(path)) {
         KernelFile f;
         if (!kernelFile(s.sc(), path, f)) return -1;
-        return fileFail(EACCES);
+        return failWith(EACCES);
     }
     auto it = s.sc().nodes().find(path);
-    if (it == s.sc().nodes().end()) return fileFail(ENOENT);
-    if (it->second.type == Node::Type::Directory) return fileFail(EISDIR);
+    if (it == s.sc().nodes().end()) return failWith(ENOENT);
+    if (it->second.type == Node::Type::Directory) return failWith(EISDIR);
     s.sc().removeNode(path);
     Core::get().markDirty();
     return 0;
@@ -220,11 +215,11 @@ int emuReadDir(const std::string& path, std::vector<std::string>& names) {
         std::string p = path;
         const Node* n = resolveNode(s.sc(), p, true);
         if (!n) return -1;
-        return n->type == Node::Type::Directory ? 0 : fileFail(ENOTDIR);
+        return n->type == Node::Type::Directory ? 0 : failWith(ENOTDIR);
     }
     KernelFile f;
     if (!kernelFile(s.sc(), path, f)) return -1;
-    if (!f.directory) return fileFail(ENOTDIR);
+    if (!f.directory) return failWith(ENOTDIR);
     names = std::move(f.children);
     return 0;
 }
@@ -235,7 +230,7 @@ int emuReadDir(const std::string& path, std::vector<std::string>& names) {
 // stay in the adapter side of the scenario and show in the file.
 ssize_t emuWrite(const std::string& path, const void* buf, size_t count) {
     Core::Session s(Core::get());
-    if (path != "/proc/scsi/scsi") return fileFail(EBADF);
+    if (path != "/proc/scsi/scsi") return failWith(EBADF);
     std::string line(static_cast<const char*>(buf), count);
     while (!line.empty() && line.back() == '\n') line.pop_back();
     s.sc().addScsiCommand(line);

@@ -20,11 +20,6 @@ namespace {
 
 constexpr uint32_t kFibBytes = 512;
 
-int requestFail(int e) {
-    errno = e;
-    return -1;
-}
-
 // Failure statuses of the firmware for a change it could not save: a
 // container command's (or another service's under FIB 500) status word, any
 // value but 0 for "bad status"; the cluster service's status, one the
@@ -47,7 +42,7 @@ int answerUnsaved(uint32_t code, uint8_t* record) {
             return 0;
         }
     }
-    return requestFail(EIO);
+    return failWith(EIO);
 }
 
 // What UBO_EMU_TRACE=bytes adds to a request's line: for a FIB its command
@@ -90,7 +85,7 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     Core& core = Core::get();
     Core::Session s(core);
     const Adapter* a = s.sc().adapterAtHost(host);
-    if (!a) return requestFail(ENODEV);  // the adapter went away behind an open node
+    if (!a) return failWith(ENODEV);  // the adapter went away behind an open node
     if (code == kSendFib && wearDisks(s.sc().adapterDoc(*a))) {
         try {
             s.sc().recompile();
@@ -99,7 +94,7 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
         }
         core.markDirty();
         a = s.sc().adapterAtHost(host);
-        if (!a) return requestFail(ENODEV);
+        if (!a) return failWith(ENODEV);
     }
     const Handler* h = findHandler(code);
     if (h && h->kind != kind) h = nullptr;
@@ -115,9 +110,9 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
     core.spent(spent);
     int rc = 0;
     if (fault) {
-        rc = requestFail(emucommon::errnoField(*fault, "errno", "fault", EIO));
+        rc = failWith(emucommon::errnoField(*fault, "errno", "fault", EIO));
     } else if (!h) {
-        rc = requestFail(ENOTTY);  // a request this driver does not know
+        rc = failWith(ENOTTY);  // a request this driver does not know
     } else {
         // A state the handler cannot read fails this request; it never
         // throws out into the program.
@@ -131,7 +126,7 @@ int dispatch(int host, uint32_t code, ArgKind kind, Prepare prepare) {
             }
         } catch (const std::exception& e) {
             core.abandon(std::string(h->name) + ": " + e.what());
-            rc = requestFail(EIO);
+            rc = failWith(EIO);
         }
         // Nothing is answered done that the next look would not find.
         if (asked && !core.saveChange()) rc = answerUnsaved(code, req.record);
