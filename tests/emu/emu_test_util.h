@@ -53,6 +53,9 @@ class TempRoot {
     std::string path_;
 };
 
+// The default machine's hosts: 0 and 1 are Corvane controllers, 2 a Tarsis.
+constexpr int kCorvaneHost = 0, kTarsisHost = 2;
+
 // The event queue's requests (code of the Corvane control request).
 constexpr uint32_t kNewest = 0x102, kOldest = 0x103, kNext = 0x104, kPrevious = 0x105,
                    kLock = 0x106;

@@ -14,9 +14,9 @@ namespace {
 using emutest::Buf;
 using emutest::Corvane;
 using emutest::EmuTest;
+using emutest::kCorvaneHost;
+using emutest::kTarsisHost;
 using emutest::Tarsis;
-
-constexpr int kCorvaneHost = 0, kTarsisHost = 2;  // the default machine
 
 class KeptMachineTest : public EmuTest {
   protected:

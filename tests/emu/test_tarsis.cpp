@@ -7,8 +7,6 @@ using namespace emutest;
 
 namespace {
 
-constexpr int kTarsisHost = 2;  // in the default scenario
-
 class TarsisWire : public EmuTest {};
 
 TEST_F(TarsisWire, GetPortCountSendsAFiveByteBlock) {

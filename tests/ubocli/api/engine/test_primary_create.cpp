@@ -20,16 +20,15 @@
 namespace {
 
 using namespace ubo;
-using ubotest::Json;
 using ubotest::procScsi;
 
 // `n` empty disks of one set on bus 0, then `more` (a JSON tail).
-std::string emptyDisks(int n, const std::string& more = "") {
+std::string emptySetDisks(int n, const std::string& more = "") {
     return ubotest::disksOfOneSet(n) + more;
 }
 
 // One element of 2,048 sectors at the start of each of the disks.
-std::vector<ORV_FREE_SPACE> elements(std::vector<uint8_t> targets, uint64_t start = 128) {
+std::vector<ORV_FREE_SPACE> elementsOn(std::vector<uint8_t> targets, uint64_t start = 128) {
     std::vector<ORV_FREE_SPACE> v;
     for (uint8_t t : targets) {
         ORV_FREE_SPACE e{};
@@ -57,7 +56,7 @@ class PrimaryCreateTest : public ubotest::LifecycleTest {
     }
     static std::vector<std::string> jobs() {
         std::vector<std::string> out;
-        for (const Json& t : adapterDoc().value("tasks", Json::array()))
+        for (const ubotest::Json& t : adapterDoc().value("tasks", ubotest::Json::array()))
             out.push_back(t.value("job", "") + "@" + std::to_string(t.value("container", -1)));
         return out;
     }
@@ -79,20 +78,21 @@ TEST_F(PrimaryCreateTest, RefusalsSendNoCreationAndChangeNothing) {
         uint32_t chunk;
         ORV_STATUS expected;
     } cases[] = {
-        {"RAID-5 of two", emptyDisks(3), 4, elements({0, 1}), 0, ORV_STS_RAID5_NEEDS_THREE},
-        {"RAID-5 of two, uninitialised", emptyDisks(3), 30, elements({0, 1}), 0,
+        {"RAID-5 of two", emptySetDisks(3), 4, elementsOn({0, 1}), 0, ORV_STS_RAID5_NEEDS_THREE},
+        {"RAID-5 of two, uninitialised", emptySetDisks(3), 30, elementsOn({0, 1}), 0,
          ORV_STS_RAID5_NEEDS_THREE},
-        {"type 5", emptyDisks(3), 5, elements({0, 1}), 0, ORV_STS_BAD_CREATION_TYPE},
-        {"mirror of three", emptyDisks(3), 1, elements({0, 1, 2}), 0, ORV_STS_MIRROR_NEEDS_TWO},
-        {"two disk sets", twoSets, 2, elements({0, 1}), 0, ORV_STS_DISK_SETS_SPANNED},
-        {"a chunk the adapter cannot use", emptyDisks(3), 2, elements({0, 1}), 12345,
+        {"type 5", emptySetDisks(3), 5, elementsOn({0, 1}), 0, ORV_STS_BAD_CREATION_TYPE},
+        {"mirror of three", emptySetDisks(3), 1, elementsOn({0, 1, 2}), 0,
+         ORV_STS_MIRROR_NEEDS_TWO},
+        {"two disk sets", twoSets, 2, elementsOn({0, 1}), 0, ORV_STS_DISK_SETS_SPANNED},
+        {"a chunk the adapter cannot use", emptySetDisks(3), 2, elementsOn({0, 1}), 12345,
          ORV_STS_BAD_CHUNK_SIZE},
-        {"more elements than a container holds", emptyDisks(3), 3, elements({0, 1, 2, 0, 1}, 4096),
-         0, ORV_STS_TOO_MANY_ELEMENTS},
+        {"more elements than a container holds", emptySetDisks(3), 3,
+         elementsOn({0, 1, 2, 0, 1}, 4096), 0, ORV_STS_TOO_MANY_ELEMENTS},
         // The adapter's partition limit, not the count of numbers the host sees.
-        {"past the partition limit", emptyDisks(3, nearlyFull), 2, elements({0, 1}), 0,
+        {"past the partition limit", emptySetDisks(3, nearlyFull), 2, elementsOn({0, 1}), 0,
          ORV_STS_TOO_MANY_PARTITIONS},
-        {"space that is not free", emptyDisks(3), 2, elements({0, 1}, 64), 0, 147},
+        {"space that is not free", emptySetDisks(3), 2, elementsOn({0, 1}, 64), 0, 147},
     };
     for (Case& k : cases) {
         ORVAPI_CONTEXT& c = adapter(k.adapter);
@@ -104,8 +104,8 @@ TEST_F(PrimaryCreateTest, RefusalsSendNoCreationAndChangeNothing) {
         EXPECT_EQ(configuration(), before) << k.what;
     }
     // 250 partitions leave room for two more.
-    ORVAPI_CONTEXT& c = adapter(emptyDisks(3, room));
-    EXPECT_EQ(create(c, 2, elements({0, 1})), ORV_STS_OK);
+    ORVAPI_CONTEXT& c = adapter(emptySetDisks(3, room));
+    EXPECT_EQ(create(c, 2, elementsOn({0, 1})), ORV_STS_OK);
 }
 
 TEST_F(PrimaryCreateTest, TheTypeChoosesWhereTheNumberIsSearched) {
@@ -120,13 +120,13 @@ TEST_F(PrimaryCreateTest, TheTypeChoosesWhereTheNumberIsSearched) {
     }
     taken += "]";
     for (uint32_t type : {7u, 28u, 4u, 1u}) {
-        ORVAPI_CONTEXT& c = adapter(emptyDisks(6, taken));
+        ORVAPI_CONTEXT& c = adapter(emptySetDisks(6, taken));
         c.generalInformation.highestContainer = 23;
         ORV_CONTAINER_ID id{};
         const bool mirror = type == 28 || type == 1;
         ASSERT_EQ(
             create(c, type,
-                   elements(mirror ? std::vector<uint8_t>{0, 1} : std::vector<uint8_t>{0, 1, 2}),
+                   elementsOn(mirror ? std::vector<uint8_t>{0, 1} : std::vector<uint8_t>{0, 1, 2}),
                    &id),
             ORV_STS_OK)
             << type;
@@ -136,15 +136,15 @@ TEST_F(PrimaryCreateTest, TheTypeChoosesWhereTheNumberIsSearched) {
 }
 
 TEST_F(PrimaryCreateTest, ACreatedContainerIsNamedShownAndScrubbed) {
-    ORVAPI_CONTEXT& c = adapter(emptyDisks(3));
+    ORVAPI_CONTEXT& c = adapter(emptySetDisks(3));
     const char label[16] = {'D', 'A', 'T', 'A', ' ', ' ', ' ', ' ',
                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     ORV_CONTAINER_ID id{};
     const ORV_CACHE_PARAMS untouched{0, 0};
     const uint64_t from = uboemu::requestCount();
-    ASSERT_EQ(create(c, 4, elements({0, 1, 2}), &id, label, 0, &untouched), ORV_STS_OK);
+    ASSERT_EQ(create(c, 4, elementsOn({0, 1, 2}), &id, label, 0, &untouched), ORV_STS_OK);
     EXPECT_EQ(id.number, 0u);
-    Json k = containerDoc(0);
+    ubotest::Json k = containerDoc(0);
     EXPECT_EQ(k["type"], "raid5");
     EXPECT_EQ(k["label"], "DATA            ");
     EXPECT_EQ(procScsi(), "Attached devices:\nscsi add-single-device 0 0 0 0\n");
@@ -162,25 +162,25 @@ TEST_F(PrimaryCreateTest, ACreatedContainerIsNamedShownAndScrubbed) {
                     {15, {0, 1, 2, 3}, "mirror_scrub@0"},
                     {26, {0, 1, 2, 3, 4, 5}, "raid5_scrub@0"}};
     for (const auto& k : scrubbed) {
-        ORVAPI_CONTEXT& e = adapter(emptyDisks(6));
-        ASSERT_EQ(create(e, k.type, elements(k.disks)), ORV_STS_OK) << k.type;
+        ORVAPI_CONTEXT& e = adapter(emptySetDisks(6));
+        ASSERT_EQ(create(e, k.type, elementsOn(k.disks)), ORV_STS_OK) << k.type;
         EXPECT_EQ(jobs(), std::vector<std::string>{k.job}) << k.type;
         EXPECT_EQ(procScsi(), "Attached devices:\nscsi add-single-device 0 0 0 0\n") << k.type;
     }
 
     // The types without an operation after creation start none, and the
     // container numbers the host cannot see are not shown to it.
-    ORVAPI_CONTEXT& d = adapter(emptyDisks(3));
+    ORVAPI_CONTEXT& d = adapter(emptySetDisks(3));
     d.generalInformation.containerCountWord = 0;
-    ASSERT_EQ(create(d, 30, elements({0, 1, 2})), ORV_STS_OK);
+    ASSERT_EQ(create(d, 30, elementsOn({0, 1, 2})), ORV_STS_OK);
     EXPECT_TRUE(jobs().empty());
     EXPECT_EQ(procScsi(), "Attached devices:\n");
 }
 
 TEST_F(PrimaryCreateTest, ClearTypesClearTheNewContainer) {
-    ORVAPI_CONTEXT& c = adapter(emptyDisks(3));
+    ORVAPI_CONTEXT& c = adapter(emptySetDisks(3));
     const uint64_t from = uboemu::requestCount();
-    ASSERT_EQ(create(c, 8, elements({0, 1, 2})), ORV_STS_OK);
+    ASSERT_EQ(create(c, 8, elementsOn({0, 1, 2})), ORV_STS_OK);
     std::vector<uint32_t> clears;
     for (const uboemu::RecordedRequest& r : uboemu::requestsSince(from))
         if (r.code == uboemu::kSendFib && word(r.record, 32) == 2 &&
@@ -191,26 +191,26 @@ TEST_F(PrimaryCreateTest, ClearTypesClearTheNewContainer) {
 
     // A host that announces disks itself: the container is not shown, and
     // is cleared once the host has settled.
-    ORVAPI_CONTEXT& d = adapter(emptyDisks(3));
+    ORVAPI_CONTEXT& d = adapter(emptySetDisks(3));
     d.generalInformation.osType = 10;
     const uint64_t slept = uboemu::sleptMilliseconds();
-    ASSERT_EQ(create(d, 8, elements({0, 1, 2})), ORV_STS_OK);
+    ASSERT_EQ(create(d, 8, elementsOn({0, 1, 2})), ORV_STS_OK);
     EXPECT_GE(uboemu::sleptMilliseconds() - slept, 30000u);
     EXPECT_EQ(procScsi(), "Attached devices:\n");
 }
 
 TEST_F(PrimaryCreateTest, AFailingCacheSettingIsTheAnswerAndTheContainerStays) {
-    ORVAPI_CONTEXT& c = adapter(emptyDisks(3, R"(, "faults": [{"type": "reply", "code": 111,
+    ORVAPI_CONTEXT& c = adapter(emptySetDisks(3, R"(, "faults": [{"type": "reply", "code": 111,
                                                                "reply": 0}])"));
     const ORV_CACHE_PARAMS cache{1, 0};
     ORV_CONTAINER_ID id{};
-    EXPECT_EQ(create(c, 3, elements({0}), &id, nullptr, 0, &cache), ORV_STS_CACHE_SET_FAILED);
+    EXPECT_EQ(create(c, 3, elementsOn({0}), &id, nullptr, 0, &cache), ORV_STS_CACHE_SET_FAILED);
     EXPECT_FALSE(containerDoc(0).is_null());
 }
 
 TEST_F(PrimaryCreateTest, Raid50GroupsComeFromTheCaller) {
-    ORVAPI_CONTEXT& c = adapter(emptyDisks(6));
-    std::vector<ORV_FREE_SPACE> six = elements({0, 1, 2, 3, 4, 5});
+    ORVAPI_CONTEXT& c = adapter(emptySetDisks(6));
+    std::vector<ORV_FREE_SPACE> six = elementsOn({0, 1, 2, 3, 4, 5});
     ORV_CONTAINER_ID id{};
     const std::string before = configuration();
     EXPECT_EQ(OrvCreateRaid50Container(c.handle, &id, 4, nullptr, 3, 6, six.data(), 0, nullptr),

@@ -38,7 +38,7 @@ std::string staleAdapter(const std::string& faults) {
            faults;
 }
 
-ORV_DEVICE_ID drive(uint8_t target) {
+ORV_DEVICE_ID targetDrive(uint8_t target) {
     ORV_DEVICE_ID d{};
     d.target = target;
     return d;
@@ -60,12 +60,12 @@ TEST_F(StaleAfterTest, ACommandCarriedOutButAnsweredWithAFailureLeavesTheCacheSt
     const Case cases[] = {
         {"reconfigure onto disk 4", CT_GEN_MORPH,
          [](ORVAPI_CONTEXT& c) {
-             const ORV_DEVICE_ID four = drive(4);
+             const ORV_DEVICE_ID four = targetDrive(4);
              CT_GenMorph(c, 1, kCreateRaid5, 1, &four, 32 * 1024, 8000 * 512, true);
          }},
         {"extend volume 3 onto disk 4", CT_VOLUME_ADD,
          [](ORVAPI_CONTEXT& c) {
-             const int32_t cookie = DeviceIdToDevCookie(c, drive(4));
+             const int32_t cookie = DeviceIdToDevCookie(c, targetDrive(4));
              const int32_t slice =
                  CT_GetSliceFromDevt(c, static_cast<uint32_t>(cookie), true, nullptr);
              CT_VolumeAdd(c, 3, static_cast<uint32_t>(slice), 4096);
