@@ -26,8 +26,10 @@ INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
 
 
 def target_entries(entries, target):
+    # The target's sources, not the build of its precompiled header.
     marker = "CMakeFiles/%s.dir/" % target
-    return [e for e in entries if marker in e.get("output", e["command"])]
+    return [e for e in entries
+            if marker in e.get("output", e["command"]) and "cmake_pch" not in e["file"]]
 
 
 def batch_index(entry):
@@ -37,9 +39,11 @@ def batch_index(entry):
 
 def sources_of(entries):
     # In the order of the batches, which is the order of the sources: a name
-    # hides another only from the sources after it.
+    # hides another only from the sources after it. Where the target has
+    # batches, a source outside them is compiled alone by design.
+    batched = [e for e in entries if batch_index(e) >= 0]
     sources = []
-    for e in sorted(entries, key=batch_index):
+    for e in sorted(batched or entries, key=batch_index):
         path = os.path.join(e["directory"], e["file"])
         if "/Unity/unity_" in path:
             with open(path) as f:
@@ -50,19 +54,41 @@ def sources_of(entries):
 
 
 def syntax_command(entry, whole):
+    # The target's command without what only code generation needs (the
+    # sanitizers, optimization, debug information) and without its
+    # precompiled header, which was built with those: its header is included
+    # as text at the top of the file instead (through -include, clang would
+    # find the precompiled one beside it). A check of names needs none of
+    # them, and runs several times faster without. Returns the command and
+    # the headers to include first.
     args = shlex.split(entry["command"])
     out = []
-    skip = False
-    for a in args:
-        if skip:
-            skip = False
-        elif a in ("-o", "-MF", "-MT", "-MQ"):
-            skip = True
-        elif a in ("-c", "-MD", "-MMD") or a == entry["file"]:
-            pass
-        else:
-            out.append(a)
-    return out + ["-fsyntax-only", whole]
+    first = []
+    i = 0
+    while i < len(args):
+        a = args[i]
+        nxt = args[i + 1:i + 4]
+        if a == "-Xclang" and nxt[:2] == ["-include-pch", "-Xclang"]:
+            i += 4
+            continue
+        if a == "-Xclang" and nxt[:2] == ["-include", "-Xclang"] and len(nxt) == 3:
+            first.append(nxt[2])
+            i += 4
+            continue
+        if a == "-include" and i + 1 < len(args):  # g++'s form
+            first.append(args[i + 1])
+            i += 2
+            continue
+        if a in ("-o", "-MF", "-MT", "-MQ"):
+            i += 2
+            continue
+        if (a in ("-c", "-MD", "-MMD", "-Winvalid-pch") or a == entry["file"] or
+                a.startswith(("-fsanitize", "-fno-sanitize", "-O", "-g"))):
+            i += 1
+            continue
+        out.append(a)
+        i += 1
+    return out + ["-fsyntax-only", whole], first
 
 
 def check(entries, target, scratch):
@@ -71,10 +97,11 @@ def check(entries, target, scratch):
     if not sources:
         return 2, "%s: no sources found in the compile commands" % target
     whole = os.path.join(scratch, target + "_whole.cpp")
+    command, first = syntax_command(mine[0], whole)
     with open(whole, "w") as f:
-        f.write("".join('#include "%s"\n' % s for s in sources))
+        f.write("".join('#include "%s"\n' % s for s in first + sources))
     env = dict(os.environ, LC_ALL="C")  # the compiler's messages in ASCII quotes
-    r = subprocess.run(syntax_command(mine[0], whole), cwd=mine[0]["directory"], env=env,
+    r = subprocess.run(command, cwd=mine[0]["directory"], env=env,
                        capture_output=True, text=True, errors="replace")
     return r.returncode, r.stderr
 
