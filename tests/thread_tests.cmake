@@ -25,7 +25,7 @@ set(RAID_THREAD_TESTS
 set(RAID_SESSION_TRANSCRIPTS "^ubocli/")
 set(RAID_SESSION_TRANSCRIPTS_LEFT_OUT
     # They open no adapter.
-    history_size remote_mail start terminal
+    history_size remote_mail start terminal terminal_meta
     # They run vk_cli-emu as well, which the tsan tree does not build.
     fail_after_values number_fields_as_text scenario_load_checks shared_sandbox
     # Its runs of every request under faults take 27 minutes there on two

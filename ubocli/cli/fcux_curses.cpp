@@ -51,14 +51,18 @@ void AppendCapability(const char* name) {
 // Keys keep their eighth bit: without meta mode curses strips it, and it
 // turns meta mode on by itself only when the output is an 8-bit terminal
 // (not when it is a file or a pipe), so that 0x83 would read as Ctrl-C and
-// 0xD1 as Q. Only the reading is asked for: the terminal's own meta-mode
-// sequence, which would change what its Alt key sends (for the shell after
-// the program too), is held back.
+// 0xD1 as Q. Only the reading is asked for: the terminal's meta-on sequence,
+// which would change what its Alt key sends (for the shell after the program
+// too), is never sent. meta() sends the string of the library's own copy of
+// the terminal description, the one tigetstr returns (the term.h variable is
+// another copy), so that string is emptied for the call and then put back.
 void KeepEighthBit(WINDOW* window) {
-    char* const sequence = meta_on;
-    meta_on = nullptr;
+    char* const sequence = tigetstr(const_cast<char*>("smm"));
+    const bool present = sequence != nullptr && sequence != reinterpret_cast<char*>(-1);
+    const char first = present ? sequence[0] : '\0';
+    if (present) sequence[0] = '\0';
     meta(window, TRUE);
-    meta_on = sequence;
+    if (present) sequence[0] = first;
 }
 
 // The windows for the current screen size.
