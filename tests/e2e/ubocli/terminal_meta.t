@@ -44,3 +44,12 @@ interrupt signal. The waits below only guard against a hang.
   between the prompts: b'\r'
   ended by signal 2
   meta on sent: 0 meta off sent: 0
+
+With its input a pipe and its output a file (a screen that may be shown on
+a terminal later) the sequence is never sent either, and the eighth bit is
+still kept: 0x83 is no Ctrl-C, so the session ends with its input.
+
+  $ printf 'x\203y\n' | TERM=xterm timeout 60 ubocli-emu > screen.out; echo "status $?"
+  status 1
+  $ "$PYTHON" -c 'import sys; out = open("screen.out", "rb").read(); print("meta on sent:", out.count(b"\x1b[?1034h"), "meta off sent:", out.count(b"\x1b[?1034l"))'
+  meta on sent: 0 meta off sent: 0
