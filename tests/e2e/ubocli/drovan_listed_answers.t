@@ -229,9 +229,9 @@ session, and the next process, list both containers.
 A drive's own INQUIRY (5) answered "not supported": that drive is left
 out, and the mirror keeps its number with the member missing; with both
 members' INQUIRY so (the second and third of the open), the mirror is listed
-with none, and the delete takes the mirror; its members, which it could not
-reach, may still hold its metadata: the delete says the mirror deleted,
-names them, and answers the failure.
+with none, and the delete takes the mirror; its members, which answered
+that they are not there, are gone and hold nothing it could wipe: the
+delete passes them over and answers its own success.
 
   $ machine plain 5:5:0x24
   $ cli 'open DVN0 : container list'
@@ -255,8 +255,6 @@ names them, and answers the failure.
    1    Volume  488MB            None    0:02:0 64.0KB: 488MB 
    single
   Executing: container delete 0 
-  Deleted; metadata not wiped on: 0:0 0:1
-  Command Error: <General failure: The requested function failed.>
   $ cli 'open DVN0 : container list' | tail -n +5
   ----- ------ ------ --- ------ ------- ------ -------------
    0    Volume  488MB            None    0:02:0 64.0KB: 488MB 
@@ -269,8 +267,8 @@ first one's drive so (the second INQUIRY of the open); a single numbered
 before a mirror made in the same session, whose drive is so when the tree is
 built again after the create (the ninth INQUIRY of the session). Neither
 shifts the other container, the delete of number 0 takes that volume and no
-other (saying it deleted, with the drive it could not wipe named, before the
-failure it answers), and the next process lists what is left. The clear that the create
+other (its drive, gone, is passed over, and the delete answers its own
+success), and the next process lists what is left. The clear that the create
 starts (INITIALIZE ARRAY, 0xBF) goes unannounced: the adapter's event of its
 start would have the event thread build the tree once more, this time with
 the drive, at a moment no test can name.
@@ -296,8 +294,6 @@ the drive, at a moment no test can name.
    1    Volume  488MB            None    0:01:0 64.0KB: 488MB 
    two
   Executing: container delete 0 
-  Deleted; metadata not wiped on: 0:0
-  Command Error: <General failure: The requested function failed.>
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
@@ -320,8 +316,6 @@ the drive, at a moment no test can name.
    1    Mirror  244MB            None    0:00:0 64.0KB: 244MB 
                                          0:01:0 64.0KB: 244MB 
   Executing: container delete 0 
-  Deleted; metadata not wiped on: 0:2
-  Command Error: <General failure: The requested function failed.>
   Executing: container list 
   Num          Total  Oth Chunk          Scsi   Partition    
   Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  

@@ -157,10 +157,14 @@ next listing and the next process's show it, so that whoever retries
 knows it is there.
 
 The default machine (a mirror over drives 0 and 1, drive 3 a global spare):
-every INQUIRY after the seventh fails, so no tree holds the new volume. Its
-clock is held, so that the event thread's poll, which builds the tree once
-more with requests that are not the session's, never comes between the
-create and the listing.
+every INQUIRY after the sixth fails, whichever thread sends it, so no tree
+holds the new volume. The event thread builds again, at its next step, a
+tree that a failed read left incomplete, and its steps come every few
+milliseconds: its 5 s pace runs on the program's own clock, which its
+sleeps move at once, the machine's clock held or not. It sends no INQUIRY
+before the create's build (the tree is whole until then), so the six that
+answer are the open's five and the create's first; after them its builds
+fail as the session's do.
 
   $ rm -rf "$UBO_EMU_ROOT" && mkdir -p "$UBO_EMU_ROOT"
   $ ubocli-emu 'controller list' > /dev/null 2>&1
@@ -171,7 +175,7 @@ create and the listing.
   > d.setdefault("host", {}).update(time=1000000000, clock="held")
   > json.dump(d, open(sys.argv[2], "w"))
   > PY
-  $ with default.json '[[{"type": "ioctl", "errno": "EIO", "opcode": 18, "skip": 6, "thread": "main"}]]'
+  $ with default.json '[[{"type": "ioctl", "errno": "EIO", "opcode": 18, "skip": 6}]]'
   $ cli 'open DVN0 : container create volume ((0,2,0),10G) : container list'
   Executing: open "DVN0" 
   Executing: container create volume ((BUS=0,ID=2,LUN=0),10,737,418,240 ) 
@@ -179,6 +183,28 @@ create and the listing.
   Command Error: <The driver cannot execute the requested IOCTL.>
   Executing: container list 
   Command Error: <The driver cannot execute the requested IOCTL.>
+
+The same in one session, where the event thread's build comes between the
+create and the listing: the session waits until the event thread has sent
+its first INQUIRY (the trace's first INQUIRY to the adapter that is not the
+session's own), and the listing, which waits for that build to end, still
+finds no tree that holds the new volume.
+
+  $ with default.json '[[{"type": "ioctl", "errno": "EIO", "opcode": 18, "skip": 6}]]'
+  $ mkfifo in18
+  $ UBO_EMU_TRACE=bytes ubocli-emu -s < in18 > out18 2> trace18 &
+  $ exec 3> in18
+  $ echo 'open DVN0' >&3; wait_for_text out18 'DVN0> '
+  $ echo 'container create volume ((0,2,0),10G)' >&3; wait_for_text out18 'DVN0> ' 2
+  $ wait_for_text trace18 'opcode 0x12 to 00 01 -> '
+  $ printf '%s\n' 'container list' 'close' 'exit' >&3; exec 3>&-; wait
+  $ sed -n '/Executing: container create/,/Executing: close/p' out18 | grep -v -e '^Stat:' -e '^$' -e '> $'
+  Executing: container create volume ((BUS=0,ID=2,LUN=0),10,737,418,240 ) 
+  Container -1 created
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  Executing: container list 
+  Command Error: <The driver cannot execute the requested IOCTL.>
+  Executing: close 
   $ unfault; cli 'open DVN0 : container list'
   Executing: open "DVN0" 
   Executing: container list 

@@ -261,10 +261,10 @@ are all absent is: two single-drive volumes, the same with a CD-ROM drive
 where the first one's drive should be (a volume the configuration lists
 keeps its number whatever stands at its device), and one before a mirror,
 have their listings and a delete of container 0 swept with these answers.
-A delete that went through although a member's wipe failed, or although a
-member's drive did not answer and so could not be wiped, says so on a line
-of its own before the failure it answers ("Deleted; metadata not wiped on:"
-and the members): that line is part of the report.
+A delete that went through although a member's wipe failed says so on a
+line of its own before the failure it answers ("Deleted; metadata not wiped
+on:" and the members): that line is part of the report. A member whose
+drive answered that it is not there is gone: the delete passes it over.
 
 A label, a delete and a create are each followed by a listing in the same
 session: a change that failed after it acted must not leave the session
@@ -470,7 +470,7 @@ numbers it gave, while a fresh process numbers what is left from 0).
                                                                notready05        7        1         6        0     0      0
     'open DVN0 : container delete 0'                           illegal24         7        3         4        0     0      0
                                                                illegal25         7        2         5        0     0      0
-                                                               notready05        7        2         5        0     0      0
+                                                               notready05        7        1         6        0     0      0
   machine first
     command                                                    kind       requests reported unchanged excepted known faulty
     'open DVN0 : container list /full : disk list : task list' illegal24        11        3         8        0     0      0

@@ -87,13 +87,13 @@ void takeDevicePage(QuonAdapter* adapter, QuonConfig* config, const uint8_t* ent
         return;
     }
     // The configuration lists a single drive's volume, but no hard drive
-    // takes it: the drive did not answer, or another kind of device stands
+    // takes it: the drive is gone (it answered that it is not there, or
+    // nothing stands at its address), or another kind of device stands
     // there. The volume keeps its place and its number among the logical
     // drives all the same, without its drive, as an array whose members
     // are all absent does.
     addToConfig(adapter, config,
-                QuonBasicLogicalDrive::buildSingleWithoutDrive(adapter, path, page, !node, channel,
-                                                               deviceID));
+                QuonBasicLogicalDrive::buildSingleWithoutDrive(adapter, path, page));
 }
 
 }  // namespace

@@ -57,11 +57,8 @@ std::vector<QuonHardDrive*> chunkDrives(QuonBasicLogicalDrive* ld, Adapter* a) {
 }
 
 // A member as the text of a failed delete names it: " channel:device".
-std::string memberName(int32_t channel, int32_t device) {
-    return " " + std::to_string(channel) + ":" + std::to_string(device);
-}
 std::string memberName(const QuonHardDrive* d) {
-    return memberName(channelOf(d), d->getDeviceID());
+    return " " + std::to_string(channelOf(d)) + ":" + std::to_string(d->getDeviceID());
 }
 
 std::string memberList(const std::string& names) {
@@ -200,6 +197,10 @@ ReturnStructure QuonBasicLogicalDrive::remove(std::string* note, bool* deleted) 
     }
     ReturnStructure wipeFailure(kRcSuccess);
     std::string notWiped;
+    // Only the members whose drive the tree holds are wiped. A tree that is
+    // used is whole, so a member without a drive there is gone (its drive
+    // answered that it is not there, or nothing stands at its address): it
+    // holds nothing the delete could wipe, and is passed over.
     for (QuonHardDrive* d : chunkDrives(this, a)) {
         // The drive's first sector goes with its metadata: a clear that
         // fails leaves the drive not wiped, as a failed wipe does.
@@ -207,13 +208,6 @@ ReturnStructure QuonBasicLogicalDrive::remove(std::string* note, bool* deleted) 
         if (const ReturnStructure z = d->clearFirstSector(); !failed(w) && failed(z)) w = z;
         (failed(w) ? notWiped : wiped) += memberName(d);
         if (failed(w)) wipeFailure = w;
-    }
-    // A member whose drive did not answer at the build may still hold the
-    // array's metadata and its first sector: its wipe did not take place,
-    // and it is named as a failed one is.
-    for (const auto& [channel, device] : unanswered_) {
-        notWiped += memberName(channel, device);
-        if (!failed(wipeFailure)) wipeFailure = ReturnStructure(kRcBadStatus);
     }
     ReturnStructure result;
     if (single) {

@@ -188,13 +188,10 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildArray(QuonAdapter* a,
         }
         const int32_t channel = rec->getBusIndex(), device = rec->getDevice();
         QuonHardDrive* d = driveAt(a, channel, device);
-        if (!d) {
-            // Nothing answered there: the drive may still hold the array's
-            // metadata, which a delete then cannot reach.
-            if (!a->getObject(key, kUnset, kUnset, channel, device))
-                node->unanswered_.emplace_back(channel, device);
-            continue;
-        }
+        // No hard drive there: in a whole tree the member's drive is gone
+        // (it answered that it is not there, or no drive stands at its
+        // address), and the array has no chunk on it.
+        if (!d) continue;
         JovMetaData own;
         {
             JovReadMetaData read(key, d->getDevicePath());
@@ -279,12 +276,9 @@ QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildSingleDrive(QuonAdapter* a, Q
 }
 
 QuonBasicLogicalDrive* QuonBasicLogicalDrive::buildSingleWithoutDrive(
-    QuonAdapter* a, const DevicePath& p, const JovDeviceConfigPage& e, bool unanswered,
-    int32_t channel, int32_t device) {
+    QuonAdapter* a, const DevicePath& p, const JovDeviceConfigPage& e) {
     const JovMetaData none;
-    QuonBasicLogicalDrive* node = singleNode(a, p, e, none, false);
-    if (unanswered) node->unanswered_.emplace_back(channel, device);
-    return node;
+    return singleNode(a, p, e, none, false);
 }
 
 }  // namespace ubo::drovan

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "ubocli/drovan/model/byte_buffer.h"
 #include "ubocli/drovan/model/logical_drive.h"
@@ -38,9 +36,9 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     // As remove(); when a step after the array's block fails, `note` (when
     // given) names the members whose metadata was already wiped; `deleted`
     // (when given) is set once the controller has deleted the array, even
-    // when a member's wipe failed. A deleted array whose member kept its
-    // metadata (its wipe failed, or its drive did not answer at the build)
-    // answers that failure, and `note` names those members.
+    // when a member's wipe failed. A deleted array whose member's wipe
+    // failed answers that failure, and `note` names those members; a member
+    // whose drive is gone is passed over.
     ReturnStructure remove(std::string* note, bool* deleted = nullptr);
     ReturnStructure setPriority(int32_t value, int32_t level) override;
     virtual ReturnStructure initialize(int32_t mode, int32_t level);
@@ -60,14 +58,10 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     // A single drive the configuration lists at `path` without a hard drive
     // there to take it: the volume without its drive (no member, no name),
     // so that it keeps its place among the logical drives and can still be
-    // deleted. `unanswered` is true when nothing answered at the drive's
-    // address (channel, device): a delete then names that drive as one
-    // whose metadata it could not wipe.
+    // deleted.
     static QuonBasicLogicalDrive* buildSingleWithoutDrive(QuonAdapter* adapter,
                                                           const DevicePath& path,
-                                                          const JovDeviceConfigPage& e,
-                                                          bool unanswered, int32_t channel,
-                                                          int32_t device);
+                                                          const JovDeviceConfigPage& e);
 
     DevicePath getPath() const { return path_; }
     uint32_t getUniqueID() const { return uniqueID_; }
@@ -79,13 +73,6 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     void setNameField(const uint8_t* sixteen);
     // At most 32 characters.
     void setDescriptor(const char* text);
-
-    // The members (channel, device) the configuration names whose drive
-    // did not answer at the build: the tree holds no drive for them, so a
-    // delete cannot wipe their metadata.
-    const std::vector<std::pair<int32_t, int32_t>>& getUnansweredMembers() const {
-        return unanswered_;
-    }
 
     // Sub-state for none.
     static constexpr int32_t kNoSubState = 2147483647;
@@ -106,7 +93,6 @@ class QuonBasicLogicalDrive : public BasicLogicalDrive {
     char descriptor_[33] = {};
     uint16_t deviceID_;
     uint16_t channelNumber_;
-    std::vector<std::pair<int32_t, int32_t>> unanswered_;
 };
 
 }  // namespace ubo::drovan

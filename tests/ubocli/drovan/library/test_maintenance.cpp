@@ -266,13 +266,12 @@ TEST_F(LibraryTest, AFailedRemoveUnblocksTheArrayAndNamesTheWipedMembers) {
     EXPECT_EQ(note, "");
 }
 
-// A member whose drive did not answer at the build (its INQUIRY answered
-// that nothing is there) has no drive in the tree, so the delete cannot
-// wipe it: once the controller deleted the array, the delete answers a
-// failure and the note names that drive. Another kind of device at a
-// single's address holds nothing of the volume's: the delete is a plain
-// success.
-TEST_F(LibraryTest, ARemoveNamesTheMembersItCouldNotReach) {
+// A member whose drive is gone holds nothing the delete could wipe: its
+// drive answered its INQUIRY that it is not there, or no drive stands at
+// its address. The tree has no drive for it, the delete passes it over and
+// answers its own success, with no note. So does a single whose drive is
+// gone, and one at a CD-ROM drive, which holds nothing of the volume's.
+TEST_F(LibraryTest, ARemovePassesOverTheMembersThatAreGone) {
     // The INQUIRY of drive n is the (n + 1)-th of the build; the adapter's
     // own comes first.
     auto notThere = [](int drive) {
@@ -283,29 +282,26 @@ TEST_F(LibraryTest, ARemoveNamesTheMembersItCouldNotReach) {
     struct Case {
         const char* name;
         std::string channels, arrays, extra;
-        int32_t rc;
-        const char* note;
         std::vector<int> opcodes;
     } cases[] = {
-        {"a single whose drive did not answer",
+        {"a single whose drive answered that it is not there",
          kDisks,
          single,
          notThere(3),
-         kRcBadStatus,
-         "Deleted; metadata not wiped on: 0:3",
          {0xA0, 0x4A}},
-        {"a mirror whose second member did not answer",
+        {"a mirror whose second member answered that it is not there",
          kDisks,
          mirror(),
          notThere(1),
-         kRcBadStatus,
-         "Deleted; metadata not wiped on: 0:1",
+         {0xA0, 0x4C, 0x99, 0x2A, 0xBB}},
+        {"a mirror whose second member is not on the channel",
+         R"([{"type": "sata", "devices": [{"id": 0, "capacity": 100000}]}])",
+         mirror(),
+         "",
          {0xA0, 0x4C, 0x99, 0x2A, 0xBB}},
         {"a single at a CD-ROM",
          sataDisks(3, R"({"id": 3, "type": "cdrom"})"),
          single,
-         "",
-         kRcSuccess,
          "",
          {0xA0, 0x4A}},
     };
@@ -318,9 +314,9 @@ TEST_F(LibraryTest, ARemoveNamesTheMembersItCouldNotReach) {
         std::string note;
         bool deleted = false;
         const ReturnStructure r = lib_->deleteLogicalDrive(kLd, &note, &deleted);
-        EXPECT_EQ(r.GetReturnCode(), k.rc);
+        EXPECT_EQ(r.GetReturnCode(), kRcSuccess);
         EXPECT_TRUE(deleted);
-        EXPECT_EQ(note, k.note);
+        EXPECT_EQ(note, "");
         std::vector<int> sent = opcodesSince(since);
         // The mirror's progress read (0x5A) comes before its block.
         sent.erase(std::remove(sent.begin(), sent.end(), 0x5A), sent.end());
