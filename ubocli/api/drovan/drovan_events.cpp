@@ -6,6 +6,7 @@
 // hands them to the general callback and the task-progress callbacks.
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "ubocli/api/core/api_trace.h"
@@ -45,9 +46,17 @@ bool isEventPayload(const StorShMem::Record& r) {
     return get32(p, kPayKind) == kPayloadKind && get32(p, kPayLength) == kPayloadBytes;
 }
 
-// Every event payload of the store from `first` on, read under the store
-// mutex only.
-std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, uint32_t first) {
+// Whether `sequence` comes at or after `first`. The numbers go on from the
+// store's last record and wrap (0 follows 0xFFFFFFFF), and the store holds
+// at most 99 of them: one counts as later when it lies less than half the
+// number space ahead.
+bool atOrAfter(uint32_t sequence, uint32_t first) {
+    return static_cast<int32_t>(sequence - first) >= 0;
+}
+
+// Every event payload of the store from `first` on (every one without it),
+// read under the store mutex only.
+std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, std::optional<uint32_t> first) {
     std::vector<StoredEvent> out;
     CAutoMutex hold(h.eventStoreMutex);
     if (h.eventStore == nullptr) return out;
@@ -58,7 +67,7 @@ std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, uint32_t first) {
         if (!isEventPayload(r)) continue;
         StoredEvent e;
         e.sequence = get32(payloadOf(r), kPaySequence);
-        if (e.sequence < first) continue;
+        if (first && !atOrAfter(e.sequence, *first)) continue;
         std::memcpy(e.event, payloadOf(r) + kPayEvent, kDrovanEventBytes);
         out.push_back(e);
     }
@@ -242,7 +251,7 @@ ORV_STATUS Drovan_StartEventThread(ORVAPI_CONTEXT& c) {
     h->nextAdapterLogSeq = h->nextStoreSeq = 0;
     openStore(*h);
     // Events already in the store are not this session's.
-    std::vector<StoredEvent> old = readStore(*h, 0);
+    std::vector<StoredEvent> old = readStore(*h, std::nullopt);
     if (!old.empty()) h->nextStoreSeq = old.back().sequence + 1;
     h->rescanEvents = 0;
     h->progressReports = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/api/events/aif_translate.h"
 #include "ubocli/api/events/task_list.h"
+#include "ubocli/drovan/transport/stor_shmem.h"
 
 namespace {
 
@@ -208,6 +210,53 @@ TEST_F(DrovanEvents, StoredExtendedEventsNameTheirContainerByThisHandlesNumber) 
         EXPECT_EQ(get32(event, 8 + 24), r.at24);
         EXPECT_EQ(get32(event, 8 + 28), r.uid);
     }
+}
+
+// The store's numbers go on from its last record, so the one after
+// 0xFFFFFFFF is 0: what the store held at the open stays undelivered and
+// each event posted after it arrives once, however many reads follow.
+TEST_F(DrovanEvents, StoreNumbersThatWrapDeliverEachEventOnce) {
+    constexpr uint32_t kOld = 0xEE;
+    const auto extended = [](uint32_t tag) {
+        std::array<uint8_t, 320> body{};
+        put32(body.data(), 4, 2);  // a group that names no container
+        put32(body.data(), 8, 1);
+        put32(body.data(), 40, tag);
+        return body;
+    };
+    {
+        drovan::StorShMem store(512, "-0-orv");
+        drovan::StorShMem::Record r{};
+        put32(r.data(), 0, 340);
+        uint8_t* payload = r.data() + 6;
+        put32(payload, 0, 1);
+        put32(payload, 4, 0xFFFFFFFF);
+        put32(payload, 8, 340);
+        put32(payload, 12, 1u << 28);
+        std::memcpy(payload + 12 + 8, extended(kOld).data(), 320);
+        ASSERT_TRUE(store.append(r.data()));
+    }
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);  // polling on from here
+    // Each post is waited for before the next: every arrival is a read of
+    // the store that holds the events before it too.
+    std::vector<uint32_t> arrived;
+    for (uint32_t tag = 1; tag <= 3; ++tag) {
+        DrovanPostEvent(*d, PostTarget::Store, kEvExtended, extended(tag).data(), 320);
+        bool got = false;
+        for (int i = 0; i < 4000 && !got; ++i) {
+            while (Drovan_PollForEvent(d, 328, event) == ORV_STS_OK) {
+                if (get32(event, 0) != 1u << 28) continue;
+                arrived.push_back(get32(event, 8 + 40));
+                got = arrived.back() == tag;
+            }
+            if (!got) faos_Sleep(5);
+        }
+        ASSERT_TRUE(got) << "event " << tag << " never arrived";
+    }
+    EXPECT_EQ(arrived, (std::vector<uint32_t>{1, 2, 3}));
 }
 
 TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {
