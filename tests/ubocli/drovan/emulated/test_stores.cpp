@@ -475,6 +475,7 @@ TEST_F(Stores, AnotherStoreThatCannotGoBackIsLeftAndSaid) {
             putStore(path, {130, 131, 132});
         };
         seam.exchangesLeft = 1;
+        const size_t before = std::filesystem::file_size(path);
         testing::internal::CaptureStderr();
         EXPECT_TRUE(store.append(recordOf(2).data()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -482,7 +483,7 @@ TEST_F(Stores, AnotherStoreThatCannotGoBackIsLeftAndSaid) {
                               "left at /var/lock/StorShMem-512-41-evt") +
                       kept + ": Input/output error\n");
         EXPECT_FALSE(std::filesystem::exists(path + ".new"));
-        EXPECT_EQ(std::filesystem::file_size(path), 4u * 520);
+        EXPECT_EQ(std::filesystem::file_size(path), before + 520);
         // The next append leaves it where it is.
         seam.exchangesLeft = -1;
         testing::internal::CaptureStderr();
