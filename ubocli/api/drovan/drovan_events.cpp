@@ -46,14 +46,6 @@ bool isEventPayload(const StorShMem::Record& r) {
     return get32(p, kPayKind) == kPayloadKind && get32(p, kPayLength) == kPayloadBytes;
 }
 
-// Whether `sequence` comes at or after `first`. The numbers go on from the
-// store's last record and wrap (0 follows 0xFFFFFFFF), and the store holds
-// at most 99 of them: one counts as later when it lies less than half the
-// number space ahead.
-bool atOrAfter(uint32_t sequence, uint32_t first) {
-    return static_cast<int32_t>(sequence - first) >= 0;
-}
-
 // Every event payload of the store from `first` on (every one without it),
 // read under the store mutex only.
 std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, std::optional<uint32_t> first) {
@@ -67,7 +59,7 @@ std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, std::optional<uint32_t> fir
         if (!isEventPayload(r)) continue;
         StoredEvent e;
         e.sequence = get32(payloadOf(r), kPaySequence);
-        if (first && !atOrAfter(e.sequence, *first)) continue;
+        if (first && !DrovanSeqAtOrAfter(e.sequence, *first)) continue;
         std::memcpy(e.event, payloadOf(r) + kPayEvent, kDrovanEventBytes);
         out.push_back(e);
     }
@@ -141,13 +133,15 @@ void translateStored(DROVAN_HANDLE& h, uint8_t* event) {
 // Reads the store under its own mutex, then translates and refreshes under
 // the back-end mutex: the refresh rebuilds the tree the entries walk.
 void storeStep(DROVAN_HANDLE& h) {
-    std::vector<StoredEvent> events = readStore(h, h.nextStoreSeq);
+    std::vector<StoredEvent> events =
+        readStore(h, h.storeSeqSet ? std::optional<uint32_t>(h.nextStoreSeq) : std::nullopt);
     if (events.empty()) return;
     DrovanLock lock;
     for (StoredEvent& e : events) {
         translateStored(h, e.event);
         h.eventQueue.enqueue(e.event);
         h.nextStoreSeq = e.sequence + 1;
+        h.storeSeqSet = true;
     }
 }
 
@@ -249,10 +243,14 @@ ORV_STATUS Drovan_StartEventThread(ORVAPI_CONTEXT& c) {
     h->stopRequested = 0;
     h->pollIntervalMs = 5000;
     h->nextAdapterLogSeq = h->nextStoreSeq = 0;
+    h->adapterLogSeqSet = h->storeSeqSet = false;
     openStore(*h);
     // Events already in the store are not this session's.
     std::vector<StoredEvent> old = readStore(*h, std::nullopt);
-    if (!old.empty()) h->nextStoreSeq = old.back().sequence + 1;
+    if (!old.empty()) {
+        h->nextStoreSeq = old.back().sequence + 1;
+        h->storeSeqSet = true;
+    }
     h->rescanEvents = 0;
     h->progressReports = 0;
     try {
