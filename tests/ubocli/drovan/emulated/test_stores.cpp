@@ -21,6 +21,7 @@
 #include "tests/ubocli/drovan/emulated/lock_waiters.h"
 #include "tests/ubocli/drovan/emulated/store_fault_seam.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
+#include "ubocli/os/os_seam.h"
 
 using namespace ubo::drovan;
 
@@ -69,6 +70,25 @@ TEST_F(Stores, FirstAppendCreatesTheFileAndItsLock) {
     ASSERT_EQ(::stat((lockDir() + "/.StorLock-512-0-orv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0770u & ~mask);
     EXPECT_FALSE(std::filesystem::exists(lockDir() + "/StorShMem-512-0-orv.new"));
+}
+
+// The emulated host may run the program as a user other than the one who
+// runs the emulator (root, say, while rehearsing as anyone): the files the
+// program makes are that user's, so the store it wrote is read back and
+// appended to, and so are the adapter lock files it makes.
+TEST_F(Stores, AStoreIsReadBackWhenTheHostRunsAsAnotherUser) {
+    const uid_t host = ::geteuid() == 0 ? 1000 : 0;
+    load(R"({"host": {"uid": )" + std::to_string(host) + "}}");
+    ASSERT_EQ(ubo::sys::os().getuid(), host);
+    StorShMem store(512, "-49-evt");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.append(recordOf(1).data()));
+    EXPECT_TRUE(store.append(recordOf(2).data()));
+    EXPECT_EQ(store.getCount(), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    uint8_t r[520];
+    store.getRecord(1, r);
+    EXPECT_EQ(numberOf(r), 2u);
 }
 
 TEST_F(Stores, KeepsTheNewestNinetyNine) {
