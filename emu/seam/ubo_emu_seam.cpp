@@ -109,13 +109,15 @@ class UboEmuSeam final : public OsSeam {
 
     int stat(const char* path, struct ::stat* st) override {
         std::string p;
-        if (!place(path, p)) return p.empty() ? fail(EFAULT) : ::stat(p.c_str(), st);
+        if (!place(path, p))
+            return p.empty() ? fail(EFAULT) : asHostUser(::stat(p.c_str(), st), st);
         return uboemu::emuStat(p, st, true);
     }
 
     int lstat(const char* path, struct ::stat* st) override {
         std::string p;
-        if (!place(path, p)) return p.empty() ? fail(EFAULT) : ::lstat(p.c_str(), st);
+        if (!place(path, p))
+            return p.empty() ? fail(EFAULT) : asHostUser(::lstat(p.c_str(), st), st);
         return uboemu::emuStat(p, st, false);
     }
 
@@ -128,7 +130,14 @@ class UboEmuSeam final : public OsSeam {
                 return 0;
             }
         }
-        return ::fstat(fd, st);
+        return asHostUser(::fstat(fd, st), st);
+    }
+
+    // The real files the program makes belong, for the program, to the user
+    // the emulated host runs it as (getuid).
+    static int asHostUser(int rc, struct ::stat* st) {
+        if (rc == 0 && st->st_uid == ::geteuid()) st->st_uid = uboemu::hostInfo().uid;
+        return rc;
     }
 
     int unlink(const char* path) override {

@@ -57,8 +57,7 @@ void formatPath(CLock& lock, const char* adapter) {
 bool soundLockFile(int fd) {
     struct ::stat st {};
     if (sys::os().fstat(fd, &st) != 0) return false;
-    // The owner is compared with the real effective user: the file is real.
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+    return S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid() && st.st_nlink == 1;
 }
 
 // One open of the lock file, read-write, never through a link.

@@ -90,6 +90,10 @@ class CDrovanAdapter {
     DrovanProgressTable* progressTable;
     uint32_t nextAdapterLogSeq = 0;
     uint32_t nextStoreSeq = 0;
+    // Whether the number above was taken from a record: until then every
+    // record is new, whatever its number.
+    bool adapterLogSeqSet = false;
+    bool storeSeqSet = false;
     drovan::StorShMem* eventStore = nullptr;
     CMutexHandle* eventStoreMutex;
     uint32_t containerMap[kDrovanMapSlots] = {};

@@ -391,12 +391,17 @@ void DrovanAdapterLogStep(DROVAN_HANDLE& h, bool firstPass) {
         if (rec.getLength() < static_cast<int32_t>(kLogEntry + kEventEntrySize)) continue;
         uint8_t entry[kEventEntrySize];
         std::memcpy(entry, rec.getData() + kLogEntry, sizeof entry);
+        // The log's numbers wrap: after 0xFFFFFFFF every entry is at or past
+        // 0, and those before the wrap have been taken already.
+        const uint32_t sequence = get32(entry, kEntSequence);
+        if (h.adapterLogSeqSet && !DrovanSeqAtOrAfter(sequence, h.nextAdapterLogSeq)) continue;
         if (get32(entry, kEntPresent) != 0 && get32(entry, kEntSize) == kEventEntrySize &&
             !firstPass) {
             // Each record may rebuild the tree: the adapter is found anew.
             if (QuonAdapter* a = DrovanFindAdapter(h)) processRecord(h, a, entry + kEntRecord);
         }
-        h.nextAdapterLogSeq = get32(entry, kEntSequence) + 1;
+        h.nextAdapterLogSeq = sequence + 1;
+        h.adapterLogSeqSet = true;
     }
     if (firstPass) DrovanRefreshContainerMap(h);
 }

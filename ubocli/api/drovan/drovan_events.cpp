@@ -6,6 +6,7 @@
 // hands them to the general callback and the task-progress callbacks.
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "ubocli/api/core/api_trace.h"
@@ -45,9 +46,9 @@ bool isEventPayload(const StorShMem::Record& r) {
     return get32(p, kPayKind) == kPayloadKind && get32(p, kPayLength) == kPayloadBytes;
 }
 
-// Every event payload of the store from `first` on, read under the store
-// mutex only.
-std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, uint32_t first) {
+// Every event payload of the store from `first` on (every one without it),
+// read under the store mutex only.
+std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, std::optional<uint32_t> first) {
     std::vector<StoredEvent> out;
     CAutoMutex hold(h.eventStoreMutex);
     if (h.eventStore == nullptr) return out;
@@ -58,7 +59,7 @@ std::vector<StoredEvent> readStore(DROVAN_HANDLE& h, uint32_t first) {
         if (!isEventPayload(r)) continue;
         StoredEvent e;
         e.sequence = get32(payloadOf(r), kPaySequence);
-        if (e.sequence < first) continue;
+        if (first && !DrovanSeqAtOrAfter(e.sequence, *first)) continue;
         std::memcpy(e.event, payloadOf(r) + kPayEvent, kDrovanEventBytes);
         out.push_back(e);
     }
@@ -132,13 +133,15 @@ void translateStored(DROVAN_HANDLE& h, uint8_t* event) {
 // Reads the store under its own mutex, then translates and refreshes under
 // the back-end mutex: the refresh rebuilds the tree the entries walk.
 void storeStep(DROVAN_HANDLE& h) {
-    std::vector<StoredEvent> events = readStore(h, h.nextStoreSeq);
+    std::vector<StoredEvent> events =
+        readStore(h, h.storeSeqSet ? std::optional<uint32_t>(h.nextStoreSeq) : std::nullopt);
     if (events.empty()) return;
     DrovanLock lock;
     for (StoredEvent& e : events) {
         translateStored(h, e.event);
         h.eventQueue.enqueue(e.event);
         h.nextStoreSeq = e.sequence + 1;
+        h.storeSeqSet = true;
     }
 }
 
@@ -240,10 +243,14 @@ ORV_STATUS Drovan_StartEventThread(ORVAPI_CONTEXT& c) {
     h->stopRequested = 0;
     h->pollIntervalMs = 5000;
     h->nextAdapterLogSeq = h->nextStoreSeq = 0;
+    h->adapterLogSeqSet = h->storeSeqSet = false;
     openStore(*h);
     // Events already in the store are not this session's.
-    std::vector<StoredEvent> old = readStore(*h, 0);
-    if (!old.empty()) h->nextStoreSeq = old.back().sequence + 1;
+    std::vector<StoredEvent> old = readStore(*h, std::nullopt);
+    if (!old.empty()) {
+        h->nextStoreSeq = old.back().sequence + 1;
+        h->storeSeqSet = true;
+    }
     h->rescanEvents = 0;
     h->progressReports = 0;
     try {

@@ -179,6 +179,14 @@ inline void put32(void* p, size_t off, uint32_t v) {
 inline void put64(void* p, size_t off, uint64_t v) {
     std::memcpy(static_cast<uint8_t*>(p) + off, &v, 8);
 }
+// Whether `sequence` comes at or after `first`. Event numbers go on from
+// the last record and wrap (0 follows 0xFFFFFFFF), and a store holds at
+// most 99 of them: one counts as later when it lies less than half the
+// number space ahead.
+inline bool DrovanSeqAtOrAfter(uint32_t sequence, uint32_t first) {
+    return static_cast<int32_t>(sequence - first) >= 0;
+}
+
 inline uint32_t get32(const void* p, size_t off) {
     uint32_t v;
     std::memcpy(&v, static_cast<const uint8_t*>(p) + off, 4);

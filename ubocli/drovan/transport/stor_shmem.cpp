@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -234,12 +235,14 @@ StorShMem::Seen StorShMem::seenAs(const struct ::stat& st) {
     seen.size = static_cast<int64_t>(st.st_size);
     seen.changed = ns(st.st_ctim);
     seen.modified = ns(st.st_mtim);
+    seen.owner = static_cast<uint32_t>(st.st_uid);
+    seen.mode = static_cast<uint32_t>(st.st_mode);
     return seen;
 }
 
 bool StorShMem::sameContents(const Seen& a, const Seen& b) {
     return a.present && b.present && a.device == b.device && a.inode == b.inode &&
-           a.size == b.size && a.modified == b.modified;
+           a.size == b.size && a.modified == b.modified && a.owner == b.owner && a.mode == b.mode;
 }
 
 void StorShMem::reportUnread(int err) {
@@ -318,10 +321,7 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
     if (const int err = stillSeen(seen)) return err;
     struct ::stat st {};
     const std::string temp = tempPath();
-    if (os.lstat(temp.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || st.st_uid != os.getuid()) return EPERM;
-        os.unlink(temp.c_str());
-    }
+    if (const int err = clearTemp(temp)) return err;
     NewFile file(temp);
     if (!file.open()) return errno;
     for (const Record& r : records)
@@ -353,10 +353,80 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
     }
     const int err = file.takeBack(path_);
     if (err == 0) return kNotTheStoreRead;
-    // The file that came out could not go back: it is left where it came
-    // out, not removed, and said; the records are in the store.
+    // The file that came out could not go back: it is moved aside, never
+    // removed (left where it came out when even that fails), and said; the
+    // records are in the store.
+    std::string kept;
+    if (keepAside(temp, kept) != 0) kept = temp;
     std::fprintf(stderr, "ss/save:: %s: the file found there is left at %s: %s\n", path_.c_str(),
-                 temp.c_str(), std::strerror(err));
+                 kept.c_str(), std::strerror(err));
+    return 0;
+}
+
+int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
+    sys::OsSeam& os = sys::os();
+    int err = EEXIST;
+    for (int n = 0; n < kKeptNames && err == EEXIST; ++n) {
+        kept = path_ + ".kept" + (n == 0 ? "" : "." + std::to_string(n));
+        err = os.renameWith(temp.c_str(), kept.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // No such rename here: the name is looked at first, under the
+            // store's lock.
+            struct ::stat st {};
+            if (os.lstat(kept.c_str(), &st) == 0)
+                err = EEXIST;
+            else if (errno != ENOENT)
+                err = errno;
+            else
+                err = os.rename(temp.c_str(), kept.c_str()) == 0 ? 0 : errno;
+        }
+    }
+    return err;
+}
+
+bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) const {
+    sys::OsSeam& os = sys::os();
+    // As this library makes it: our own regular file, for its owner alone,
+    // of whole records, no more than a store holds.
+    if ((st.st_mode & 07777 & ~0600) != 0 || st.st_size % kRecordSize != 0 ||
+        st.st_size > kLargestFile)
+        return false;
+    const int fd = os.open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct ::stat opened {};
+    std::vector<uint8_t> bytes;
+    const bool read = os.fstat(fd, &opened) == 0 && ours(opened) &&
+                      sameContents(seenAs(opened), seenAs(st)) &&
+                      readUpTo(fd, static_cast<size_t>(st.st_size), bytes) == 0 &&
+                      static_cast<int64_t>(bytes.size()) == st.st_size;
+    os.close(fd);
+    if (!read) return false;
+    // Every record in it is in the store.
+    for (size_t at = 0; at < bytes.size(); at += kRecordSize) {
+        const auto same = [&](const Record& r) {
+            return std::memcmp(r.data(), bytes.data() + at, kRecordSize) == 0;
+        };
+        if (std::none_of(records_.begin(), records_.end(), same)) return false;
+    }
+    return true;
+}
+
+int StorShMem::clearTemp(const std::string& temp) const {
+    sys::OsSeam& os = sys::os();
+    struct ::stat st {};
+    if (os.lstat(temp.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!ours(st)) return EPERM;
+    if (spentTemp(temp, st)) {
+        // Still the file looked at (an outside hand may act meanwhile).
+        struct ::stat now {};
+        if (os.lstat(temp.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
+            now.st_ctim.tv_sec == st.st_ctim.tv_sec && now.st_ctim.tv_nsec == st.st_ctim.tv_nsec)
+            return os.unlink(temp.c_str()) == 0 ? 0 : errno;
+    }
+    std::string kept;
+    if (const int err = keepAside(temp, kept)) return err;
+    std::fprintf(stderr, "ss/save:: %s: the file found at %s is left at %s\n", path_.c_str(),
+                 temp.c_str(), kept.c_str());
     return 0;
 }
 

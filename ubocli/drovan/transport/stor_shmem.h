@@ -64,7 +64,8 @@ class LinuxLocker final : public Locker {
 // write replaces only the file the load before it read, or puts the store
 // where that load found nothing usable and there is still nothing; anything
 // else that stands at the path by then, up to the rename itself, is left as
-// it is.
+// it is. No file this library did not write, nor one that holds records the
+// store lacks, is ever removed: it is moved aside as <store>.kept.
 class StorShMem {
   public:
     static constexpr int kRecordSize = 520;
@@ -117,14 +118,16 @@ class StorShMem {
         int64_t size = 0;
         int64_t changed = 0;   // ctime, in nanoseconds
         int64_t modified = 0;  // mtime, in nanoseconds
-        int error = 0;         // why what stood there was not read
+        uint32_t owner = 0;
+        uint32_t mode = 0;  // type and permissions
+        int error = 0;      // why what stood there was not read
     };
     // A write refused because the path no longer names what load saw.
     static constexpr int kNotTheStoreRead = -1;
 
     static Seen seenAs(const struct ::stat& st);
-    // The same file, its contents unchanged; the ctime is left out, since a
-    // rename changes it.
+    // The same file, its contents, owner and mode unchanged; the ctime is
+    // left out, since a rename changes it.
     static bool sameContents(const Seen& a, const Seen& b);
     Seen load();
     // Says once, while it lasts, why the store at the path was not read.
@@ -140,6 +143,20 @@ class StorShMem {
     int write(const std::deque<Record>& records, const Seen& seen) const;
     // Writers take turns under the store's lock, so one temporary name does.
     std::string tempPath() const { return path_ + ".new"; }
+    // What stands at the temporary name before a write (a writer's that
+    // died, another's that an exchange brought out): removed only when it is
+    // one this library writes and every record in it is in the store just
+    // loaded; any other file of ours is moved aside (and said), anything
+    // else refused (EPERM). 0, or the errno.
+    int clearTemp(const std::string& temp) const;
+    // Whether the file at temp, as lstat saw it, is one this library wrote
+    // that holds nothing the store lacks.
+    bool spentTemp(const std::string& temp, const struct ::stat& st) const;
+    // Moves the file at temp to a name of its own beside the store, which
+    // nothing in this library clears: <store>.kept, or .kept.1 and on when
+    // that is taken. 0 and the name, or the errno.
+    int keepAside(const std::string& temp, std::string& kept) const;
+    static constexpr int kKeptNames = 100;
     void push(std::deque<Record>& records, const Record& r) const;
     void reportLost(size_t count, const char* what, int err) const;
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "ubocli/api/drovan/drovan_internal.h"
 #include "ubocli/api/events/aif_translate.h"
 #include "ubocli/api/events/task_list.h"
+#include "ubocli/drovan/transport/stor_shmem.h"
 
 namespace {
 
@@ -208,6 +210,147 @@ TEST_F(DrovanEvents, StoredExtendedEventsNameTheirContainerByThisHandlesNumber) 
         EXPECT_EQ(get32(event, 8 + 24), r.at24);
         EXPECT_EQ(get32(event, 8 + 28), r.uid);
     }
+}
+
+// The store's numbers go on from its last record, so the one after
+// 0xFFFFFFFF is 0: what the store held at the open stays undelivered and
+// each event posted after it arrives once, however many reads follow.
+TEST_F(DrovanEvents, StoreNumbersThatWrapDeliverEachEventOnce) {
+    constexpr uint32_t kOld = 0xEE;
+    const auto extended = [](uint32_t tag) {
+        std::array<uint8_t, 320> body{};
+        put32(body.data(), 4, 2);  // a group that names no container
+        put32(body.data(), 8, 1);
+        put32(body.data(), 40, tag);
+        return body;
+    };
+    {
+        drovan::StorShMem store(512, "-0-orv");
+        drovan::StorShMem::Record r{};
+        put32(r.data(), 0, 340);
+        uint8_t* payload = r.data() + 6;
+        put32(payload, 0, 1);
+        put32(payload, 4, 0xFFFFFFFF);
+        put32(payload, 8, 340);
+        put32(payload, 12, 1u << 28);
+        std::memcpy(payload + 12 + 8, extended(kOld).data(), 320);
+        ASSERT_TRUE(store.append(r.data()));
+    }
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);  // polling on from here
+    // Each post is waited for before the next: every arrival is a read of
+    // the store that holds the events before it too.
+    std::vector<uint32_t> arrived;
+    for (uint32_t tag = 1; tag <= 3; ++tag) {
+        DrovanPostEvent(*d, PostTarget::Store, kEvExtended, extended(tag).data(), 320);
+        bool got = false;
+        for (int i = 0; i < 4000 && !got; ++i) {
+            while (Drovan_PollForEvent(d, 328, event) == ORV_STS_OK) {
+                if (get32(event, 0) != 1u << 28) continue;
+                arrived.push_back(get32(event, 8 + 40));
+                got = arrived.back() == tag;
+            }
+            if (!got) faos_Sleep(5);
+        }
+        ASSERT_TRUE(got) << "event " << tag << " never arrived";
+    }
+    EXPECT_EQ(arrived, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+// A handle that found the store empty takes every record that appears in it
+// later, whatever its number (another hand's store may number from high up),
+// and goes on from there.
+TEST_F(DrovanEvents, AStoreEmptyAtTheOpenDeliversRecordsNumberedFromHighUp) {
+    const auto extended = [](uint32_t tag) {
+        std::array<uint8_t, 320> body{};
+        put32(body.data(), 4, 2);  // a group that names no container
+        put32(body.data(), 8, 1);
+        put32(body.data(), 40, tag);
+        return body;
+    };
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);  // polling on from here
+    {
+        drovan::StorShMem store(512, "-0-orv");
+        drovan::StorShMem::Record r{};
+        put32(r.data(), 0, 340);
+        uint8_t* payload = r.data() + 6;
+        put32(payload, 0, 1);
+        put32(payload, 4, 0x90000000);
+        put32(payload, 8, 340);
+        put32(payload, 12, 1u << 28);
+        std::memcpy(payload + 12 + 8, extended(1).data(), 320);
+        ASSERT_TRUE(store.append(r.data()));
+    }
+    std::vector<uint32_t> arrived;
+    for (uint32_t tag = 1; tag <= 2; ++tag) {
+        if (tag == 2) DrovanPostEvent(*d, PostTarget::Store, kEvExtended, extended(2).data(), 320);
+        bool got = false;
+        for (int i = 0; i < 4000 && !got; ++i) {
+            while (Drovan_PollForEvent(d, 328, event) == ORV_STS_OK) {
+                if (get32(event, 0) != 1u << 28) continue;
+                arrived.push_back(get32(event, 8 + 40));
+                got = arrived.back() == tag;
+            }
+            if (!got) faos_Sleep(5);
+        }
+        ASSERT_TRUE(got) << "event " << tag << " never arrived";
+    }
+    EXPECT_EQ(arrived, (std::vector<uint32_t>{1, 2}));
+}
+
+// The adapter log numbers its entries on from its newest and wraps past
+// 0xFFFFFFFF: the entries from before the wrap, taken already, are not
+// taken again at each later read of the log; those after it are, once.
+TEST_F(DrovanEvents, AdapterLogNumbersThatWrapDeliverEachEventOnce) {
+    // An array-changed event (information, key 6, code 130) names its
+    // tag in the third byte of its path; each becomes a device event.
+    const auto scenarioWith = [](std::vector<int> tags) {
+        std::string events;
+        for (int tag : tags)
+            events += std::string(events.empty() ? "" : ", ") + R"({"path": [32, 0, )" +
+                      std::to_string(tag) + R"(], "qualifier": 7, "key": 6, "code": 130})";
+        return drovanScenario("[" + sataChannel(4) + "]",
+                              "[" + array("raid1", 11, {0, 1}) + "], \"events\": [" + events + "]");
+    };
+    const std::string log = inSandbox("/var/lock/StorShMem-512-0-evt");
+    load(scenarioWith({0xDD}));
+    {
+        ORV_HANDLE first = openDvn();
+        ASSERT_TRUE(awaitFirstPass(backend(first)));
+        closeNow(first);
+    }
+    {
+        // The log's one entry is given the number before the last.
+        std::fstream f(log, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(f) << "no adapter log";
+        const uint32_t n = 0xFFFFFFFE;
+        f.seekp(6 + 8);
+        f.write(reinterpret_cast<const char*>(&n), 4);
+        ASSERT_TRUE(f);
+    }
+    load(scenarioWith({0xEE}));  // numbered 0xFFFFFFFF by the next open
+    ORV_HANDLE h = openDvn();
+    DROVAN_HANDLE* d = backend(h);
+    ASSERT_TRUE(awaitFirstPass(d));
+    uint8_t event[328];
+    Drovan_PollForEvent(d, 328, event);  // polling on from here
+    load(scenarioWith({1, 2}));          // numbered 0 and 1
+    std::vector<int> tags;
+    for (int step = 0; step < 4; ++step) {
+        {
+            DrovanLock lock;
+            DrovanAdapterLogStep(*d, false);
+        }
+        while (Drovan_PollForEvent(d, 328, event) == ORV_STS_OK)
+            if (get32(event, 0) == eventClass(kEvDevice)) tags.push_back(event[8 + 4]);
+    }
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<int>{1, 2}));
 }
 
 TEST_F(DrovanEvents, AVerifyOfAMirrorReportsItsProgressAsFunction7) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tests/ubocli/drovan/emulated/lock_waiters.h"
 #include "tests/ubocli/drovan/emulated/store_fault_seam.h"
 #include "ubocli/drovan/transport/stor_shmem.h"
+#include "ubocli/os/os_seam.h"
 
 using namespace ubo::drovan;
 
@@ -68,6 +70,25 @@ TEST_F(Stores, FirstAppendCreatesTheFileAndItsLock) {
     ASSERT_EQ(::stat((lockDir() + "/.StorLock-512-0-orv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0770u & ~mask);
     EXPECT_FALSE(std::filesystem::exists(lockDir() + "/StorShMem-512-0-orv.new"));
+}
+
+// The emulated host may run the program as a user other than the one who
+// runs the emulator (root, say, while rehearsing as anyone): the files the
+// program makes are that user's, so the store it wrote is read back and
+// appended to, and so are the adapter lock files it makes.
+TEST_F(Stores, AStoreIsReadBackWhenTheHostRunsAsAnotherUser) {
+    const uid_t host = ::geteuid() == 0 ? 1000 : 0;
+    load(R"({"host": {"uid": )" + std::to_string(host) + "}}");
+    ASSERT_EQ(ubo::sys::os().getuid(), host);
+    StorShMem store(512, "-49-evt");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.append(recordOf(1).data()));
+    EXPECT_TRUE(store.append(recordOf(2).data()));
+    EXPECT_EQ(store.getCount(), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    uint8_t r[520];
+    store.getRecord(1, r);
+    EXPECT_EQ(numberOf(r), 2u);
 }
 
 TEST_F(Stores, KeepsTheNewestNinetyNine) {
@@ -314,6 +335,14 @@ std::string bytesOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+std::vector<uint32_t> numbersIn(const std::string& path) {
+    const std::string bytes = bytesOf(path);
+    std::vector<uint32_t> out;
+    for (size_t at = 0; at + 520 <= bytes.size(); at += 520)
+        out.push_back(numberOf(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
+    return out;
+}
+
 // A store of these records written at `path` (through a file of its own, so
 // that it is a file other than any there before).
 void putStore(const std::string& path, std::initializer_list<uint32_t> numbers) {
@@ -452,25 +481,153 @@ TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
 }
 
 // The other store that an exchange brought out and that cannot go back is
-// left where it came out, never removed, and said; the new records are in
-// the store.
+// moved to a name of its own, which no later append clears, and said; the
+// new records are in the store. A second one takes the next such name.
 TEST_F(Stores, AnotherStoreThatCannotGoBackIsLeftAndSaid) {
     ubotest::StoreFaultSeam seam;
     const std::string path = lockDir() + "/StorShMem-512-41-evt";
     StorShMem store(512, "-41-evt");
     ASSERT_TRUE(store.append(recordOf(1).data()));
-    seam.beforeRename = [&] {
-        std::filesystem::remove(path);
-        putStore(path, {130, 131, 132});
+    for (const char* kept : {".kept", ".kept.1"}) {
+        SCOPED_TRACE(kept);
+        seam.beforeRename = [&] {
+            std::filesystem::remove(path);
+            putStore(path, {130, 131, 132});
+        };
+        seam.exchangesLeft = 1;
+        const size_t before = std::filesystem::file_size(path);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.append(recordOf(2).data()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("ss/save:: /var/lock/StorShMem-512-41-evt: the file found there is "
+                              "left at /var/lock/StorShMem-512-41-evt") +
+                      kept + ": Input/output error\n");
+        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        EXPECT_EQ(std::filesystem::file_size(path), before + 520);
+        // The next append leaves it where it is.
+        seam.exchangesLeft = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.append(recordOf(9).data()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(numbersIn(path + kept), (std::vector<uint32_t>{130, 131, 132}));
+    }
+}
+
+// A file at the temporary name before a write is removed only when it is one
+// the store writes (its owner's alone, whole records) and every record in it
+// is in the store; any other is moved aside, whole, and said. When it cannot
+// be moved, nothing is written and the records are said to be lost.
+TEST_F(Stores, AFileAtTheTemporaryNameIsRemovedOnlyWhenTheStoreHoldsAllOfIt) {
+    struct Case {
+        const char* suffix;
+        const char* what;
+        std::vector<uint32_t> numbers;  // the records in it
+        mode_t mode;
+        int partial;   // bytes of a record cut short after them
+        bool removed;  // else moved aside
+        bool moveFails = false;
     };
-    seam.exchangesLeft = 1;
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(store.append(recordOf(2).data()));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ss/save:: /var/lock/StorShMem-512-41-evt: the file found there is left at "
-              "/var/lock/StorShMem-512-41-evt.new: Input/output error\n");
-    EXPECT_EQ(std::filesystem::file_size(path + ".new"), 3u * 520);
-    EXPECT_EQ(std::filesystem::file_size(path), 2u * 520);
+    const Case cases[] = {
+        {"-42-evt", "a write's, of records the store holds", {1, 2}, 0600, 0, true},
+        {"-43-evt", "a write's, with a record the store lacks", {1, 2, 130}, 0600, 0, false},
+        {"-44-evt", "made another way", {1}, 0644, 0, false},
+        {"-45-evt", "with a record cut short", {1}, 0600, 100, false},
+        {"-46-evt",
+         "with a record the store lacks, where it cannot be moved",
+         {130},
+         0600,
+         0,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ubotest::StoreFaultSeam seam;
+        const std::string store = std::string("/var/lock/StorShMem-512") + c.suffix;
+        const std::string path = lockDir() + "/StorShMem-512" + c.suffix;
+        const std::string temp = path + ".new";
+        StorShMem s(512, c.suffix);
+        ASSERT_TRUE(s.append(recordOf(1).data()));
+        ASSERT_TRUE(s.append(recordOf(2).data()));
+        {
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(fd, 0);
+            for (uint32_t n : c.numbers) ASSERT_EQ(::write(fd, recordOf(n).data(), 520), 520);
+            ASSERT_EQ(::write(fd, std::string(c.partial, 'x').data(), c.partial), c.partial);
+            ASSERT_EQ(::fchmod(fd, c.mode), 0);
+            ::close(fd);
+        }
+        const std::string left = bytesOf(temp);
+        if (c.moveFails) {
+            seam.renameError = EROFS;
+            seam.renameRefusedTo = ".kept";
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.append(recordOf(3).data()), !c.moveFails);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.removed) {
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(std::filesystem::exists(temp));
+            EXPECT_FALSE(std::filesystem::exists(path + ".kept"));
+        } else if (c.moveFails) {
+            EXPECT_EQ(err,
+                      "ss/save:: " + store + ": 1 record not recorded: Read-only file system\n");
+            EXPECT_TRUE(bytesOf(temp) == left) << "the file at the temporary name was changed";
+            EXPECT_EQ(numbersIn(path), (std::vector<uint32_t>{1, 2}));
+            continue;
+        } else {
+            EXPECT_EQ(err, "ss/save:: " + store + ": the file found at " + store +
+                               ".new is left at " + store + ".kept\n");
+            EXPECT_FALSE(std::filesystem::exists(temp));
+            EXPECT_TRUE(bytesOf(path + ".kept") == left) << "the file moved aside was changed";
+        }
+        EXPECT_EQ(numbersIn(path), (std::vector<uint32_t>{1, 2, 3}));
+    }
+}
+
+// A store given another mode or owner after the write last looked at it,
+// right before the exchange, is not the store read: it is put back as it is
+// and the records are said to be lost.
+TEST_F(Stores, AStoreGivenAnotherModeOrOwnerAtTheExchangeIsNotReplaced) {
+    const struct {
+        const char* suffix;
+        const char* what;
+        std::function<int(const std::string&)> change;
+    } cases[] = {
+        {"-47-evt", "another mode", [](const std::string& p) { return ::chmod(p.c_str(), 0640); }},
+        {"-48-evt", "another owner",
+         [](const std::string& p) { return ::chown(p.c_str(), ::getuid() + 1, -1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ubotest::StoreFaultSeam seam;
+        const std::string path = lockDir() + "/StorShMem-512" + c.suffix;
+        StorShMem store(512, c.suffix);
+        ASSERT_TRUE(store.append(recordOf(1).data()));
+        struct ::stat changed {};
+        bool given = false;
+        seam.beforeRename = [&] {
+            given = c.change(path) == 0;
+            ::lstat(path.c_str(), &changed);
+        };
+        testing::internal::CaptureStderr();
+        const bool kept = store.append(recordOf(2).data());
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!given) {
+            std::cerr << "skipped: " << c.what << " cannot be given here\n";
+            continue;
+        }
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(err, std::string("ss/save:: /var/lock/StorShMem-512") + c.suffix +
+                           ": 1 record not recorded: not the store that was read\n");
+        EXPECT_EQ(numbersIn(path), std::vector<uint32_t>{1});
+        struct ::stat now {};
+        ASSERT_EQ(::lstat(path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, changed.st_ino);
+        EXPECT_EQ(now.st_mode, changed.st_mode);
+        EXPECT_EQ(now.st_uid, changed.st_uid);
+        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    }
 }
 
 // A store of `count` records numbered from `first`, behind `leading` bytes
@@ -484,14 +641,6 @@ void writeStore(const std::string& path, off_t leading, uint32_t first, int coun
         f.write(reinterpret_cast<const char*>(r.data()), 520);
     }
     f.write(std::string(static_cast<size_t>(partial), 'x').data(), partial);
-}
-
-std::vector<uint32_t> numbersIn(const std::string& path) {
-    const std::string bytes = bytesOf(path);
-    std::vector<uint32_t> out;
-    for (size_t at = 0; at + 520 <= bytes.size(); at += 520)
-        out.push_back(numberOf(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
-    return out;
 }
 
 // A store of more than 99 records loads as its newest 99 (a partial record at
