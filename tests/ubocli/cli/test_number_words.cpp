@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,13 +55,22 @@ constexpr char kMachine[] = R"({"host": {"time": 1000000000, "clock": "held"},
                   {"label": "e", "stamp": 1, "creator": 4294967297},
                   {"label": "f", "stamp": 1, "creator": 4294967295}]}]}})";
 
-// The edges: a 32-bit word's largest value plus one, and one more; -1 and
-// -2; the smallest number above the signed 64-bit range and the largest
-// 64-bit pattern; and a 64-bit word's largest value plus one, past every
-// word and the parser's own.
+// The edges: a signed 32-bit word's largest value plus one and an unsigned
+// one's largest value, which a signed word would read as negative; a 32-bit
+// word's largest value plus one, and one more; -1 and -2; the smallest number
+// above the signed 64-bit range and the largest 64-bit pattern; and a 64-bit
+// word's largest value plus one, past every word and the parser's own.
 const char* const kEdges[] = {
-    "4294967296",           "4294967297",          "-1", "-2", "9223372036854775808",
-    "18446744073709551615", "18446744073709551616"};
+    "2147483648", "4294967295",          "4294967296",           "4294967297",          "-1",
+    "-2",         "9223372036854775808", "18446744073709551615", "18446744073709551616"};
+
+// The number a signed 32-bit word makes of `edge`, as text; empty when the
+// edge is no value of a 32-bit word or reads the same signed.
+std::string SignedReading(const std::string& edge) {
+    if (edge == "2147483648") return "-2147483648";
+    if (edge == "4294967295") return "-1";
+    return "";
+}
 
 // The number whose bits a 32-bit narrowing of `edge` keeps, as text; empty
 // when the edge is a value of a 32-bit word already.
@@ -166,17 +176,21 @@ struct Negative {
     int param;          // index in the spec, -1 for a switch
     const char* slot;   // the switch, or null
     bool onlyMinusOne;  // -1 alone means something; -2 is refused
+    // The number is a 32-bit word read either way: 4,294,967,295 means what
+    // -1 means. Elsewhere a number of 2^31 and up that a signed word would
+    // read as negative is refused or means what it says.
+    bool eitherWay;
     const char* means;
 };
 constexpr Negative kNegatives[] = {
-    {"history_size", 0, nullptr, false, "a negative size keeps every line"},
-    {"disk blink", 1, nullptr, false, "-1 blinks until a blink of 0 stops it"},
-    {"controller pause_io", 0, nullptr, false, "a negative time pauses until the resume"},
-    {"enclosure set fan", 2, nullptr, false, "any speed but 1 to 3 is the other speed"},
-    {"diagnostic set boot_parameter", 1, nullptr, false,
+    {"history_size", 0, nullptr, false, false, "a negative size keeps every line"},
+    {"disk blink", 1, nullptr, true, true, "-1 blinks until a blink of 0 stops it"},
+    {"controller pause_io", 0, nullptr, false, false, "a negative time pauses until the resume"},
+    {"enclosure set fan", 2, nullptr, false, true, "any speed but 1 to 3 is the other speed"},
+    {"diagnostic set boot_parameter", 1, nullptr, false, true,
      "a boot parameter's value is any word, shown with its sign"},
-    {"clitest all", 1, nullptr, false, "shows the integer as parsed and sends none"},
-    {"clitest all", -1, "/integer", false, "shows the integer as parsed and sends none"},
+    {"clitest all", 1, nullptr, false, false, "shows the integer as parsed and sends none"},
+    {"clitest all", -1, "/integer", false, false, "shows the integer as parsed and sends none"},
 };
 
 // The type of a parameter slot; kParamInt for a switch.
@@ -191,7 +205,7 @@ ParamType SlotType(const Slot& slot) {
 
 const Negative* NegativeSlot(const Slot& slot) {
     // A component number of -1 names every component of its kind.
-    static constexpr Negative kComponent{"", 0, nullptr, true, "all components of the kind"};
+    static constexpr Negative kComponent{"", 0, nullptr, true, true, "all components of the kind"};
     for (const Negative& n : kNegatives)
         if (slot.path == n.path &&
             (n.slot != nullptr ? slot.switchName == n.slot : slot.param == n.param))
@@ -255,9 +269,7 @@ class NumberWords : public ubotest::SandboxTest {
   protected:
     void SetUp() override {
         SandboxTest::SetUp();
-        // Files a command names (a memory dump) go below the sandbox.
         ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-        ASSERT_EQ(chdir(root_.path().c_str()), 0);
         FreeHandleTable();
         ResetOpenSwitchesForTest();
         OrvDisableEventThreads();
@@ -276,6 +288,13 @@ class NumberWords : public ubotest::SandboxTest {
     // Runs one line on a fresh machine and session.
     Effect Run(const std::string& line) {
         load(kMachine);
+        // Files a command names (a memory dump) go to a directory below the
+        // sandbox that no earlier line wrote in.
+        const std::filesystem::path work = std::filesystem::path(root_.path()) / "work";
+        EXPECT_EQ(chdir(root_.path().c_str()), 0);
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directory(work);
+        EXPECT_EQ(chdir(work.c_str()), 0);
         ORV_HANDLE h = 0;
         EXPECT_EQ(OrvOpenAdapterA("ubo0", nullptr, 7420, ORV_ACC_READ_WRITE, &h, nullptr), 1);
         EXPECT_EQ(cli.AttachAdapter(h, 0), 1);
@@ -358,6 +377,19 @@ bool SameRequests(const Effect& a, const Effect& b, const Noise& noise) {
     return true;
 }
 
+// Two runs that showed the same, slept as long and sent requests of the same
+// codes and sizes: what a number changes when it is not lost, whatever
+// else the requests carry.
+bool SameShape(const Effect& a, const Effect& b) {
+    if (Shown(a.printed) != Shown(b.printed)) return false;
+    if (a.slept != b.slept || a.requests.size() != b.requests.size()) return false;
+    for (size_t i = 0; i < a.requests.size(); ++i)
+        if (a.requests[i].first != b.requests[i].first ||
+            a.requests[i].second.size() != b.requests[i].second.size())
+            return false;
+    return true;
+}
+
 // A number refused: by the parser or a handler as no integer of its word,
 // or, for a cluster partner, as no partner's number.
 bool Refused(const Effect& e) {
@@ -413,6 +445,23 @@ TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
             if (Refused(e)) continue;
             // 2^64 is no number of any word.
             EXPECT_NE(edge, "18446744073709551616") << line << "\n" << e.printed;
+            // A number of 2^31 and up that is taken is not read as the
+            // negative number a signed word makes of it: it does not do what
+            // that negative number does, nor, where no negative number means
+            // something but 0 and 1 show or send other things, what 0 does.
+            const std::string reading = SignedReading(edge);
+            if (!reading.empty() && UntracedSlot(slot) == nullptr &&
+                (negative == nullptr || !negative->eitherWay)) {
+                const std::string other = negative != nullptr ? reading : "0";
+                const std::string otherLine = LineFor(slot, other);
+                const Effect o = Run(otherLine);
+                const Noise noise = NoiseOf(o, Run(otherLine));
+                if (negative != nullptr || !SameShape(o, Run(LineFor(slot, "1")))) {
+                    EXPECT_FALSE(SameRequests(e, o, noise))
+                        << line << " does what " << other << " does\n"
+                        << e.printed;
+                }
+            }
             const std::string low = LowBits(edge);
             if (low.empty() || UntracedSlot(slot) != nullptr) continue;
             const std::string lowLine = LineFor(slot, low);
