@@ -213,6 +213,45 @@ const Negative* NegativeSlot(const Slot& slot) {
     return SlotType(slot) == kParamComponent ? &kComponent : nullptr;
 }
 
+// An integer slot, a switch's by its own type.
+bool TakesInteger(const Slot& slot) {
+    if (slot.param >= 0) return SlotType(slot) == kParamInt;
+    for (uint32_t s = 0; s < slot.row->switches->count; ++s) {
+        const SwitchRow& sw = slot.row->switches->rows[s];
+        if (slot.switchName != sw.name) continue;
+        int pos = 0;
+        ParamType type = kParamNone;
+        ParseParamType(sw.typeName, pos, type);
+        return type == kParamInt;
+    }
+    return false;
+}
+
+// The integers whose word holds less than the unsigned 32-bit range, each
+// with why: they refuse 2,147,483,648 and 4,294,967,295, which every other
+// integer takes (an address, a count, an id or a time of its own).
+struct Narrow {
+    const char* path;  // null: the switch on every row
+    int param;         // index in the spec, -1 for a switch
+    const char* slot;  // the switch, or null
+    const char* why;
+};
+constexpr Narrow kNarrows[] = {
+    {"history_size", 0, nullptr, "a signed size: the number would come back negative"},
+    {"controller pause_io", 0, nullptr, "a signed time: the pause would last until the resume"},
+    {"config dump_memory", 1, nullptr, "a signed length: the dump would write an empty file"},
+    {"config taskcount", 0, nullptr, "seconds whose milliseconds fill a 32-bit word"},
+    {nullptr, -1, "/cluster_partner", "the number of a cluster partner"},
+};
+
+const Narrow* NarrowSlot(const Slot& slot) {
+    for (const Narrow& n : kNarrows)
+        if ((n.path == nullptr || slot.path == n.path) &&
+            (n.slot != nullptr ? slot.switchName == n.slot : slot.param == n.param))
+            return &n;
+    return nullptr;
+}
+
 // The command line with `number` in the slot and ordinary values in the
 // other places the row needs.
 std::string LineFor(const Slot& slot, const std::string& number) {
@@ -413,9 +452,17 @@ TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
         EXPECT_TRUE(found) << n.path << " names no number of the tables";
     }
 
+    for (const Narrow& n : kNarrows) {
+        bool found = false;
+        for (const Slot& slot : slots) found = found || NarrowSlot(slot) == &n;
+        EXPECT_TRUE(found) << (n.path != nullptr ? n.path : n.slot)
+                           << " names no number of the tables";
+    }
+
     for (const Slot& slot : slots) {
         SCOPED_TRACE(slot.name());
         const Negative* negative = NegativeSlot(slot);
+        const Narrow* narrow = NarrowSlot(slot);
         Effect minusOne, allOnes;
         for (const std::string edge : kEdges) {
             const std::string line = LineFor(slot, edge);
@@ -439,6 +486,16 @@ TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
                     << line
                     << (means ? " is refused, yet it means: " + std::string(negative->means)
                               : " is taken")
+                    << "\n"
+                    << e.printed;
+            }
+            // An integer of a narrower word refuses the numbers of 2^31 and
+            // up below 2^32; every other one takes them.
+            if (TakesInteger(slot) && (edge == "2147483648" || edge == "4294967295")) {
+                EXPECT_EQ(Refused(e), narrow != nullptr)
+                    << line
+                    << (narrow != nullptr ? " is taken, yet it is " + std::string(narrow->why)
+                                          : " is refused")
                     << "\n"
                     << e.printed;
             }
