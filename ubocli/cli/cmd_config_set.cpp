@@ -148,8 +148,11 @@ int CmdConfigTaskcount(CTreskCmdCLI& cli, CParamList& params) {
 }
 
 int CmdConfigDumpMemory(CTreskCmdCLI& cli, CParamList& params) {
+    // The library takes both as signed words, but reads the address from
+    // the adapter as the unsigned word it is: 2,147,483,648 and up are
+    // addresses of their own, where such a length would come in negative.
     int32_t address = 0, length = 0;
-    if (!TakeWord(cli, GivenParam(params, 0), address) ||
+    if (!TakeWord(cli, GivenParam(params, 0), address, kUnsigned32) ||
         !TakeWord(cli, GivenParam(params, 1), length))
         return 0;
     CParamValue* file = GivenParam(params, 2);

@@ -94,8 +94,9 @@ int CmdControllerPauseIo(CTreskCmdCLI& cli, CParamList& params) {
         return 0;
     }
     int32_t pause = kDefaultPauseSeconds;
-    // A negative number pauses until the resume.
-    if (!TakeWord(cli, GivenParam(params, 0), pause, kWord32)) return 0;
+    // A negative number pauses until the resume; the time is a signed word,
+    // so 2,147,483,648 seconds and up would be a pause until the resume too.
+    if (!TakeWord(cli, GivenParam(params, 0), pause, kSigned32)) return 0;
     return ReportApiStatus(OrvPauseResumeIo(ownHandle(cli), pause), cli);
 }
 

@@ -20,6 +20,8 @@ constexpr uint32_t kPeripheralDisk = 0;
 // A task gets this long to show up on the drive before the wait looks.
 constexpr uint32_t kTaskStartMs = 2000;
 constexpr uint32_t kBlinkPollMs = 1000;
+// A blink's cycles: an unsigned count, where -1 is the count without end.
+constexpr WordRange kBlinkCycles{-1, UINT32_MAX};
 
 // The SMART write's answers for a single field the drive cannot change.
 bool IsSmartFieldRefusal(ORV_STATUS st) {
@@ -198,8 +200,9 @@ int CmdDiskBlink(CTreskCmdCLI& cli, CParamList& params) {
     const ORV_HANDLE h = cli.Session->Handle;
     ORV_STORAGE_DEVICE_PARAM blink{};
     blink.unused = kOpBlink;
-    // -1 blinks until a blink of 0 stops it.
-    if (!TakeWord(cli, seconds, blink.blinkCycles, kWord32)) return 0;
+    // -1 blinks until a blink of 0 stops it; no other negative number is a
+    // count of cycles.
+    if (!TakeWord(cli, seconds, blink.blinkCycles, kBlinkCycles)) return 0;
     ORV_STATUS st = OrvStorageDevice(h, device, kOpBlink, &blink);
     if (st != ORV_STS_OK) return ReportApiStatus(st, cli);
     if (!SwitchIsTrue(params, "/wait")) return 1;

@@ -187,9 +187,10 @@ int CmdToggleMore(CTreskCmdCLI& cli, CParamList& /*params*/) {
 int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* value = GivenParam(params, 0);
     if (value != nullptr && value->Kind() == kParamInt) {
-        // The size is a 32-bit word: a number it cannot hold would be some
-        // other size than the one typed. A negative size keeps every line.
-        if (!TakeWord(cli, value, cli.HistorySize, kWord32)) return 0;
+        // The history reads the size as a signed 32-bit number, a negative
+        // one keeping every line: a number it cannot hold, 2,147,483,648 and
+        // up among them, would be some other size than the one typed.
+        if (!TakeWord(cli, value, cli.HistorySize, kSigned32)) return 0;
     }
     // The stored word is shown as the signed number it was given.
     cli.Print("\t\tHistory size has been set to %ld\n",

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "ubocli/api/core/orv_context.h"
 #include "ubocli/cli/params.h"
@@ -33,13 +34,19 @@ int ReportApiStatus(ORV_STATUS status, CTreskCmdCLI& cli);
 // command ends before it sends anything with it.
 bool TakeWord(CTreskCmdCLI& cli, CParamValue* value, const WordRange& range, uint64_t& word);
 
-// The same into a word of type `Word`, by default read as unsigned: a count,
-// size, time, address or id holds no negative value, so a negative number
-// is refused like any other it cannot hold. A number to which a negative
-// value means something passes kWord32.
+// The same into a word of type `Word`, by default its non-negative values: a
+// count, size, time, address or id holds no negative value, so a negative
+// number is refused like any other it cannot hold, and a signed word refuses
+// the numbers that would come in negative. A number to which a negative
+// value means something passes the range of its word (kSigned32, or kWord32
+// where the word is unsigned).
+template <typename Word>
+constexpr WordRange kPositiveRange = sizeof(Word) == 8
+                                         ? (std::is_signed_v<Word> ? kPositive64 : kUnsigned64)
+                                         : (std::is_signed_v<Word> ? kPositive32 : kUnsigned32);
 template <typename Word>
 bool TakeWord(CTreskCmdCLI& cli, CParamValue* value, Word& word,
-              const WordRange& range = sizeof(Word) == 8 ? kUnsigned64 : kUnsigned32) {
+              const WordRange& range = kPositiveRange<Word>) {
     static_assert(sizeof(Word) == 4 || sizeof(Word) == 8, "a 32-bit or a 64-bit word");
     uint64_t bits = static_cast<uint64_t>(word);
     if (!TakeWord(cli, value, range, bits)) return false;

@@ -72,8 +72,16 @@ constexpr WordRange kUnsigned32{0, UINT32_MAX};
 // unsigned: -1 and 4,294,967,295 are the same word. Only for the numbers to
 // which a negative value means something.
 constexpr WordRange kWord32{INT32_MIN, UINT32_MAX};
+// A signed 32-bit word that holds no negative value (an address or a length
+// the library takes as signed): 2,147,483,648 and up would come in negative.
+constexpr WordRange kPositive32{0, INT32_MAX};
+// A signed 32-bit word to which a negative value means something: every
+// number it holds reads back as the one typed.
+constexpr WordRange kSigned32{INT32_MIN, INT32_MAX};
 // A 64-bit word read as unsigned (a size in bytes, an offset, an id).
 constexpr WordRange kUnsigned64{0, UINT64_MAX};
+// A signed 64-bit word that holds no negative value.
+constexpr WordRange kPositive64{0, INT64_MAX};
 
 // A 64-bit integer expression (no operator precedence) of numbers with
 // radix suffixes and multipliers, computed without wrapping.

@@ -265,7 +265,9 @@ low bits, another task, bus or count:
 
 So are the other numbers a word holds: an I/O delay, a chunk size (the
 sum here is 2^32 + 64 KB), a serial number's words, a partition index, a
-memory address, the seconds of taskcount (whose milliseconds fill a 32-bit
+memory address, a memory dump's length (a signed word: 2,147,483,648 bytes
+and up came in negative and wrote an empty file, saying nothing), the
+seconds of taskcount (whose milliseconds fill a 32-bit
 word, so neither -1 nor a count past 4,294,967 seconds is a wait), and a
 size in bytes given as a negative number. Nothing is changed:
 
@@ -278,7 +280,8 @@ size in bytes given as a negative number. Nothing is changed:
   $ printf '%s\n' 'open ubo0' 'container set io_delay 0 4294967316' \
   >   'container create stripe /chunk_size=4294967296+65536 ((0,0,0),10M) (0,1,0)' \
   >   'config serial_number set 4294967297 4294967298' 'config setdead 0 4294967296' \
-  >   'config dump_memory 4294967296 16 dumpfile' 'config taskcount -1' \
+  >   'config dump_memory 4294967296 16 dumpfile' 'config dump_memory 0 2147483648 dumpfile' \
+  >   'config dump_memory 0 4294967295 dumpfile' 'config taskcount -1' \
   >   'config taskcount 4294968' 'container reconfigure /partition_size=-1 0' 'container list' |
   >   UBO_EMU_ROOT="$PWD/wide" ubocli-emu -s pmv | tail -n +6
   CLI > 
@@ -302,6 +305,14 @@ size in bytes given as a negative number. Nothing is changed:
   
   UBO0> 
   Executing: config dump_memory 4,294,967,296  16  "dumpfile" 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config dump_memory 0  2,147,483,648  "dumpfile" 
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: config dump_memory 0  4,294,967,295  "dumpfile" 
   Command Error: <Bad parameter, expecting to find integer.>
   
   UBO0> 
@@ -331,8 +342,9 @@ size in bytes given as a negative number. Nothing is changed:
 A count, size, time, address or id holds no negative value: a negative
 number is refused like any other number its word cannot hold, not taken
 as 4,294,967,295 (a memory dump of -1 bytes wrote an empty file and said
-nothing). A container number of -1 gets the answer 4,294,967,295 gets, and
-a number above the signed range is echoed as written:
+nothing), and a blink's count of cycles takes -1 alone. A container
+number of -1 gets the answer 4,294,967,295 gets, and a number above the
+signed range is echoed as written:
 
   $ mkdir neg && cat > neg/scenario.json <<'JSON'
   > {"ubo": {"adapters": [{"host": 0,
@@ -345,7 +357,8 @@ a number above the signed range is echoed as written:
   >   'config serial_number set -1 1' 'config serial_number set 1 -1' \
   >   'diagnostic moderation set Timer -1' 'diagnostic moderation set Count -1' \
   >   'disk set smart /report_count=-1 1' 'container scrub /io_delay=-1 0' \
-  >   'container set io_delay 0 -1' 'container delete -1' 'container delete 4294967295' \
+  >   'container set io_delay 0 -1' 'disk blink 1 -2' 'container delete -1' \
+  >   'container delete 4294967295' \
   >   'enclosure show fan -1' 'enclosure show fan 0 -2' \
   >   'container reconfigure /partition_size=9223372036854775808 9' 'container list' |
   >   UBO_EMU_ROOT="$PWD/neg" ubocli-emu -s pmv | tail -n +6
@@ -386,6 +399,10 @@ a number above the signed range is echoed as written:
   
   UBO0> 
   Executing: container set io_delay 0 -1  
+  Command Error: <Bad parameter, expecting to find integer.>
+  
+  UBO0> 
+  Executing: disk blink (ID=1) -2  
   Command Error: <Bad parameter, expecting to find integer.>
   
   UBO0> 

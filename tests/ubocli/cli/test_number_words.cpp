@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,13 +55,22 @@ constexpr char kMachine[] = R"({"host": {"time": 1000000000, "clock": "held"},
                   {"label": "e", "stamp": 1, "creator": 4294967297},
                   {"label": "f", "stamp": 1, "creator": 4294967295}]}]}})";
 
-// The edges: a 32-bit word's largest value plus one, and one more; -1 and
-// -2; the smallest number above the signed 64-bit range and the largest
-// 64-bit pattern; and a 64-bit word's largest value plus one, past every
-// word and the parser's own.
+// The edges: a signed 32-bit word's largest value plus one and an unsigned
+// one's largest value, which a signed word would read as negative; a 32-bit
+// word's largest value plus one, and one more; -1 and -2; the smallest number
+// above the signed 64-bit range and the largest 64-bit pattern; and a 64-bit
+// word's largest value plus one, past every word and the parser's own.
 const char* const kEdges[] = {
-    "4294967296",           "4294967297",          "-1", "-2", "9223372036854775808",
-    "18446744073709551615", "18446744073709551616"};
+    "2147483648", "4294967295",          "4294967296",           "4294967297",          "-1",
+    "-2",         "9223372036854775808", "18446744073709551615", "18446744073709551616"};
+
+// The number a signed 32-bit word makes of `edge`, as text; empty when the
+// edge is no value of a 32-bit word or reads the same signed.
+std::string SignedReading(const std::string& edge) {
+    if (edge == "2147483648") return "-2147483648";
+    if (edge == "4294967295") return "-1";
+    return "";
+}
 
 // The number whose bits a 32-bit narrowing of `edge` keeps, as text; empty
 // when the edge is a value of a 32-bit word already.
@@ -166,17 +176,21 @@ struct Negative {
     int param;          // index in the spec, -1 for a switch
     const char* slot;   // the switch, or null
     bool onlyMinusOne;  // -1 alone means something; -2 is refused
+    // The number is a 32-bit word read either way: 4,294,967,295 means what
+    // -1 means. Elsewhere a number of 2^31 and up that a signed word would
+    // read as negative is refused or means what it says.
+    bool eitherWay;
     const char* means;
 };
 constexpr Negative kNegatives[] = {
-    {"history_size", 0, nullptr, false, "a negative size keeps every line"},
-    {"disk blink", 1, nullptr, false, "-1 blinks until a blink of 0 stops it"},
-    {"controller pause_io", 0, nullptr, false, "a negative time pauses until the resume"},
-    {"enclosure set fan", 2, nullptr, false, "any speed but 1 to 3 is the other speed"},
-    {"diagnostic set boot_parameter", 1, nullptr, false,
+    {"history_size", 0, nullptr, false, false, "a negative size keeps every line"},
+    {"disk blink", 1, nullptr, true, true, "-1 blinks until a blink of 0 stops it"},
+    {"controller pause_io", 0, nullptr, false, false, "a negative time pauses until the resume"},
+    {"enclosure set fan", 2, nullptr, false, true, "any speed but 1 to 3 is the other speed"},
+    {"diagnostic set boot_parameter", 1, nullptr, false, true,
      "a boot parameter's value is any word, shown with its sign"},
-    {"clitest all", 1, nullptr, false, "shows the integer as parsed and sends none"},
-    {"clitest all", -1, "/integer", false, "shows the integer as parsed and sends none"},
+    {"clitest all", 1, nullptr, false, false, "shows the integer as parsed and sends none"},
+    {"clitest all", -1, "/integer", false, false, "shows the integer as parsed and sends none"},
 };
 
 // The type of a parameter slot; kParamInt for a switch.
@@ -191,12 +205,51 @@ ParamType SlotType(const Slot& slot) {
 
 const Negative* NegativeSlot(const Slot& slot) {
     // A component number of -1 names every component of its kind.
-    static constexpr Negative kComponent{"", 0, nullptr, true, "all components of the kind"};
+    static constexpr Negative kComponent{"", 0, nullptr, true, true, "all components of the kind"};
     for (const Negative& n : kNegatives)
         if (slot.path == n.path &&
             (n.slot != nullptr ? slot.switchName == n.slot : slot.param == n.param))
             return &n;
     return SlotType(slot) == kParamComponent ? &kComponent : nullptr;
+}
+
+// An integer slot, a switch's by its own type.
+bool TakesInteger(const Slot& slot) {
+    if (slot.param >= 0) return SlotType(slot) == kParamInt;
+    for (uint32_t s = 0; s < slot.row->switches->count; ++s) {
+        const SwitchRow& sw = slot.row->switches->rows[s];
+        if (slot.switchName != sw.name) continue;
+        int pos = 0;
+        ParamType type = kParamNone;
+        ParseParamType(sw.typeName, pos, type);
+        return type == kParamInt;
+    }
+    return false;
+}
+
+// The integers whose word holds less than the unsigned 32-bit range, each
+// with why: they refuse 2,147,483,648 and 4,294,967,295, which every other
+// integer takes (an address, a count, an id or a time of its own).
+struct Narrow {
+    const char* path;  // null: the switch on every row
+    int param;         // index in the spec, -1 for a switch
+    const char* slot;  // the switch, or null
+    const char* why;
+};
+constexpr Narrow kNarrows[] = {
+    {"history_size", 0, nullptr, "a signed size: the number would come back negative"},
+    {"controller pause_io", 0, nullptr, "a signed time: the pause would last until the resume"},
+    {"config dump_memory", 1, nullptr, "a signed length: the dump would write an empty file"},
+    {"config taskcount", 0, nullptr, "seconds whose milliseconds fill a 32-bit word"},
+    {nullptr, -1, "/cluster_partner", "the number of a cluster partner"},
+};
+
+const Narrow* NarrowSlot(const Slot& slot) {
+    for (const Narrow& n : kNarrows)
+        if ((n.path == nullptr || slot.path == n.path) &&
+            (n.slot != nullptr ? slot.switchName == n.slot : slot.param == n.param))
+            return &n;
+    return nullptr;
 }
 
 // The command line with `number` in the slot and ordinary values in the
@@ -255,9 +308,7 @@ class NumberWords : public ubotest::SandboxTest {
   protected:
     void SetUp() override {
         SandboxTest::SetUp();
-        // Files a command names (a memory dump) go below the sandbox.
         ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-        ASSERT_EQ(chdir(root_.path().c_str()), 0);
         FreeHandleTable();
         ResetOpenSwitchesForTest();
         OrvDisableEventThreads();
@@ -276,6 +327,13 @@ class NumberWords : public ubotest::SandboxTest {
     // Runs one line on a fresh machine and session.
     Effect Run(const std::string& line) {
         load(kMachine);
+        // Files a command names (a memory dump) go to a directory below the
+        // sandbox that no earlier line wrote in.
+        const std::filesystem::path work = std::filesystem::path(root_.path()) / "work";
+        EXPECT_EQ(chdir(root_.path().c_str()), 0);
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directory(work);
+        EXPECT_EQ(chdir(work.c_str()), 0);
         ORV_HANDLE h = 0;
         EXPECT_EQ(OrvOpenAdapterA("ubo0", nullptr, 7420, ORV_ACC_READ_WRITE, &h, nullptr), 1);
         EXPECT_EQ(cli.AttachAdapter(h, 0), 1);
@@ -358,6 +416,19 @@ bool SameRequests(const Effect& a, const Effect& b, const Noise& noise) {
     return true;
 }
 
+// Two runs that showed the same, slept as long and sent requests of the same
+// codes and sizes: what a number changes when it is not lost, whatever
+// else the requests carry.
+bool SameShape(const Effect& a, const Effect& b) {
+    if (Shown(a.printed) != Shown(b.printed)) return false;
+    if (a.slept != b.slept || a.requests.size() != b.requests.size()) return false;
+    for (size_t i = 0; i < a.requests.size(); ++i)
+        if (a.requests[i].first != b.requests[i].first ||
+            a.requests[i].second.size() != b.requests[i].second.size())
+            return false;
+    return true;
+}
+
 // A number refused: by the parser or a handler as no integer of its word,
 // or, for a cluster partner, as no partner's number.
 bool Refused(const Effect& e) {
@@ -381,9 +452,17 @@ TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
         EXPECT_TRUE(found) << n.path << " names no number of the tables";
     }
 
+    for (const Narrow& n : kNarrows) {
+        bool found = false;
+        for (const Slot& slot : slots) found = found || NarrowSlot(slot) == &n;
+        EXPECT_TRUE(found) << (n.path != nullptr ? n.path : n.slot)
+                           << " names no number of the tables";
+    }
+
     for (const Slot& slot : slots) {
         SCOPED_TRACE(slot.name());
         const Negative* negative = NegativeSlot(slot);
+        const Narrow* narrow = NarrowSlot(slot);
         Effect minusOne, allOnes;
         for (const std::string edge : kEdges) {
             const std::string line = LineFor(slot, edge);
@@ -410,9 +489,36 @@ TEST_F(NumberWords, EveryNumberIsRefusedOrReachesTheAdapterAsGiven) {
                     << "\n"
                     << e.printed;
             }
+            // An integer of a narrower word refuses the numbers of 2^31 and
+            // up below 2^32; every other one takes them.
+            if (TakesInteger(slot) && (edge == "2147483648" || edge == "4294967295")) {
+                EXPECT_EQ(Refused(e), narrow != nullptr)
+                    << line
+                    << (narrow != nullptr ? " is taken, yet it is " + std::string(narrow->why)
+                                          : " is refused")
+                    << "\n"
+                    << e.printed;
+            }
             if (Refused(e)) continue;
             // 2^64 is no number of any word.
             EXPECT_NE(edge, "18446744073709551616") << line << "\n" << e.printed;
+            // A number of 2^31 and up that is taken is not read as the
+            // negative number a signed word makes of it: it does not do what
+            // that negative number does, nor, where no negative number means
+            // something but 0 and 1 show or send other things, what 0 does.
+            const std::string reading = SignedReading(edge);
+            if (!reading.empty() && UntracedSlot(slot) == nullptr &&
+                (negative == nullptr || !negative->eitherWay)) {
+                const std::string other = negative != nullptr ? reading : "0";
+                const std::string otherLine = LineFor(slot, other);
+                const Effect o = Run(otherLine);
+                const Noise noise = NoiseOf(o, Run(otherLine));
+                if (negative != nullptr || !SameShape(o, Run(LineFor(slot, "1")))) {
+                    EXPECT_FALSE(SameRequests(e, o, noise))
+                        << line << " does what " << other << " does\n"
+                        << e.printed;
+                }
+            }
             const std::string low = LowBits(edge);
             if (low.empty() || UntracedSlot(slot) != nullptr) continue;
             const std::string lowLine = LineFor(slot, low);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ubocli/linux_seam/watched_waits.h"
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/wait_slices.h"
 #include "ubocli/os/wire/orv_driver.h"
@@ -144,10 +145,11 @@ TEST(LinuxSeam, ClockAndSleep) {
     EXPECT_EQ(os().getuid(), ::getuid());
 }
 
-// The sleep's waits on a clock of the test's own: every wait of the whole
-// 32-bit range is made of poll timeouts from 1 to INT_MAX (a negative one
-// would wait for ever), and a wait that a signal ends early is taken up
-// again with the time left, so the sleep lasts exactly as long as asked.
+// The seam's sleep as the system sees it: the polls it makes, watched on a
+// monotonic clock of the test's own. Every wait of the whole 32-bit range is
+// made of poll timeouts from 1 to INT_MAX (a negative one would wait for
+// ever), and a wait that a signal ends early is taken up again with the time
+// left, so the sleep lasts exactly as long as asked.
 TEST(LinuxSeam, SleepsOfTheWholeRangeWaitInPollSlices) {
     constexpr uint32_t kTaskcountMost = 4294967u * 1000u;  // config taskcount 4294967
     const uint32_t asked[] = {0u,
@@ -161,27 +163,16 @@ TEST(LinuxSeam, SleepsOfTheWholeRangeWaitInPollSlices) {
     for (const bool interrupted : {false, true}) {
         for (const uint32_t ms : asked) {
             SCOPED_TRACE(testing::Message() << ms << (interrupted ? " ms, signals" : " ms"));
-            uint64_t now = 1000;  // the clock need not start at 0
-            std::vector<int> slices;
-            ubo::sys::waitInSlices(
-                ms, [&] { return now; },
-                [&](int slice) {
-                    slices.push_back(slice);
-                    if (slices.size() > 1000) {
-                        ADD_FAILURE() << "the sleep never ends";
-                        now = UINT64_MAX / 2;
-                        return;
-                    }
-                    // A signal ends the wait a third of the way in.
-                    now += interrupted && slice > 2 ? slice / 3 : slice;
-                });
-            EXPECT_EQ(now, uint64_t{1000} + ms);
-            for (int slice : slices) {
+            // The clock need not start at 0.
+            WatchedWaits waits(1000, interrupted);
+            os().sleepMs(ms);
+            EXPECT_EQ(waits.nowMs, uint64_t{1000} + ms);
+            for (int slice : waits.timeouts) {
                 EXPECT_GE(slice, 1);
                 EXPECT_LE(slice, INT_MAX);
             }
             if (!interrupted) {
-                EXPECT_EQ(slices.size(), (ms + uint64_t{INT_MAX} - 1) / INT_MAX);
+                EXPECT_EQ(waits.timeouts.size(), (ms + uint64_t{INT_MAX} - 1) / INT_MAX);
             }
         }
     }
