@@ -74,6 +74,13 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
 // and just before its rename, and again after it, the directory locked must
 // still be the one at the sandbox's path: a sandbox moved aside meanwhile is
 // not written to.
+// A file a write-back wrote: its inode, and the time it was written (ns),
+// since the number of an inode gone is given to a file made later.
+struct Own {
+    ino_t ino = 0;
+    int64_t written = 0;
+};
+
 class ScenarioFile {
   public:
     enum class Read { Ok, Missing, Refused };
@@ -143,13 +150,13 @@ class ScenarioFile {
     // Why a write-back now would go over what this process did not read, or
     // nothing.
     std::string staleness();
-    // Puts the temporary file `tmp` (inode `ino`) in the scenario's place;
+    // Puts the temporary file `tmp` (`own`) in the scenario's place;
     // false with `why`. True with `why` set: in place, and what else came of
     // it.
-    bool replaceWith(const std::string& tmp, ino_t ino, std::string& why);
+    bool replaceWith(const std::string& tmp, const Own& own, std::string& why);
     // After the rename that put it there (`hadFile`: an exchange, which
     // brought out the file that was there at `tmp`).
-    bool afterExchange(const std::string& tmp, ino_t ino, bool hadFile, std::string& why);
+    bool afterExchange(const std::string& tmp, const Own& own, bool hadFile, std::string& why);
     uint64_t readGeneration();
     void bumpGeneration();
     void removeStaleTemporaries();

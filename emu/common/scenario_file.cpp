@@ -82,17 +82,16 @@ ScenarioFile::Read readBounded(int dir, const std::string& name, std::string& ou
 }
 
 // Writes `text` to a new file `tmp` in `dir` with the mode and owner of
-// `target` there (a file of its own when there is none), whose inode goes to
-// `ino`; false with errno set, and no file left.
+// `target` there (a file of its own when there is none), whose inode and
+// time of writing go to `own`; false with errno set, and no file left.
 bool writeTemporary(int dir, const std::string& tmp, const std::string& target,
-                    const std::string& text, ino_t& ino) {
+                    const std::string& text, Own& own) {
     int fd =
         ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     struct ::stat old {
     }, now{};
     bool ok = ::fstat(fd, &now) == 0;
-    ino = now.st_ino;
     if (ok && ::fstatat(dir, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         ok = ((old.st_uid == now.st_uid && old.st_gid == now.st_gid) ||
               ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
@@ -107,6 +106,13 @@ bool writeTemporary(int dir, const std::string& tmp, const std::string& target,
         if (n == 0) errno = ENOSPC;
         ok = n > 0;
         if (ok) done += static_cast<size_t>(n);
+    }
+    // An inode number is given again once its file is gone: with the time
+    // it was written, it tells this text from a file that got it later.
+    if (ok) {
+        ok = ::fstat(fd, &now) == 0;
+        own = {now.st_ino,
+               static_cast<int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec};
     }
     int e = errno;
     if (::close(fd) != 0 && ok) {
@@ -152,14 +158,15 @@ bool renameToNewName(int dir, const std::string& from, const std::string& to) {
     return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0;
 }
 
-// Whether `name` in `dir` is the file of inode `ino` that a write-back wrote.
-bool isOwn(int dir, const std::string& name, ino_t ino) {
+// Whether `name` in `dir` is the file a write-back wrote (`own`).
+bool isOwn(int dir, const std::string& name, const Own& own) {
     struct ::stat st {};
-    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == ino;
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == own.ino &&
+           static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == own.written;
 }
 
-void removeOwn(int dir, const std::string& name, ino_t ino) {
-    if (isOwn(dir, name, ino)) ::unlinkat(dir, name.c_str(), 0);
+void removeOwn(int dir, const std::string& name, const Own& own) {
+    if (isOwn(dir, name, own)) ::unlinkat(dir, name.c_str(), 0);
 }
 
 bool flockOf(int fd, int how) {
@@ -349,16 +356,17 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
     }
     const std::string pid = std::to_string(::getpid());
     const std::string tmp = file.name + "." + pid + ".tmp";
-    ino_t ino = 0;
-    if (!err && !writeTemporary(file.dir, tmp, file.name, text, ino)) err = errno;
+    Own own;
+    if (!err && !writeTemporary(file.dir, tmp, file.name, text, own)) err = errno;
     if (err) {
         why = std::strerror(err);
         return false;
     }
-    // Exchanged from a name that carries its inode: whatever the exchange
+    // Exchanged from a name that carries its inode and time of writing: whatever the exchange
     // brings out there is told apart from this text, and the clean-up of
     // write-backs that died never takes it for one's own.
-    const std::string swap = file.name + "." + pid + "." + std::to_string(ino) + ".tmp";
+    const std::string swap = file.name + "." + pid + "." + std::to_string(own.ino) + "." +
+                             std::to_string(own.written) + ".tmp";
     if (!renameToNewName(file.dir, tmp, swap)) {
         why = errno == EEXIST
                   ? "another's file is left at " + root_ + "/" + swap + " and is not written over"
@@ -366,8 +374,8 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
         ::unlinkat(file.dir, tmp.c_str(), 0);
         return false;
     }
-    if (!replaceWith(swap, ino, why)) {
-        removeOwn(file.dir, swap, ino);  // another's file left there stays
+    if (!replaceWith(swap, own, why)) {
+        removeOwn(file.dir, swap, own);  // another's file left there stays
         return false;
     }
     bumpGeneration();
@@ -380,7 +388,7 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
 // hand's doing (an editor, a program that takes no lock): the scenario the
 // rename replaces must be the one read, found at the moment of the rename,
 // in the directory at the sandbox's path.
-bool ScenarioFile::replaceWith(const std::string& tmp, ino_t ino, std::string& why) {
+bool ScenarioFile::replaceWith(const std::string& tmp, const Own& own, std::string& why) {
     const At file = at("scenario.json");
     why = staleness();
     if (!why.empty()) return false;
@@ -389,7 +397,7 @@ bool ScenarioFile::replaceWith(const std::string& tmp, ino_t ino, std::string& w
     // Only where there still is no file, or in place of one still there,
     // which comes out at the temporary name to be looked at.
     if (renameWith(file.dir, tmp, file.name, hadFile ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0)
-        return afterExchange(tmp, ino, hadFile, why);
+        return afterExchange(tmp, own, hadFile, why);
     if (errno == EEXIST || (errno == ENOENT && stampOf(file) == Stamp{})) {
         why = kChanged;  // put there meanwhile, or removed meanwhile
         return false;
@@ -409,7 +417,7 @@ bool ScenarioFile::replaceWith(const std::string& tmp, ino_t ino, std::string& w
 // The directory is looked at again once the rename is made: one moved aside
 // (and a copy put in its place) since the check before it took this text
 // where no other process looks.
-bool ScenarioFile::afterExchange(const std::string& tmp, ino_t ino, bool hadFile,
+bool ScenarioFile::afterExchange(const std::string& tmp, const Own& own, bool hadFile,
                                  std::string& why) {
     const At file = at("scenario.json");
     const bool moved = !directoryIsAtItsPath(rootFd_, root_);
@@ -435,7 +443,7 @@ bool ScenarioFile::afterExchange(const std::string& tmp, ino_t ino, bool hadFile
     // What came out stays, never removed: at a name of its own when it can.
     const std::string problem = std::strerror(errno);
     const std::string left = keepAside(file.dir, root_, tmp);
-    if (!moved && isOwn(file.dir, file.name, ino)) {
+    if (!moved && isOwn(file.dir, file.name, own)) {
         // This text is the scenario now: the next request builds on it.
         why =
             "written; the file found in its place had changed since it was read and could not "
@@ -478,16 +486,23 @@ void ScenarioFile::removeStaleTemporaries() {
             name.compare(0, prefix.size(), prefix) ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix))
             continue;
-        // <pid>, as the temporary is written, or <pid>.<inode>, the name
-        // it is exchanged from, where only the file of that inode is its own.
+        // <pid>, as the temporary is written, or <pid>.<inode>.<written>, the
+        // name it is exchanged from, where only the file of that inode written
+        // then is its own.
         const std::string middle =
             name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
         const size_t dot = middle.find('.');
+        const size_t dot2 = dot == std::string::npos ? dot : middle.find('.', dot + 1);
         const std::string digits = middle.substr(0, dot);
-        const std::string inode = dot == std::string::npos ? "0" : middle.substr(dot + 1);
-        if (digits.empty() || digits.size() > 9 || inode.empty() || inode.size() > 20 ||
-            digits.find_first_not_of("0123456789") != std::string::npos ||
-            inode.find_first_not_of("0123456789") != std::string::npos)
+        const std::string inode =
+            dot == std::string::npos ? "0" : middle.substr(dot + 1, dot2 - dot - 1);
+        const std::string written = dot2 == std::string::npos ? "0" : middle.substr(dot2 + 1);
+        const auto number = [](const std::string& s, size_t most) {
+            return !s.empty() && s.size() <= most &&
+                   s.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!number(digits, 9) || !number(inode, 20) || !number(written, 19) ||
+            (dot == std::string::npos) != (dot2 == std::string::npos))
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(digits));
         if (pid != ::getpid() && !processGone(pid)) continue;
@@ -495,7 +510,8 @@ void ScenarioFile::removeStaleTemporaries() {
             ::unlinkat(::dirfd(d), e->d_name, 0);
         else
             removeOwn(::dirfd(d), name,
-                      static_cast<ino_t>(std::strtoull(inode.c_str(), nullptr, 10)));
+                      {static_cast<ino_t>(std::strtoull(inode.c_str(), nullptr, 10)),
+                       static_cast<int64_t>(std::strtoll(written.c_str(), nullptr, 10))});
     }
     ::closedir(d);
 }

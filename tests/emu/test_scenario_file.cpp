@@ -1,5 +1,6 @@
 // The scenario file's own form: what may stand at it, its lock, the mode and
 // owner a write-back keeps, and what a write-back that never finished left.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,7 +103,8 @@ TEST_F(ScenarioFile, WriteBackKeepsModeAndOwner) {
 
 // A write-back killed part way left its temporary file; one of a process
 // that still runs may yet be renamed, and one not of its own making (another
-// inode than its name carries) is never taken for it.
+// inode than its name carries, or that inode written at another time) is
+// never taken for it.
 TEST_F(ScenarioFile, TemporaryFileOfAWriteBackThatDiedIsRemovedAtTheNextLoad) {
     pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
@@ -111,27 +113,32 @@ TEST_F(ScenarioFile, TemporaryFileOfAWriteBackThatDiedIsRemovedAtTheNextLoad) {
     const std::string live = file() + "." + std::to_string(::getppid()) + ".tmp";
     const std::string other = file() + ".x1.tmp";
     for (const std::string& p : {dead, live, other}) std::ofstream(p) << "{\"half\": ";
-    // At the name it is exchanged from, which carries its inode: its own
-    // text, or whatever the exchange brought out there, which is another's.
-    const auto atExchangeName = [&](ino_t ino) {
-        return file() + "." + std::to_string(gone) + "." + std::to_string(ino) + ".tmp";
+    // At the name it is exchanged from, which carries its inode and the
+    // time it was written: its own text, or whatever the exchange brought
+    // out there, which is another's.
+    const auto atExchangeName = [&](const std::string& path, int64_t later) {
+        struct ::stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return file() + "." + std::to_string(gone) + "." + std::to_string(st.st_ino) + "." +
+               std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec + later) +
+               ".tmp";
     };
     std::ofstream(file() + ".own") << "{\"half\": ";
     std::ofstream(file() + ".anothers") << "{\"editor\": 1}";
-    struct ::stat own {};
-    ASSERT_EQ(::stat((file() + ".own").c_str(), &own), 0);
-    const std::string deadOwn = atExchangeName(own.st_ino);
-    struct ::stat liveOne {};
-    ASSERT_EQ(::stat(live.c_str(), &liveOne), 0);
-    const std::string deadAnothers = atExchangeName(liveOne.st_ino);
+    std::ofstream(file() + ".reused") << "{\"editor\": 2}";
+    const std::string deadOwn = atExchangeName(file() + ".own", 0);
+    const std::string deadAnothers = atExchangeName(live, 0);
+    const std::string deadReused = atExchangeName(file() + ".reused", -1);
     ASSERT_EQ(::rename((file() + ".own").c_str(), deadOwn.c_str()), 0);
     ASSERT_EQ(::rename((file() + ".anothers").c_str(), deadAnothers.c_str()), 0);
+    ASSERT_EQ(::rename((file() + ".reused").c_str(), deadReused.c_str()), 0);
     vkemu::resetForTest(root.path());
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_FALSE(std::filesystem::exists(deadOwn));
     EXPECT_TRUE(std::filesystem::exists(live));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(deadAnothers));
+    EXPECT_TRUE(std::filesystem::exists(deadReused));
 }
 
 // Another writer as another process would be, in this sandbox: it takes the
@@ -439,6 +446,17 @@ TEST_F(WriteBack, AFileThatCannotBePutBackIsLeftAndNamed) {
                       "found in its place could not be put back (" +
                           problem + ") and is left at " + left);
             EXPECT_FALSE(std::filesystem::exists(file()));
+        }
+        // An editor saves it as a new file, which gets the inode number of the
+        // text it names once that text is gone: a file of that number written
+        // at another time (here that text itself, written over in place).
+        if (row.written) {
+            const std::string editing = file() + ".editing";
+            ASSERT_EQ(::rename(file().c_str(), editing.c_str()), 0);
+            std::ofstream(editing, std::ios::trunc) << "{\"editor\": 1}";
+            const struct ::timespec when[2] = {{1, 0}, {1, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, editing.c_str(), when, 0), 0);
+            ASSERT_EQ(::rename(editing.c_str(), left.c_str()), 0);
         }
         // The next process, the writer gone, leaves it be.
         std::string text, why;
