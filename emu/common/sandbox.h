@@ -71,8 +71,16 @@ std::string setUpSandbox(const char* envVar, const std::string& name,
 // file: a directory cannot be replaced while it holds files, and a file at
 // the lock's path removed or replaced meanwhile lets no second writer in.
 // Every file of the write-back is reached through the directory locked,
-// and just before its rename the directory locked must still be the one at
-// the sandbox's path: a sandbox moved aside meanwhile is not written to.
+// and just before its rename, and again after it, the directory locked must
+// still be the one at the sandbox's path: a sandbox moved aside meanwhile is
+// not written to.
+// A file a write-back wrote: its inode, and the time it was written (ns),
+// since the number of an inode gone is given to a file made later.
+struct Own {
+    ino_t ino = 0;
+    int64_t written = 0;
+};
+
 class ScenarioFile {
   public:
     enum class Read { Ok, Missing, Refused };
@@ -94,17 +102,20 @@ class ScenarioFile {
     bool changedSinceSeen();
     // Reads the file and remembers it as seen. Refused: `why` says what is
     // wrong with it in one line. Under the lock, first removes what write-
-    // backs that never finished left (their process is gone).
+    // backs that never finished left of their own text (their process is
+    // gone); another's file that one left is never taken for it.
     Read read(std::string& text, std::string& why);
     // Writes it back atomically (a temporary file beside it, then a rename)
     // and counts the write-back; false with `why` when it could not be
     // written. Only while the directory locked is the one at the sandbox's
-    // path, only over the file last read or written here, and only while
-    // the lock file held is the one at its path. The rename itself replaces
-    // only a file that is still there (a scenario removed meanwhile stays
-    // removed) and puts back one that is no longer the one read (one that
-    // cannot be put back is left, never removed, and `why` names where); a
-    // new file goes only where there still is none.
+    // path (before the rename and after it), only over the file last read
+    // or written here, and only while the lock file held is the one at its
+    // path. The rename itself replaces only a file that is still there (a
+    // scenario removed meanwhile stays removed) and puts back one that is no
+    // longer the one read; a new file goes only where there still is none.
+    // A file that cannot be put back is left, never removed, and `why` names
+    // where; when the text written stays the scenario all the same, the
+    // write-back is done (true) and `why` says so.
     bool write(const std::string& text, std::string& why);
     void markSeen();
     // Whether the sandbox had a scenario: this process read or wrote one
@@ -139,8 +150,13 @@ class ScenarioFile {
     // Why a write-back now would go over what this process did not read, or
     // nothing.
     std::string staleness();
-    // Puts the temporary file in the scenario's place; false with `why`.
-    bool replaceWith(const std::string& tmp, std::string& why);
+    // Puts the temporary file `tmp` (`own`) in the scenario's place;
+    // false with `why`. True with `why` set: in place, and what else came of
+    // it.
+    bool replaceWith(const std::string& tmp, const Own& own, std::string& why);
+    // After the rename that put it there (`hadFile`: an exchange, which
+    // brought out the file that was there at `tmp`).
+    bool afterExchange(const std::string& tmp, const Own& own, bool hadFile, std::string& why);
     uint64_t readGeneration();
     void bumpGeneration();
     void removeStaleTemporaries();

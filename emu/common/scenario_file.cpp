@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "emu/common/sandbox.h"
 #include "emu/common/write_back_seam.h"
@@ -39,6 +38,7 @@ std::string tooLarge() {
 }
 
 const char kChanged[] = "it changed since it was read and is not written over";
+const char kMoved[] = "its directory was moved or replaced and it is not written over";
 
 // Reads a regular file of at most kMaxScenarioBytes; never waits on a FIFO
 // nor follows a link.
@@ -82,22 +82,21 @@ ScenarioFile::Read readBounded(int dir, const std::string& name, std::string& ou
 }
 
 // Writes `text` to a new file `tmp` in `dir` with the mode and owner of
-// `target` there (a file of its own when there is none); false with errno
-// set, and no file left.
+// `target` there (a file of its own when there is none), whose inode and
+// time of writing go to `own`; false with errno set, and no file left.
 bool writeTemporary(int dir, const std::string& tmp, const std::string& target,
-                    const std::string& text) {
+                    const std::string& text, Own& own) {
     int fd =
         ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     struct ::stat old {
     }, now{};
-    bool ok = true;
-    if (::fstatat(dir, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-        ok = ::fstat(fd, &now) == 0 &&
-             ((old.st_uid == now.st_uid && old.st_gid == now.st_gid) ||
+    bool ok = ::fstat(fd, &now) == 0;
+    if (ok && ::fstatat(dir, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        ok = ((old.st_uid == now.st_uid && old.st_gid == now.st_gid) ||
               ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
              ::fchmod(fd, old.st_mode & 07777) == 0;
-    } else if (errno != ENOENT) {
+    } else if (ok && errno != ENOENT) {
         ok = false;
     }
     size_t done = 0;
@@ -107,6 +106,13 @@ bool writeTemporary(int dir, const std::string& tmp, const std::string& target,
         if (n == 0) errno = ENOSPC;
         ok = n > 0;
         if (ok) done += static_cast<size_t>(n);
+    }
+    // An inode number is given again once its file is gone: with the time
+    // it was written, it tells this text from a file that got it later.
+    if (ok) {
+        ok = ::fstat(fd, &now) == 0;
+        own = {now.st_ino,
+               static_cast<int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec};
     }
     int e = errno;
     if (::close(fd) != 0 && ok) {
@@ -122,6 +128,45 @@ bool writeTemporary(int dir, const std::string& tmp, const std::string& target,
 
 int renameWith(int dir, const std::string& from, const std::string& to, unsigned flags) {
     return ::renameat2(dir, from.c_str(), dir, to.c_str(), flags);
+}
+
+int& renameErrorAfterExchange() {
+    static int err = 0;
+    return err;
+}
+
+// A rename made once the exchange brought out a file that is not the one
+// read (the swap back, the move to a name of its own).
+int renameAfterExchange(int dir, const std::string& from, const std::string& to, unsigned flags) {
+    if (renameErrorAfterExchange()) {
+        errno = renameErrorAfterExchange();
+        return -1;
+    }
+    return renameWith(dir, from, to, flags);
+}
+
+// Renames `from` to `to` only where nothing is at `to`; false with errno set.
+bool renameToNewName(int dir, const std::string& from, const std::string& to) {
+    if (renameWith(dir, from, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that rename: the look just made stands.
+    struct ::stat st {};
+    if (::fstatat(dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0;
+}
+
+// Whether `name` in `dir` is the file a write-back wrote (`own`).
+bool isOwn(int dir, const std::string& name, const Own& own) {
+    struct ::stat st {};
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == own.ino &&
+           static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == own.written;
+}
+
+void removeOwn(int dir, const std::string& name, const Own& own) {
+    if (isOwn(dir, name, own)) ::unlinkat(dir, name.c_str(), 0);
 }
 
 bool flockOf(int fd, int how) {
@@ -140,23 +185,17 @@ std::function<void()>& beforeRenameHook() {
     return *hook;
 }
 
-// Temporary names of this process where another's file was left.
-std::set<std::string>& keptTemporaries() {
-    static auto* kept = new std::set<std::string>();  // still there at exit
-    return *kept;
-}
-
-// Another's file at the temporary name `tmp` of a write-back in `dir` (the
-// sandbox `root`): moved to a name of its own beside it, which nothing
-// clears, when it can be; its full path.
+// Another's file at the name `tmp` the exchange of a write-back in `dir` (the
+// sandbox `root`) brought it out at: moved to a name of its own beside it
+// when it can be, else left there, which the clean-up never takes for a
+// write-back's own (the name carries another inode); its full path.
 std::string keepAside(int dir, const std::string& root, const std::string& tmp) {
     const std::string base = "scenario.json." + std::to_string(::getpid()) + ".kept";
     for (int n = 0; n < 100; ++n) {
         const std::string name = n == 0 ? base : base + "." + std::to_string(n);
-        if (renameWith(dir, tmp, name, RENAME_NOREPLACE) == 0) return root + "/" + name;
+        if (renameAfterExchange(dir, tmp, name, RENAME_NOREPLACE) == 0) return root + "/" + name;
         if (errno != EEXIST) break;
     }
-    keptTemporaries().insert(root + "/" + tmp);
     return root + "/" + tmp;
 }
 
@@ -183,6 +222,10 @@ void ScenarioFile::setBeforeRenameForTest(std::function<void()> hook) {
 
 void setBeforeSwapBackForTest(std::function<void()> hook) {
     beforeSwapBackHook() = std::move(hook);
+}
+
+void setRenameErrorAfterExchangeForTest(int err) {
+    renameErrorAfterExchange() = err;
 }
 
 void ScenarioFile::setRoot(const std::string& root, const char* saveErrorVar) {
@@ -311,20 +354,28 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
         why = notRegular(st.st_mode);
         return false;
     }
-    const std::string tmp = file.name + "." + std::to_string(::getpid()) + ".tmp";
-    if (!err && keptTemporaries().count(root_ + "/" + tmp)) {
-        why = "another's file is left at " + root_ + "/" + tmp + " and is not written over";
-        return false;
-    }
-    if (!err && !writeTemporary(file.dir, tmp, file.name, text)) err = errno;
+    const std::string pid = std::to_string(::getpid());
+    const std::string tmp = file.name + "." + pid + ".tmp";
+    Own own;
+    if (!err && !writeTemporary(file.dir, tmp, file.name, text, own)) err = errno;
     if (err) {
         why = std::strerror(err);
         return false;
     }
-    if (!replaceWith(tmp, why)) {
-        // This process's text, unless another's file was left there (one
-        // moved aside leaves nothing at the name).
-        if (!keptTemporaries().count(root_ + "/" + tmp)) ::unlinkat(file.dir, tmp.c_str(), 0);
+    // Exchanged from a name that carries its inode and time of writing: whatever the exchange
+    // brings out there is told apart from this text, and the clean-up of
+    // write-backs that died never takes it for one's own.
+    const std::string swap = file.name + "." + pid + "." + std::to_string(own.ino) + "." +
+                             std::to_string(own.written) + ".tmp";
+    if (!renameToNewName(file.dir, tmp, swap)) {
+        why = errno == EEXIST
+                  ? "another's file is left at " + root_ + "/" + swap + " and is not written over"
+                  : std::strerror(errno);
+        ::unlinkat(file.dir, tmp.c_str(), 0);
+        return false;
+    }
+    if (!replaceWith(swap, own, why)) {
+        removeOwn(file.dir, swap, own);  // another's file left there stays
         return false;
     }
     bumpGeneration();
@@ -335,8 +386,9 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
 
 // Under the lock no other emulator writes; what is checked here is another
 // hand's doing (an editor, a program that takes no lock): the scenario the
-// rename replaces must be the one read, found at the moment of the rename.
-bool ScenarioFile::replaceWith(const std::string& tmp, std::string& why) {
+// rename replaces must be the one read, found at the moment of the rename,
+// in the directory at the sandbox's path.
+bool ScenarioFile::replaceWith(const std::string& tmp, const Own& own, std::string& why) {
     const At file = at("scenario.json");
     why = staleness();
     if (!why.empty()) return false;
@@ -344,25 +396,8 @@ bool ScenarioFile::replaceWith(const std::string& tmp, std::string& why) {
     const bool hadFile = seenStamp_ != Stamp{};
     // Only where there still is no file, or in place of one still there,
     // which comes out at the temporary name to be looked at.
-    if (renameWith(file.dir, tmp, file.name, hadFile ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
-        if (!hadFile) return true;
-        if (stampOf({file.dir, tmp}) == seenStamp_) {
-            ::unlinkat(file.dir, tmp.c_str(), 0);
-            return true;
-        }
-        // Another's file came out: it goes back, and this text is dropped.
-        if (beforeSwapBackHook()) beforeSwapBackHook()();
-        if (renameWith(file.dir, tmp, file.name, RENAME_EXCHANGE) != 0) {
-            // It stays: never removed, and kept from what clears the
-            // temporaries of write-backs that died.
-            const std::string problem = std::strerror(errno);
-            why = std::string(kChanged) + "; the file found in its place could not be put back (" +
-                  problem + ") and is left at " + keepAside(file.dir, root_, tmp);
-            return false;
-        }
-        why = kChanged;
-        return false;
-    }
+    if (renameWith(file.dir, tmp, file.name, hadFile ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0)
+        return afterExchange(tmp, own, hadFile, why);
     if (errno == EEXIST || (errno == ENOENT && stampOf(file) == Stamp{})) {
         why = kChanged;  // put there meanwhile, or removed meanwhile
         return false;
@@ -379,9 +414,51 @@ bool ScenarioFile::replaceWith(const std::string& tmp, std::string& why) {
     return true;
 }
 
+// The directory is looked at again once the rename is made: one moved aside
+// (and a copy put in its place) since the check before it took this text
+// where no other process looks.
+bool ScenarioFile::afterExchange(const std::string& tmp, const Own& own, bool hadFile,
+                                 std::string& why) {
+    const At file = at("scenario.json");
+    const bool moved = !directoryIsAtItsPath(rootFd_, root_);
+    if (!hadFile) {
+        if (!moved) return true;
+        // Taken back where nothing has come in its place (the caller
+        // removes it when it is this text).
+        renameWith(file.dir, file.name, tmp, RENAME_NOREPLACE);
+        why = kMoved;
+        return false;
+    }
+    if (!moved && stampOf({file.dir, tmp}) == seenStamp_) {
+        ::unlinkat(file.dir, tmp.c_str(), 0);
+        return true;
+    }
+    // Another's file came out, or the directory is no longer the sandbox's:
+    // what came out goes back, and this text is dropped.
+    if (beforeSwapBackHook()) beforeSwapBackHook()();
+    if (renameAfterExchange(file.dir, tmp, file.name, RENAME_EXCHANGE) == 0) {
+        why = moved ? kMoved : kChanged;
+        return false;
+    }
+    // What came out stays, never removed: at a name of its own when it can.
+    const std::string problem = std::strerror(errno);
+    const std::string left = keepAside(file.dir, root_, tmp);
+    if (!moved && isOwn(file.dir, file.name, own)) {
+        // This text is the scenario now: the next request builds on it.
+        why =
+            "written; the file found in its place had changed since it was read and could not "
+            "be put back (" +
+            problem + "): it is left at " + left;
+        return true;
+    }
+    why = std::string(moved ? kMoved : kChanged) +
+          "; the file found in its place could not be put back (" + problem + ") and is left at " +
+          left;
+    return false;
+}
+
 std::string ScenarioFile::staleness() {
-    if (!directoryIsAtItsPath(rootFd_, root_))
-        return "its directory was moved or replaced and it is not written over";
+    if (!directoryIsAtItsPath(rootFd_, root_)) return kMoved;
     if (changedSinceSeen()) return kChanged;
     if (!heldLockIsAtItsPath())
         return "its lock was removed or replaced and it is not written over";
@@ -409,13 +486,32 @@ void ScenarioFile::removeStaleTemporaries() {
             name.compare(0, prefix.size(), prefix) ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix))
             continue;
-        std::string digits =
+        // <pid>, as the temporary is written, or <pid>.<inode>.<written>, the
+        // name it is exchanged from, where only the file of that inode written
+        // then is its own.
+        const std::string middle =
             name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        const size_t dot = middle.find('.');
+        const size_t dot2 = dot == std::string::npos ? dot : middle.find('.', dot + 1);
+        const std::string digits = middle.substr(0, dot);
+        const std::string inode =
+            dot == std::string::npos ? "0" : middle.substr(dot + 1, dot2 - dot - 1);
+        const std::string written = dot2 == std::string::npos ? "0" : middle.substr(dot2 + 1);
+        const auto number = [](const std::string& s, size_t most) {
+            return !s.empty() && s.size() <= most &&
+                   s.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!number(digits, 9) || !number(inode, 20) || !number(written, 19) ||
+            (dot == std::string::npos) != (dot2 == std::string::npos))
             continue;
-        pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (keptTemporaries().count(root_ + "/" + name)) continue;  // another's file, left there
-        if (pid == ::getpid() || processGone(pid)) ::unlinkat(::dirfd(d), e->d_name, 0);
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && !processGone(pid)) continue;
+        if (dot == std::string::npos)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+        else
+            removeOwn(::dirfd(d), name,
+                      {static_cast<ino_t>(std::strtoull(inode.c_str(), nullptr, 10)),
+                       static_cast<int64_t>(std::strtoll(written.c_str(), nullptr, 10))});
     }
     ::closedir(d);
 }

@@ -9,4 +9,9 @@ namespace emucommon {
 // that file is put back (none when empty), as another hand might act there.
 void setBeforeSwapBackForTest(std::function<void()> hook);
 
+// `err` (0: none) fails the renames a write-back makes once its exchange
+// brought out a file it must put back (the swap back, the move to a name of
+// its own), as in a sandbox made read-only there.
+void setRenameErrorAfterExchangeForTest(int err);
+
 }  // namespace emucommon

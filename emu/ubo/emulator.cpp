@@ -132,7 +132,10 @@ void Core::load(bool throwOnError) {
                 break;
             }
             text = emucommon::seedMachine(emucommon::Family::Ubo);
-            if (!file_.write(text, why)) warn("cannot write " + file_.path() + ": " + why);
+            if (!file_.write(text, why))
+                warn("cannot write " + file_.path() + ": " + why);
+            else if (!why.empty())
+                warn(file_.path() + ": " + why);
             break;
         case emucommon::ScenarioFile::Read::Refused:
             error = file_.path() + ": " + why;
@@ -178,6 +181,7 @@ bool Core::persist(bool check, bool askedFor) {
     }
     std::string why;
     if (file_.write(text, why)) {
+        if (!why.empty()) warn(file_.path() + ": " + why, !askedFor);  // and what else came of it
         saved_ = std::move(text);
         return true;
     }

@@ -114,7 +114,10 @@ void Emulator::load(bool throwOnError) {
                 break;
             }
             text = emucommon::seedMachine(emucommon::Family::Vk);
-            if (!file_.write(text, why)) warn("cannot write " + file + ": " + why);
+            if (!file_.write(text, why))
+                warn("cannot write " + file + ": " + why);
+            else if (!why.empty())
+                warn(file + ": " + why);
             break;
         case emucommon::ScenarioFile::Read::Refused:
             error = file + ": " + why;
@@ -174,6 +177,7 @@ bool Emulator::persist(bool check, bool askedFor) {
         warn("cannot write " + file + ": " + why, !askedFor);
         return false;
     }
+    if (!why.empty()) warn(file + ": " + why, !askedFor);  // done, and what else came of it
     saved_ = std::move(text);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <utility>
 
+#include "emu/common/write_back_seam.h"
 #include "emu/ubo/core.h"
 #include "emu/ubo/handlers.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
@@ -263,6 +264,71 @@ TEST_F(ScenarioFile, NothingDoneBetweenTheCheckAndTheRenameIsLost) {
                 << err;
             EXPECT_EQ(text, row.after ? row.after : "");
             EXPECT_EQ(std::filesystem::exists(path), row.after != nullptr);
+        }
+    }
+}
+
+// What another hand does at the rename that the write-back cannot undo, or
+// that only the look after it shows: the request is answered as what
+// happened. A change that is the scenario now is done, and the file it
+// could not put back named; one that went to a sandbox moved away fails.
+TEST_F(ScenarioFile, AChangeIsAnsweredAsWhatTheRenameDid) {
+    struct Row {
+        const char* what;
+        void (*act)(const std::string& dir);
+        int answer;
+        const char* warning;  // after "ubo-emu: ", the path
+        int calls;            // counted in the file at the sandbox's path after
+    };
+    const Row rows[] = {
+        {"an editor's file put in place, the sandbox read-only from the exchange on",
+         [](const std::string& dir) {
+             std::ofstream(dir + "/new.json") << "{\"editor\": 1}";
+             std::rename((dir + "/new.json").c_str(), (dir + "/scenario.json").c_str());
+             emucommon::setRenameErrorAfterExchangeForTest(EROFS);
+         },
+         0,
+         ": written; the file found in its place had changed since it was read and could not "
+         "be put back (Read-only file system): it is left at ",
+         2},
+        {"the sandbox moved aside and a copy put in its place",
+         [](const std::string& dir) {
+             ::rename(dir.c_str(), (dir + ".moved").c_str());
+             std::filesystem::copy(dir + ".moved", dir);
+         },
+         EIO, ": its directory was moved or replaced and it is not written over\n", 1},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string dir = inSandbox("/" + std::to_string(n++));
+        const std::string path = dir + "/scenario.json";
+        ASSERT_TRUE(emucommon::mkdirs(dir, 0700));
+        resetForTest(dir);
+        ASSERT_EQ(call(), 0);
+        bool acted = false;  // once: not again in a later write-back
+        emucommon::ScenarioFile::setBeforeRenameForTest([&] {
+            if (!std::exchange(acted, true)) row.act(dir);
+        });
+        ::testing::internal::CaptureStderr();
+        const int answer = call();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        emucommon::ScenarioFile::setBeforeRenameForTest({});
+        emucommon::setRenameErrorAfterExchangeForTest(0);
+        EXPECT_EQ(answer, row.answer);
+        const std::string said = row.answer ? "ubo-emu: cannot write " : "ubo-emu: ";
+        EXPECT_NE(err.find(said + path + row.warning), std::string::npos) << err;
+        EXPECT_EQ(Json::parse(scenarioforms::readText(path))["ubo"]["adapters"][0]["calls"],
+                  row.calls);
+        EXPECT_EQ(calls(), row.calls);  // the next request builds on it
+        if (row.answer == 0) {
+            const size_t at = err.find(row.warning) + std::string(row.warning).size();
+            EXPECT_EQ(scenarioforms::readText(err.substr(at, err.find('\n', at) - at)),
+                      "{\"editor\": 1}");
+        } else {
+            EXPECT_EQ(Json::parse(scenarioforms::readText(
+                          dir + ".moved/scenario.json"))["ubo"]["adapters"][0]["calls"],
+                      1);
         }
     }
 }
