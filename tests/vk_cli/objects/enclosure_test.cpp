@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "object_world.h"
+#include "vk_cli/core/failure_ledger.h"
+#include "vk_cli/shell/shell.h"
 
 using namespace objtest;
 
@@ -208,10 +212,19 @@ TEST_F(Enclosures, AnEnclosureThatCannotBeBuiltLeavesTheOthersServed) {
                 std::string(kEnclosureMachine).find("{ \"host\": 1,"), 13,
                 R"({ "host": 1, "faults": [{"type": "param", "table": 8, "id": 2, "op": "get", "skip": 1}],)"));
     std::unique_ptr<ControllerMgr> mgr;
+    failures::take();
     const std::string errors = stderrOf([&] { mgr = registry(); });
     EXPECT_NE(errors.find("Parameter index does not exist"), std::string::npos) << errors;
+    // The failure is about the enclosure, not about its controller c1: a
+    // command of c1 ends by its own result, one that names e0 fails.
+    failures::Record built = failures::take();
+    EXPECT_EQ(built.objects, std::vector<std::string>{"/e0"});
+    built.covered = {"/c1", "/c*", "/c1/u*", "/c*/e*", "/e1"};
+    EXPECT_FALSE(commandFailed(built));
     // The enclosure answers the error it could not be built with.
     EXPECT_EQ(errorOf([&] { mgr->getEnclosure("e0"); }), " Parameter index does not exist\n");
+    built.covered = failures::take().covered;
+    EXPECT_TRUE(commandFailed(built));
     std::stringstream words("show controllers");
     EXPECT_EQ(stdoutOf([&] { mgr->getEnclosure("e1")->execute(words); }),
               "/e1 connects to controller /c2\n");
