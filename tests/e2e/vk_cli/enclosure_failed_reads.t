@@ -124,7 +124,8 @@ enclosures need; a controller that cannot read them still lists it:
   
 
 An element's row needs the enclosure's status page. When the controller
-refuses that read, the row ends with its error. On a family-7 controller
+refuses that read, the row ends after its name, and the error follows; the
+table's header stands above it. On a family-7 controller
 the pass-throughs are the INQUIRY and the configuration page, then the
 status page; on a family-8 controller the same:
 
@@ -143,6 +144,7 @@ status page; on a family-8 controller the same:
                                       ---Speed--- 
   Fan         Status          State   Step   RPM     Identify
   ------------------------------------------------------------
+  fan0        
    SGL size does not match command
   
   
@@ -150,10 +152,15 @@ status page; on a family-8 controller the same:
   
   Alarm     Status          State     Audibility
   ------------------------------------------------
+  alm0      
    SGL size does not match command
   
   
   [1]
+  
+  TempSensor    Status         Temperature     Identify 
+  --------------------------------------------------------
+  temp0         
    SGL size does not match command
   
   
@@ -169,6 +176,7 @@ status page; on a family-8 controller the same:
   
   PowerSupply  Status         State  Voltage        Current        Identify
   ---------------------------------------------------------------------------
+  pwrs0        
    SGL size does not match command
   
   
@@ -178,6 +186,7 @@ status page; on a family-8 controller the same:
                                       ---Speed--- 
   Fan         Status          State   Step   RPM     Identify
   ------------------------------------------------------------
+  fan0        
    SGL size does not match command
   
   
