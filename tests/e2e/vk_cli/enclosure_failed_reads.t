@@ -315,12 +315,12 @@ is read again for the next row after a failure:
   >   if cmp -s expected out; then echo "$element: cut [$status]$(head -1 err)"; else diff expected out; fi
   > }
   $ while read machine skip element command; do cut_row $machine $skip $element $command; done <<'EOF'
-  > safte2.json 25 fan0 /e0 show all
-  > safte2.json 27 fan1 /e0 show all
-  > safte2.json 29 temp0 /e0 show all
-  > safte2.json 31 temp1 /e0 show all
-  > safte2.json 33 slot0 /e0 show all
-  > safte2.json 39 slot1 /e0 show all
+  > safte2.json 21 fan0 /e0 show all
+  > safte2.json 23 fan1 /e0 show all
+  > safte2.json 25 temp0 /e0 show all
+  > safte2.json 27 temp1 /e0 show all
+  > safte2.json 29 slot0 /e0 show all
+  > safte2.json 35 slot1 /e0 show all
   > ses2.json 2 fan0 /e0 show fans
   > ses2.json 2 temp0 /e0 show temps
   > ses2.json 2 pwrs0 /e0 show pwrs
@@ -338,3 +338,15 @@ is read again for the next row after a failure:
   pwrs0: cut [1] SGL size does not match command
   slot0: cut [1] SGL size does not match command
   alm0: cut [1] SGL size does not match command
+
+The status table shows the enclosure's status, not its drive count: a
+controller that refuses every pass-through after discovery's 21 (the
+slots' reads) still shows the status row of the SAF-TE enclosure:
+
+  $ fault safte2.json '{"type": "firmware_error", "opcode": 16, "skip": 21}'
+  $ vk_cli-emu /e0 show attribute
+  
+  Encl    Status      Controller
+  ---------------------------------
+  e0      OK          /c0
+  
