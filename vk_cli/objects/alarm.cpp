@@ -53,15 +53,13 @@ void Alarm::showTableRow(bool withHeader) {
     if (withHeader)
         std::cout << "\nAlarm     Status          State     Audibility\n"
                   << std::string(48, '-') << "\n";
+    ElementRow row(name, kNameColumn);
     const std::string status = getText(kStatus);
-    std::cout << Shell::padString(name, kNameColumn) << Shell::padString(status, kStatusColumn);
+    row.cell(status, kStatusColumn);
     // State and audibility mean something only for a working alarm.
-    if (status == "OK" || status == "ACTIVATED")
-        std::cout << Shell::padString(getText(kState), kStateColumn)
-                  << Shell::padString(getText(kAudibility), kAudibilityColumn);
-    else
-        std::cout << Shell::padText("-", kStateColumn) << Shell::padText("-", kAudibilityColumn);
-    std::cout << std::endl;
+    const bool working = status == "OK" || status == "ACTIVATED";
+    row.cell(working ? getText(kState) : "-", kStateColumn);
+    row.cell(working ? getText(kAudibility) : "-", kAudibilityColumn);
 }
 
 void Alarm::showHelpPage(const std::string& topic) {

@@ -223,8 +223,11 @@ std::string Enclosure::getStatusText() {
             if (status == kAlarmSounding || status == kAlarmMutedSounding) return "ALARM-ACTIVATED";
         }
     }
+    // The status alone: the summary's drive count, whose slot reads can fail
+    // on their own, is no part of the status row.
     EnclosureSummary summary;
-    fillSummary(summary, true);
+    readStatus(summary);
+    summary.protocol = getProtocolText();
     if (summary.statusError) throw *summary.statusError;
     return summary.status;
 }

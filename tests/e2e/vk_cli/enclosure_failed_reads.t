@@ -124,7 +124,8 @@ enclosures need; a controller that cannot read them still lists it:
   
 
 An element's row needs the enclosure's status page. When the controller
-refuses that read, the row ends with its error. On a family-7 controller
+refuses that read, the row ends after its name, and the error follows; the
+table's header stands above it. On a family-7 controller
 the pass-throughs are the INQUIRY and the configuration page, then the
 status page; on a family-8 controller the same:
 
@@ -143,6 +144,7 @@ status page; on a family-8 controller the same:
                                       ---Speed--- 
   Fan         Status          State   Step   RPM     Identify
   ------------------------------------------------------------
+  fan0        
    SGL size does not match command
   
   
@@ -150,10 +152,15 @@ status page; on a family-8 controller the same:
   
   Alarm     Status          State     Audibility
   ------------------------------------------------
+  alm0      
    SGL size does not match command
   
   
   [1]
+  
+  TempSensor    Status         Temperature     Identify 
+  --------------------------------------------------------
+  temp0         
    SGL size does not match command
   
   
@@ -169,6 +176,7 @@ status page; on a family-8 controller the same:
   
   PowerSupply  Status         State  Voltage        Current        Identify
   ---------------------------------------------------------------------------
+  pwrs0        
    SGL size does not match command
   
   
@@ -178,6 +186,7 @@ status page; on a family-8 controller the same:
                                       ---Speed--- 
   Fan         Status          State   Step   RPM     Identify
   ------------------------------------------------------------
+  fan0        
    SGL size does not match command
   
   
@@ -273,3 +282,71 @@ LUN 1, the sixth pass-through, which the controller refuses here:
   
   
   [1]
+
+Every element kind of both protocols, with the first read of one row
+refused: the listing is the fault-free one with that row cut after its
+name, the error follows it, and the command fails. On a SAF-TE enclosure
+every row reads the configuration and then the element's own buffer; the
+table names the pass-through (counted from 0) that begins the row in
+`/e0 show all`. The elements of an SES enclosure share its status page,
+which the first row of a table reads (the third pass-through), and which
+is read again for the next row after a failure:
+
+  $ cat > safte2.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 6, "drives": [{"port": 0}, {"port": 1}],
+  >   "enclosures": [{"position": 0, "protocol": "saf-te",
+  >     "fans": [{}, {}], "sensors": [{"celsius": 30}, {"celsius": 31}],
+  >     "slots": [{"port": 0}, {"port": 1}], "supplies": [{}, {}], "alarms": [{}, {}]}]}]}
+  > JSON
+  $ cat > ses2.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "enclosures": [{"position": 0, "slots": [{"port": 0}, {"port": 1}],
+  >     "fans": [{"rpm": 5280, "speed_code": 2}, {"rpm": 4800, "speed_code": 2}],
+  >     "sensors": [{"celsius": 30}, {"celsius": 31}], "supplies": [{}, {}],
+  >     "alarms": [{}, {}]}]}]}
+  > JSON
+  $ cut_row() {
+  >   machine=$1 skip=$2 element=$3; shift 3
+  >   cp "$machine" root/scenario.json; vk_cli-emu "$@" > clean
+  >   grep -q "^$element " clean || echo "$element: no such row"
+  >   sed -E "s/^($element +).*/\1/" clean > expected
+  >   fault "$machine" "{\"type\": \"firmware_error\", \"opcode\": 16, \"skip\": $skip, \"count\": 1}"
+  >   vk_cli-emu "$@" > out 2> err; status=$?
+  >   if cmp -s expected out; then echo "$element: cut [$status]$(head -1 err)"; else diff expected out; fi
+  > }
+  $ while read machine skip element command; do cut_row $machine $skip $element $command; done <<'EOF'
+  > safte2.json 21 fan0 /e0 show all
+  > safte2.json 23 fan1 /e0 show all
+  > safte2.json 25 temp0 /e0 show all
+  > safte2.json 27 temp1 /e0 show all
+  > safte2.json 29 slot0 /e0 show all
+  > safte2.json 35 slot1 /e0 show all
+  > ses2.json 2 fan0 /e0 show fans
+  > ses2.json 2 temp0 /e0 show temps
+  > ses2.json 2 pwrs0 /e0 show pwrs
+  > ses2.json 2 slot0 /e0 show slots
+  > ses2.json 2 alm0 /e0 show alarms
+  > EOF
+  fan0: cut [1] SGL size does not match command
+  fan1: cut [1] SGL size does not match command
+  temp0: cut [1] SGL size does not match command
+  temp1: cut [1] SGL size does not match command
+  slot0: cut [1] SGL size does not match command
+  slot1: cut [1] SGL size does not match command
+  fan0: cut [1] SGL size does not match command
+  temp0: cut [1] SGL size does not match command
+  pwrs0: cut [1] SGL size does not match command
+  slot0: cut [1] SGL size does not match command
+  alm0: cut [1] SGL size does not match command
+
+The status table shows the enclosure's status, not its drive count: a
+controller that refuses every pass-through after discovery's 21 (the
+slots' reads) still shows the status row of the SAF-TE enclosure:
+
+  $ fault safte2.json '{"type": "firmware_error", "opcode": 16, "skip": 21}'
+  $ vk_cli-emu /e0 show attribute
+  
+  Encl    Status      Controller
+  ---------------------------------
+  e0      OK          /c0
+  

@@ -302,8 +302,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       29       17         7        5     0      0
     /e0 show all                 eio            21        7         4       10     0      0
                                  firmware       21        7         4       10     0      0
-    /e0/fan0 show                eio            14        0         4       10     0      0
-                                 firmware       14        0         4       10     0      0
+    /e0/fan0 show                eio            14        1         4        9     0      0
+                                 firmware       14        1         4        9     0      0
   machine family8
     command                      kind     requests reported unchanged excepted known faulty
     /c0 show                     eio            30       17         6        7     0      0
@@ -316,8 +316,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       37       22         6        7     2      0
     /c0/e0 show all              eio            21        6         3       12     0      0
                                  firmware       21        6         3       12     0      0
-    /c0/e0/fan0 show             eio            16        1         3       12     0      0
-                                 firmware       16        1         3       12     0      0
+    /c0/e0/fan0 show             eio            16        2         3       11     0      0
+                                 firmware       16        2         3       11     0      0
     /c0/phy0 show                eio            20        7         6        7     0      0
                                  firmware       20        7         6        7     0      0
     /c0 show phy                 eio            29       16         6        7     0      0
@@ -345,7 +345,7 @@ fails the table, so that the line goes once the command is mended.
     eio 0x103 oldest event (1): the newest and the oldest event decide the event list
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): an enclosure's INQUIRY decides the enclosure
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (3): an enclosure's status page decides its elements' states
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
@@ -382,7 +382,7 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x103 oldest event (1): the newest and the oldest event decide the event list
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (3): an enclosure's status page decides its elements' states
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes

@@ -312,7 +312,8 @@ TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
     load(machine);
     const std::string error =
         "ERROR (0x0B:0x007E): Return data error, is not a requested page code\n";
-    // A slot's row prints its name before its reads, and keeps it.
+    // Every row prints its header and its name before its reads, and keeps
+    // them.
     struct Case {
         const char* line;
         std::string header;
@@ -324,10 +325,13 @@ TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
              "---Speed--- \n"
              "Fan         Status          State   Step   RPM     Identify\n" +
              std::string(60, '-') + "\n",
-         ""},
+         "fan0        \n"},
         {"/c0/e1/alm0 show",
-         "\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n", ""},
-        {"/c0/e1/temp0 show", "", ""},
+         "\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n",
+         "alm0      \n"},
+        {"/c0/e1/temp0 show",
+         "\nTempSensor    Status         Temperature     Identify \n" + std::string(56, '-') + "\n",
+         "temp0         \n"},
         {"/c0/e1/slot0 show",
          "\nSlot      Status          (V)Port       Identify\n" + std::string(50, '-') + "\n",
          "slot0     \n"},
@@ -335,7 +339,7 @@ TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
          "\nPowerSupply  Status         State  Voltage        Current        "
          "Identify\n" +
              std::string(75, '-') + "\n",
-         ""},
+         "pwrs0        \n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.header + c.row + error) << c.line;
 }
