@@ -203,8 +203,8 @@ The enclosure's status comes from its alarms (one that sounds shows
 ALARM-ACTIVATED) and then from its own status element. A read of either
 that the controller refuses ends the status table with its error, never
 shows a sounding alarm as OK. The summary row reads no status, but its
-drive count needs the same page (the slot's state), so the summary ends
-with that error:
+drive count needs the same page (the slot's state), so the summary row
+ends after its slot count, under its header, with that error:
 
   $ sed 's/"alarms": \[{}\]/"alarms": [{"tone": 2}]/' shelf7.json > sounding.json
   $ cp sounding.json root/scenario.json; vk_cli-emu /e0 show attribute
@@ -223,6 +223,9 @@ with that error:
   [1]
   $ status shelf7.json; vk_cli-emu show > out 2> err; echo $?; sed -n '/^Encls/,$p' out; cat err
   1
+  Encls         Slots  Drives  Fans  TSUnits  PSUnits  
+  -----------------------------------------------------
+  e0            1      
    SGL size does not match command
   
   
@@ -349,4 +352,31 @@ slots' reads) still shows the status row of the SAF-TE enclosure:
   Encl    Status      Controller
   ---------------------------------
   e0      OK          /c0
+  
+
+The summary rows print their header above the row, the name and each
+count as it is read: a slot whose status cannot be read for the drive
+count cuts the row after the slot count, and the header stays. On the
+SAF-TE enclosure the pass-through after discovery's 22 reads slot 0's
+status; on a family-8 controller the SES enclosure's status page:
+
+  $ sed 's/"family": 7/"family": 8/' ses2.json > ses8.json
+  $ for case in 'safte2.json 22' 'ses8.json 2'; do
+  >   set -- $case
+  >   fault $1 "{\"type\": \"firmware_error\", \"opcode\": 16, \"skip\": $2, \"count\": 1}"
+  >   vk_cli-emu show > out 2> err; echo "[$?]"; sed -n '/^Enclosure \|^Encls/,$p' out; cat err
+  > done
+  [1]
+  Encls         Slots  Drives  Fans  TSUnits  PSUnits  
+  -----------------------------------------------------
+  e0            2      
+   SGL size does not match command
+  
+  
+  [1]
+  Enclosure     Slots  Drives  Fans  TSUnits  PSUnits  Alarms   
+  --------------------------------------------------------------
+  /c0/e0        2      
+   SGL size does not match command
+  
   
