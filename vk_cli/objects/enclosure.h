@@ -89,6 +89,12 @@ class Enclosure : public Object {
     // summary rows end with it, and a lookup of an element not in the maps
     // answers it.
     std::optional<VK_Exception> unreadElements;
+    // False for a kind whose list could not be read whole at discovery (its
+    // failure line said so): its map holds no count to show.
+    bool fansListed = true;
+    bool slotsListed = true;
+    bool suppliesListed = true;
+    bool sensorsListed = true;
 
   private:
     void discoverElements();

@@ -365,12 +365,18 @@ void Enclosure::showSummaryRow(bool withHeader) {
 void Enclosure::showSummaryCells(bool withAlarms) {
     // The header stands above the row; the name and each count follow as
     // they are read, so that a slot whose status cannot be read for the
-    // drive count ends the row after the counts before it.
+    // drive count ends the row after the counts before it. A kind whose list
+    // could not be read (said at discovery, and the command fails) has no
+    // count: the row ends there.
     ElementRow row(name, kSummaryName);
+    if (!slotsListed) return;
     row.cell(static_cast<int>(slots.size()), kSummarySlots);
     row.cell(static_cast<int>(countDrives()), kSummaryDrives);
+    if (!fansListed) return;
     row.cell(static_cast<int>(fans.size()), kSummaryFans);
+    if (!sensorsListed) return;
     row.cell(static_cast<int>(tempSensors.size()), kSummaryTemps);
+    if (!suppliesListed) return;
     row.cell(static_cast<int>(powerSupplies.size()), kSummarySupplies);
     if (withAlarms) row.cell(static_cast<int>(alarms.size()), kSummaryAlarms);
 }

@@ -380,3 +380,26 @@ status; on a family-8 controller the SES enclosure's status page:
    SGL size does not match command
   
   
+
+A SAF-TE enclosure reads its configuration for each kind's list. A list
+that cannot be read is said before the listing, the kind has no elements,
+and the summary row has no count for it: the row ends there, and the
+command fails. Pass-throughs 16 to 19 are the lists of the fans, the slots,
+the power supplies and the temperature sensors:
+
+  $ for skip in 16 17 18 19; do
+  >   fault safte2.json "{\"type\": \"firmware_error\", \"opcode\": 16, \"skip\": $skip, \"count\": 1}"
+  >   vk_cli-emu show > out 2> err; echo "[$?]"; sed -n '1p;/^e0/p' out; cat err
+  > done
+  [1]
+  Error: Cannot get fan ID list from API
+  e0            2      2       
+  [1]
+  Error: Cannot get slot ID list from API
+  e0            
+  [1]
+  Error: Cannot get power supply ID list from API
+  e0            2      2       2     2        
+  [1]
+  Error: Cannot get temp sensor ID list from API
+  e0            2      2       2     
