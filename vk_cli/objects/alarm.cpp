@@ -33,7 +33,8 @@ const char* statusText(uint32_t status) {
 }  // namespace
 
 // A failed read ends the row with its error; only an alarm that answers it
-// is not installed shows "-".
+// is not installed, or that it has no state or audibility to read (a SAF-TE
+// alarm), shows "-".
 std::string Alarm::getText(int which) {
     if (which == kStatus) {
         uint32_t status = 0;
@@ -42,10 +43,14 @@ std::string Alarm::getText(int which) {
     }
     uint8_t value = 0;
     if (which == kState) {
-        if (!readUnless(vk::api_get_alarm_state(handle, &value), {vk::kApiNoAlarm})) return "-";
+        if (!readUnless(vk::api_get_alarm_state(handle, &value),
+                        {vk::kApiNoAlarm, vk::kApiNotSupported}))
+            return "-";
         return value == 0 ? "OFF" : value == 1 ? "ON" : "-";
     }
-    if (!readUnless(vk::api_get_alarm_mute(handle, &value), {vk::kApiNoAlarm})) return "-";
+    if (!readUnless(vk::api_get_alarm_mute(handle, &value),
+                    {vk::kApiNoAlarm, vk::kApiNotSupported}))
+        return "-";
     return value == 0 ? "UNMUTE" : value == 1 ? "MUTE" : "-";
 }
 
