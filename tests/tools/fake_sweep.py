@@ -46,6 +46,15 @@ fires). Commands:
                     request ends it with an error, the mark left
   clear             deletes the containers one at a time, a write each; a
                     failed write ends it with an error, the rest kept
+  size              builds the shelf (its request "build shelf"), an object
+                    of every session that it does not show: a failed build
+                    is said and the command goes on; then shows the
+                    containers as show does
+  fussy-size        the same, but a failed build ends it as failed
+  shelf             builds the shelf and shows it ("shelf: ok"); a failed
+                    build is said and ends it as failed
+  blind-shelf       the same, but a failed build ends it as if it had not
+                    failed
   anything else     "unknown command", sent to no container
 """
 import json
@@ -162,6 +171,18 @@ class Session:
                     shown.append(f"{name} (not seen)" if what == "peek-list" else None)
             for i, name in enumerate(x for x in shown if x):
                 self.out.append(f"container {i}: {name}")
+        elif what in ("size", "fussy-size", "shelf", "blind-shelf"):
+            built = True
+            try:
+                self.request("build shelf")
+            except Failed as e:
+                self.out.append(str(e))
+                built = False
+                self.status = 1 if what in ("fussy-size", "shelf") else 0
+            if what.endswith("size"):
+                self.rows("read", "container", self.doc["containers"])
+            elif built:
+                self.out.append("shelf: ok")
         elif what == "mark-delete":
             gone = self.read_all()[int(words[1])]
             self.request("mark")

@@ -39,7 +39,11 @@ run has a fresh copy of the machine's sandbox. A faulted run is
              table names that request "partial"; or a read reported it, its
              lines in order, but left out more than the failed object's
              line, the table names that request "whole", and each line it
-             left out or cut is one of the table's that entry names;
+             left out or cut is one of the table's that entry names; or the
+             table calls that request's failure "aside", the command is none
+             of those its entry names, and the run ends as the fault-free
+             run does: its status, its output with the error's lines added
+             and nothing else changed, its machine so;
   KNOWN      reported, over a machine a known fault of the command leaves
              (every part as one of the two runs left it but those its
              "known" line names), or a read short of more lines than its
@@ -98,6 +102,16 @@ TABLE, one entry a line ('#' starts a comment):
                               matches, may go with it, and no other line, for
                               REASON (an entry of its own, beside an except
                               or partial one of the same request)
+  aside KIND NAME :: COMMANDS :: REASON
+                              such a failure is about an object built for
+                              every command line (a controller, an
+                              enclosure) that only the commands the regular
+                              expression COMMANDS matches cover: any other
+                              command ends by its own result, as the
+                              fault-free run ends (its status, its output
+                              with the error's lines added, its machine),
+                              never as failed, for REASON; a command that
+                              covers it is judged as without the entry
   partial KIND NAME :: REASON such a failure, reported, may leave the command
                               cut short between steps that are each a change
                               of their own: each part of the machine as before
@@ -289,6 +303,9 @@ def read_table(path, separator):
                     sys.exit(f"{where}: {e}")
                 row.kinds, row.where, row.known = chosen, where, {}
                 machines[-1]["rows"].append(row)
+            elif key == "aside":
+                for k, (commands, reason) in read_known(where, rest, True).items():
+                    exceptions[("aside",) + k] = (key, reason, where, commands)
             elif key == "whole":
                 # A whole request may be an except or partial one too.
                 for k, (lines, reason) in read_known(where, rest, True).items():
@@ -381,7 +398,19 @@ class Report:
             # A whole entry excuses the lines of the table its request
             # decides, never a line of another table or of another value.
             beyond = [x for x in v["dropped"] if not whole[3].search(x)] if whole else []
-            if verdict == "FAULTY" and cut and whole and not beyond:
+            # An aside request's failure is about an object the command may
+            # not cover: a command that does not ends by its own result.
+            aside = self.exceptions.get(("aside",) + key)
+            if aside and aside[3].search(row.text):
+                aside = None
+            if aside and v.get("aside"):
+                verdict = "EXCEPTED"
+                self.used[("aside",) + key] = self.used.get(("aside",) + key, 0) + 1
+            elif aside and verdict != "UNCHANGED":
+                verdict = "FAULTY"
+                v["why"] = v.get("why") or ("reported, but the failure is about an object the "
+                                            "command does not cover: it ends as failed")
+            elif verdict == "FAULTY" and cut and whole and not beyond:
                 verdict = "EXCEPTED"
                 self.used[("whole",) + key] = self.used.get(("whole",) + key, 0) + 1
             elif verdict == "FAULTY" and cut and whole and key not in row.known:

@@ -400,7 +400,12 @@ class Sweep:
         same = run.out == want.out and (row.kind == "read" or after == base["after"])
         if same and (row.kind == "sequence" or run.status == want.status):
             return {"verdict": "UNCHANGED"}
-        return dict(faulty(run.out, want.out), third=third, partial=partial)
+        # Ended as the fault-free run ends, the error's lines added: what a
+        # failure about an object the command does not cover leaves.
+        aside = run.status == want.status and after in (None, base["after"]) \
+            and self.error_lines(run) \
+            and self.printed(run.out) == self.printed(want.out)
+        return dict(faulty(run.out, want.out), third=third, partial=partial, aside=bool(aside))
 
     def objects(self, out):
         """The number and the cells of each object a listing shows

@@ -6,13 +6,18 @@ namespace failures {
 
 namespace {
 
+struct Scope {
+    std::string object;
+    ObjectScope::Reach reach;
+};
+
 Record g_record;
-std::vector<std::string> g_scopes;
+std::vector<Scope> g_scopes;
 
 }  // namespace
 
-ObjectScope::ObjectScope(std::string object) {
-    g_scopes.push_back(std::move(object));
+ObjectScope::ObjectScope(std::string object, Reach reach) {
+    g_scopes.push_back({std::move(object), reach});
 }
 
 ObjectScope::~ObjectScope() {
@@ -21,7 +26,10 @@ ObjectScope::~ObjectScope() {
 
 void note() {
     if (g_scopes.empty()) g_record.ownWork = true;
-    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it) g_record.objects.push_back(*it);
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it) {
+        g_record.objects.push_back(it->object);
+        if (it->reach == ObjectScope::Reach::Own) break;
+    }
 }
 
 void note(const std::string& object) {

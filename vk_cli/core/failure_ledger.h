@@ -22,7 +22,11 @@ namespace failures {
 // built fails only the commands that cover them.
 class ObjectScope {
   public:
-    explicit ObjectScope(std::string object);
+    // Part: the scopes around it are concerned too. Own: an object of its
+    // own built while another is (an enclosure its controller builds), whose
+    // failures concern it alone.
+    enum class Reach { Part, Own };
+    explicit ObjectScope(std::string object, Reach reach = Reach::Part);
     ~ObjectScope();
     ObjectScope(const ObjectScope&) = delete;
     ObjectScope& operator=(const ObjectScope&) = delete;

@@ -33,7 +33,8 @@ const char* statusText(uint32_t status) {
 }  // namespace
 
 // A failed read ends the row with its error; only an alarm that answers it
-// is not installed shows "-".
+// is not installed, or that it has no state or audibility to read (a SAF-TE
+// alarm), shows "-".
 std::string Alarm::getText(int which) {
     if (which == kStatus) {
         uint32_t status = 0;
@@ -42,10 +43,14 @@ std::string Alarm::getText(int which) {
     }
     uint8_t value = 0;
     if (which == kState) {
-        if (!readUnless(vk::api_get_alarm_state(handle, &value), {vk::kApiNoAlarm})) return "-";
+        if (!readUnless(vk::api_get_alarm_state(handle, &value),
+                        {vk::kApiNoAlarm, vk::kApiNotSupported}))
+            return "-";
         return value == 0 ? "OFF" : value == 1 ? "ON" : "-";
     }
-    if (!readUnless(vk::api_get_alarm_mute(handle, &value), {vk::kApiNoAlarm})) return "-";
+    if (!readUnless(vk::api_get_alarm_mute(handle, &value),
+                    {vk::kApiNoAlarm, vk::kApiNotSupported}))
+        return "-";
     return value == 0 ? "UNMUTE" : value == 1 ? "MUTE" : "-";
 }
 
@@ -53,15 +58,13 @@ void Alarm::showTableRow(bool withHeader) {
     if (withHeader)
         std::cout << "\nAlarm     Status          State     Audibility\n"
                   << std::string(48, '-') << "\n";
+    ElementRow row(name, kNameColumn);
     const std::string status = getText(kStatus);
-    std::cout << Shell::padString(name, kNameColumn) << Shell::padString(status, kStatusColumn);
+    row.cell(status, kStatusColumn);
     // State and audibility mean something only for a working alarm.
-    if (status == "OK" || status == "ACTIVATED")
-        std::cout << Shell::padString(getText(kState), kStateColumn)
-                  << Shell::padString(getText(kAudibility), kAudibilityColumn);
-    else
-        std::cout << Shell::padText("-", kStateColumn) << Shell::padText("-", kAudibilityColumn);
-    std::cout << std::endl;
+    const bool working = status == "OK" || status == "ACTIVATED";
+    row.cell(working ? getText(kState) : "-", kStateColumn);
+    row.cell(working ? getText(kAudibility) : "-", kAudibilityColumn);
 }
 
 void Alarm::showHelpPage(const std::string& topic) {

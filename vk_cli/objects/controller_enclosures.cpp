@@ -31,15 +31,17 @@ void Controller::buildEnclosures() {
             throwApiError();
         const std::string enclosureName = "e" + std::to_string(enclosureId);
         // One enclosure that cannot be built leaves the controller and its
-        // other enclosures be; a lookup of it answers its error.
+        // other enclosures be; a lookup of it answers its error. What fails
+        // while it is built is about the enclosure alone: the controller it
+        // is built for still serves its other commands.
+        const std::string object = "/" + name + "/" + enclosureName;
         Enclosure* made = nullptr;
         try {
-            // What fails while it is built is about the enclosure (and, as
-            // the controller is being built, about the controller).
-            failures::ObjectScope building("/" + name + "/" + enclosureName);
+            failures::ObjectScope building(object, failures::ObjectScope::Reach::Own);
             made = new EnclosureHalvane(this, enclosureName, enclosureId, list.handles[i]);
         } catch (VK_Exception& e) {
             enclosureFailures.insert_or_assign(enclosureName, e);
+            failures::note(object);
             continue;
         }
         storeOwned(enclosures, enclosureName, made);
@@ -47,12 +49,11 @@ void Controller::buildEnclosures() {
 }
 
 Enclosure* Controller::getEnclosure(const std::string& enclosureName) {
+    // A command that names an enclosure covers it, one that could not be
+    // built too.
+    failures::cover("/" + name + "/" + enclosureName);
     auto it = enclosures.find(enclosureName);
-    if (it != enclosures.end()) {
-        // A command that names an enclosure covers it.
-        failures::cover("/" + name + "/" + enclosureName);
-        return it->second;
-    }
+    if (it != enclosures.end()) return it->second;
     auto failed = enclosureFailures.find(enclosureName);
     if (failed != enclosureFailures.end()) throw failed->second;
     if (enclosureListFailure) throw *enclosureListFailure;

@@ -117,13 +117,13 @@ std::string Enclosure::getProtocolText() {
 
 void Enclosure::discoverElements() {
     try {
-        const bool fansFound = discoverFans();
-        const bool slotsFound = discoverSlots();
-        const bool suppliesFound = discoverPowerSupplies();
-        const bool sensorsFound = discoverTempSensors();
+        fansListed = discoverFans();
+        slotsListed = discoverSlots();
+        suppliesListed = discoverPowerSupplies();
+        sensorsListed = discoverTempSensors();
         const bool alarmsFound = discoverAlarms();
         discoveryFailed =
-            !fansFound && !slotsFound && !suppliesFound && !sensorsFound && !alarmsFound;
+            !fansListed && !slotsListed && !suppliesListed && !sensorsListed && !alarmsFound;
         // The lists hold the elements that could be read; a part of the
         // enclosure that could not be read is kept to be reported.
         if (vk::api_check_enclosure_elements(handle) != 0) unreadElements = lastApiError();

@@ -26,18 +26,12 @@ class PowerSupply;
 class Slot;
 class TempSensor;
 
-// The counts and texts of the summary rows and the status column.
+// The texts of the status column.
 struct EnclosureSummary {
     std::string status;  // empty when not read
     // The error of a status read that failed; "UNKNOWN" stands in status.
     std::optional<VK_Exception> statusError;
     std::string protocol;
-    unsigned slots = 0;
-    unsigned drives = 0;
-    unsigned fans = 0;
-    unsigned tempSensors = 0;
-    unsigned powerSupplies = 0;
-    unsigned alarms = 0;
 };
 
 class Enclosure : public Object {
@@ -95,6 +89,12 @@ class Enclosure : public Object {
     // summary rows end with it, and a lookup of an element not in the maps
     // answers it.
     std::optional<VK_Exception> unreadElements;
+    // False for a kind whose list could not be read whole at discovery (its
+    // failure line said so): its map holds no count to show.
+    bool fansListed = true;
+    bool slotsListed = true;
+    bool suppliesListed = true;
+    bool sensorsListed = true;
 
   private:
     void discoverElements();
@@ -131,9 +131,9 @@ class Enclosure : public Object {
     std::string getVendor();
     std::string getProductId();
     std::string getProductRevision();
-    // The counts; with `withStatus` also the enclosure's status, which only
-    // the status column shows.
-    void fillSummary(EnclosureSummary& summary, bool withStatus);
+    // The name and the counts of a summary row (the alarms' only in the
+    // controller-enclosure summary).
+    void showSummaryCells(bool withAlarms);
     void readStatus(EnclosureSummary& summary);
 };
 

@@ -223,8 +223,11 @@ std::string Enclosure::getStatusText() {
             if (status == kAlarmSounding || status == kAlarmMutedSounding) return "ALARM-ACTIVATED";
         }
     }
+    // The status alone: the summary's drive count, whose slot reads can fail
+    // on their own, is no part of the status row.
     EnclosureSummary summary;
-    fillSummary(summary, true);
+    readStatus(summary);
+    summary.protocol = getProtocolText();
     if (summary.statusError) throw *summary.statusError;
     return summary.status;
 }
@@ -244,17 +247,6 @@ void Enclosure::readStatus(EnclosureSummary& summary) {
     }
     VK_Exception error = lastApiError();
     if (!unreadElements || vk::api_check_enclosure_part(handle) == 0) summary.statusError = error;
-}
-
-void Enclosure::fillSummary(EnclosureSummary& summary, bool withStatus) {
-    if (withStatus) readStatus(summary);
-    summary.protocol = getProtocolText();
-    summary.slots = static_cast<unsigned>(slots.size());
-    summary.drives = countDrives();
-    summary.fans = static_cast<unsigned>(fans.size());
-    summary.tempSensors = static_cast<unsigned>(tempSensors.size());
-    summary.powerSupplies = static_cast<unsigned>(powerSupplies.size());
-    summary.alarms = static_cast<unsigned>(alarms.size());
 }
 
 unsigned Enclosure::countDrives() {
@@ -335,9 +327,9 @@ void Enclosure::showHelpText() {
 }
 
 void Enclosure::showTopLevelSummaryRow(bool withHeader) {
-    // The rows show counts only: no status is read for them.
-    EnclosureSummary summary;
-    fillSummary(summary, false);
+    // The rows show counts only: no status is read for them. An enclosure
+    // whose protocol cannot be read shows nothing of its row.
+    getProtocolText();
     if (withHeader)
         std::cout << "\n"
                   << Shell::padText("Encls", kSummaryName) << Shell::padText("Slots", kSummarySlots)
@@ -346,18 +338,12 @@ void Enclosure::showTopLevelSummaryRow(bool withHeader) {
                   << Shell::padText("TSUnits", kSummaryTemps)
                   << Shell::padText("PSUnits", kSummarySupplies) << "\n"
                   << std::string(53, '-') << "\n";
-    std::cout << Shell::padString(name, kSummaryName)
-              << Shell::padUnsigned(summary.slots, kSummarySlots)
-              << Shell::padUnsigned(summary.drives, kSummaryDrives)
-              << Shell::padUnsigned(summary.fans, kSummaryFans)
-              << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
-              << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies) << std::endl;
+    showSummaryCells(false);
     reportAfterRow();
 }
 
 void Enclosure::showSummaryRow(bool withHeader) {
-    EnclosureSummary summary;
-    fillSummary(summary, false);
+    getProtocolText();
     if (withHeader)
         std::cout << "\n"
                   << Shell::padText("Enclosure", kSummaryName)
@@ -372,14 +358,27 @@ void Enclosure::showSummaryRow(bool withHeader) {
         std::cout << "Error: Enclosure elements discovery fail.\n";
         return;
     }
-    std::cout << Shell::padString(name, kSummaryName)
-              << Shell::padUnsigned(summary.slots, kSummarySlots)
-              << Shell::padUnsigned(summary.drives, kSummaryDrives)
-              << Shell::padUnsigned(summary.fans, kSummaryFans)
-              << Shell::padUnsigned(summary.tempSensors, kSummaryTemps)
-              << Shell::padUnsigned(summary.powerSupplies, kSummarySupplies)
-              << Shell::padUnsigned(summary.alarms, kSummaryAlarms) << std::endl;
+    showSummaryCells(true);
     reportAfterRow();
+}
+
+void Enclosure::showSummaryCells(bool withAlarms) {
+    // The header stands above the row; the name and each count follow as
+    // they are read, so that a slot whose status cannot be read for the
+    // drive count ends the row after the counts before it. A kind whose list
+    // could not be read (said at discovery, and the command fails) has no
+    // count: the row ends there.
+    ElementRow row(name, kSummaryName);
+    if (!slotsListed) return;
+    row.cell(static_cast<int>(slots.size()), kSummarySlots);
+    row.cell(static_cast<int>(countDrives()), kSummaryDrives);
+    if (!fansListed) return;
+    row.cell(static_cast<int>(fans.size()), kSummaryFans);
+    if (!sensorsListed) return;
+    row.cell(static_cast<int>(tempSensors.size()), kSummaryTemps);
+    if (!suppliesListed) return;
+    row.cell(static_cast<int>(powerSupplies.size()), kSummarySupplies);
+    if (withAlarms) row.cell(static_cast<int>(alarms.size()), kSummaryAlarms);
 }
 
 void Enclosure::reportAfterRow() const {

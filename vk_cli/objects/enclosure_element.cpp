@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <iostream>
 
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/core/vk_exception.h"
@@ -48,6 +49,22 @@ bool EnclosureElement::identifySupported(bool* queryFailed) const {
 
 Help& EnclosureElement::help() {
     return *g_shell->getHelp();
+}
+
+ElementRow::ElementRow(const std::string& name, int width) {
+    cell(name, width);
+}
+
+ElementRow::~ElementRow() {
+    std::cout << std::endl;
+}
+
+void ElementRow::cell(const std::string& text, int width) {
+    std::cout << Shell::padString(text, width) << std::flush;
+}
+
+void ElementRow::cell(int value, int width) {
+    std::cout << Shell::padInt(value, width) << std::flush;
 }
 
 namespace element_words {

@@ -56,6 +56,22 @@ class EnclosureElement : public Object {
     vk::ApiHandle handle;
 };
 
+// One row of an element table. The name is written at once and each cell
+// as soon as it is read, so that a read that fails ends the row where it
+// stands, its name kept; the row's line is ended on every way out.
+class ElementRow {
+  public:
+    ElementRow(const std::string& name, int width);
+    ~ElementRow();
+    ElementRow(const ElementRow&) = delete;
+    ElementRow& operator=(const ElementRow&) = delete;
+
+    // The next cell, in its column of the given width.
+    void cell(const std::string& text, int width);
+    // A number, never cut to the width.
+    void cell(int value, int width);
+};
+
 // Command-word helpers of the element grammar.
 namespace element_words {
 

@@ -71,28 +71,33 @@ void Fan::showTableRow(bool withHeader) {
                       << std::string(36, ' ') << "---Speed--- \n"
                       << "Fan         Status          State   Step   RPM     Identify\n"
                       << std::string(60, '-') << "\n";
-        // Read in this order: a notice of the identify query comes first.
-        const std::string status = getStatusText();
+        // A notice of the identify query stands on its own line, above the row.
         const std::string identify = getIdentifyText();
+        ElementRow row(name, kSesName);
+        const std::string status = getStatusText();
+        row.cell(status, kSesStatus);
         const std::string step = getSpeedStepText();
         std::string state = "-";
         if (step == "0" && status == "OFF")
             state = "OFF";
         else if (step != "0" && status == "OK")
             state = "ON";
+        row.cell(state, kState);
+        row.cell(step, kStep);
         const int rpm = getRpm();
-        std::cout << Shell::padString(name, kSesName) << Shell::padString(status, kSesStatus)
-                  << Shell::padString(state, kState) << Shell::padString(step, kStep)
-                  << (rpm == kRpmUnknown ? Shell::padText("N/A", kRpm) : Shell::padInt(rpm, kRpm))
-                  << Shell::padString(identify, kIdentify) << std::endl;
+        if (rpm == kRpmUnknown)
+            row.cell("N/A", kRpm);
+        else
+            row.cell(rpm, kRpm);
+        row.cell(identify, kIdentify);
     } else if (protocol() == "SAF-TE") {
         if (withHeader)
             std::cout << "\n"
                       << Shell::padText("Fan", kSafteName) << Shell::padText("Status", kSafteStatus)
                       << "\n"
                       << std::string(24, '-') << "\n";
-        std::cout << Shell::padString(name, kSafteName)
-                  << Shell::padString(getStatusText(), kSafteStatus) << std::endl;
+        ElementRow row(name, kSafteName);
+        row.cell(getStatusText(), kSafteStatus);
     }
 }
 

@@ -77,14 +77,15 @@ void PowerSupply::showTableRow(bool withHeader) {
     if (withHeader)
         std::cout << "\nPowerSupply  Status         State  Voltage        Current        Identify\n"
                   << std::string(75, '-') << "\n";
+    ElementRow row(name, kName);
     std::string status, state, voltage = "-", current = "-";
     getStatusTexts(status, state);
+    row.cell(status, kStatus);
+    row.cell(state, kState);
     if (status == "OK") getFaultTexts(voltage, current);
-    const std::string identify = getIdentifyText();
-    std::cout << Shell::padString(name, kName) << Shell::padString(status, kStatus)
-              << Shell::padString(state, kState) << Shell::padString(voltage, kVoltage)
-              << Shell::padString(current, kCurrent) << Shell::padString(identify, kIdentify)
-              << std::endl;
+    row.cell(voltage, kVoltage);
+    row.cell(current, kCurrent);
+    row.cell(getIdentifyText(), kIdentify);
 }
 
 void PowerSupply::showHelpPage(const std::string& topic) {

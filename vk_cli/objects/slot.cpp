@@ -59,20 +59,12 @@ void Slot::showTableRow(bool withHeader) {
     if (withHeader)
         std::cout << "\nSlot      Status          (V)Port       Identify\n"
                   << std::string(50, '-') << "\n";
-    // Each cell is printed as soon as it is read: a read that fails ends the
-    // row (with a line end) where it stands, its name kept.
-    std::cout << Shell::padString(name, kNameColumn) << std::flush;
-    try {
-        const std::string status = getStatusText();
-        std::cout << Shell::padString(status, kStatusColumn) << std::flush;
-        // An empty slot is wired to no drive: its port is not asked for.
-        const std::string port = status == "NO-DEVICE" ? "-" : getPortText();
-        std::cout << Shell::padString(port, kPortColumn) << std::flush;
-        std::cout << Shell::padString(getIdentifyText(), kIdentifyColumn) << std::endl;
-    } catch (...) {
-        std::cout << std::endl;
-        throw;
-    }
+    ElementRow row(name, kNameColumn);
+    const std::string status = getStatusText();
+    row.cell(status, kStatusColumn);
+    // An empty slot is wired to no drive: its port is not asked for.
+    row.cell(status == "NO-DEVICE" ? "-" : getPortText(), kPortColumn);
+    row.cell(getIdentifyText(), kIdentifyColumn);
 }
 
 void Slot::showHelpPage(const std::string& topic) {

@@ -67,29 +67,31 @@ std::string TempSensor::getIdentifyText() {
 }
 
 void TempSensor::showTableRow(bool withHeader) {
-    // Everything is read first: a failed status query prints nothing.
+    const bool ses = isSes();
+    if (withHeader) {
+        if (ses)
+            std::cout << "\nTempSensor    Status         Temperature     Identify \n"
+                      << std::string(56, '-') << "\n";
+        else
+            std::cout << "\nTempSensor       Temperature \n" << std::string(30, '-') << "\n";
+    }
+    ElementRow row(name, ses ? int{kSesName} : int{kOtherName});
+    // The temperature is read first; its text waits for the status.
     const int celsius = getTemperature();
     const std::string status = getStatusText();
-    const std::string identify = getIdentifyText();
+    if (ses) row.cell(status, kSesStatus);
     std::string temperature = "-";
     if (status != "NOT-INSTALLED" && celsius != kUnknownTemperature) {
         char text[32];
         std::snprintf(text, sizeof text, "%dC(%dF)", celsius, celsius * 9 / 5 + 32);
         temperature = text;
     }
-    if (isSes()) {
-        if (withHeader)
-            std::cout << "\nTempSensor    Status         Temperature     Identify \n"
-                      << std::string(56, '-') << "\n";
-        std::cout << Shell::padString(name, kSesName) << Shell::padString(status, kSesStatus)
-                  << Shell::padString(temperature, kSesTemperature)
-                  << Shell::padString(identify, kSesIdentify) << std::endl;
-    } else {
-        if (withHeader)
-            std::cout << "\nTempSensor       Temperature \n" << std::string(30, '-') << "\n";
-        std::cout << Shell::padString(name, kOtherName)
-                  << Shell::padString(temperature, kOtherTemperature) << std::endl;
+    if (!ses) {
+        row.cell(temperature, kOtherTemperature);
+        return;
     }
+    row.cell(temperature, kSesTemperature);
+    row.cell(getIdentifyText(), kSesIdentify);
 }
 
 void TempSensor::showHelpPage(const std::string& topic) {

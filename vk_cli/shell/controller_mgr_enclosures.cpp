@@ -56,7 +56,13 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
         }
         for (int j = 0; j < list.count; ++j) {
             // One enclosure that cannot be built is reported like a
-            // controller that cannot: the others are still served.
+            // controller that cannot: the others are still served. What
+            // fails is about the enclosure alone: the commands that show it
+            // fail, not every command of the controller its requests go
+            // through. One whose number cannot be read concerns every
+            // enclosure of its kind.
+            const std::string topLevelName = "e" + std::to_string(base + j);
+            std::string object = topLevel ? "/" + topLevelName : "/c*/e*";
             try {
                 uint8_t controllerId = 0;
                 uint8_t enclosureId = 0;
@@ -64,27 +70,25 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
                     0)
                     throwLastApiError();
                 const std::string owner = "c" + std::to_string(controllerId);
-                // What fails while an enclosure is built is about it and
-                // about the controller its requests go through.
-                failures::ObjectScope owning("/" + owner);
                 if (!topLevel) {
                     const std::string name = "/" + owner + "/e" + std::to_string(enclosureId);
+                    object = name;
                     failures::ObjectScope building(name);
                     storeOwned(controllerEnclosures, name,
                                new Enclosure(name, enclosureId, list.handles[j]));
                 } else if (controllers.count(owner) != 0) {
                     // The enclosures of a controller that could not be built
                     // (already reported) keep their numbers but are left out.
-                    const std::string name = "e" + std::to_string(base + j);
-                    failures::ObjectScope building("/" + name);
-                    storeOwned(
-                        topLevelEnclosures, name,
-                        new EnclosureFostrel(this, name, base + j, controllerId, list.handles[j]));
+                    failures::ObjectScope building(object);
+                    storeOwned(topLevelEnclosures, topLevelName,
+                               new EnclosureFostrel(this, topLevelName, base + j, controllerId,
+                                                    list.handles[j]));
                 }
             } catch (VK_Exception& e) {
                 summaryFailures.push_back(e);
-                if (topLevel) topLevelFailures.insert_or_assign("e" + std::to_string(base + j), e);
+                if (topLevel) topLevelFailures.insert_or_assign(topLevelName, e);
                 std::cerr << e.getMessage() << std::endl;
+                failures::note(object);
             }
         }
         if (topLevel) base += list.count;
@@ -101,12 +105,11 @@ void ControllerMgr::release() {
 }
 
 EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
+    // A command that names an enclosure covers it, one that could not be
+    // built too.
+    failures::cover("/" + name);
     auto it = topLevelEnclosures.find(name);
-    if (it != topLevelEnclosures.end()) {
-        // A command that names an enclosure covers it.
-        failures::cover("/" + name);
-        return it->second;
-    }
+    if (it != topLevelEnclosures.end()) return it->second;
     auto failed = topLevelFailures.find(name);
     if (failed != topLevelFailures.end()) throw failed->second;
     if (!topLevelListFailures.empty()) throw topLevelListFailures.front();

@@ -195,6 +195,17 @@ Elements one by one.
   ------------------------------------------------
   alm0      ACTIVATED       ON        UNMUTE       
   
+
+A SAF-TE alarm has no state or audibility of its own to read: the
+controller answers those reads "Feature not supported", and the row shows
+"-" for them.
+
+  $ vk_cli-emu /e2/alm0 show
+  
+  Alarm     Status          State     Audibility
+  ------------------------------------------------
+  alm0      ACTIVATED       -         -            
+  
   $ vk_cli-emu /e2/temp0 show
   
   TempSensor       Temperature 

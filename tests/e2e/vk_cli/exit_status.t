@@ -329,6 +329,78 @@ line covers c1.
   $ grep -c 'Done\.' out
   1
 
+An enclosure that cannot be built (its configuration page comes back under
+another code) is reported on every command line too, but it is a failure
+about the enclosure, not about its controller: the commands that show it
+end as failed (the enclosure summary of a bare show, the enclosure's own
+commands), and every other command of its controller ends by its own
+result. e0 of the family 7 c0 and /c2/e0 of the family 8 c2 cannot be
+built; e1 of c1 can:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+  >    "enclosures": [{"position": 0, "page_code": {"1": 9}, "slots": [{}]}]},
+  >   {"host": 1, "family": 6, "drives": [{"port": 0}, {"port": 1}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+  >    "enclosures": [{"position": 0, "protocol": "saf-te", "slots": [{}]}]},
+  >   {"host": 2, "family": 8, "drives": [{"port": 0}, {"port": 1}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}],
+  >    "enclosures": [{"position": 0, "page_code": {"1": 9}, "slots": [{}]}]}]}
+  > JSON
+  $ for c in "show" "/e0 show" "/e0/slot0 show" "/c2/e0 show" "/e1 show" "/c0 show" \
+  >     "/c0 show all" "info c0" "/c0 show model" "/c0/u0 set cache=off" "/c0/u0 show cache" \
+  >     "/c0/p0 show status" "maint rescan c0" "/c1/u0 set cache=off" "/c2 show" "/c2 show all" \
+  >     "/c2/u0 set cache=off" "/c2/p0 show status" "show ver"; do
+  >   vk_cli-emu $c > out 2> err
+  >   echo "$c: status $?, $(grep -c 'not a requested page code' err) reported, $(grep -c 'Done\.' out) done"
+  > done
+  show: status 1, 3 reported, 0 done
+  /e0 show: status 1, 3 reported, 0 done
+  /e0/slot0 show: status 1, 3 reported, 0 done
+  /c2/e0 show: status 1, 3 reported, 0 done
+  /e1 show: status 0, 2 reported, 0 done
+  /c0 show: status 0, 2 reported, 0 done
+  /c0 show all: status 0, 2 reported, 0 done
+  info c0: status 0, 2 reported, 0 done
+  /c0 show model: status 0, 2 reported, 0 done
+  /c0/u0 set cache=off: status 0, 2 reported, 1 done
+  /c0/u0 show cache: status 0, 2 reported, 0 done
+  /c0/p0 show status: status 0, 2 reported, 0 done
+  maint rescan c0: status 0, 2 reported, 1 done
+  /c1/u0 set cache=off: status 0, 2 reported, 1 done
+  /c2 show: status 0, 2 reported, 0 done
+  /c2 show all: status 0, 2 reported, 0 done
+  /c2/u0 set cache=off: status 0, 2 reported, 1 done
+  /c2/p0 show status: status 0, 2 reported, 0 done
+  show ver: status 0, 2 reported, 0 done
+  $ vk_cli-emu /c0/u0 show cache 2> /dev/null | grep 'Write Cache'
+  /c0/u0 Write Cache = off
+
+A command file and the shell end the same way: failed only when a line
+shows a broken enclosure.
+
+  $ printf '/c0/u0 set name=one\n/c2/u0 set name=two\n/c0 show unitstatus\n' > changes
+  $ vk_cli-emu -f changes > out 2> err; echo "status $?"
+  status 0
+  $ grep -c 'Done\.' out
+  2
+  $ printf '/c0/u0 set name=kept\n/e0 show\n/c0 show model\n' > changes
+  $ vk_cli-emu -f changes > out 2> err; echo "status $?"
+  status 1
+  $ grep -c 'Done\.' out
+  1
+  $ printf '/c0/u0 set name=again\n/c2 show model\n' | vk_cli-emu > out 2> err; echo "status $?"
+  status 0
+  $ printf '/c2/u0 set name=kept\nshow\n' | vk_cli-emu > out 2> err; echo "status $?"
+  status 1
+  $ for broken in /e0 /c2/e0; do
+  >   printf "/c1/u0 set name=again\n$broken show\n" | vk_cli-emu > out 2> err; echo "status $?"
+  > done
+  status 1
+  status 1
+
 A flush of every unit reports a unit it could not flush and goes on with
 the next; the command then ends as failed:
 

@@ -43,13 +43,17 @@ the sweep injects reads "SGL size does not match command".
 
 A run reports the failed request when its error is the request's own: the
 driver's "Input/output error", the firmware's text, or one of the program's
-own lines for a failed verify inquiry.
+own lines for a failed verify inquiry or a list of enclosure elements that
+could not be read.
 
   $ forms='Basic Verify support inquiry error!|^get verify state API error\.$'
+  $ forms+='|^Error: Cannot get (fan|slot|power supply|temp sensor) ID list from API$'
 
 A family-7 controller with a mirror, two free drives, a battery and a few
 events; the same with an SES enclosure; a family-8 controller with a
-mirror, its phys and enclosure; an older (family 3) controller; and the
+mirror, its phys and enclosure; a family-6 controller with a SAF-TE
+enclosure of two elements of each kind, whose rows each read the
+enclosure on their own; an older (family 3) controller; and the
 default machine, whose first controller (family 4) answers `/c0 show` with
 47 requests. The controller, unit, drive and battery reports are swept on
 each family. For
@@ -83,6 +87,12 @@ host's scan, so only `/c0 rescan` is swept there.
   >     "slots": [{"port": 0}, {"port": 1}, {}, {}],
   >     "supplies": [{}], "fans": [{}], "sensors": [{}], "alarms": [{}]}]}]}
   > JSON
+  $ cat > family6-safte.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 6, "drives": [{"port": 0}, {"port": 1}],
+  >   "enclosures": [{"position": 0, "protocol": "saf-te",
+  >     "fans": [{}, {}], "sensors": [{"celsius": 30}, {"celsius": 31}],
+  >     "slots": [{"port": 0}, {"port": 1}], "supplies": [{}, {}], "alarms": [{}, {}]}]}]}
+  > JSON
   $ cat > tarsis.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 3, "model": "TR-3008", "ports": 4,
   >   "drives": [{"port": 0}, {"port": 1}, {"port": 2}],
@@ -106,6 +116,14 @@ host's scan, so only `/c0 rescan` is swept there.
 One failure changes what is shown and is no fault: a controller that
 refuses an INQUIRY (a firmware error, not a failure on the way there) says
 that no device answers at that address, so no enclosure is listed there.
+
+The controllers and enclosures are built for every command line, and what
+fails while one is built is about that object: a command that does not
+show it ends by its own result, its output the fault-free one with the
+error's lines added, never as failed; a command that shows it reports the
+failure. Such a request is named "aside" with the commands that show its
+object: an enclosure's configuration page, read as the enclosure is built,
+and the Basic Verify support inquiry, made as the controller is built.
 
 A failed change leaves the machine as before it or as the fault-free run
 leaves it. An add makes the unit first and then reads and sets its settings
@@ -176,6 +194,9 @@ fails the table, so that the line goes once the command is mended.
   > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's INQUIRY decides the enclosure
   > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's configuration page decides its elements
   > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's status page decides its elements' states
+  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
+  > aside eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 :: ^(show|/e[0-9]+|/c[0-9]+/e[0-9]+)( |$|/) :: an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
+  > aside eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 :: ^(show|/c[0-9]+)( |$|/) :: the Basic Verify support inquiry is made as the controller is built: its failure is about the controller, which only the commands that name it cover
   > whole eio,firmware 0x1F / 0x52 get parameter table 0x3 id 3 :: ^(?!/?c[1-9]) :: the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
   > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 5 :: ^(?!/?c[1-9]) :: a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
   > whole eio,firmware 0x1F / 0x52 get parameter table 0x300 id 6 :: ^(?!/?c[1-9]) :: a unit's descriptor decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
@@ -235,6 +256,9 @@ fails the table, so that the line goes once the command is mended.
   > read /c0/e0/fan0 show
   > read /c0/phy0 show
   > read /c0 show phy
+  > machine family6-safte family6-safte.json
+  > read show
+  > read /e0 show all
   > machine tarsis tarsis.json
   > read show
   > read /c0 show
@@ -296,32 +320,38 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       58       31        10        0    17      0
   machine family7-ses
     command                      kind     requests reported unchanged excepted known faulty
-    show                         eio            18        4         4       10     0      0
-                                 firmware       18        4         4       10     0      0
-    /c0 show                     eio            29       17         7        5     0      0
-                                 firmware       29       17         7        5     0      0
+    show                         eio            18        5         4        9     0      0
+                                 firmware       18        5         4        9     0      0
+    /c0 show                     eio            29       16         7        6     0      0
+                                 firmware       29       16         7        6     0      0
     /e0 show all                 eio            21        7         4       10     0      0
                                  firmware       21        7         4       10     0      0
-    /e0/fan0 show                eio            14        0         4       10     0      0
-                                 firmware       14        0         4       10     0      0
+    /e0/fan0 show                eio            14        1         4        9     0      0
+                                 firmware       14        1         4        9     0      0
   machine family8
     command                      kind     requests reported unchanged excepted known faulty
-    /c0 show                     eio            30       17         6        7     0      0
-                                 firmware       30       17         6        7     0      0
-    /c0 show all                 eio            55       41         6        8     0      0
-                                 firmware       55       41         6        8     0      0
-    /c0/u0 show all              eio            32       17         6        9     0      0
-                                 firmware       32       17         6        9     0      0
-    /c0/p0 show all              eio            37       22         6        7     2      0
-                                 firmware       37       22         6        7     2      0
+    /c0 show                     eio            30       16         6        8     0      0
+                                 firmware       30       16         6        8     0      0
+    /c0 show all                 eio            55       40         6        9     0      0
+                                 firmware       55       40         6        9     0      0
+    /c0/u0 show all              eio            32       16         6       10     0      0
+                                 firmware       32       16         6       10     0      0
+    /c0/p0 show all              eio            37       21         6        8     2      0
+                                 firmware       37       21         6        8     2      0
     /c0/e0 show all              eio            21        6         3       12     0      0
                                  firmware       21        6         3       12     0      0
-    /c0/e0/fan0 show             eio            16        1         3       12     0      0
-                                 firmware       16        1         3       12     0      0
-    /c0/phy0 show                eio            20        7         6        7     0      0
-                                 firmware       20        7         6        7     0      0
-    /c0 show phy                 eio            29       16         6        7     0      0
-                                 firmware       29       16         6        7     0      0
+    /c0/e0/fan0 show             eio            16        2         3       11     0      0
+                                 firmware       16        2         3       11     0      0
+    /c0/phy0 show                eio            20        6         6        8     0      0
+                                 firmware       20        6         6        8     0      0
+    /c0 show phy                 eio            29       15         6        8     0      0
+                                 firmware       29       15         6        8     0      0
+  machine family6-safte
+    command                      kind     requests reported unchanged excepted known faulty
+    show                         eio            24       11         4        9     0      0
+                                 firmware       24       11         6        7     0      0
+    /e0 show all                 eio            35       20         4       11     0      0
+                                 firmware       35       20         6        9     0      0
   machine tarsis
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio             8        4         0        4     0      0
@@ -343,12 +373,14 @@ fails the table, so that the line goes once the command is mended.
   excepted runs, by kind and request:
     eio 0x102 newest event (1): the newest and the oldest event decide the event list
     eio 0x103 oldest event (1): the newest and the oldest event decide the event list
-    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): an enclosure's INQUIRY decides the enclosure
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (11): an enclosure's INQUIRY decides the enclosure
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (7): an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (2): an enclosure's status page decides its elements' states
+    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 (3): a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (27): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
@@ -364,10 +396,11 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
-    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 (1): the Basic Verify support inquiry is made as the controller is built: its failure is about the controller, which only the commands that name it cover
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (27): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (16): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (27): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (7): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     eio 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
@@ -380,12 +413,14 @@ fails the table, so that the line goes once the command is mended.
     eio 0x1F / 0x52 get parameter table 0x403 id 3 (5): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x102 newest event (1): the newest and the oldest event decide the event list
     firmware 0x103 oldest event (1): the newest and the oldest event decide the event list
-    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (5): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (7): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (7): an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (5): an enclosure's status page decides its elements' states
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (2): an enclosure's status page decides its elements' states
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 (3): a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (25): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (27): the unit status array decides the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 10 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 11 (21): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x300 id 16 (1): a unit's volume count decides its volume rows
@@ -401,10 +436,11 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 9 (5): a unit's descriptors decide the unit list, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (25): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (14): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (25): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
-    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (5): the enclosure list decides the enclosures
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 (1): the Basic Verify support inquiry is made as the controller is built: its failure is about the controller, which only the commands that name it cover
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 14 (27): the architecture decides the controller's family, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 26 (16): the bus word decides the generation of a family-7 controller, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x403 id 3 (27): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
+    firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 2 (7): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 (5): the enclosure list decides the enclosures
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 (1): a new unit is made first, then its settings are read and set one at a time
     firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 20 (1): a new unit is made first, then its settings are read and set one at a time
@@ -609,4 +645,34 @@ removes the other container, stays faulty with its `known` line unused.
     disks 'blind-list' k=1 eio [peek 1] status 0: object 1 is listed with length '1', the fault-free run lists '2' there
   exceptions never used:
     eio read 0
+  [1]
+
+An "aside" request builds an object of every session that only some
+commands show: a command that does not show it ends by its own result,
+as the fault-free run ends, with the error's lines added (`size`), and
+one that ends as failed for it is faulty (`fussy-size`); a command that
+shows it is judged as without the entry: it reports the failure
+(`shelf`), and one that ends as if nothing had failed is faulty
+(`blind-shelf`).
+
+  $ cat > aside.table <<'EOF'
+  > aside eio build shelf :: ^'(shelf|blind-shelf)' :: the shelf is built for every session and only the shelf's commands show it
+  > machine fake fake.json
+  > read 'size'
+  > read 'fussy-size'
+  > read 'shelf'
+  > read 'blind-shelf'
+  > EOF
+  $ "${PYTHON:-python3}" "$TESTDIR/../../tools/fake_sweep.py" aside.table
+  machine fake
+    command                      kind requests reported unchanged excepted known faulty
+    'size'                       eio         3        2         0        1     0      0
+    'fussy-size'                 eio         3        2         0        0     0      1
+    'shelf'                      eio         1        1         0        0     0      0
+    'blind-shelf'                eio         1        0         0        0     0      1
+  excepted runs, by kind and request:
+    eio build shelf (1): the shelf is built for every session and only the shelf's commands show it
+  faulty runs:
+    fake 'fussy-size' k=0 eio [build shelf] status 1: reported, but the failure is about an object the command does not cover: it ends as failed
+    fake 'blind-shelf' k=0 eio [build shelf] status 0: line 2: 'Error: build shelf failed' (fault-free 'shelf: ok')
   [1]

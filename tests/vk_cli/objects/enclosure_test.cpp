@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "object_world.h"
+#include "vk_cli/core/failure_ledger.h"
+#include "vk_cli/shell/shell.h"
 
 using namespace objtest;
 
@@ -208,10 +212,19 @@ TEST_F(Enclosures, AnEnclosureThatCannotBeBuiltLeavesTheOthersServed) {
                 std::string(kEnclosureMachine).find("{ \"host\": 1,"), 13,
                 R"({ "host": 1, "faults": [{"type": "param", "table": 8, "id": 2, "op": "get", "skip": 1}],)"));
     std::unique_ptr<ControllerMgr> mgr;
+    failures::take();
     const std::string errors = stderrOf([&] { mgr = registry(); });
     EXPECT_NE(errors.find("Parameter index does not exist"), std::string::npos) << errors;
+    // The failure is about the enclosure, not about its controller c1: a
+    // command of c1 ends by its own result, one that names e0 fails.
+    failures::Record built = failures::take();
+    EXPECT_EQ(built.objects, std::vector<std::string>{"/e0"});
+    built.covered = {"/c1", "/c*", "/c1/u*", "/c*/e*", "/e1"};
+    EXPECT_FALSE(commandFailed(built));
     // The enclosure answers the error it could not be built with.
     EXPECT_EQ(errorOf([&] { mgr->getEnclosure("e0"); }), " Parameter index does not exist\n");
+    built.covered = failures::take().covered;
+    EXPECT_TRUE(commandFailed(built));
     std::stringstream words("show controllers");
     EXPECT_EQ(stdoutOf([&] { mgr->getEnclosure("e1")->execute(words); }),
               "/e1 connects to controller /c2\n");
@@ -299,7 +312,8 @@ TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
     load(machine);
     const std::string error =
         "ERROR (0x0B:0x007E): Return data error, is not a requested page code\n";
-    // A slot's row prints its name before its reads, and keeps it.
+    // Every row prints its header and its name before its reads, and keeps
+    // them.
     struct Case {
         const char* line;
         std::string header;
@@ -311,10 +325,13 @@ TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
              "---Speed--- \n"
              "Fan         Status          State   Step   RPM     Identify\n" +
              std::string(60, '-') + "\n",
-         ""},
+         "fan0        \n"},
         {"/c0/e1/alm0 show",
-         "\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n", ""},
-        {"/c0/e1/temp0 show", "", ""},
+         "\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n",
+         "alm0      \n"},
+        {"/c0/e1/temp0 show",
+         "\nTempSensor    Status         Temperature     Identify \n" + std::string(56, '-') + "\n",
+         "temp0         \n"},
         {"/c0/e1/slot0 show",
          "\nSlot      Status          (V)Port       Identify\n" + std::string(50, '-') + "\n",
          "slot0     \n"},
@@ -322,7 +339,7 @@ TEST_F(Enclosures, AnElementRowEndsWithTheErrorOfAStatusPageItCannotRead) {
          "\nPowerSupply  Status         State  Voltage        Current        "
          "Identify\n" +
              std::string(75, '-') + "\n",
-         ""},
+         "pwrs0        \n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.header + c.row + error) << c.line;
 }

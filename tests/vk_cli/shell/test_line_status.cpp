@@ -75,6 +75,26 @@ TEST(LineStatus, ALineFailsByItsOwnWorkOrByAnObjectItCovers) {
         EXPECT_TRUE(commandFailed(covering)) << covered;
     }
 
+    // An object of its own built inside another's scope (an enclosure its
+    // controller builds): about that object alone.
+    {
+        failures::ObjectScope building("/c1");
+        {
+            failures::ObjectScope own("/c1/e0", failures::ObjectScope::Reach::Own);
+            {
+                failures::ObjectScope part("/c1/e0/slot2");
+                noteFailedRead();
+            }
+        }
+    }
+    record = failures::take();
+    const std::vector<std::string> enclosureOnly = {"/c1/e0/slot2", "/c1/e0"};
+    EXPECT_EQ(record.objects, enclosureOnly);
+    record.covered = {"/c1", "/c1/u*", "/c*"};
+    EXPECT_FALSE(commandFailed(record));
+    record.covered.push_back("/c*/e*");
+    EXPECT_TRUE(commandFailed(record));
+
     // Outside every scope: the command's own work, whatever it covers.
     noteFailedStep();
     EXPECT_TRUE(failedReadNoted());
