@@ -1,0 +1,14 @@
+// Two sources that each keep a function named pick to themselves, with
+// other parameters: as one file they still compile, and the call pick(1) of
+// the other source then finds this pick(int) instead of its own pick(long).
+namespace {
+
+int pick(int value) {
+    return value + 1;
+}
+
+}  // namespace
+
+int planted_overload_a() {
+    return pick(1);
+}
