@@ -34,6 +34,8 @@ import re
 import subprocess
 import sys
 
+from demangled import strip_groups
+
 # Calls of the C library that reach no kernel, by their plain names (the
 # fortified and versioned forms, __printf_chk or __isoc99_sscanf, are read
 # as printf and sscanf). strftime formats the broken-down time it is given;
@@ -158,26 +160,6 @@ def imports(nm, objects):
     if [o for o, _ in plain] != [o for o, _ in demangled]:
         sys.exit(f"os_imports: {nm} listed the symbols in two orders")
     return [(o, m, d) for (o, m), (_, d) in zip(plain, demangled)]
-
-
-def strip_groups(text, open_char, close_char):
-    """text without its bracketed groups (a parameter list, template
-    arguments), the unnamed namespace's name kept."""
-    out, depth, i = [], 0, 0
-    while i < len(text):
-        if depth == 0 and text.startswith("(anonymous namespace)", i):
-            out.append("(anonymous namespace)")
-            i += len("(anonymous namespace)")
-            continue
-        c = text[i]
-        if c == open_char:
-            depth += 1
-        elif c == close_char and depth:
-            depth -= 1
-        elif depth == 0:
-            out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def cxx_name(symbol):

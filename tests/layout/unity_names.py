@@ -34,6 +34,8 @@ import subprocess
 import sys
 import tempfile
 
+from demangled import strip_groups
+
 INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
 
 
@@ -108,27 +110,6 @@ def syntax_command(entry, whole):
 GENERATED = re.compile(r"^(_GLOBAL__|__static_initialization_and_destruction|__cxx_global_var_init|"
                        r"__tcf_|__clang_call_terminate|__(asan|odr_asan|sancov|ubsan)|"
                        r"_?_?asan\.|sancov\.|\.L)")
-
-
-def strip_groups(text, open_char, close_char):
-    """text without its bracketed groups (parameter lists, template
-    arguments), the unnamed namespace's name kept."""
-    out, depth, i = [], 0, 0
-    while i < len(text):
-        if text.startswith("(anonymous namespace)", i):
-            if depth == 0:
-                out.append("(anonymous namespace)")
-            i += len("(anonymous namespace)")
-            continue
-        c = text[i]
-        if c == open_char:
-            depth += 1
-        elif c == close_char and depth:
-            depth -= 1
-        elif depth == 0:
-            out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def function_name(symbol):
