@@ -128,6 +128,18 @@ def function_name(symbol):
     return re.sub(r"operator#(\d+)", lambda m: "operator" + operators[int(m.group(1))], name)
 
 
+def own_name(symbol):
+    """Whether a local function is one its source names itself: a function
+    or a member of a class that the source keeps to itself, not a library
+    template instantiated for the source's types (local for them) nor a
+    lambda or local class inside a function (the function stands for it)."""
+    plain = re.sub(r"( \[clone [^\]]*\])+$", "", symbol.replace("(anonymous namespace)", "@"))
+    if re.search(r"\)( const| volatile| ?&&?)*::|\{lambda|\{unnamed", plain):
+        return False
+    head = plain.split("(")[0]
+    return "<" not in head or "@" in strip_groups(head, "<", ">")
+
+
 def kept_functions(nm, objects, sources, source_dir):
     """{function name: {source}} of the functions the objects hold that a
     source of the target keeps to itself (local symbols compiled from that
@@ -146,7 +158,7 @@ def kept_functions(nm, objects, sources, source_dir):
     kept = {}
     for line in out.stdout.splitlines():
         m = re.match(r"^[^:]+:[0-9a-fA-F]+ t (.*)\t(.+):\d+$", line)
-        if not m or GENERATED.match(m.group(1)):
+        if not m or GENERATED.match(m.group(1)) or not own_name(m.group(1)):
             continue
         path = os.path.normpath(m.group(2))
         for rel, source in by_path.get(os.path.basename(path), []):
