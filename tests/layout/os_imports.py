@@ -105,18 +105,18 @@ KEPT = {
             "why": "the output lock's timed wait between the program's own threads (a condition "
                    "variable's deadline): thread synchronisation stays the system's own, as the "
                    "seam's interface says, and a virtual clock must not end it early",
-            "refs": {"GNU RelWithDebInfo": 4},
+            "refs": {"GNU RelWithDebInfo": 4, "Clang Debug": 3},
         },
     },
     "vk_cli": {
         ("vk_cli/shell/shell_input.cpp", "std::basic_filebuf"): {
             "why": "the command file of -f is the user's own file at the path the user gave, in "
                    "the emulated program too (whose seam would look for it in the sandbox)",
-            "refs": {"GNU RelWithDebInfo": 16},
+            "refs": {"GNU RelWithDebInfo": 16, "Clang Debug": 8},
         },
         ("vk_cli/shell/shell_input.cpp", "std::filesystem::status"): {
             "why": "the same command file: a directory is refused as no command file",
-            "refs": {"GNU RelWithDebInfo": 1},
+            "refs": {"GNU RelWithDebInfo": 1, "Clang Debug": 1},
         },
     },
     "planted": {
