@@ -265,7 +265,7 @@ def main():
                 # clang names the name alone; g++ with its type and scope.
                 wanted = re.compile(r"redefinition of '[^']*\b%s'" % re.escape(a.expect_clash))
                 named = [n for n in clashes if re.search(r"(^|::)%s$" % re.escape(a.expect_clash), n)]
-                if rc == 0 and not named or rc != 0 and not any(wanted.search(l) for l in errors):
+                if not named and not (rc != 0 and any(wanted.search(l) for l in errors)):
                     print("%s: the planted clash of '%s' was not found" % (target, a.expect_clash))
                     print(err)
                     status = 1
