@@ -12,8 +12,12 @@ long pick(long value) {
     return value + kStep;
 }
 
+long choose(long value) {
+    return value + kStep;
+}
+
 }  // namespace
 
 long planted_overload_b() {
-    return pick(1);
+    return pick(1) + choose(1);
 }

@@ -20,10 +20,10 @@ the batches:
   it reaches into the sources after it in the batch.
 
 usage: unity_names.py --build-dir DIR --source-dir DIR [--nm NM]
-                      [--expect-clash NAME] [--expect-using NAME] TARGET...
-With --expect-clash, the check must fail, naming NAME; with --expect-using,
-it must list the `using namespace NAME` (the check's own tests). The
-objects must have been built with debug information.
+                      [--expect-clash NAME,...] [--expect-using NAME] TARGET...
+With --expect-clash, the check must fail, naming each NAME; with
+--expect-using, it must list the `using namespace NAME` (the check's own
+tests). The objects must have been built with debug information.
 """
 import argparse
 import json
@@ -113,9 +113,10 @@ GENERATED = re.compile(r"^(_GLOBAL__|__static_initialization_and_destruction|__c
 
 
 def function_name(symbol):
-    """(anonymous namespace)::pick(long) [clone .cold] ->
-    (anonymous namespace)::pick; a function template's return type and
-    arguments go too."""
+    """(anonymous namespace)::pick(long) [clone .cold] -> pick; a function
+    template's return type and arguments go too. The unnamed namespaces go
+    as well: their names are found from the scope around them, so a static
+    pick and one in an unnamed namespace are one name to a call."""
     name = re.sub(r"( \[clone [^\]]*\])+$", "", symbol)
     # The operators whose names hold brackets, spelt without them meanwhile.
     operators = ["<=>", "<<=", ">>=", "<<", ">>", "<=", ">=", "<", ">", "->*", "->", "()"]
@@ -125,6 +126,7 @@ def function_name(symbol):
     words = [w for w in name.replace("(anonymous namespace)", "(anonymous_namespace)").split()
              if w not in ("const", "volatile", "&", "&&", "noexcept")]
     name = words[-1].replace("(anonymous_namespace)", "(anonymous namespace)") if words else name
+    name = name.replace("(anonymous namespace)::", "")
     return re.sub(r"operator#(\d+)", lambda m: "operator" + operators[int(m.group(1))], name)
 
 
@@ -262,15 +264,16 @@ def main():
                           % (target, a.expect_using))
                     status = 1
             if a.expect_clash:
-                # clang names the name alone; g++ with its type and scope.
-                wanted = re.compile(r"redefinition of '[^']*\b%s'" % re.escape(a.expect_clash))
-                named = [n for n in clashes if re.search(r"(^|::)%s$" % re.escape(a.expect_clash), n)]
-                if not named and not (rc != 0 and any(wanted.search(l) for l in errors)):
-                    print("%s: the planted clash of '%s' was not found" % (target, a.expect_clash))
-                    print(err)
-                    status = 1
-                else:
-                    print("%s: found the clash of '%s'" % (target, a.expect_clash))
+                for planted in a.expect_clash.split(","):
+                    # clang names the name alone; g++ with its type and scope.
+                    wanted = re.compile(r"redefinition of '[^']*\b%s'" % re.escape(planted))
+                    named = [n for n in clashes if re.search(r"(^|::)%s$" % re.escape(planted), n)]
+                    if not named and not (rc != 0 and any(wanted.search(l) for l in errors)):
+                        print("%s: the planted clash of '%s' was not found" % (target, planted))
+                        print(err)
+                        status = 1
+                    else:
+                        print("%s: found the clash of '%s'" % (target, planted))
             elif rc != 0:
                 print("%s: its sources do not compile as one file: a name one of them keeps "
                       "to itself is defined or overloaded by another (rename one of them):"
