@@ -163,7 +163,7 @@ int memberDisk(const Json& adapter, const uint8_t* p) {
     return findDisk(adapter, (cookie >> 7) & 0x3F, cookie & 0xF, (cookie >> 4) & 0x7);
 }
 
-uint32_t createSet(FibRequest& f, Json& own, const ConfigModel& m, const uint8_t* p) {
+uint32_t createDiskSet(FibRequest& f, Json& own, const ConfigModel& m, const uint8_t* p) {
     if (findSet(m, rd64(p + kStamp), rd64(p + kCreator)) >= 0) return kFwRefused;
     int disk = memberDisk(own, p);
     if (disk < 0) return kChangeNotFound;
@@ -194,7 +194,7 @@ uint32_t change(FibRequest& f, uint32_t sub, const uint8_t* p) {
     Json& own = f.req.sc.adapterDoc(f.req.adapter);
     ConfigModel m = buildModel(own, f.req.adapter.host, "adapter");
     pinIdentities(own, m);
-    if (sub == kChangeCreate) return createSet(f, own, m, p);
+    if (sub == kChangeCreate) return createDiskSet(f, own, m, p);
     int s = findSet(m, rd64(p + kStamp), rd64(p + kCreator));
     if (s < 0) return kChangeNotFound;
     Json& set = setsOf(own)[static_cast<size_t>(s)];

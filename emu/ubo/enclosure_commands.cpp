@@ -59,7 +59,8 @@ uint32_t enclosureNum(const Json& j, const char* key, uint32_t def) {
 void putWord32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
     wr32(b.data() + off, v);
 }
-void putText(std::vector<uint8_t>& b, size_t off, const Json& e, const char* key, size_t n) {
+void putIdentityText(std::vector<uint8_t>& b, size_t off, const Json& e, const char* key,
+                     size_t n) {
     std::string t = e.value(key, std::string());
     std::copy_n(t.begin(), std::min(t.size(), n), b.begin() + static_cast<long>(off));
 }
@@ -88,9 +89,9 @@ std::vector<uint8_t> information(const Json& e) {
     b[kAddress + 2] = static_cast<uint8_t>(enclosureNum(e, "lun", 0));
     // The processor's self-diagnosis: 0 unknown, 1 passed (default), 2 failed.
     b[kDiagnostic] = static_cast<uint8_t>(enclosureNum(e, "diagnostic", 1));
-    putText(b, kVendor, e, "vendor", 8);
-    putText(b, kProduct, e, "product", 16);
-    putText(b, kFirmware, e, "firmware", 4);
+    putIdentityText(b, kVendor, e, "vendor", 8);
+    putIdentityText(b, kProduct, e, "product", 16);
+    putIdentityText(b, kFirmware, e, "firmware", 4);
     const Json* idField = emucommon::member(e, "id");
     const uint64_t id =
         idField != nullptr ? emucommon::word64(*idField, "enclosures[].id") : 0x5000C50000000000;

@@ -40,7 +40,7 @@ constexpr size_t kInfoWords = 17;
 constexpr size_t kWordUsed = 4, kWordCopyIos = 9;
 constexpr const char* kCopyJob = "snapshot_update";
 
-const Json* containerDoc(const Json& adapter, uint32_t number) {
+const Json* containerInAdapter(const Json& adapter, uint32_t number) {
     if (!adapter.contains("containers") || !adapter["containers"].is_array()) return nullptr;
     for (const Json& k : adapter["containers"])
         if (k.contains("type") &&
@@ -77,7 +77,7 @@ int64_t chunksCopied(const Json& adapter, uint32_t number, uint32_t copyChunks) 
 }
 
 void snapshotInfo(CtCommand& c) {
-    const Json* k = containerDoc(c.f.adapter(), c.p1);
+    const Json* k = containerInAdapter(c.f.adapter(), c.p1);
     if (k == nullptr || k->value("type", std::string()) != "snapshot") {
         c.reply = kReplyNoSnapshot;
         return;
@@ -124,9 +124,9 @@ void makeSnapshot(CtCommand& c) {
     const uint32_t source = rd32(c.in + 0), snapshot = rd32(c.in + 4), hidden = rd32(c.in + 8),
                    options = rd32(c.in + 12), chunk = rd32(c.in + 16);
     c.reply = kReplySnapshotFailed;
-    const Json* src = containerDoc(c.f.adapter(), source);
-    if (src == nullptr || containerDoc(c.f.adapter(), hidden) == nullptr ||
-        containerDoc(c.f.adapter(), snapshot) != nullptr || snapshot == hidden)
+    const Json* src = containerInAdapter(c.f.adapter(), source);
+    if (src == nullptr || containerInAdapter(c.f.adapter(), hidden) == nullptr ||
+        containerInAdapter(c.f.adapter(), snapshot) != nullptr || snapshot == hidden)
         return;
     if (chunk == 0) {
         c.reply = kReplyBadChunk;

@@ -9,7 +9,8 @@ using json = nlohmann::json;
 namespace {
 
 // Opcode 0x10 with a CDB, to a target and LUN, with `length` data bytes.
-Corvane scsi(uint8_t target, uint8_t lun, std::initializer_list<uint8_t> cdb, uint32_t length) {
+Corvane enclosureScsi(uint8_t target, uint8_t lun, std::initializer_list<uint8_t> cdb,
+                      uint32_t length) {
     Corvane c(0x108, length);
     uint8_t* cmd = &c.b[640];
     cmd[0] = 0x10;
@@ -22,11 +23,12 @@ Corvane scsi(uint8_t target, uint8_t lun, std::initializer_list<uint8_t> cdb, ui
 }
 
 Corvane readBuffer(uint8_t position, uint8_t id) {
-    return scsi(64, position, {0x3C, 0x01, id, 0, 0, 0, 0, 0x08, 0x00}, 2048);
+    return enclosureScsi(64, position, {0x3C, 0x01, id, 0, 0, 0, 0, 0x08, 0x00}, 2048);
 }
 
 Corvane diagnostic(uint8_t position, uint8_t lun, uint8_t page) {
-    return scsi(static_cast<uint8_t>(64 + position), lun, {0x1C, 0x01, page, 0x08, 0x00}, 2048);
+    return enclosureScsi(static_cast<uint8_t>(64 + position), lun, {0x1C, 0x01, page, 0x08, 0x00},
+                         2048);
 }
 
 std::string machine(const std::string& enclosures) {
@@ -59,10 +61,10 @@ TEST_F(Enclosures, SafteBuffersFromTheDescription) {
               emutest::Buf(slots.data(), slots.data() + 16));
 
     // The two writes: global flags, then identify off for slot 0.
-    Corvane flags = scsi(64, 3, {0x3B, 0x01, 0, 0, 0, 0, 0, 0, 4}, 4);
+    Corvane flags = enclosureScsi(64, 3, {0x3B, 0x01, 0, 0, 0, 0, 0, 0, 4}, 4);
     flags.data()[0] = 0x15;
     ASSERT_EQ(0, flags.send(0));
-    Corvane op = scsi(64, 3, {0x3B, 0x01, 0, 0, 0, 0, 0, 0, 64}, 64);
+    Corvane op = enclosureScsi(64, 3, {0x3B, 0x01, 0, 0, 0, 0, 0, 0, 64}, 64);
     op.data()[0] = 0x12;
     op.data()[1] = 0;
     op.data()[2] = 0x01;
@@ -83,7 +85,7 @@ TEST_F(Enclosures, Addressing) {
     } cases[] = {{66, 0, true},  {66, 1, true},  {66, 2, false},
                  {64, 2, false}, {65, 0, false}, {3, 0, false}};
     for (const Case& c : cases) {
-        Corvane inq = scsi(c.target, c.lun, {0x12, 0, 0, 0, 0xFF}, 255);
+        Corvane inq = enclosureScsi(c.target, c.lun, {0x12, 0, 0, 0, 0xFF}, 255);
         ASSERT_EQ(0, inq.send(0));
         EXPECT_EQ(c.answers ? 0 : 2, inq.firmwareStatus()) << int(c.target) << "/" << int(c.lun);
         if (c.answers) {
@@ -113,7 +115,7 @@ TEST_F(Enclosures, ControlPageAppliesSelectedElementsOnly) {
     page[8 + 4 * 4 + 3] &= static_cast<uint8_t>(~0x20);
     page[8 + 4 * 6] |= 0x80;  // alarm: tones 0x3, it has 0x2 only; mute
     page[8 + 4 * 6 + 3] = 0x43;
-    Corvane send = scsi(64, 0, {0x1D, 0x10, 0, 0, static_cast<uint8_t>(size)}, size);
+    Corvane send = enclosureScsi(64, 0, {0x1D, 0x10, 0, 0, static_cast<uint8_t>(size)}, size);
     std::memcpy(send.data(), page.data(), size);
     ASSERT_EQ(0, send.send(0));
     ASSERT_EQ(0, send.firmwareStatus());
@@ -124,7 +126,8 @@ TEST_F(Enclosures, ControlPageAppliesSelectedElementsOnly) {
     EXPECT_EQ(2, e["alarms"][0]["tone"]);
     EXPECT_TRUE(e["alarms"][0]["muted"]);
     // A control page of another length is refused.
-    Corvane shorter = scsi(64, 0, {0x1D, 0x10, 0, 0, static_cast<uint8_t>(size - 4)}, size - 4);
+    Corvane shorter =
+        enclosureScsi(64, 0, {0x1D, 0x10, 0, 0, static_cast<uint8_t>(size - 4)}, size - 4);
     std::memcpy(shorter.data(), page.data(), size - 4);
     shorter.data()[3] = static_cast<uint8_t>(size - 8);
     ASSERT_EQ(0, shorter.send(0));

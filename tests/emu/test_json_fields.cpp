@@ -146,7 +146,7 @@ TEST(JsonFields, KeyGivenTwiceIsRefused) {
 }
 
 // n arrays around one number.
-std::string nested(size_t n) {
+std::string deepJson(size_t n) {
     return std::string(n, '[') + "1" + std::string(n, ']');
 }
 
@@ -165,16 +165,16 @@ TEST(JsonFields, NestingIsRefusedAtItsField) {
         return p;
     }();
     const Case cases[] = {
-        {R"({"ubo": {"x": )" + nested(30) + "}}", Family::Ubo, ""},
-        {R"({"ubo": {"x": )" + nested(31) + "}}", Family::Ubo,
+        {R"({"ubo": {"x": )" + deepJson(30) + "}}", Family::Ubo, ""},
+        {R"({"ubo": {"x": )" + deepJson(31) + "}}", Family::Ubo,
          at33 + ": nested deeper than 32 levels"},
-        {R"({"ubo": {"x": )" + nested(100000) + "}}", Family::Ubo,
+        {R"({"ubo": {"x": )" + deepJson(100000) + "}}", Family::Ubo,
          at33 + ": nested deeper than 32 levels"},
         // Another family's section before it leaves the count as it was.
-        {R"({"controllers": [[[{"a": 1}]], 2], "ubo": {"x": )" + nested(31) + "}}", Family::Ubo,
+        {R"({"controllers": [[[{"a": 1}]], 2], "ubo": {"x": )" + deepJson(31) + "}}", Family::Ubo,
          at33 + ": nested deeper than 32 levels"},
-        {R"({"ubo": {"x": )" + nested(31) + "}}", Family::Vk, ""},
-        {R"({"host": {"x": )" + nested(31) + "}}", Family::Vk,
+        {R"({"ubo": {"x": )" + deepJson(31) + "}}", Family::Vk, ""},
+        {R"({"host": {"x": )" + deepJson(31) + "}}", Family::Vk,
          "host.x" + at33.substr(5) + ": nested deeper than 32 levels"},
     };
     for (const Case& c : cases) {
@@ -194,7 +194,7 @@ TEST(JsonFields, NestingIsRefusedAtItsField) {
 // write-back gives it back byte for byte. The top level is everyone's.
 TEST(JsonFields, OtherFamiliesSectionsAreKeptAsWritten) {
     using emucommon::Family;
-    const std::string far = nested(100000);
+    const std::string far = deepJson(100000);
     const std::string text =
         "{\"controllers\": [{\"a\": 1, \"a\": 2}],\n \"ubo\" : "
         "{\"adapters\": [{\"host\": 1}]}, \"notes\":" +
