@@ -1,10 +1,12 @@
 // Load-time checks of the adapter fields that describe what its firmware
 // reports beyond the configuration: its identity (CPU speed, memory,
-// revisions), the drives' block size and the jobs it keeps. The handlers
-// read these fields without further checks, so a scenario that gives one
-// unusable is refused as a whole when it is loaded.
+// revisions), the drives' block size, the jobs it keeps, the containers'
+// labels and the events it has queued. The handlers read these fields
+// without further checks, so a scenario that gives one unusable is refused
+// as a whole when it is loaded.
 #include <set>
 
+#include "emu/common/field_reads.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/fib.h"
 
@@ -137,14 +139,12 @@ void checkPci(const Json& adapter, const std::string& where) {
 }
 
 void checkFlash(const Json& adapter, const std::string& where) {
-    const Json* flash = member(adapter, "flash");
-    if (flash != nullptr && flash->is_object())
-        checkNumber(*flash, "images", at(where, "flash"), 1, 2);
+    checkNumber(objectOrEmpty(adapter, "flash", where), "images", at(where, "flash"), 1, 2);
 }
 
 // A list of byte values, each a JSON number 0 to 255.
 void bytes(const Json& obj, const char* key, const std::string& where) {
-    const Json* b = member(obj, key);
+    const Json* b = fieldValue(obj, key, where, FieldKind::Array, "expected an array of bytes");
     if (b == nullptr) return;
     if (!b->is_array()) fail(at(where, key), "expected an array of bytes");
     for (const Json& v : *b)
@@ -182,13 +182,14 @@ void checkDisks(const Json& adapter, const std::string& where) {
                 notNull(disks[i], k, w, "expected a text");
                 textWithoutNul(disks[i], k, w);
             }
-            if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
-                bytes(*t, "page", at(w, "self_test"));
-            if (const Json* p = member(disks[i], "smart_page"); p && p->is_object())
-                checkNumbers(*p, at(w, "smart_page"), kSmartPageNumbers);
+            bytes(objectOrEmpty(disks[i], "self_test", w), "page", at(w, "self_test"));
+            checkNumbers(objectOrEmpty(disks[i], "smart_page", w), at(w, "smart_page"),
+                         kSmartPageNumbers);
             // A hot spare for one container (its number) or for all.
             int64_t n = 0;
-            if (const Json* f = member(disks[i], "failover"); f && *f != "global")
+            if (const Json* f = fieldValue(disks[i], "failover", w, FieldKind::Number,
+                                           "expected an integer (or \"global\")");
+                f && *f != "global")
                 if (const std::string p = numberProblem(*f, 0, kHighestContainer, n); !p.empty())
                     fail(at(w, "failover"), p + " (or \"global\")");
         }
@@ -199,14 +200,35 @@ void checkDisks(const Json& adapter, const std::string& where) {
 void checkSnapshotWords(const Json& adapter, const std::string& where) {
     const Json& cs = arrayOrEmpty(adapter, "containers", where);
     for (size_t i = 0; i < cs.size(); ++i)
-        if (const Json* s = member(cs[i], "snapshot"); s != nullptr && s->is_object())
-            givenNumbers(*s, at(at(at(where, "containers"), i), "snapshot"),
-                         std::initializer_list<NumberField>{{"source", 0, UINT32_MAX},
-                                                            {"backing", 0, UINT32_MAX},
-                                                            {"remove", 0, UINT32_MAX},
-                                                            {"own", 0, UINT32_MAX},
-                                                            {"new_snapshot", 0, UINT32_MAX},
-                                                            {"new_backing", 0, UINT32_MAX}});
+        givenNumbers(objectOrEmpty(cs[i], "snapshot", at(at(where, "containers"), i)),
+                     at(at(at(where, "containers"), i), "snapshot"),
+                     std::initializer_list<NumberField>{{"source", 0, UINT32_MAX},
+                                                        {"backing", 0, UINT32_MAX},
+                                                        {"remove", 0, UINT32_MAX},
+                                                        {"own", 0, UINT32_MAX},
+                                                        {"new_snapshot", 0, UINT32_MAX},
+                                                        {"new_backing", 0, UINT32_MAX}});
+}
+
+// What the requests read of every container, one the adapter holds or one
+// known to the host only: its label as READ_NAME answers it (plain text, or
+// its bytes written out in hexadecimal), and how the adapter's SCSI host
+// maps it (QUERY_DISK): its number, target and lun, its disk's name and the
+// switches the host keeps (true, false or a number).
+void checkContainerFields(const Json& adapter, const std::string& where) {
+    const Json& cs = arrayOrEmpty(adapter, "containers", where);
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const std::string w = at(at(where, "containers"), i);
+        text(cs[i], "label", w);
+        hexText(cs[i], "label_hex", w);
+        checkNumber(cs[i], "number", w, 0, UINT32_MAX);
+        text(cs[i], "disk", w);
+        flag(cs[i], "left_behind", w, false);
+        for (const char* k : {"target", "lun", "open", "deleted", "host_deleted"})
+            if (const Json* v = fieldValue(cs[i], k, w, FieldKind::Word, "expected an integer");
+                v != nullptr && !v->is_boolean())
+                word64(*v, at(w, k));
+    }
 }
 
 void checkFaultFields(const Json& adapter, const std::string& where) {
@@ -230,7 +252,9 @@ void checkFaultFields(const Json& adapter, const std::string& where) {
                                                             {"total", 0, UINT32_MAX}});
         if (type != nullptr && *type == "srb") {
             for (const char* k : {"srb_status", "scsi_status", "sense_length"})
-                if (const Json* v = member(e, k); v && !v->is_number_unsigned())
+                if (const Json* v =
+                        fieldValue(e, k, w, FieldKind::Number, "expected a JSON number");
+                    v && !v->is_number_unsigned())
                     fail(at(w, k), "expected a JSON number");
             bytes(e, "sense", w);
         }
@@ -289,13 +313,14 @@ void checkTasks(const Json& adapter, const std::string& where) {
         flag(t, "kept", w, false);
         // The words of its report, and its progress.
         givenNumbers(t, w, kTaskNumbers);
-        if (const Json* d = member(t, "device")) {
+        if (const Json* d = fieldValue(t, "device", w, FieldKind::Object, "expected an object")) {
             if (!d->is_object()) fail(at(w, "device"), "expected an object");
             givenNumbers(
                 *d, at(w, "device"),
                 std::initializer_list<NumberField>{
                     {"bus", 0, UINT32_MAX}, {"target", 0, UINT32_MAX}, {"lun", 0, UINT32_MAX}});
         }
+        checkTaskNames(t, w);
         if (!member(t, "id")) continue;
         const int64_t id = integer(t, "id", w, 0, 0, UINT32_MAX);
         if (!ids.insert(id).second) fail(at(w, "id"), "id " + std::to_string(id) + " used twice");
@@ -305,7 +330,7 @@ void checkTasks(const Json& adapter, const std::string& where) {
 // A drive's or SCSI device's `not_ready`: the sense key and code TEST UNIT
 // READY fails with. A SCSI device's address, lun count and texts.
 void checkNotReady(const Json& device, const std::string& w) {
-    const Json* nr = member(device, "not_ready");
+    const Json* nr = fieldValue(device, "not_ready", w, FieldKind::Array, "expected [key, asc]");
     if (nr == nullptr) return;
     const std::string wn = at(w, "not_ready");
     if (!nr->is_array() || nr->size() != 2) fail(wn, "expected [key, asc]");
@@ -360,10 +385,11 @@ constexpr NumberField kBatteryNumbers[] = {
 void checkBattery(const Json& adapter, const std::string& where) {
     const Json& b = objectOrEmpty(adapter, "battery", where);
     const std::string w = at(where, "battery");
-    for (const char* k : kBatterySwitches) {
-        notNull(b, k, w, "expected true, false or an integer");
-        if (const Json* v = member(b, k); v != nullptr && !v->is_boolean()) word64(*v, at(w, k));
-    }
+    for (const char* k : kBatterySwitches)
+        if (const Json* v =
+                fieldValue(b, k, w, FieldKind::Word, "expected true, false or an integer");
+            v != nullptr && !v->is_boolean())
+            word64(*v, at(w, k));
     for (const NumberField& f : kBatteryNumbers) {
         notNull(b, f.key, w, "expected an integer");
         if (const Json* v = member(b, f.key); v != nullptr && !v->is_boolean())
@@ -384,6 +410,8 @@ void checkDescribed(const Json& adapter, const std::string& where) {
     checkEnclosures(adapter, where);
     checkFaultFields(adapter, where);
     checkSnapshotWords(adapter, where);
+    checkContainerFields(adapter, where);
+    checkQueuedEvents(adapter, where);
 }
 
 void checkSerial(const Json& adapter, const std::string& where) {
