@@ -169,7 +169,22 @@ constexpr NumberField kSmartPageNumbers[] = {
     {"interval", 0, UINT32_MAX},
     {"report_count", 0, UINT32_MAX},
 };
+// A drive's self-test: how REQUEST SENSE and its results page report it.
+constexpr NumberField kSelfTestNumbers[] = {
+    {"progress", 0, UINT16_MAX},
+    {"result", 0, 15},
+    {"timestamp", 0, UINT16_MAX},
+    {"key", 0, 255},
+    {"asc", 0, 255},
+    {"ascq", 0, 255},
+};
 constexpr int64_t kHighestContainer = 255;
+
+// A list of 32-bit words, each answered as it stands.
+void words(const Json& obj, const char* key, const std::string& where) {
+    const Json& list = arrayOrEmpty(obj, key, where);
+    for (size_t k = 0; k < list.size(); ++k) integer(list[k], at(at(where, key), k), 0, UINT32_MAX);
+}
 
 void checkDisks(const Json& adapter, const std::string& where) {
     const Json& disks = arrayOrEmpty(adapter, "disks", where);
@@ -182,7 +197,15 @@ void checkDisks(const Json& adapter, const std::string& where) {
                 notNull(disks[i], k, w, "expected a text");
                 textWithoutNul(disks[i], k, w);
             }
-            bytes(objectOrEmpty(disks[i], "self_test", w), "page", at(w, "self_test"));
+            for (const char* k : {"unreadable", "mbr_unreadable", "failover_busy"})
+                flag(disks[i], k, w, false);
+            hexText(disks[i], "sw_sector", w);
+            const Json& test = objectOrEmpty(disks[i], "self_test", w);
+            const std::string wt = at(w, "self_test");
+            bytes(test, "page", wt);
+            for (const char* k : {"supported", "running", "failed", "hardware_error"})
+                flag(test, k, wt, false);
+            checkNumbers(test, wt, kSelfTestNumbers);
             checkNumbers(objectOrEmpty(disks[i], "smart_page", w), at(w, "smart_page"),
                          kSmartPageNumbers);
             // A hot spare for one container (its number) or for all.
@@ -199,15 +222,20 @@ void checkDisks(const Json& adapter, const std::string& where) {
 // made): each a 32-bit word GET_SNAPSHOT_INFO answers as it stands.
 void checkSnapshotWords(const Json& adapter, const std::string& where) {
     const Json& cs = arrayOrEmpty(adapter, "containers", where);
-    for (size_t i = 0; i < cs.size(); ++i)
-        givenNumbers(objectOrEmpty(cs[i], "snapshot", at(at(where, "containers"), i)),
-                     at(at(at(where, "containers"), i), "snapshot"),
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const Json& s = objectOrEmpty(cs[i], "snapshot", at(at(where, "containers"), i));
+        const std::string w = at(at(at(where, "containers"), i), "snapshot");
+        givenNumbers(s, w,
                      std::initializer_list<NumberField>{{"source", 0, UINT32_MAX},
                                                         {"backing", 0, UINT32_MAX},
                                                         {"remove", 0, UINT32_MAX},
                                                         {"own", 0, UINT32_MAX},
                                                         {"new_snapshot", 0, UINT32_MAX},
-                                                        {"new_backing", 0, UINT32_MAX}});
+                                                        {"new_backing", 0, UINT32_MAX},
+                                                        {"copy_chunks", 0, UINT32_MAX}});
+        words(s, "info", w);
+        flag(s, "forceable", w, false);
+    }
 }
 
 // What the requests read of every container, one the adapter holds or one
@@ -268,7 +296,10 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
         const Json& e = all[i];
         if (!e.is_object()) fail(w, "expected an object");
         checkNumber(e, "diagnostic", w, 0, 255);
-        flag(e, "temperature_abnormal", w, false);
+        for (const char* k :
+             {"temperature_abnormal", "alarm", "offline", "information_fails", "whole_page"})
+            flag(e, k, w, false);
+        flag(e, "speaker", w, true);
         if (e.contains("id")) word64(e["id"], at(w, "id"));
         for (const char* k : {"uptime", "power_cycles", "threshold", "interval"})
             checkNumber(e, k, w, 0, UINT32_MAX);
@@ -311,6 +342,7 @@ void checkTasks(const Json& adapter, const std::string& where) {
         const std::string w = at(at(where, "tasks"), i);
         if (!t.is_object()) fail(w, "expected an object");
         flag(t, "kept", w, false);
+        flag(t, "stubborn", w, false);
         // The words of its report, and its progress.
         givenNumbers(t, w, kTaskNumbers);
         if (const Json* d = fieldValue(t, "device", w, FieldKind::Object, "expected an object")) {
@@ -400,6 +432,8 @@ void checkBattery(const Json& adapter, const std::string& where) {
 }  // namespace
 
 void checkDescribed(const Json& adapter, const std::string& where) {
+    words(adapter, "task_counts", where);
+    flag(adapter, "task_counts_invalid", where, false);
     checkBattery(adapter, where);
     checkScsiDevices(adapter, where);
     checkInfo(adapter, where);
