@@ -369,9 +369,31 @@ void checkNotReady(const Json& device, const std::string& w) {
     for (size_t k = 0; k < 2; ++k) integer((*nr)[k], at(wn, k), 0, 255);
 }
 
+// What the device requests report of a drive or SCSI device: its switches,
+// its SMART words, its defect counts and which SMART settings are fixed.
+void checkDeviceReports(const Json& device, const std::string& w) {
+    for (const char* k : {"removable", "smart", "wide", "short_info", "capacity_fails",
+                          "zero_capacity", "killed", "ready", "smart_state_fails", "switch"})
+        flag(device, k, w, false);
+    for (const char* k : {"smart_state", "smart_cleared", "smart_reports", "fingerprint"})
+        checkNumber(device, k, w, 0, UINT32_MAX);
+    const Json& defects = objectOrEmpty(device, "defects", w);
+    for (const char* k : {"primary", "grown", "format"})
+        checkNumber(defects, k, at(w, "defects"), 0, UINT32_MAX);
+    const Json& page = objectOrEmpty(device, "smart_page", w);
+    for (const char* k : {"perf", "dexcpt", "test", "logerr"})
+        flag(page, k, at(w, "smart_page"), false);
+    const Json& fixed = objectOrEmpty(device, "smart_fixed", w);
+    for (const char* k : {"perf", "dexcpt", "test", "logerr", "mrie", "interval", "report_count"})
+        flag(fixed, k, at(w, "smart_fixed"), false);
+}
+
 void checkScsiDevices(const Json& adapter, const std::string& where) {
     const Json& disks = arrayOrEmpty(adapter, "disks", where);
-    for (size_t i = 0; i < disks.size(); ++i) checkNotReady(disks[i], at(at(where, "disks"), i));
+    for (size_t i = 0; i < disks.size(); ++i) {
+        checkNotReady(disks[i], at(at(where, "disks"), i));
+        if (disks[i].is_object()) checkDeviceReports(disks[i], at(at(where, "disks"), i));
+    }
     const Json& devices = arrayOrEmpty(adapter, "scsi_devices", where);
     for (size_t i = 0; i < devices.size(); ++i) {
         const std::string w = at(at(where, "scsi_devices"), i);
@@ -382,6 +404,7 @@ void checkScsiDevices(const Json& adapter, const std::string& where) {
         text(d, "type", w);
         for (const char* k : {"vendor", "model", "revision"}) textWithoutNul(d, k, w);
         checkNotReady(d, w);
+        checkDeviceReports(d, w);
     }
 }
 
