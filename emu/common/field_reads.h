@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "emu/common/json_fields.h"
+
 namespace emucommon {
 
 // While one of these lives on a thread, a field read there by its key
@@ -37,5 +39,11 @@ struct FieldRead {
     int64_t lo = 0, hi = 0;
 };
 void setFieldReadsForTest(std::function<void(const FieldRead&)> record);
+
+// The value of the field at `key` of `obj` (nullptr when left out), read as
+// `kind` by a check of its own: noted as those readers note theirs, and a
+// null refused with `expected` as they refuse it.
+const Json* fieldValue(const Json& obj, const char* key, const std::string& where, FieldKind kind,
+                       const char* expected);
 
 }  // namespace emucommon

@@ -39,18 +39,16 @@ void noteRead(const std::string& path, FieldKind kind, int64_t lo = 0, int64_t h
     if (fieldReads()) fieldReads()({path, kind, lo, hi});
 }
 
-// The member a field is read from; a null one refused with `expected`
-// while null is no value.
-const Json* given(const Json& obj, const char* key, const std::string& where, FieldKind kind,
-                  const char* expected) {
+}  // namespace
+
+const Json* fieldValue(const Json& obj, const char* key, const std::string& where, FieldKind kind,
+                       const char* expected) {
     noteRead(at(where, key), kind);
     if (t_nullIsNoValue && obj.is_object())
         if (auto it = obj.find(key); it != obj.end() && it->is_null())
             fail(at(where, key), expected);
     return member(obj, key);
 }
-
-}  // namespace
 
 NullIsNoValue::NullIsNoValue() : was_(std::exchange(t_nullIsNoValue, true)) {}
 NullIsNoValue::~NullIsNoValue() {
@@ -73,7 +71,7 @@ const Json* member(const Json& obj, const char* key) {
 
 const Json& objectOrEmpty(const Json& obj, const char* key, const std::string& where) {
     static const Json empty = Json::object();
-    const Json* v = given(obj, key, where, FieldKind::Object, "expected an object");
+    const Json* v = fieldValue(obj, key, where, FieldKind::Object, "expected an object");
     if (!v) return empty;
     if (!v->is_object()) fail(at(where, key), "expected an object");
     return *v;
@@ -81,7 +79,7 @@ const Json& objectOrEmpty(const Json& obj, const char* key, const std::string& w
 
 const Json& arrayOrEmpty(const Json& obj, const char* key, const std::string& where) {
     static const Json empty = Json::array();
-    const Json* v = given(obj, key, where, FieldKind::Array, "expected an array");
+    const Json* v = fieldValue(obj, key, where, FieldKind::Array, "expected an array");
     if (!v) return empty;
     if (!v->is_array()) fail(at(where, key), "expected an array");
     return *v;
@@ -177,7 +175,7 @@ uint64_t word64(const Json& v, const std::string& where) {
 
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,
                 int64_t hi) {
-    const Json* v = given(obj, key, where, FieldKind::Number, "expected an integer");
+    const Json* v = fieldValue(obj, key, where, FieldKind::Number, "expected an integer");
     if (!v) noteRead(at(where, key), FieldKind::Number, lo, hi);
     return v ? integer(*v, at(where, key), lo, hi) : def;
 }
@@ -194,7 +192,7 @@ void checkNumbers(const Json& obj, const std::string& where,
 
 std::string text(const Json& obj, const char* key, const std::string& where,
                  const std::string& def) {
-    const Json* v = given(obj, key, where, FieldKind::Text, "expected a text");
+    const Json* v = fieldValue(obj, key, where, FieldKind::Text, "expected a text");
     if (!v) return def;
     if (!v->is_string()) fail(at(where, key), "expected a text");
     return v->get<std::string>();
@@ -207,8 +205,15 @@ std::string textWithoutNul(const Json& obj, const char* key, const std::string& 
     return t;
 }
 
+std::string hexText(const Json& obj, const char* key, const std::string& where) {
+    std::string h = text(obj, key, where);
+    if (h.size() % 2 != 0 || h.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        fail(at(where, key), "expected pairs of hexadecimal digits");
+    return h;
+}
+
 bool flag(const Json& obj, const char* key, const std::string& where, bool def) {
-    const Json* v = given(obj, key, where, FieldKind::Flag, "expected true or false");
+    const Json* v = fieldValue(obj, key, where, FieldKind::Flag, "expected true or false");
     if (!v) return def;
     if (!v->is_boolean()) fail(at(where, key), "expected true or false");
     return v->get<bool>();
@@ -216,7 +221,7 @@ bool flag(const Json& obj, const char* key, const std::string& where, bool def) 
 
 uint32_t mode(const Json& obj, const char* key, const std::string& where, uint32_t def) {
     const Json* m =
-        given(obj, key, where, FieldKind::Mode, "expected an octal text such as \"0600\"");
+        fieldValue(obj, key, where, FieldKind::Mode, "expected an octal text such as \"0600\"");
     if (!m) return def;
     if (m->is_string()) {
         const std::string& s = m->get_ref<const std::string&>();
@@ -240,7 +245,8 @@ int errnoValue(const Json& v, const std::string& where) {
 }
 
 int errnoField(const Json& obj, const char* key, const std::string& where, int def) {
-    const Json* v = given(obj, key, where, FieldKind::Errno, "expected an errno number or name");
+    const Json* v =
+        fieldValue(obj, key, where, FieldKind::Errno, "expected an errno number or name");
     return v ? errnoValue(*v, at(where, key)) : def;
 }
 

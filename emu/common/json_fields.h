@@ -145,6 +145,8 @@ std::string text(const Json& obj, const char* key, const std::string& where,
 // end it there, so what the author wrote would not be what is read.
 std::string textWithoutNul(const Json& obj, const char* key, const std::string& where,
                            const std::string& def = {});
+// A text of hexadecimal digit pairs (bytes written out).
+std::string hexText(const Json& obj, const char* key, const std::string& where);
 bool flag(const Json& obj, const char* key, const std::string& where, bool def);
 // A file mode: an octal text ("0600") or a number.
 uint32_t mode(const Json& obj, const char* key, const std::string& where, uint32_t def);

@@ -62,13 +62,22 @@ uint32_t num(const Json& t, const char* key, int64_t def) {
         emucommon::integer(t[key], std::string("tasks[].") + key, 0, UINT32_MAX));
 }
 
+// A job's state by its name in the scenario.
+struct NamedState {
+    const char* name;
+    uint32_t code;
+};
+constexpr NamedState kStates[] = {
+    {"running", kRunning},   {"suspended", kSuspended},
+    {"finished", kFinished}, {"terminated", kTerminated},
+    {"failed", 4},
+};
+
 uint32_t stateCode(const Json& t) {
     std::string s =
         t.contains("state") && t["state"].is_string() ? t["state"].get<std::string>() : "running";
-    if (s == "suspended") return kSuspended;
-    if (s == "finished") return kFinished;
-    if (s == "terminated") return kTerminated;
-    if (s == "failed") return 4;
+    for (const NamedState& n : kStates)
+        if (s == n.name) return n.code;
     return kRunning;
 }
 
@@ -203,6 +212,19 @@ void deliverQueued(Scenario& sc, const Adapter& a) {
     Core::get().markDirty();
 }
 
+// Fails unless the text at `key`, when given, is one of the `names`.
+template <class Named>
+void namedAs(const Json& obj, const char* key, const std::string& where, const Named& names) {
+    const std::string given = emucommon::text(obj, key, where);
+    if (!emucommon::member(obj, key)) return;
+    std::string known;
+    for (const auto& n : names) {
+        if (given == n.name) return;
+        known += std::string(known.empty() ? "" : ", ") + n.name;
+    }
+    emucommon::fail(emucommon::at(where, key), "expected one of " + known);
+}
+
 Json* findTask(Scenario& sc, const Adapter& a, uint32_t id) {
     Json* tasks = tasksOf(sc, a);
     if (tasks == nullptr) return nullptr;
@@ -278,6 +300,25 @@ int apiReport(FibRequest& f) {
 }
 
 }  // namespace
+
+void checkTaskNames(const Json& task, const std::string& where) {
+    namedAs(task, "job", where, kJobs);
+    namedAs(task, "state", where, kStates);
+}
+
+void checkQueuedEvents(const Json& adapter, const std::string& where) {
+    const Json& events = emucommon::arrayOrEmpty(adapter, "events", where);
+    for (size_t i = 0; i < events.size(); ++i) {
+        const std::string w = emucommon::at(emucommon::at(where, "events"), i);
+        const Json& e = events[i];
+        if (!e.is_object()) emucommon::fail(w, "expected an object");
+        emucommon::checkNumbers(e, w, {{"registrations", 0, UINT32_MAX}, {"type", 0, UINT32_MAX}});
+        namedAs(e, "event", w, kNamedEvents);
+        const Json& params = emucommon::arrayOrEmpty(e, "params", w);
+        for (size_t k = 0; k < params.size(); ++k)
+            emucommon::word64(params[k], emucommon::at(emucommon::at(w, "params"), k));
+    }
+}
 
 int aifRequest(FibRequest& f) {
     advance(f.req.sc, f.req.adapter, f.req.nowMs);

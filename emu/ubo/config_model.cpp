@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "emu/common/field_reads.h"
 #include "emu/ubo/fib.h"
 
 namespace uboemu {
@@ -108,6 +109,7 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
         d.creator = s.contains("creator") ? word64(s["creator"], at(w, "creator")) : m.hostId;
         d.label = text(s, "label", w);
         if (d.label.size() > 32) fail(at(w, "label"), "at most 32 characters");
+        fieldValue(s, "owner", w, FieldKind::Word, "expected an integer");
         std::string owner = s.contains("owner") && s["owner"].is_string()
                                 ? s["owner"].get<std::string>()
                                 : std::string(s.contains("owner") ? "" : "self");

@@ -1,10 +1,12 @@
 // Load-time checks of the adapter fields that describe what its firmware
 // reports beyond the configuration: its identity (CPU speed, memory,
-// revisions), the drives' block size and the jobs it keeps. The handlers
-// read these fields without further checks, so a scenario that gives one
-// unusable is refused as a whole when it is loaded.
+// revisions), the drives' block size, the jobs it keeps, the containers'
+// labels and the events it has queued. The handlers read these fields
+// without further checks, so a scenario that gives one unusable is refused
+// as a whole when it is loaded.
 #include <set>
 
+#include "emu/common/field_reads.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/fib.h"
 
@@ -137,14 +139,12 @@ void checkPci(const Json& adapter, const std::string& where) {
 }
 
 void checkFlash(const Json& adapter, const std::string& where) {
-    const Json* flash = member(adapter, "flash");
-    if (flash != nullptr && flash->is_object())
-        checkNumber(*flash, "images", at(where, "flash"), 1, 2);
+    checkNumber(objectOrEmpty(adapter, "flash", where), "images", at(where, "flash"), 1, 2);
 }
 
 // A list of byte values, each a JSON number 0 to 255.
 void bytes(const Json& obj, const char* key, const std::string& where) {
-    const Json* b = member(obj, key);
+    const Json* b = fieldValue(obj, key, where, FieldKind::Array, "expected an array of bytes");
     if (b == nullptr) return;
     if (!b->is_array()) fail(at(where, key), "expected an array of bytes");
     for (const Json& v : *b)
@@ -169,7 +169,22 @@ constexpr NumberField kSmartPageNumbers[] = {
     {"interval", 0, UINT32_MAX},
     {"report_count", 0, UINT32_MAX},
 };
+// A drive's self-test: how REQUEST SENSE and its results page report it.
+constexpr NumberField kSelfTestNumbers[] = {
+    {"progress", 0, UINT16_MAX},
+    {"result", 0, 15},
+    {"timestamp", 0, UINT16_MAX},
+    {"key", 0, 255},
+    {"asc", 0, 255},
+    {"ascq", 0, 255},
+};
 constexpr int64_t kHighestContainer = 255;
+
+// A list of 32-bit words, each answered as it stands.
+void words(const Json& obj, const char* key, const std::string& where) {
+    const Json& list = arrayOrEmpty(obj, key, where);
+    for (size_t k = 0; k < list.size(); ++k) integer(list[k], at(at(where, key), k), 0, UINT32_MAX);
+}
 
 void checkDisks(const Json& adapter, const std::string& where) {
     const Json& disks = arrayOrEmpty(adapter, "disks", where);
@@ -182,13 +197,22 @@ void checkDisks(const Json& adapter, const std::string& where) {
                 notNull(disks[i], k, w, "expected a text");
                 textWithoutNul(disks[i], k, w);
             }
-            if (const Json* t = member(disks[i], "self_test"); t && t->is_object())
-                bytes(*t, "page", at(w, "self_test"));
-            if (const Json* p = member(disks[i], "smart_page"); p && p->is_object())
-                checkNumbers(*p, at(w, "smart_page"), kSmartPageNumbers);
+            for (const char* k : {"unreadable", "mbr_unreadable", "failover_busy"})
+                flag(disks[i], k, w, false);
+            hexText(disks[i], "sw_sector", w);
+            const Json& test = objectOrEmpty(disks[i], "self_test", w);
+            const std::string wt = at(w, "self_test");
+            bytes(test, "page", wt);
+            for (const char* k : {"supported", "running", "failed", "hardware_error"})
+                flag(test, k, wt, false);
+            checkNumbers(test, wt, kSelfTestNumbers);
+            checkNumbers(objectOrEmpty(disks[i], "smart_page", w), at(w, "smart_page"),
+                         kSmartPageNumbers);
             // A hot spare for one container (its number) or for all.
             int64_t n = 0;
-            if (const Json* f = member(disks[i], "failover"); f && *f != "global")
+            if (const Json* f = fieldValue(disks[i], "failover", w, FieldKind::Number,
+                                           "expected an integer (or \"global\")");
+                f && *f != "global")
                 if (const std::string p = numberProblem(*f, 0, kHighestContainer, n); !p.empty())
                     fail(at(w, "failover"), p + " (or \"global\")");
         }
@@ -198,15 +222,41 @@ void checkDisks(const Json& adapter, const std::string& where) {
 // made): each a 32-bit word GET_SNAPSHOT_INFO answers as it stands.
 void checkSnapshotWords(const Json& adapter, const std::string& where) {
     const Json& cs = arrayOrEmpty(adapter, "containers", where);
-    for (size_t i = 0; i < cs.size(); ++i)
-        if (const Json* s = member(cs[i], "snapshot"); s != nullptr && s->is_object())
-            givenNumbers(*s, at(at(at(where, "containers"), i), "snapshot"),
-                         std::initializer_list<NumberField>{{"source", 0, UINT32_MAX},
-                                                            {"backing", 0, UINT32_MAX},
-                                                            {"remove", 0, UINT32_MAX},
-                                                            {"own", 0, UINT32_MAX},
-                                                            {"new_snapshot", 0, UINT32_MAX},
-                                                            {"new_backing", 0, UINT32_MAX}});
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const Json& s = objectOrEmpty(cs[i], "snapshot", at(at(where, "containers"), i));
+        const std::string w = at(at(at(where, "containers"), i), "snapshot");
+        givenNumbers(s, w,
+                     std::initializer_list<NumberField>{{"source", 0, UINT32_MAX},
+                                                        {"backing", 0, UINT32_MAX},
+                                                        {"remove", 0, UINT32_MAX},
+                                                        {"own", 0, UINT32_MAX},
+                                                        {"new_snapshot", 0, UINT32_MAX},
+                                                        {"new_backing", 0, UINT32_MAX},
+                                                        {"copy_chunks", 0, UINT32_MAX}});
+        words(s, "info", w);
+        flag(s, "forceable", w, false);
+    }
+}
+
+// What the requests read of every container, one the adapter holds or one
+// known to the host only: its label as READ_NAME answers it (plain text, or
+// its bytes written out in hexadecimal), and how the adapter's SCSI host
+// maps it (QUERY_DISK): its number, target and lun, its disk's name and the
+// switches the host keeps (true, false or a number).
+void checkContainerFields(const Json& adapter, const std::string& where) {
+    const Json& cs = arrayOrEmpty(adapter, "containers", where);
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const std::string w = at(at(where, "containers"), i);
+        text(cs[i], "label", w);
+        hexText(cs[i], "label_hex", w);
+        checkNumber(cs[i], "number", w, 0, UINT32_MAX);
+        text(cs[i], "disk", w);
+        flag(cs[i], "left_behind", w, false);
+        for (const char* k : {"target", "lun", "open", "deleted", "host_deleted"})
+            if (const Json* v = fieldValue(cs[i], k, w, FieldKind::Word, "expected an integer");
+                v != nullptr && !v->is_boolean())
+                word64(*v, at(w, k));
+    }
 }
 
 void checkFaultFields(const Json& adapter, const std::string& where) {
@@ -230,7 +280,9 @@ void checkFaultFields(const Json& adapter, const std::string& where) {
                                                             {"total", 0, UINT32_MAX}});
         if (type != nullptr && *type == "srb") {
             for (const char* k : {"srb_status", "scsi_status", "sense_length"})
-                if (const Json* v = member(e, k); v && !v->is_number_unsigned())
+                if (const Json* v =
+                        fieldValue(e, k, w, FieldKind::Number, "expected a JSON number");
+                    v && !v->is_number_unsigned())
                     fail(at(w, k), "expected a JSON number");
             bytes(e, "sense", w);
         }
@@ -244,7 +296,10 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
         const Json& e = all[i];
         if (!e.is_object()) fail(w, "expected an object");
         checkNumber(e, "diagnostic", w, 0, 255);
-        flag(e, "temperature_abnormal", w, false);
+        for (const char* k :
+             {"temperature_abnormal", "alarm", "offline", "information_fails", "whole_page"})
+            flag(e, k, w, false);
+        flag(e, "speaker", w, true);
         if (e.contains("id")) word64(e["id"], at(w, "id"));
         for (const char* k : {"uptime", "power_cycles", "threshold", "interval"})
             checkNumber(e, k, w, 0, UINT32_MAX);
@@ -287,15 +342,17 @@ void checkTasks(const Json& adapter, const std::string& where) {
         const std::string w = at(at(where, "tasks"), i);
         if (!t.is_object()) fail(w, "expected an object");
         flag(t, "kept", w, false);
+        flag(t, "stubborn", w, false);
         // The words of its report, and its progress.
         givenNumbers(t, w, kTaskNumbers);
-        if (const Json* d = member(t, "device")) {
+        if (const Json* d = fieldValue(t, "device", w, FieldKind::Object, "expected an object")) {
             if (!d->is_object()) fail(at(w, "device"), "expected an object");
             givenNumbers(
                 *d, at(w, "device"),
                 std::initializer_list<NumberField>{
                     {"bus", 0, UINT32_MAX}, {"target", 0, UINT32_MAX}, {"lun", 0, UINT32_MAX}});
         }
+        checkTaskNames(t, w);
         if (!member(t, "id")) continue;
         const int64_t id = integer(t, "id", w, 0, 0, UINT32_MAX);
         if (!ids.insert(id).second) fail(at(w, "id"), "id " + std::to_string(id) + " used twice");
@@ -305,16 +362,38 @@ void checkTasks(const Json& adapter, const std::string& where) {
 // A drive's or SCSI device's `not_ready`: the sense key and code TEST UNIT
 // READY fails with. A SCSI device's address, lun count and texts.
 void checkNotReady(const Json& device, const std::string& w) {
-    const Json* nr = member(device, "not_ready");
+    const Json* nr = fieldValue(device, "not_ready", w, FieldKind::Array, "expected [key, asc]");
     if (nr == nullptr) return;
     const std::string wn = at(w, "not_ready");
     if (!nr->is_array() || nr->size() != 2) fail(wn, "expected [key, asc]");
     for (size_t k = 0; k < 2; ++k) integer((*nr)[k], at(wn, k), 0, 255);
 }
 
+// What the device requests report of a drive or SCSI device: its switches,
+// its SMART words, its defect counts and which SMART settings are fixed.
+void checkDeviceReports(const Json& device, const std::string& w) {
+    for (const char* k : {"removable", "smart", "wide", "short_info", "capacity_fails",
+                          "zero_capacity", "killed", "ready", "smart_state_fails", "switch"})
+        flag(device, k, w, false);
+    for (const char* k : {"smart_state", "smart_cleared", "smart_reports", "fingerprint"})
+        checkNumber(device, k, w, 0, UINT32_MAX);
+    const Json& defects = objectOrEmpty(device, "defects", w);
+    for (const char* k : {"primary", "grown", "format"})
+        checkNumber(defects, k, at(w, "defects"), 0, UINT32_MAX);
+    const Json& page = objectOrEmpty(device, "smart_page", w);
+    for (const char* k : {"perf", "dexcpt", "test", "logerr"})
+        flag(page, k, at(w, "smart_page"), false);
+    const Json& fixed = objectOrEmpty(device, "smart_fixed", w);
+    for (const char* k : {"perf", "dexcpt", "test", "logerr", "mrie", "interval", "report_count"})
+        flag(fixed, k, at(w, "smart_fixed"), false);
+}
+
 void checkScsiDevices(const Json& adapter, const std::string& where) {
     const Json& disks = arrayOrEmpty(adapter, "disks", where);
-    for (size_t i = 0; i < disks.size(); ++i) checkNotReady(disks[i], at(at(where, "disks"), i));
+    for (size_t i = 0; i < disks.size(); ++i) {
+        checkNotReady(disks[i], at(at(where, "disks"), i));
+        if (disks[i].is_object()) checkDeviceReports(disks[i], at(at(where, "disks"), i));
+    }
     const Json& devices = arrayOrEmpty(adapter, "scsi_devices", where);
     for (size_t i = 0; i < devices.size(); ++i) {
         const std::string w = at(at(where, "scsi_devices"), i);
@@ -325,6 +404,7 @@ void checkScsiDevices(const Json& adapter, const std::string& where) {
         text(d, "type", w);
         for (const char* k : {"vendor", "model", "revision"}) textWithoutNul(d, k, w);
         checkNotReady(d, w);
+        checkDeviceReports(d, w);
     }
 }
 
@@ -360,10 +440,11 @@ constexpr NumberField kBatteryNumbers[] = {
 void checkBattery(const Json& adapter, const std::string& where) {
     const Json& b = objectOrEmpty(adapter, "battery", where);
     const std::string w = at(where, "battery");
-    for (const char* k : kBatterySwitches) {
-        notNull(b, k, w, "expected true, false or an integer");
-        if (const Json* v = member(b, k); v != nullptr && !v->is_boolean()) word64(*v, at(w, k));
-    }
+    for (const char* k : kBatterySwitches)
+        if (const Json* v =
+                fieldValue(b, k, w, FieldKind::Word, "expected true, false or an integer");
+            v != nullptr && !v->is_boolean())
+            word64(*v, at(w, k));
     for (const NumberField& f : kBatteryNumbers) {
         notNull(b, f.key, w, "expected an integer");
         if (const Json* v = member(b, f.key); v != nullptr && !v->is_boolean())
@@ -374,6 +455,8 @@ void checkBattery(const Json& adapter, const std::string& where) {
 }  // namespace
 
 void checkDescribed(const Json& adapter, const std::string& where) {
+    words(adapter, "task_counts", where);
+    flag(adapter, "task_counts_invalid", where, false);
     checkBattery(adapter, where);
     checkScsiDevices(adapter, where);
     checkInfo(adapter, where);
@@ -384,6 +467,8 @@ void checkDescribed(const Json& adapter, const std::string& where) {
     checkEnclosures(adapter, where);
     checkFaultFields(adapter, where);
     checkSnapshotWords(adapter, where);
+    checkContainerFields(adapter, where);
+    checkQueuedEvents(adapter, where);
 }
 
 void checkSerial(const Json& adapter, const std::string& where) {

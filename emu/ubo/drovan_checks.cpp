@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "emu/common/faults.h"
+#include "emu/common/field_reads.h"
 #include "emu/common/json_fields.h"
 #include "emu/ubo/drovan_internal.h"
 
@@ -103,12 +104,6 @@ void byteList(const Json& obj, const char* key, const std::string& w, size_t mos
     numberList(obj, key, w, most, 0, kByte);
 }
 
-void hexText(const Json& obj, const char* key, const std::string& w) {
-    const std::string h = emucommon::text(obj, key, w);
-    if (h.size() % 2 != 0 || h.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        emucommon::fail(at(w, key), "expected pairs of hexadecimal digits");
-}
-
 void oneOf(const Json& obj, const char* key, const std::string& w,
            std::initializer_list<const char*> names) {
     const Json* v = obj.is_object() && obj.contains(key) ? &obj[key] : nullptr;
@@ -156,9 +151,10 @@ void checkDeviceFields(const Json& device, const std::string& wd) {
     if (nr != nullptr && (!nr->is_array() || nr->size() != 2))
         emucommon::fail(at(wd, "not_ready"), "expected [key, asc]");
     byteList(device, "not_ready", wd, 2);
-    hexText(device, "metadata", wd);
-    hexText(device, "sector0", wd);
-    const Json* safte = emucommon::member(device, "safte");
+    emucommon::hexText(device, "metadata", wd);
+    emucommon::hexText(device, "sector0", wd);
+    const Json* safte = emucommon::fieldValue(device, "safte", wd, emucommon::FieldKind::Flag,
+                                              "expected an object or false");
     if (safte == nullptr || safte->is_boolean()) return;
     const std::string ws = at(wd, "safte");
     if (!safte->is_object()) emucommon::fail(ws, "expected an object or false");
@@ -171,7 +167,7 @@ void checkArrayFields(const Json& array, const std::string& wa) {
     object(array, wa);
     oneOf(array, "raid", wa, {"raid0", "raid1", "raid10", "single", "spare"});
     texts(array, wa, {"name", "os_device"});
-    hexText(array, "metadata", wa);
+    emucommon::hexText(array, "metadata", wa);
     const Json& members = emucommon::arrayOrEmpty(array, "members", wa);
     for (size_t m = 0; m < members.size(); ++m) {
         const std::string wm = at(at(wa, "members"), m);

@@ -105,6 +105,10 @@ bool batteryRequest(FibRequest& f);    // VM_Ioctl's battery records; false: not
 bool softErrorIoctl(FibRequest& f);    // VM_Ioctl 85; false: not a soft-error request
 // Moves the adapter's jobs on and delivers the events its scenario queued.
 void adapterEventsDue(Request& r);
+// Load checks of what the job and event requests read as it stands: a task's
+// `job` and `state` among the names they know, and each queued event.
+void checkTaskNames(const Json& task, const std::string& where);
+void checkQueuedEvents(const Json& adapter, const std::string& where);
 // The adapter's serial number, the low word of its host id.
 int64_t serialNumber(const Json& adapter, int host);
 

@@ -133,7 +133,7 @@ Scenario Scenario::compile(Json doc) {
         int def = s.adapters_.empty() ? 0 : s.adapters_.back().host + 1;
         a.host = static_cast<int>(integer(as[i], "host", w, def, 0, 1 << 20));
         if (!hosts.insert(a.host).second) fail(at(w, "host"), "used twice");
-        if (const Json* f = member(as[i], "faults"))
+        if (const Json* f = fieldValue(as[i], "faults", w, FieldKind::Array, "expected an array"))
             checkFaults(*f, at(w, "faults"), {UBOEMU_FAULT_TYPES});
         checkConfig(as[i], a.host, w);
         s.adapters_.push_back(a);
@@ -152,7 +152,8 @@ Scenario Scenario::compile(Json doc) {
     // The hosts the driver's /proc directory lists: by default its
     // adapters'; given, any hosts, so that a slot may stand without an
     // adapter that answers.
-    if (const Json* ph = member(ubo, "proc_hosts")) {
+    if (const Json* ph = fieldValue(ubo, "proc_hosts", "ubo", FieldKind::Array,
+                                    "expected an array of at most 16 host numbers")) {
         if (!ph->is_array() || ph->size() > kMaxAdapters)
             fail("ubo.proc_hosts", "expected an array of at most 16 host numbers");
         for (size_t i = 0; i < ph->size(); ++i)

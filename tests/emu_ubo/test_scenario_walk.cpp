@@ -1,11 +1,13 @@
 // Every field the family-B load reads, given a value of every kind: null, a
 // text, a list, a number beyond 64 bits and -1. The fields are the ones the
-// load itself reads from a machine that has every part (the readers note
-// each field by its path and kind, given or not), so a field the load
-// learns to read is walked here without a row of its own. Each value is
-// refused naming the field (or a field within it), or is of the kind the
-// field is read as; an entry of a list of objects that is no object is
-// refused naming the entry.
+// load itself reads from a machine that has every part and from the default
+// machine (the readers note each field by its path and kind, given or not),
+// so a field the load learns to read is walked here without a row of its
+// own, and every field those machines give besides: one that only a request
+// reads is walked too, and fails, since the load would take any value
+// there. Each value is refused naming the field (or a field within it), or
+// is of the kind the field is read as; an entry of a list of objects that
+// is no object is refused naming the entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/common/default_machines.h"
 #include "emu/common/field_reads.h"
 #include "emu/common/json_fields.h"
 #include "emu/common/scenario_json.h"
@@ -46,34 +49,53 @@ constexpr const char* kEveryPart = R"({
        "pci": {"bus": 2, "slot": 4, "vendor": 4096, "device": 1, "sub_vendor": 1, "sub_device": 2},
        "battery": {"present": true, "voltage": 4000, "serial": 7},
        "flash": {"images": 2},
-       "config_age": 3,
+       "config_age": 3, "task_counts": [1, 2], "task_counts_invalid": false,
        "disks": [
          {"bus": 0, "target": 0, "capacity": 2000000, "vendor": "QAZ", "model": "DISK",
           "revision": "1.0", "disk_set": 0, "block_size": 512, "not_ready": [2, 4],
-          "smart_page": {"mrie": 4, "interval": 10}, "self_test": {"page": [1, 2]},
-          "failover": 1},
+          "smart_page": {"mrie": 4, "interval": 10, "perf": false, "dexcpt": true, "test": false,
+                         "logerr": false},
+          "smart_fixed": {"perf": true, "dexcpt": false, "test": false, "logerr": false,
+                          "mrie": false, "interval": false, "report_count": true},
+          "removable": false, "smart": true, "wide": true, "short_info": false,
+          "capacity_fails": false, "zero_capacity": false, "killed": false, "ready": true,
+          "smart_state_fails": false, "switch": false, "smart_state": 0, "smart_cleared": 1,
+          "smart_reports": 2, "fingerprint": 4096,
+          "defects": {"primary": 1, "grown": 2, "format": 5},
+          "self_test": {"page": [1, 2], "running": false, "failed": false, "supported": true,
+                        "hardware_error": false, "progress": 0, "result": 0, "timestamp": 1,
+                        "key": 0, "asc": 0, "ascq": 0},
+          "failover": 1, "failover_busy": false, "unreadable": false, "mbr_unreadable": false,
+          "sw_sector": "00ff"},
          {"bus": 0, "target": 1, "capacity": 2000000},
          {"bus": 0, "target": 2, "capacity": 2000000}],
        "missing_disks": [{"bus": 1, "target": 5, "forgotten": false}],
        "disk_sets": [{"label": "set", "owner": "self", "shared": "mixed", "creator": 7}],
        "containers": [
-         {"number": 0, "type": "volume", "created": "2009-11-02 17:45:06",
+         {"number": 0, "type": "volume", "created": "2009-11-02 17:45:06", "label": "data",
           "members": [{"disk": 0, "size": 4000, "start": 128, "known_to": "both",
                        "committed": true, "disk_age": 2, "flags": 64}]},
-         {"number": 1, "type": "mirror", "mirror_state": "broken", "mirror_partner": 2,
+         {"number": 1, "type": "mirror", "label_hex": "00ff41", "mirror_state": "broken",
+          "mirror_partner": 2,
           "mirror_primary": 1, "reconfiguration": {"container": 1, "source": 1},
           "members": [{"disk": 1, "size": 4000}, {"missing_disk": 0, "size": 4000}]},
-         {"number": 2, "type": "snapshot", "snapshot": {"source": 0, "backing": 3}},
+         {"number": 2, "type": "snapshot",
+          "snapshot": {"source": 0, "backing": 3, "forceable": false, "copy_chunks": 4,
+                       "info": [1, 2]}},
          {"number": 3, "type": "volume", "members": [{"disk": 2, "size": 4000}]},
          {"number": 4, "type": "stripe", "chunk_sectors": 128},
          {"number": 5, "type": "mirror", "parent": 4, "members": [{"disk": 2, "size": 4000}]},
          {"number": 9, "disk": "sdb", "target": 9}],
-       "tasks": [{"id": 1, "job": "morph", "container": 0, "total": 100, "done": 1,
+       "tasks": [{"id": 1, "job": "morph", "state": "suspended", "container": 0, "total": 100,
+                  "done": 1, "stubborn": false,
                   "device": {"bus": 0, "target": 0, "lun": 0}}],
-       "enclosures": [{"diagnostic": 1, "id": 5, "temperatures": [30],
+       "enclosures": [{"diagnostic": 1, "id": 5, "temperatures": [30], "alarm": false,
+                       "speaker": true, "offline": false, "information_fails": false,
+                       "whole_page": false,
                        "fans": [{"state": 1}], "slots": [{"bus": 0, "target": 0, "state": 1}]}],
        "scsi_devices": [{"type": "tape", "bus": 0, "target": 6, "model": "TAPE",
-                         "not_ready": [2, 4]}],
+                         "not_ready": [2, 4], "removable": true, "wide": false}],
+       "events": [{"event": "paused", "registrations": 2}, {"type": 20, "params": [1, 2]}],
        "faults": [{"type": "errno", "errno": "EIO", "count": 0},
                   {"type": "reply", "code": 83, "reply": 1},
                   {"type": "firmware_reply", "code": 153, "sub": 1, "reply": 0},
@@ -168,52 +190,81 @@ bool fits(const Value& v, const Field& f) {
     return false;  // null, and a number beyond 64 bits, are no field's value
 }
 
-TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
-    const Json base = emucommon::parseScenario(kEveryPart);
-    std::map<std::string, Field> fields;
-    emucommon::setFieldReadsForTest([&](const emucommon::FieldRead& r) {
-        Field& f = fields[r.path];
-        f.kinds.insert(r.kind);
-        if (r.kind == FieldKind::Number) f.lo = std::min(f.lo, r.lo);
-    });
-    const std::string baseError = load(base);
-    emucommon::setFieldReadsForTest({});
-    ASSERT_EQ(baseError, "");
-    ASSERT_GT(fields.size(), 200u);
-
-    const std::vector<Value> values = {
-        {"null", nullptr},
-        {"a text", "soon"},
-        {"a list", Json::array()},
-        {"2^64", emucommon::parseScenario("[18446744073709551616]")[0]},
-        {"-1", -1},
-    };
-    size_t rows = 0;
-    auto walk = [&](const std::string& path, const Json::json_pointer& at, const Field& f) {
-        for (const Value& v : values) {
-            Json doc = base;
-            doc[at] = v.json;
-            const std::string error = load(doc);
-            ++rows;
-            const bool ok = namesField(error, path) || (fits(v, f) && error.rfind("not a", 0) != 0);
-            EXPECT_TRUE(ok) << path << ": " << v.name << ": " << (error.empty() ? "loads" : error);
+// Every key an object of `j` gives, by its path as the load names it.
+void givenFields(const Json& j, const std::string& path, std::set<std::string>& out) {
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string p = path + "." + it.key();
+            out.insert(p);
+            givenFields(*it, p, out);
         }
-    };
-    for (const auto& [path, f] : fields) {
-        EXPECT_EQ(path.find("[]"), std::string::npos) << path << ": read without its full path";
-        Json::json_pointer at;
-        if (path.find("[]") != std::string::npos || !pointerOf(path, at)) continue;
-        walk(path, at, f);
-        // Each entry of a list of objects is an object.
-        if (f.kinds.count(FieldKind::Array) && base.contains(at) && base[at].is_array())
-            for (size_t i = 0; i < base[at].size(); ++i)
-                if (base[at][i].is_object())
-                    walk(path + "[" + std::to_string(i) + "]", at / i, Field{});
+    else if (j.is_array())
+        for (size_t i = 0; i < j.size(); ++i)
+            givenFields(j[i], path + "[" + std::to_string(i) + "]", out);
+}
+
+TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
+    size_t rows = 0;
+    const struct {
+        const char* text;
+        size_t least;  // fields its load reads at the least
+    } machines[] = {{kEveryPart, 200}, {emucommon::uboDefaultMachine(), 50}};
+    for (const auto& machine : machines) {
+        const Json base = emucommon::parseScenario(machine.text);
+        std::map<std::string, Field> fields;
+        emucommon::setFieldReadsForTest([&](const emucommon::FieldRead& r) {
+            Field& f = fields[r.path];
+            f.kinds.insert(r.kind);
+            if (r.kind == FieldKind::Number) f.lo = std::min(f.lo, r.lo);
+        });
+        const std::string baseError = load(base);
+        emucommon::setFieldReadsForTest({});
+        ASSERT_EQ(baseError, "");
+        ASSERT_GT(fields.size(), machine.least);
+        // What the machine gives and the load did not read is walked too: a
+        // field read by a request alone would take any value here.
+        std::set<std::string> given;
+        for (auto it = base.begin(); it != base.end(); ++it) {
+            given.insert("scenario." + it.key());  // as the load names a section
+            givenFields(*it, it.key(), given);
+        }
+        for (const std::string& path : given) fields.try_emplace(path);
+
+        const std::vector<Value> values = {
+            {"null", nullptr},
+            {"a text", "soon"},
+            {"a list", Json::array()},
+            {"2^64", emucommon::parseScenario("[18446744073709551616]")[0]},
+            {"-1", -1},
+        };
+        auto walk = [&](const std::string& path, const Json::json_pointer& at, const Field& f) {
+            for (const Value& v : values) {
+                Json doc = base;
+                doc[at] = v.json;
+                const std::string error = load(doc);
+                ++rows;
+                const bool ok =
+                    namesField(error, path) || (fits(v, f) && error.rfind("not a", 0) != 0);
+                EXPECT_TRUE(ok) << path << ": " << v.name << ": "
+                                << (error.empty() ? "loads" : error);
+            }
+        };
+        for (const auto& [path, f] : fields) {
+            EXPECT_EQ(path.find("[]"), std::string::npos) << path << ": read without its full path";
+            Json::json_pointer at;
+            if (path.find("[]") != std::string::npos || !pointerOf(path, at)) continue;
+            walk(path, at, f);
+            // Each entry of a list of objects is an object.
+            if (f.kinds.count(FieldKind::Array) && base.contains(at) && base[at].is_array())
+                for (size_t i = 0; i < base[at].size(); ++i)
+                    if (base[at][i].is_object())
+                        walk(path + "[" + std::to_string(i) + "]", at / i, Field{});
+        }
     }
     RecordProperty("rows", static_cast<int>(rows));
 }
 
-// The cases the first walk found, by name: each refused at its own path.
+// The cases the walks found, by name: each refused at its own path.
 TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
     const struct {
         const char* pointer;
@@ -233,6 +284,49 @@ TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
          "ubo.adapters[0].containers[0].members: expected an array"},
         {"/drovan/adapters/0/arrays/0/unique_id", "null",
          "drovan.adapters[0].arrays[0].unique_id: expected an integer"},
+        // Read by a request alone, once: a container's label and its host
+        // mapping, a job's kind and state, a queued event's words.
+        {"/ubo/adapters/0/containers/0/label", "null",
+         "ubo.adapters[0].containers[0].label: expected a text"},
+        {"/ubo/adapters/0/containers/0/label", "-1",
+         "ubo.adapters[0].containers[0].label: expected a text"},
+        {"/ubo/adapters/0/containers/1/label_hex", "\"zz\"",
+         "ubo.adapters[0].containers[1].label_hex: expected pairs of hexadecimal digits"},
+        {"/ubo/adapters/0/containers/6/number", "\"soon\"",
+         "ubo.adapters[0].containers[6].number: expected an integer"},
+        {"/ubo/adapters/0/containers/6/target", "null",
+         "ubo.adapters[0].containers[6].target: expected an integer"},
+        {"/ubo/adapters/0/tasks/0/job", "\"soon\"",
+         "ubo.adapters[0].tasks[0].job: expected one of device_zero, device_verify, "
+         "device_exercise, device_replace, container_clear, container_copy, mirror_create, "
+         "mirror_scrub, raid5_rebuild, raid5_scrub, morph, mirror_rebuild, format_ntfs, "
+         "format_fat, snapshot_update, container_verify"},
+        {"/ubo/adapters/0/tasks/0/job", "null", "ubo.adapters[0].tasks[0].job: expected a text"},
+        {"/ubo/adapters/0/tasks/0/state", "\"soon\"",
+         "ubo.adapters[0].tasks[0].state: expected one of running, suspended, finished, "
+         "terminated, failed"},
+        {"/ubo/adapters/0/events/1/params", "[1, null]",
+         "ubo.adapters[0].events[1].params[1]: expected an integer"},
+        {"/ubo/adapters/0/events/0/event", "\"soon\"",
+         "ubo.adapters[0].events[0].event: expected one of config_change, paused, resumed, "
+         "container_added, container_deleted"},
+        {"/ubo/adapters/0/disks/0/smart_page", "\"soon\"",
+         "ubo.adapters[0].disks[0].smart_page: expected an object"},
+        // The words of a list, and what a drive, enclosure or snapshot reports.
+        {"/ubo/adapters/0/task_counts", "[1, \"soon\"]",
+         "ubo.adapters[0].task_counts[1]: expected an integer"},
+        {"/ubo/adapters/0/containers/2/snapshot/info", "[-1]",
+         "ubo.adapters[0].containers[2].snapshot.info[0]: value -1 outside 0..4294967295"},
+        {"/ubo/adapters/0/disks/0/sw_sector", "\"zz\"",
+         "ubo.adapters[0].disks[0].sw_sector: expected pairs of hexadecimal digits"},
+        {"/ubo/adapters/0/disks/0/mbr_unreadable", "7",
+         "ubo.adapters[0].disks[0].mbr_unreadable: expected true or false"},
+        {"/ubo/adapters/0/disks/0/self_test/progress", "\"soon\"",
+         "ubo.adapters[0].disks[0].self_test.progress: expected an integer"},
+        {"/ubo/adapters/0/disks/0/self_test/result", "16",
+         "ubo.adapters[0].disks[0].self_test.result: value 16 outside 0..15"},
+        {"/ubo/adapters/0/enclosures/0/offline", "\"yes\"",
+         "ubo.adapters[0].enclosures[0].offline: expected true or false"},
     };
     const Json base = emucommon::parseScenario(kEveryPart);
     for (const auto& row : rows) {

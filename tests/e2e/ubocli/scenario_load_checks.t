@@ -220,6 +220,48 @@ a job's fields, a snapshot's words and a reply fault's words:
   ubo.adapters[1].faults[0].total: expected an integer
   ubo.adapters[1].faults[0].reply: expected an integer
 
+A field only a request reads is checked at the load too: a container's
+label and how the host maps it, a job's kind and state, and a queued
+event's words (a label of -1 listed as none, a job of "soon" left the task
+out of its list, a state of 7 listed it as running):
+
+  $ while read -r j; do ubo <<< "{\"ubo\": {\"adapters\": [{}, $j]}}"; done <<'ROWS'
+  > {"containers": [{"number": 1, "label": null}]}
+  > {"containers": [{"number": 1, "label": ["DATA"]}]}
+  > {"containers": [{"number": 1, "label": -1}]}
+  > {"containers": [{"number": 1, "label": 18446744073709551616}]}
+  > {"containers": [{"number": 1, "label_hex": "4x"}]}
+  > {"containers": [{"number": "soon", "disk": "sdb"}]}
+  > {"containers": [{"number": 1, "disk": "sdb", "target": null}]}
+  > {"tasks": [{"id": 1, "job": null}]}
+  > {"tasks": [{"id": 1, "job": "soon"}]}
+  > {"tasks": [{"id": 1, "job": ["morph"]}]}
+  > {"tasks": [{"id": 1, "job": "morph", "state": 7}]}
+  > {"tasks": [{"id": 1, "job": "morph", "state": "soon"}]}
+  > {"events": [{"type": 20, "params": [1, "soon"]}]}
+  > {"events": [{"type": 20, "params": null}]}
+  > {"events": [{"type": -1}]}
+  > {"events": [{"event": "soon"}]}
+  > {"events": [7]}
+  > ROWS
+  ubo.adapters[1].containers[0].label: expected a text
+  ubo.adapters[1].containers[0].label: expected a text
+  ubo.adapters[1].containers[0].label: expected a text
+  ubo.adapters[1].containers[0].label: expected a text
+  ubo.adapters[1].containers[0].label_hex: expected pairs of hexadecimal digits
+  ubo.adapters[1].containers[0].number: expected an integer
+  ubo.adapters[1].containers[0].target: expected an integer
+  ubo.adapters[1].tasks[0].job: expected a text
+  ubo.adapters[1].tasks[0].job: expected one of device_zero, device_verify, device_exercise, device_replace, container_clear, container_copy, mirror_create, mirror_scrub, raid5_rebuild, raid5_scrub, morph, mirror_rebuild, format_ntfs, format_fat, snapshot_update, container_verify
+  ubo.adapters[1].tasks[0].job: expected a text
+  ubo.adapters[1].tasks[0].state: expected a text
+  ubo.adapters[1].tasks[0].state: expected one of running, suspended, finished, terminated, failed
+  ubo.adapters[1].events[0].params[1]: expected an integer
+  ubo.adapters[1].events[0].params: expected an array
+  ubo.adapters[1].events[0].type: value -1 outside 0..4294967295
+  ubo.adapters[1].events[0].event: expected one of config_change, paused, resumed, container_added, container_deleted
+  ubo.adapters[1].events[0]: expected an object
+
 A text is a text, and holds no NUL (a reply would cut it there):
 
   $ for k in model vendor revision; do for v in 7 1e400 '["DISK"]' null '"AB\u0000CD"'; do
