@@ -90,8 +90,8 @@ class CDrovanAdapter {
     DrovanProgressTable* progressTable;
     uint32_t nextAdapterLogSeq = 0;
     uint32_t nextStoreSeq = 0;
-    // Whether the number above was taken from a record: until then every
-    // record is new, whatever its number.
+    // Whether a record has given the number above; while none has, every
+    // record counts as new, whatever its number.
     bool adapterLogSeqSet = false;
     bool storeSeqSet = false;
     drovan::StorShMem* eventStore = nullptr;
