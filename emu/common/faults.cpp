@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "emu/common/field_reads.h"
+
 namespace emucommon {
 
 namespace {
@@ -25,7 +27,8 @@ bool threadMatches(const Json& entry) {
 }
 
 void checkThread(const Json& entry, const std::string& where) {
-    if (const Json* t = member(entry, "thread"); t && (!t->is_string() || *t != "main"))
+    if (const Json* t = fieldValue(entry, "thread", where, FieldKind::Text, "expected \"main\"");
+        t && (!t->is_string() || *t != "main"))
         fail(at(where, "thread"), "expected \"main\"");
 }
 
@@ -61,11 +64,10 @@ void checkFaults(const Json& faults, const std::string& where,
         std::string w = at(where, i);
         const Json& f = faults[i];
         if (!f.is_object()) fail(w, "expected an object");
-        if (!typeIn(f, types)) {
-            std::string known;
-            for (const char* t : types) known += std::string(known.empty() ? "" : ", ") + t;
-            fail(at(w, "type"), "expected one of " + known);
-        }
+        std::string known = "expected one of ";
+        for (const char* t : types) known += std::string(t == *types.begin() ? "" : ", ") + t;
+        fieldValue(f, "type", w, FieldKind::Text, known.c_str());
+        if (!typeIn(f, types)) fail(at(w, "type"), known);
         integer(f, "code", w, 0, 0, 0xFFFFFFFF);
         integer(f, "count", w, 0, 0, INT64_MAX);
         integer(f, "skip", w, 0, 0, INT64_MAX);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "emu/common/json_fields.h"
 
@@ -39,6 +41,36 @@ struct FieldRead {
     int64_t lo = 0, hi = 0;
 };
 void setFieldReadsForTest(std::function<void(const FieldRead&)> record);
+
+void noteReadOnThisThread(const std::string& path);
+
+// While one of these lives on a thread, every field read there through
+// those readers is noted by its path, given or not.
+class FieldReadLog {
+  public:
+    FieldReadLog();
+    ~FieldReadLog();
+    FieldReadLog(const FieldReadLog&) = delete;
+    FieldReadLog& operator=(const FieldReadLog&) = delete;
+    const std::set<std::string>& paths() const { return paths_; }
+
+  private:
+    FieldReadLog* was_;
+    std::set<std::string> paths_;
+    friend void noteReadOnThisThread(const std::string& path);
+};
+
+// Whether reads are noted on this thread (by a FieldReadLog or the test
+// seam): a load that would take what it derived from the same document
+// before reads it again instead.
+bool fieldReadsNoted();
+
+// The fields `doc` gives (each key of each object within it, by its path as
+// the load names it: "scenario.ubo", "ubo.adapters[0].disks") that no read
+// of `read` reached.
+std::vector<std::string> fieldsNotRead(const Json& doc, const std::set<std::string>& read);
+// Whether a field of `path` (or the field itself) is named `key`.
+bool underKey(const std::string& path, const std::string& key);
 
 // The value of the field at `key` of `obj` (nullptr when left out), read as
 // `kind` by a check of its own: noted as those readers note theirs, and a

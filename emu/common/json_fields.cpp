@@ -35,11 +35,59 @@ std::function<void(const FieldRead&)>& fieldReads() {
     return *record;
 }
 
+thread_local FieldReadLog* t_readLog = nullptr;
+
 void noteRead(const std::string& path, FieldKind kind, int64_t lo = 0, int64_t hi = 0) {
+    if (t_readLog) noteReadOnThisThread(path);
     if (fieldReads()) fieldReads()({path, kind, lo, hi});
 }
 
+void givenPaths(const Json& j, const std::string& path, std::vector<std::string>& out) {
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            out.push_back(at(path, it.key().c_str()));
+            givenPaths(*it, out.back(), out);
+        }
+    else if (j.is_array())
+        for (size_t i = 0; i < j.size(); ++i) givenPaths(j[i], at(path, i), out);
+}
+
 }  // namespace
+
+void noteReadOnThisThread(const std::string& path) {
+    t_readLog->paths_.insert(path);
+}
+
+bool fieldReadsNoted() {
+    return t_readLog != nullptr || static_cast<bool>(fieldReads());
+}
+
+FieldReadLog::FieldReadLog() : was_(std::exchange(t_readLog, this)) {}
+FieldReadLog::~FieldReadLog() {
+    t_readLog = was_;
+}
+
+bool underKey(const std::string& path, const std::string& key) {
+    for (size_t i = path.find(key); i != std::string::npos; i = path.find(key, i + 1)) {
+        const size_t end = i + key.size();
+        if (i > 0 && path[i - 1] == '.' &&
+            (end == path.size() || path[end] == '.' || path[end] == '['))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> fieldsNotRead(const Json& doc, const std::set<std::string>& read) {
+    std::vector<std::string> given, out;
+    if (!doc.is_object()) return out;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        given.push_back("scenario." + it.key());  // as the load names a section
+        givenPaths(*it, it.key(), given);
+    }
+    for (const std::string& p : given)
+        if (!read.count(p)) out.push_back(p);
+    return out;
+}
 
 const Json* fieldValue(const Json& obj, const char* key, const std::string& where, FieldKind kind,
                        const char* expected) {

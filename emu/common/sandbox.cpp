@@ -77,6 +77,13 @@ void unloadableWriteBack(const char* prefix, const std::string& error) {
     std::abort();
 }
 
+void fieldsReadByNoCheck(const char* prefix, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        std::fprintf(stderr, "%s: the scenario gives %s, which its load does not check\n", prefix,
+                     path.c_str());
+    std::abort();
+}
+
 void openClosedStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

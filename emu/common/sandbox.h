@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace emucommon {
 
@@ -48,6 +49,9 @@ int injectedSaveError(const char* envVar);
 bool reloadCheckAsked(const char* envVar);
 // Ends the process on a write-back that does not load again.
 [[noreturn]] void unloadableWriteBack(const char* prefix, const std::string& error);
+// Ends the process on the same check's finding of fields the scenario gives
+// and its load does not read: a request would read them unchecked.
+[[noreturn]] void fieldsReadByNoCheck(const char* prefix, const std::vector<std::string>& paths);
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
 // no file the emulator opens later (the scenario's lock, the scenario) takes

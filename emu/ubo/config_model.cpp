@@ -568,7 +568,8 @@ std::shared_ptr<const ConfigModel> sharedModel(const Json& a, int host, const st
     {
         std::lock_guard<std::mutex> g(g_cacheMu);
         auto it = g_cache.find(host);
-        if (it != g_cache.end() && sameDoc(it->second.doc, a)) return it->second.model;
+        if (it != g_cache.end() && sameDoc(it->second.doc, a) && !fieldReadsNoted())
+            return it->second.model;
     }
     auto m = std::make_shared<const ConfigModel>(derive(a, host, where));
     std::lock_guard<std::mutex> g(g_cacheMu);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "emu/common/default_machines.h"
+#include "emu/common/field_reads.h"
 #include "emu/common/scenario_json.h"
 #include "emu/ubo/core.h"
 
@@ -26,6 +27,24 @@ void writeSkipsAtExit() {
 
 // Whether get() was called (see started()).
 std::atomic<bool> g_started{false};
+
+// The suite's check of a machine (see reloadCheckAsked): it loads, and every
+// field this family's sections give is one the load reads, and so checks,
+// rather than one a request alone reads as it stands. A field the suite
+// keeps for nothing to read is named `notes`.
+void checkEveryFieldRead(const Json& doc) {
+    emucommon::FieldReadLog log;
+    Scenario::compile(doc);
+    std::vector<std::string> unchecked;
+    for (const std::string& path : emucommon::fieldsNotRead(doc, log.paths())) {
+        bool ours = false;
+        for (const char* section : {"ubo", "drovan", "devices"})
+            ours = ours || path == std::string("scenario.") + section ||
+                   path.rfind(std::string(section) + ".", 0) == 0;
+        if (ours && !emucommon::underKey(path, "notes")) unchecked.push_back(path);
+    }
+    if (!unchecked.empty()) emucommon::fieldsReadByNoCheck("ubo-emu", unchecked);
+}
 
 }  // namespace
 
@@ -143,8 +162,9 @@ void Core::load(bool throwOnError) {
     }
     if (error.empty()) {
         try {
-            sc_ = std::make_unique<Scenario>(
-                Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo)));
+            Json doc = emucommon::parseScenario<Json>(text, emucommon::Family::Ubo);
+            if (checkReloads_) checkEveryFieldRead(doc);
+            sc_ = std::make_unique<Scenario>(Scenario::compile(std::move(doc)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
             skips_.clear();  // spent on the machine read over
@@ -174,7 +194,7 @@ bool Core::persist(bool check, bool askedFor) {
     std::string text = sc_->text();
     if (checkReloads_ && check) {
         try {
-            Scenario::compile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo));
+            checkEveryFieldRead(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo));
         } catch (const std::exception& e) {
             emucommon::unloadableWriteBack("ubo-emu", e.what());
         }

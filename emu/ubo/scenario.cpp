@@ -168,6 +168,7 @@ Scenario Scenario::compile(Json doc) {
     const Json& devs = objectOrEmpty(doc, "devices", "scenario");
     for (const auto& [path, nj] : devs.items()) {
         std::string w = "devices." + path;
+        fieldValue(devs, path.c_str(), "devices", FieldKind::Object, "expected an object");
         if (path.size() <= 5 || path.compare(0, 5, "/dev/") != 0 ||
             path.find('/', 5) != std::string::npos || path.size() > 255)
             fail(w, "nodes are named /dev/<name>");
