@@ -45,7 +45,8 @@ int injectedSaveError(const char* envVar);
 // Whether every write-back is to be loaded again before it is written: the
 // environment variable `envVar` is set (and not "0"). The test programs and
 // transcripts set it, so that a machine the emulator writes and then refuses
-// to load fails the test that made it.
+// to load fails the test that made it. Family B's check also refuses a
+// machine that gives a field its load does not read.
 bool reloadCheckAsked(const char* envVar);
 // Ends the process on a write-back that does not load again.
 [[noreturn]] void unloadableWriteBack(const char* prefix, const std::string& error);

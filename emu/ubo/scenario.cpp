@@ -164,6 +164,11 @@ Scenario Scenario::compile(Json doc) {
     }
     if (ubo.contains("proc_devices"))
         s.procDevicesText_ = emucommon::text(ubo, "proc_devices", "ubo");
+    // The commands root wrote to /proc/scsi/scsi, read back as they stand.
+    const Json& written = arrayOrEmpty(ubo, "scsi_commands", "ubo");
+    for (size_t i = 0; i < written.size(); ++i)
+        if (!written[i].is_string())
+            fail(at(std::string("ubo.scsi_commands"), i), "expected a text");
 
     const Json& devs = objectOrEmpty(doc, "devices", "scenario");
     for (const auto& [path, nj] : devs.items()) {

@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +132,57 @@ constexpr const char* kEveryPart = R"({
   }
 })";
 
+// The machines the transcripts write (each JSON text of a here-document that
+// is a machine the load takes), so that every field the suite gives is
+// walked without a machine kept by hand for it.
+std::vector<std::pair<std::string, Json>> suiteMachines() {
+    std::vector<std::pair<std::string, Json>> out;
+    const std::filesystem::path dir =
+        std::filesystem::path(TEST_FIXTURES) / ".." / "e2e" / "ubocli";
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".t") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::string line, end, text;
+        bool inside = false;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (inside && line == "  > " + end) {
+                inside = false;
+                try {
+                    Json doc = emucommon::parseScenario(text);
+                    if (doc.is_object())
+                        out.emplace_back(file.filename().string() + ":" + std::to_string(n),
+                                         std::move(doc));
+                } catch (const std::exception&) {  // a here-document that is no machine
+                }
+            } else if (inside) {
+                text += line.size() > 4 ? line.substr(4) : "";
+                text += "\n";
+            } else if (const size_t at = line.rfind("<<'JSON'"); line.rfind("  $ ", 0) == 0 &&
+                                                                 at != std::string::npos &&
+                                                                 at + 8 == line.size()) {
+                inside = true;
+                end = "JSON";
+                text.clear();
+            }
+        }
+    }
+    return out;
+}
+
+// A path with its entries' numbers left out: "ubo.adapters[].disks[].bus".
+std::string folded(const std::string& path) {
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        out += path[i];
+        if (path[i] == '[')
+            while (i + 1 < path.size() && path[i + 1] != ']') ++i;
+    }
+    return out;
+}
+
 std::string load(const Json& doc) {
     try {
         uboemu::Scenario::compile(doc);
@@ -205,12 +261,26 @@ void givenFields(const Json& j, const std::string& path, std::set<std::string>& 
 
 TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
     size_t rows = 0;
-    const struct {
-        const char* text;
+    struct Machine {
+        std::string name;
+        Json doc;
         size_t least;  // fields its load reads at the least
-    } machines[] = {{kEveryPart, 200}, {emucommon::uboDefaultMachine(), 50}};
-    for (const auto& machine : machines) {
-        const Json base = emucommon::parseScenario(machine.text);
+        bool fromSuite = false;
+    };
+    std::vector<Machine> machines = {
+        {"the walk's machine", emucommon::parseScenario(kEveryPart), 200},
+        {"the default machine", emucommon::parseScenario(emucommon::uboDefaultMachine()), 50}};
+    size_t suite = 0;
+    for (auto& [name, doc] : suiteMachines())
+        if (load(doc).empty()) {
+            machines.push_back({name, std::move(doc), 0, true});
+            ++suite;
+        }
+    // The transcripts write dozens of machines the load takes.
+    EXPECT_GT(suite, 40u);
+    std::set<std::string> walked;  // each field once, on the first machine that has it
+    for (const Machine& machine : machines) {
+        const Json& base = machine.doc;
         std::map<std::string, Field> fields;
         emucommon::setFieldReadsForTest([&](const emucommon::FieldRead& r) {
             Field& f = fields[r.path];
@@ -219,8 +289,8 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
         });
         const std::string baseError = load(base);
         emucommon::setFieldReadsForTest({});
-        ASSERT_EQ(baseError, "");
-        ASSERT_GT(fields.size(), machine.least);
+        ASSERT_EQ(baseError, "") << machine.name;
+        ASSERT_GT(fields.size(), machine.least) << machine.name;
         // What the machine gives and the load did not read is walked too: a
         // field read by a request alone would take any value here.
         std::set<std::string> given;
@@ -245,7 +315,7 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
                 ++rows;
                 const bool ok =
                     namesField(error, path) || (fits(v, f) && error.rfind("not a", 0) != 0);
-                EXPECT_TRUE(ok) << path << ": " << v.name << ": "
+                EXPECT_TRUE(ok) << machine.name << ": " << path << ": " << v.name << ": "
                                 << (error.empty() ? "loads" : error);
             }
         };
@@ -253,6 +323,10 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
             EXPECT_EQ(path.find("[]"), std::string::npos) << path << ": read without its full path";
             Json::json_pointer at;
             if (path.find("[]") != std::string::npos || !pointerOf(path, at)) continue;
+            if (emucommon::underKey(path, "notes")) continue;  // the author's, read by nothing
+            // The walk's and the default machine are walked whole; a
+            // transcript's machine for what they do not have.
+            if (!walked.insert(folded(path)).second && machine.fromSuite) continue;
             walk(path, at, f);
             // Each entry of a list of objects is an object.
             if (f.kinds.count(FieldKind::Array) && base.contains(at) && base[at].is_array())
@@ -262,6 +336,65 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
         }
     }
     RecordProperty("rows", static_cast<int>(rows));
+}
+
+// The last key of a field's path: "bus" of "ubo.adapters[0].disks[1].bus".
+std::string lastKey(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    std::string key = dot == std::string::npos ? path : path.substr(dot + 1);
+    return key.substr(0, key.find('['));
+}
+
+// A request reads the machine as it stands. Each key the emulator's own
+// code reads or writes in a document (by `value`, `find`, `contains`, `at`,
+// `erase`, `[]`, `member`, `numberOr`, `deviceFlag`, `deviceNum`) is one the
+// load reads somewhere on the machines the walk walks, so that a field a
+// request learns to read is walked too, whether or not a machine gives it.
+TEST(ScenarioWalk, EveryKeyTheRequestsReadIsOneTheLoadReads) {
+    std::set<std::string> loaded;
+    std::vector<Json> docs = {emucommon::parseScenario(kEveryPart),
+                              emucommon::parseScenario(emucommon::uboDefaultMachine())};
+    for (auto& [name, doc] : suiteMachines()) docs.push_back(std::move(doc));
+    emucommon::setFieldReadsForTest(
+        [&](const emucommon::FieldRead& r) { loaded.insert(lastKey(r.path)); });
+    for (const Json& doc : docs) load(doc);
+    emucommon::setFieldReadsForTest({});
+    // Keys of what is no field of the machine: a request's own words, a
+    // record of the event store, what the trace prints.
+    const std::set<std::string> notFields = {};
+    // A key followed by `+` is the start of keys numbered after it ("nv" of
+    // "nv0" to "nv7").
+    const std::regex reads(
+        R"re((?:\.(?:value|find|contains|at|erase)\(\s*|\[\s*)"(\w+)"(\s*\+)?|)re"
+        R"re(\b(?:member|numberOr|deviceFlag|deviceNum)\([^;]*?,\s*"(\w+)")re");
+    auto isLoaded = [&](const std::string& key, bool numbered) {
+        if (!numbered) return loaded.count(key) > 0;
+        for (auto it = loaded.lower_bound(key); it != loaded.end() && it->rfind(key, 0) == 0; ++it)
+            if (it->size() > key.size() &&
+                std::isdigit(static_cast<unsigned char>((*it)[key.size()])))
+                return true;
+        return false;
+    };
+    const std::filesystem::path dir =
+        std::filesystem::path(TEST_FIXTURES) / ".." / ".." / "emu" / "ubo";
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".cpp") continue;
+        ++files;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        for (auto m = std::sregex_iterator(source.begin(), source.end(), reads);
+             m != std::sregex_iterator(); ++m) {
+            const bool numbered = (*m)[2].matched;
+            const std::string key = (*m)[1].matched ? (*m)[1].str() : (*m)[3].str();
+            EXPECT_TRUE(isLoaded(key, numbered) || notFields.count(key))
+                << e.path().filename().string() << ": \"" << key << (numbered ? "\"+N" : "\"")
+                << " is read by a request and by no load";
+        }
+    }
+    EXPECT_GT(files, 40u);
 }
 
 // The cases the walks found, by name: each refused at its own path.
