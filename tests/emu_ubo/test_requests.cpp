@@ -25,7 +25,7 @@ std::atomic<const void*> lastToken{nullptr};
 int recordHandler(Request& r) {
     r.record[0] = static_cast<uint8_t>(r.adapter.host);
     Json& a = r.sc.adapterDoc(r.adapter);
-    a["calls"] = a.value("calls", 0) + 1;
+    a["notes"] = a.value("notes", 0) + 1;
     r.changed = true;
     return 0;
 }
@@ -72,7 +72,7 @@ class RequestTest : public ubotest::SandboxTest {
     }
     int64_t calls(size_t adapter) {
         auto doc = Json::parse(scenarioText());
-        return doc["ubo"]["adapters"][adapter].value("calls", 0);
+        return doc["ubo"]["adapters"][adapter].value("notes", 0);
     }
     static ubo::sys::OsSeam& os() { return ubo::sys::os(); }
 };

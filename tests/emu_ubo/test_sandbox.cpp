@@ -72,11 +72,12 @@ TEST_F(SandboxTest, ChangesPersistAcrossProcesses) {
 }
 
 TEST_F(SandboxTest, FieldsTheEmulatorDoesNotOwnAreWrittenBackAsWritten) {
-    load(R"({"comment": "kept", "ubo": {"adapters": [{"host": 3, "containers": [{"n": 1}]}]}})");
+    load(
+        R"({"comment": "kept", "ubo": {"adapters": [{"host": 3, "containers": [{"notes": 1}]}]}})");
     ASSERT_EQ(ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0)), 0);
     auto doc = emucommon::Json::parse(readHostFile(inSandbox("/scenario.json")));
     EXPECT_EQ(doc["comment"], "kept");
-    EXPECT_EQ(doc["ubo"]["adapters"][0]["containers"][0]["n"], 1);
+    EXPECT_EQ(doc["ubo"]["adapters"][0]["containers"][0]["notes"], 1);
     EXPECT_EQ(doc["devices"]["/dev/ubo0"]["major"], 251);
 }
 

@@ -24,7 +24,7 @@ using namespace uboemu;
 // A request that counts its calls in its adapter: a change the host asked for.
 int countCall(Request& r) {
     Json& a = r.sc.adapterDoc(r.adapter);
-    a["calls"] = a.value("calls", 0) + 1;
+    a["notes"] = a.value("notes", 0) + 1;
     r.changed = true;
     return 0;
 }
@@ -107,7 +107,7 @@ class ScenarioFile : public ubotest::SandboxTest {
         return rec[0] == 1;
     }
     static int64_t calls() {
-        return Json::parse(scenarioText())["ubo"]["adapters"][0].value("calls", 0);
+        return Json::parse(scenarioText())["ubo"]["adapters"][0].value("notes", 0);
     }
 };
 
@@ -255,7 +255,7 @@ TEST_F(ScenarioFile, NothingDoneBetweenTheCheckAndTheRenameIsLost) {
         }
         if (row.written) {
             EXPECT_EQ(answer, 0);
-            EXPECT_EQ(Json::parse(text)["ubo"]["adapters"][0]["calls"], 2) << text;
+            EXPECT_EQ(Json::parse(text)["ubo"]["adapters"][0]["notes"], 2) << text;
         } else {
             EXPECT_EQ(answer, EIO);
             EXPECT_NE(err.find("ubo-emu: cannot write " + path +
@@ -318,7 +318,7 @@ TEST_F(ScenarioFile, AChangeIsAnsweredAsWhatTheRenameDid) {
         EXPECT_EQ(answer, row.answer);
         const std::string said = row.answer ? "ubo-emu: cannot write " : "ubo-emu: ";
         EXPECT_NE(err.find(said + path + row.warning), std::string::npos) << err;
-        EXPECT_EQ(Json::parse(scenarioforms::readText(path))["ubo"]["adapters"][0]["calls"],
+        EXPECT_EQ(Json::parse(scenarioforms::readText(path))["ubo"]["adapters"][0]["notes"],
                   row.calls);
         EXPECT_EQ(calls(), row.calls);  // the next request builds on it
         if (row.answer == 0) {
@@ -327,7 +327,7 @@ TEST_F(ScenarioFile, AChangeIsAnsweredAsWhatTheRenameDid) {
                       "{\"editor\": 1}");
         } else {
             EXPECT_EQ(Json::parse(scenarioforms::readText(
-                          dir + ".moved/scenario.json"))["ubo"]["adapters"][0]["calls"],
+                          dir + ".moved/scenario.json"))["ubo"]["adapters"][0]["notes"],
                       1);
         }
     }
