@@ -45,8 +45,9 @@ void noteRead(const std::string& path, FieldKind kind, int64_t lo = 0, int64_t h
 void givenPaths(const Json& j, const std::string& path, std::vector<std::string>& out) {
     if (j.is_object())
         for (auto it = j.begin(); it != j.end(); ++it) {
-            out.push_back(at(path, it.key().c_str()));
-            givenPaths(*it, out.back(), out);
+            const std::string key = at(path, it.key().c_str());
+            out.push_back(key);
+            givenPaths(*it, key, out);
         }
     else if (j.is_array())
         for (size_t i = 0; i < j.size(); ++i) givenPaths(j[i], at(path, i), out);
