@@ -26,12 +26,12 @@ void endRebuild(Json& adapter, Json& array) {
 }
 
 void finish(Json& adapter, Json& array, int slot) {
-    const std::string kind = str(array["task"], "kind");
+    const int kind = taskKind(array["task"]);
     int code = kZeroCompleted;
-    if (kind == "rebuild") {
+    if (kind == kTaskRebuild) {
         endRebuild(adapter, array);
         code = kRecreateCompleted;
-    } else if (kind == "verify") {
+    } else if (kind == kTaskVerify) {
         code = kVerifyCompleted;
     }
     array.erase("task");
