@@ -16,6 +16,7 @@ namespace drovanemu {
 
 using emucommon::at;
 using emucommon::checkNumbers;
+using emucommon::FieldKind;
 using emucommon::NumberField;
 
 namespace {
@@ -52,16 +53,19 @@ constexpr NumberField kDeviceNumbers[] = {
 constexpr NumberField kSafteNumbers[] = {
     {"fans", 0, kByte}, {"power_supplies", 0, kByte}, {"slots", 0, kByte}, {"sensors", 0, kByte}};
 constexpr NumberField kArrayNumbers[] = {
-    {"unique_id", 0, kWord32}, {"stripe", 0, INT32_MAX},
+    {"unique_id", 0, kWord32},  {"stripe", 0, INT32_MAX},
     {"slot", 0, 0xDF},  // its path byte is 0x20 + slot
-    {"for", 0, INT32_MAX},     {"priority_code", 0, kByte},
-    {"status", 0, kWord16},    {"sub_status", 0, kWord16},
+    {"for", 0, INT32_MAX},      {"priority_code", 0, kByte},
+    {"status", 0, kWord16},     {"sub_status", 0, kWord16},
+    {"verify_flags", 0, kByte},  // the byte of the last verify command
+    {"init_mode", 0, kByte},     // the byte of the last initialise command
 };
 constexpr NumberField kMemberNumbers[] = {
     {"channel", 0, kWord16}, {"id", 0, kWord16}, {"blocks", 0, kWord32}, {"start", 0, kWord32}};
 constexpr NumberField kTaskNumbers[] = {
-    {"total", 0, kWord32},  {"done", 0, kWord32}, {"interval_ms", 0, INT32_MAX},
-    {"priority", 0, kByte}, {"step", 0, kWord32},
+    {"total", 0, kWord32},         {"done", 0, kWord32},
+    {"interval_ms", 0, INT32_MAX}, {"priority", 0, kByte},
+    {"step", 0, kWord32},          {"last_ms", 0, INT64_MAX},  // the emulated time it last moved on
 };
 constexpr NumberField kEventNumbers[] = {
     {"code", 0, kByte}, {"lba", 0, kWord32}, {"qualifier", 0, kByte},     {"status", 0, kByte},
@@ -82,7 +86,8 @@ void texts(const Json& obj, const std::string& w, std::initializer_list<const ch
 
 void switches(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
     for (const char* k : keys) {
-        const Json* v = emucommon::member(obj, k);
+        // Read as a word: any whole number stands for its truth.
+        const Json* v = emucommon::fieldValue(obj, k, w, FieldKind::Word, "expected true or false");
         int64_t n = 0;
         if (v != nullptr && !v->is_boolean() && !emucommon::wholeNumber(*v, n))
             emucommon::fail(at(w, k), "expected true or false");
@@ -104,16 +109,24 @@ void byteList(const Json& obj, const char* key, const std::string& w, size_t mos
     numberList(obj, key, w, most, 0, kByte);
 }
 
+// "expected one of a, b, c"
+std::string oneOfText(std::initializer_list<const char*> names) {
+    std::string known;
+    for (const char* n : names) known += std::string(known.empty() ? "" : ", ") + n;
+    return "expected one of " + known;
+}
+
+bool named(const Json& v, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (v.is_string() && v == n) return true;
+    return false;
+}
+
 void oneOf(const Json& obj, const char* key, const std::string& w,
            std::initializer_list<const char*> names) {
-    const Json* v = obj.is_object() && obj.contains(key) ? &obj[key] : nullptr;
-    if (v == nullptr) return;  // left out (a null given is none of them)
-    std::string known;
-    for (const char* n : names) {
-        if (v->is_string() && *v == n) return;
-        known += std::string(known.empty() ? "" : ", ") + n;
-    }
-    emucommon::fail(at(w, key), "expected one of " + known);
+    const std::string expected = oneOfText(names);
+    const Json* v = emucommon::fieldValue(obj, key, w, FieldKind::Text, expected.c_str());
+    if (v != nullptr && !named(*v, names)) emucommon::fail(at(w, key), expected);
 }
 
 // An object of the description, or an entry of one of its lists.
@@ -128,10 +141,12 @@ void part(const Json& obj, const char* key, const std::string& w) {
 // A text of known names or a number from 0 to hi.
 void nameOrNumber(const Json& obj, const char* key, const std::string& w,
                   std::initializer_list<const char*> names, int64_t hi) {
-    const Json* v = emucommon::member(obj, key);
-    if (v == nullptr || v->is_string()) {
-        int64_t n = 0;
-        if (v == nullptr || !emucommon::wholeNumber(*v, n)) return oneOf(obj, key, w, names);
+    const std::string expected = oneOfText(names);
+    const Json* v = emucommon::fieldValue(obj, key, w, FieldKind::Text, expected.c_str());
+    if (v == nullptr) return;
+    if (int64_t n = 0; v->is_string() && !emucommon::wholeNumber(*v, n)) {
+        if (!named(*v, names)) emucommon::fail(at(w, key), expected);
+        return;
     }
     emucommon::integer(*v, at(w, key), 0, hi);
 }
@@ -147,6 +162,9 @@ void checkDeviceFields(const Json& device, const std::string& wd) {
     texts(device, wd, {"vendor", "model", "revision", "serial", "fru"});
     nameOrNumber(device, "type", wd, {"disk", "tape", "enclosure", "cdrom"}, 31);
     switches(device, wd, {"pfa", "pfa_supported", "cache_off", "mbr"});
+    // What the controller was told of the drive: blocked, failed (true,
+    // kept until the description is edited).
+    for (const char* k : {"blocked", "failed"}) emucommon::flag(device, k, wd, false);
     const Json* nr = emucommon::member(device, "not_ready");
     if (nr != nullptr && (!nr->is_array() || nr->size() != 2))
         emucommon::fail(at(wd, "not_ready"), "expected [key, asc]");
@@ -161,12 +179,19 @@ void checkDeviceFields(const Json& device, const std::string& wd) {
     switches(*safte, ws, {"celsius"});
     for (const char* k : {"slot_ids", "temperatures", "slot_status"})
         byteList(*safte, k, ws, kByte);
+    // What the library wrote to the processor: the last slot status page (its
+    // bytes), and each slot's identify request (true: on).
+    emucommon::hexText(*safte, "written_slot_status", ws);
+    const Json& identify = emucommon::objectOrEmpty(*safte, "identify", ws);
+    for (auto it = identify.begin(); it != identify.end(); ++it)
+        emucommon::flag(identify, it.key().c_str(), at(ws, "identify"), false);
 }
 
 void checkArrayFields(const Json& array, const std::string& wa) {
     object(array, wa);
     oneOf(array, "raid", wa, {"raid0", "raid1", "raid10", "single", "spare"});
     texts(array, wa, {"name", "os_device"});
+    emucommon::flag(array, "blocked", wa, false);  // its I/O held (true)
     emucommon::hexText(array, "metadata", wa);
     const Json& members = emucommon::arrayOrEmpty(array, "members", wa);
     for (size_t m = 0; m < members.size(); ++m) {
@@ -185,8 +210,6 @@ void checkArrayFields(const Json& array, const std::string& wa) {
     part(array, "task", wa);
     const Json& task = partOf(array, "task");
     // A task's kind is its name, or the function code the page carries.
-    if (task.is_object() && task.contains("kind") && task["kind"].is_null())
-        emucommon::fail(at(at(wa, "task"), "kind"), "expected one of verify, rebuild, init");
     nameOrNumber(task, "kind", at(wa, "task"), {"verify", "rebuild", "init"}, kByte);
     numberList(task, "rebuild", at(wa, "task"), 4, 0, kWord16);
 }
@@ -279,7 +302,11 @@ void checkDevices(const Json& channel, const std::string& wc) {
         checkNumbers(safte, at(wd, "safte"), kSafteNumbers);
         // The lock and the speaker are switches: true and false stand for them.
         for (const char* k : {"door_lock", "speaker"})
-            if (const Json* v = emucommon::member(safte, k); v != nullptr && !v->is_boolean())
+            if (const Json* v = safte.is_object() ? emucommon::fieldValue(safte, k, at(wd, "safte"),
+                                                                          FieldKind::Number,
+                                                                          "expected an integer")
+                                                  : nullptr;
+                v != nullptr && !v->is_boolean())
                 emucommon::integer(*v, at(at(wd, "safte"), k), 0, kByte);
         const int64_t id = emucommon::numberOr(device, "id", 0);
         if (device.is_object() && !ids.insert(id).second)

@@ -79,6 +79,11 @@ void writePath(uint8_t* record52, const Bytes& bytes);
 // Views of the description.
 enum class Raid { Raid0, Raid1, Raid10, Single, Spare, Other };
 Raid raidOf(const Json& array);
+// The function code of an array's task, as its device function page
+// carries it: 1 verify, 2 rebuild, 3 init, 4 another; one given as a
+// number is taken as it stands.
+constexpr int kTaskVerify = 1, kTaskRebuild = 2, kTaskInit = 3, kTaskOther = 4;
+int taskKind(const Json& task);
 // SCSI peripheral type: 0 disk, 1 tape, 3 enclosure, 5 CD-ROM.
 int peripheralType(const Json& device);
 // False for an enclosure described with "safte": false.

@@ -39,6 +39,16 @@ int peripheralType(const Json& device) {
     throw std::runtime_error("type: unknown device type " + s);
 }
 
+int taskKind(const Json& task) {
+    if (int64_t n = 0; task.contains("kind") && emucommon::wholeNumber(task["kind"], n))
+        return static_cast<int>(n);
+    const std::string k = str(task, "kind", "other");
+    return k == "verify"    ? kTaskVerify
+           : k == "rebuild" ? kTaskRebuild
+           : k == "init"    ? kTaskInit
+                            : kTaskOther;
+}
+
 namespace {
 
 int memberState(const Json& member) {
@@ -429,14 +439,7 @@ Bytes deviceFunctionPage(const Json& array) {
     Bytes p(kPageSize, 0);
     if (!array.contains("task") || array["task"].is_null()) return p;
     const Json& t = array["task"];
-    int kind = 4;
-    if (int64_t n = 0; t.contains("kind") && emucommon::wholeNumber(t["kind"], n)) {
-        kind = static_cast<int>(n);
-    } else {
-        const std::string k = str(t, "kind", "other");
-        kind = k == "verify" ? 1 : k == "rebuild" ? 2 : k == "init" ? 3 : 4;
-    }
-    p[0] = static_cast<uint8_t>(kind);
+    p[0] = static_cast<uint8_t>(taskKind(t));
     p[1] = static_cast<uint8_t>(num(t, "priority", 0));
     put32(p.data() + 4, static_cast<uint32_t>(num(t, "total", 0)));
     put32(p.data() + 8, static_cast<uint32_t>(num(t, "done", 0)));

@@ -26,12 +26,12 @@ void endRebuild(Json& adapter, Json& array) {
 }
 
 void finish(Json& adapter, Json& array, int slot) {
-    const std::string kind = str(array["task"], "kind");
+    const int kind = taskKind(array["task"]);
     int code = kZeroCompleted;
-    if (kind == "rebuild") {
+    if (kind == kTaskRebuild) {
         endRebuild(adapter, array);
         code = kRecreateCompleted;
-    } else if (kind == "verify") {
+    } else if (kind == kTaskVerify) {
         code = kVerifyCompleted;
     }
     array.erase("task");
@@ -60,7 +60,7 @@ void advanceTasks(Json& adapter, int64_t nowMs, bool& changed) {
         Json& t = array["task"];
         const int64_t step = num(t, "step", 0), interval = num(t, "interval_ms", 1000);
         if (step <= 0 || interval <= 0) continue;
-        const int64_t last = t.value("last_ms", int64_t{-1});
+        const int64_t last = num(t, "last_ms", -1);
         if (last < 0 || last > nowMs) {
             t["last_ms"] = nowMs;
             changed = true;

@@ -81,4 +81,24 @@ TEST(DrovanTasks, AVerifyEndsWithItsCompletionAndChangesNoMember) {
     EXPECT_EQ(a["events"][0]["code"], 20);  // verify completed
 }
 
+// A task given by the function code its page carries (the load takes one)
+// ends as the task of that name, and the time it last moved on may be
+// written as text, as every number of the description.
+TEST(DrovanTasks, ATaskGivenByItsFunctionCodeEndsAsItsKind) {
+    const struct {
+        Json kind;
+        int completion;
+    } rows[] = {{2, 17}, {"0x2", 17}, {1, 20}, {3, 26}};
+    for (const auto& row : rows) {
+        Json a = adapterWith(
+            {{"kind", row.kind}, {"total", 100}, {"done", 0}, {"step", 100}, {"last_ms", "0"}});
+        bool changed = false;
+        drovanemu::advanceTasks(a, 1000, changed);
+        EXPECT_FALSE(a["arrays"][0].contains("task")) << row.kind;
+        ASSERT_EQ(a["events"].size(), 1u) << row.kind;
+        EXPECT_EQ(a["events"][0]["code"], row.completion) << row.kind;
+        EXPECT_EQ(a["arrays"][0]["members"][1].contains("state"), row.completion != 17) << row.kind;
+    }
+}
+
 }  // namespace
