@@ -84,7 +84,9 @@ bool clusterMessage(FibRequest& f) {
     switch (sub) {
         case kNotify: {
             Json& c = cluster(f);
-            c["notifications"] = c.value("notifications", 0) + 1;
+            // A 32-bit count, given as a number or as text.
+            c["notifications"] =
+                static_cast<uint32_t>(emucommon::numberOr(c, "notifications", 0) + 1);
             c["last_notification"] = rd32(p);
             break;
         }

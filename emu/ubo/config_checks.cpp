@@ -81,6 +81,7 @@ void checkConfig(const Json& adapter, int host, const std::string& where) {
                "the backing containers come back to the snapshot: ");
     }
     checkDescribed(adapter, where);
+    checkSections(adapter, where);
 }
 
 }  // namespace uboemu

@@ -145,6 +145,10 @@ void checkConfig(const Json& adapter, int host, const std::string& where);
 // Checks the fields of what the firmware reports beyond the configuration
 // (emu/ubo/described_fields.cpp); part of checkConfig.
 void checkDescribed(const Json& adapter, const std::string& where);
+// Checks the adapter's sections beyond the configuration: its settings, NVRAM,
+// cluster, boot parameters, soft errors, profile, cache and service replies
+// (emu/ubo/section_checks.cpp); part of checkConfig.
+void checkSections(const Json& adapter, const std::string& where);
 // The adapter's serial number, which deriving its model reads: checked first.
 void checkSerial(const Json& adapter, const std::string& where);
 

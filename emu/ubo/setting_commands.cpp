@@ -274,7 +274,8 @@ int takeABreakPoint(FibRequest& f) {
     f.req.changed = true;
     Json& info = f.req.sc.adapterDoc(f.req.adapter)["settings"];
     if (info.is_null()) info = Json::object();  // the adapter's first setting
-    info["break_points"] = info.value("break_points", 0) + 1;
+    // A 32-bit count, given as a number or as text.
+    info["break_points"] = static_cast<uint32_t>(emucommon::numberOr(info, "break_points", 0) + 1);
     return 0;
 }
 

@@ -87,6 +87,24 @@ TEST_F(ClusterMessageTest, AttachListAndNotifications) {
     EXPECT_EQ(OrvDiskSetNotify(0, kDsNotifyChange), ORV_STS_INVALID_HANDLE);
 }
 
+// The adapter counts the notifications in a 32-bit word, which the scenario
+// may give as text.
+TEST_F(ClusterMessageTest, NotificationsAreCountedInAWord) {
+    const struct {
+        const char* given;
+        uint32_t after;
+    } rows[] = {{"\"0x10\"", 17}, {"4294967295", 0}};
+    for (const auto& row : rows) {
+        load(std::string(R"({"ubo": {"adapters": [{"host": 0, "cluster": {"notifications": )") +
+             row.given + "}}]}}");
+        ORV_HANDLE h = 0;
+        ASSERT_EQ(open(L"ubo0", ORV_ACC_READ_WRITE, &h), ORV_STS_OK);
+        EXPECT_EQ(OrvDiskSetNotify(h, kDsNotifyChange), ORV_STS_OK);
+        EXPECT_EQ(cluster(0)["notifications"], row.after) << row.given;
+        closeNow(h);
+    }
+}
+
 TEST_F(ClusterMessageTest, ArbitrationHoldsASetUntilReleased) {
     ORV_HANDLE h = openWithSets(1);
     ORV_DISKSET_ID ids[kDiskSetListMax] = {};
