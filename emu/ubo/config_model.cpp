@@ -122,13 +122,14 @@ void readSets(const Json& a, const std::string& where, ConfigModel& m) {
         // A set over disks of shared and of private channels ("mixed")
         // carries neither the shared nor the private bit, but 0x10.
         uint32_t sharing = 0x04;
-        if (const Json* v = member(s, "shared"); v != nullptr && v->is_string()) {
-            if (v->get<std::string>() != "mixed")
-                fail(at(w, "shared"), "expected true, false or \"mixed\"");
+        const Json* shared =
+            fieldValue(s, "shared", w, FieldKind::Flag, "expected true, false or \"mixed\"");
+        if (shared != nullptr && !shared->is_boolean() && *shared != "mixed")
+            fail(at(w, "shared"), "expected true, false or \"mixed\"");
+        if (shared != nullptr && shared->is_string())
             sharing = 0x10;
-        } else if (!flag(s, "shared", w, true)) {
+        else if (shared != nullptr && !shared->get<bool>())
             sharing = 0x08;
-        }
         d.state = sharing | (flag(s, "attached", w, true) ? 0x20u : 0);
         d.attributes =
             (flag(s, "spare", w, false) ? 1u : 0) | (flag(s, "os_managed", w, false) ? 2u : 0);

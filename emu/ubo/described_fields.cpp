@@ -21,21 +21,38 @@ void checkNumber(const Json& obj, const char* key, const std::string& w, int64_t
 }
 
 // A field a request reads as it stands is given a value or left out: null
-// is no value of the kind `expected` names.
-void notNull(const Json& obj, const char* key, const std::string& w, const char* expected) {
-    if (!obj.is_object()) return;
-    if (auto v = obj.find(key); v != obj.end() && v->is_null()) fail(at(w, key), expected);
+// is no value of the kind `expected` names. The value, or nullptr when the
+// field is left out.
+const Json* given(const Json& obj, const char* key, const std::string& w, FieldKind kind,
+                  const char* expected) {
+    const Json* v = fieldValue(obj, key, w, kind, expected);
+    if (obj.is_object())
+        if (auto it = obj.find(key); it != obj.end() && it->is_null()) fail(at(w, key), expected);
+    return v;
 }
 
 // The fields of a table, none of them null.
 void givenNumbers(const Json& obj, const std::string& w, std::span<const NumberField> fields) {
-    for (const NumberField& f : fields) notNull(obj, f.key, w, "expected an integer");
+    for (const NumberField& f : fields)
+        given(obj, f.key, w, FieldKind::Number, "expected an integer");
     checkNumbers(obj, w, fields);
 }
 
+// A switch read as true or false, or as a number (0 is off) within lo..hi.
+void givenSwitch(const Json& obj, const char* key, const std::string& w, int64_t lo, int64_t hi) {
+    if (const Json* v = given(obj, key, w, FieldKind::Word, "expected true, false or an integer");
+        v != nullptr && !v->is_boolean())
+        integer(*v, at(w, key), lo, hi);
+}
+
+// A list of 32-bit words, each answered as it stands.
+void words(const Json& obj, const char* key, const std::string& where) {
+    const Json& list = arrayOrEmpty(obj, key, where);
+    for (size_t k = 0; k < list.size(); ++k) integer(list[k], at(at(where, key), k), 0, UINT32_MAX);
+}
+
 void revision(const Json& info, const char* key, const std::string& where) {
-    notNull(info, key, where, "expected an object");
-    const Json* r = member(info, key);
+    const Json* r = given(info, key, where, FieldKind::Object, "expected an object");
     if (r == nullptr) return;
     const std::string w = at(where, key);
     if (!r->is_object()) fail(w, "expected an object");
@@ -95,17 +112,11 @@ constexpr NumberField kInfoNumbers[] = {
 
 // The switches of `info`: true or false, or a number (0 is off).
 constexpr const char* kInfoSwitches[] = {
-    "accepts_library",
-    "paused",
-    "alarm_on",
-    "alarm_sound",
-    "long_bus_info",
-    "old_create",
-    "old_container_info",
-    "device_switch",
-    "short_device_info",
-    "scsi_host_unknown",
-    "release_changes_config",
+    "accepts_library",   "paused",
+    "alarm_sound",       "long_bus_info",
+    "old_create",        "old_container_info",
+    "device_switch",     "short_device_info",
+    "scsi_host_unknown", "release_changes_config",
 };
 
 void checkInfo(const Json& adapter, const std::string& where) {
@@ -113,16 +124,31 @@ void checkInfo(const Json& adapter, const std::string& where) {
     if (info == nullptr || !info->is_object()) return;
     const std::string w = at(where, "info");
     givenNumbers(*info, w, kInfoNumbers);
-    for (const char* k : kInfoSwitches) {
-        notNull(*info, k, w, "expected true, false or an integer");
-        if (const Json* v = member(*info, k); v != nullptr && !v->is_boolean())
-            integer(*v, at(w, k), 0, UINT32_MAX);
-    }
+    for (const char* k : kInfoSwitches) givenSwitch(*info, k, w, 0, UINT32_MAX);
+    // Sounding the alarm reads whether it is enabled as true or false only.
+    flag(*info, "alarm_on", w, false);
+    // The tone it was last sounded with, a word of the request.
+    integer(*info, "alarm_tone", w, 0, 0, UINT32_MAX);
     for (const char* r : {"firmware_revision", "hardware_revision", "bios_revision"})
         revision(*info, r, w);
     // The supplement's model text, which also says the adapter has one.
-    notNull(*info, "model", w, "expected a text");
+    given(*info, "model", w, FieldKind::Text, "expected a text");
     textWithoutNul(*info, "model", w);
+    // Per bus, the bytes the bus information reports: the adapter's own
+    // SCSI id, the interface kind, the transfer code and the bus word.
+    const Json& channels = arrayOrEmpty(*info, "channels", w);
+    for (size_t b = 0; b < channels.size(); ++b) {
+        const std::string wb = at(at(w, "channels"), b);
+        if (!channels[b].is_object()) fail(wb, "expected an object");
+        givenNumbers(channels[b], wb,
+                     std::initializer_list<NumberField>{{"host_id", 0, 255},
+                                                        {"interface", 0, 255},
+                                                        {"transfer", 0, 255},
+                                                        {"word", 0, 255}});
+    }
+    // Each bus's shared-channel id, a word of the cluster's node record
+    // (255: not shared).
+    words(*info, "shared_channels", w);
 }
 
 // The adapter's place on the PCI bus and its identity there.
@@ -180,10 +206,20 @@ constexpr NumberField kSelfTestNumbers[] = {
 };
 constexpr int64_t kHighestContainer = 255;
 
-// A list of 32-bit words, each answered as it stands.
-void words(const Json& obj, const char* key, const std::string& where) {
-    const Json& list = arrayOrEmpty(obj, key, where);
-    for (size_t k = 0; k < list.size(); ++k) integer(list[k], at(at(where, key), k), 0, UINT32_MAX);
+// What a raw SCSI request to a drive or SCSI device answers: the
+// firmware's status for a device it cannot reach, the bytes of RECEIVE
+// DIAGNOSTIC RESULTS and of the informational-exceptions page, and its
+// self-test.
+void checkRawSrbFields(const Json& device, const std::string& w) {
+    checkNumber(device, "firmware_status", w, 0, UINT32_MAX);
+    bytes(device, "diagnostic", w);
+    bytes(device, "log_2f", w);
+    const Json& test = objectOrEmpty(device, "self_test", w);
+    const std::string wt = at(w, "self_test");
+    bytes(test, "page", wt);
+    for (const char* k : {"supported", "running", "failed", "hardware_error"})
+        flag(test, k, wt, false);
+    checkNumbers(test, wt, kSelfTestNumbers);
 }
 
 void checkDisks(const Json& adapter, const std::string& where) {
@@ -194,18 +230,12 @@ void checkDisks(const Json& adapter, const std::string& where) {
             checkNumbers(disks[i], w, kDiskNumbers);
             // Its inquiry texts: a raw INQUIRY reads them as they stand.
             for (const char* k : {"vendor", "model", "revision"}) {
-                notNull(disks[i], k, w, "expected a text");
+                given(disks[i], k, w, FieldKind::Text, "expected a text");
                 textWithoutNul(disks[i], k, w);
             }
-            for (const char* k : {"unreadable", "mbr_unreadable", "failover_busy"})
+            for (const char* k : {"unreadable", "mbr_unreadable", "failover_busy", "failed"})
                 flag(disks[i], k, w, false);
             hexText(disks[i], "sw_sector", w);
-            const Json& test = objectOrEmpty(disks[i], "self_test", w);
-            const std::string wt = at(w, "self_test");
-            bytes(test, "page", wt);
-            for (const char* k : {"supported", "running", "failed", "hardware_error"})
-                flag(test, k, wt, false);
-            checkNumbers(test, wt, kSelfTestNumbers);
             checkNumbers(objectOrEmpty(disks[i], "smart_page", w), at(w, "smart_page"),
                          kSmartPageNumbers);
             // A hot spare for one container (its number) or for all.
@@ -252,6 +282,9 @@ void checkContainerFields(const Json& adapter, const std::string& where) {
         checkNumber(cs[i], "number", w, 0, UINT32_MAX);
         text(cs[i], "disk", w);
         flag(cs[i], "left_behind", w, false);
+        // The words kept as they were set: the I/O delay and the user flags.
+        checkNumber(cs[i], "io_delay", w, 0, UINT32_MAX);
+        checkNumber(cs[i], "user_flags", w, 0, UINT32_MAX);
         for (const char* k : {"target", "lun", "open", "deleted", "host_deleted"})
             if (const Json* v = fieldValue(cs[i], k, w, FieldKind::Word, "expected an integer");
                 v != nullptr && !v->is_boolean())
@@ -267,10 +300,19 @@ void checkFaultFields(const Json& adapter, const std::string& where) {
         const Json* type = e.is_object() ? member(e, "type") : nullptr;
         const std::string w = at(at(where, "faults"), i);
         if (type != nullptr && *type == "firmware_reply") {
+            // The service it answers for: a name, or a VM number in a word.
+            int64_t vm = 0;
+            if (const Json* v = given(e, "vm", w, FieldKind::Text,
+                                      "expected container, ioctl, enclosure or a number");
+                v != nullptr && v->is_number())
+                if (const std::string p = numberProblem(*v, 0, UINT32_MAX, vm); !p.empty())
+                    fail(at(w, "vm"), p);
             for (const char* k : {"sub", "status", "reply"})
-                notNull(e, k, w, "expected an integer");
+                given(e, k, w, FieldKind::Number, "expected an integer");
             checkFirmwareReply(e, w);
         }
+        // The status a refused cluster command answers with.
+        if (type != nullptr && *type == "cluster") checkNumber(e, "status", w, 0, 0xFFFF);
         // The reply words of a container command.
         if (type != nullptr && *type == "reply")
             givenNumbers(e, w,
@@ -300,7 +342,20 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
              {"temperature_abnormal", "alarm", "offline", "information_fails", "whole_page"})
             flag(e, k, w, false);
         flag(e, "speaker", w, true);
-        if (e.contains("id")) word64(e["id"], at(w, "id"));
+        if (const Json* id = given(e, "id", w, FieldKind::Word, "expected an integer"))
+            word64(*id, at(w, "id"));
+        // Its address and identity texts in the information reply.
+        for (const char* k : {"bus", "target", "lun"}) checkNumber(e, k, w, 0, 255);
+        for (const char* k : {"vendor", "product", "firmware"}) textWithoutNul(e, k, w);
+        flag(e, "identify", w, false);
+        // What a buffer-mode read answers: the page's bytes, or that many
+        // bytes counting up (a page, at most 65,535 bytes).
+        bytes(e, "page", w);
+        checkNumber(e, "page_bytes", w, 0, UINT16_MAX);
+        // The counts a processor claims beyond its status page.
+        const Json& claims = objectOrEmpty(e, "claims", w);
+        for (const char* k : {"fans", "power_supplies", "slots", "doors", "temperatures"})
+            checkNumber(claims, k, at(w, "claims"), 0, UINT32_MAX);
         for (const char* k : {"uptime", "power_cycles", "threshold", "interval"})
             checkNumber(e, k, w, 0, UINT32_MAX);
         const Json& temps = arrayOrEmpty(e, "temperatures", w);
@@ -317,12 +372,17 @@ void checkEnclosures(const Json& adapter, const std::string& where) {
             for (size_t k = 0; k < elements.size(); ++k)
                 checkNumber(elements[k], "state", at(at(w, list), k), 0, 255);
         }
+        // A fan's speed as it was set: 0 (off) to 4.
+        const Json& fans = arrayOrEmpty(e, "fans", w);
+        for (size_t k = 0; k < fans.size(); ++k)
+            checkNumber(fans[k], "speed", at(at(w, "fans"), k), 0, 4);
         const Json& slots = arrayOrEmpty(e, "slots", w);
         for (size_t k = 0; k < slots.size(); ++k) {
             const std::string ws = at(at(w, "slots"), k);
             for (const char* b : {"bus", "target", "lun"}) checkNumber(slots[k], b, ws, 0, 255);
             checkNumber(slots[k], "insertions", ws, 0, UINT16_MAX);
             checkNumber(slots[k], "state", ws, 0, UINT32_MAX);
+            flag(slots[k], "identify", ws, false);
         }
     }
 }
@@ -333,6 +393,24 @@ constexpr NumberField kTaskNumbers[] = {
     {"specific1", 0, UINT32_MAX}, {"specific2", 0, UINT32_MAX},   {"interval_ms", 0, UINT32_MAX},
     {"step", 0, UINT32_MAX},
 };
+
+// When a running job last moved on (-1: not yet), a JSON number as the
+// emulator writes it; and the rebuild onto a hot spare that a finished job
+// settles: the container member it replaces and the drive that takes its
+// place.
+void checkTaskProgress(const Json& t, const std::string& w, size_t disks) {
+    if (const Json* v = given(t, "last_ms", w, FieldKind::Number, "expected an integer");
+        v != nullptr && !v->is_number() && !numberAsWritten(*v))
+        fail(at(w, "last_ms"), "expected a JSON number");
+    integer(t, "last_ms", w, -1, -1, INT64_MAX);
+    const Json* f = given(t, "failover", w, FieldKind::Object, "expected an object");
+    if (f == nullptr) return;
+    const std::string wf = at(w, "failover");
+    if (!f->is_object()) fail(wf, "expected an object");
+    checkNumber(*f, "member", wf, 0, UINT32_MAX);
+    if (member(*f, "disk") && disks == 0) fail(at(wf, "disk"), "the adapter has no disks");
+    checkNumber(*f, "disk", wf, 0, static_cast<int64_t>(disks) - 1);
+}
 
 void checkTasks(const Json& adapter, const std::string& where) {
     const Json& tasks = arrayOrEmpty(adapter, "tasks", where);
@@ -353,6 +431,7 @@ void checkTasks(const Json& adapter, const std::string& where) {
                     {"bus", 0, UINT32_MAX}, {"target", 0, UINT32_MAX}, {"lun", 0, UINT32_MAX}});
         }
         checkTaskNames(t, w);
+        checkTaskProgress(t, w, arrayOrEmpty(adapter, "disks", where).size());
         if (!member(t, "id")) continue;
         const int64_t id = integer(t, "id", w, 0, 0, UINT32_MAX);
         if (!ids.insert(id).second) fail(at(w, "id"), "id " + std::to_string(id) + " used twice");
@@ -392,7 +471,10 @@ void checkScsiDevices(const Json& adapter, const std::string& where) {
     const Json& disks = arrayOrEmpty(adapter, "disks", where);
     for (size_t i = 0; i < disks.size(); ++i) {
         checkNotReady(disks[i], at(at(where, "disks"), i));
-        if (disks[i].is_object()) checkDeviceReports(disks[i], at(at(where, "disks"), i));
+        if (disks[i].is_object()) {
+            checkDeviceReports(disks[i], at(at(where, "disks"), i));
+            checkRawSrbFields(disks[i], at(at(where, "disks"), i));
+        }
     }
     const Json& devices = arrayOrEmpty(adapter, "scsi_devices", where);
     for (size_t i = 0; i < devices.size(); ++i) {
@@ -401,10 +483,14 @@ void checkScsiDevices(const Json& adapter, const std::string& where) {
         if (!d.is_object()) fail(w, "expected an object");
         for (const char* k : {"bus", "target", "lun"}) checkNumber(d, k, w, 0, 255);
         checkNumber(d, "luns", w, 0, 8);
+        // What READ CAPACITY answers.
+        checkNumber(d, "capacity", w, 0, UINT32_MAX);
+        checkNumber(d, "block_size", w, 1, UINT32_MAX);
         text(d, "type", w);
         for (const char* k : {"vendor", "model", "revision"}) textWithoutNul(d, k, w);
         checkNotReady(d, w);
         checkDeviceReports(d, w);
+        checkRawSrbFields(d, w);
     }
 }
 
@@ -445,11 +531,10 @@ void checkBattery(const Json& adapter, const std::string& where) {
                 fieldValue(b, k, w, FieldKind::Word, "expected true, false or an integer");
             v != nullptr && !v->is_boolean())
             word64(*v, at(w, k));
-    for (const NumberField& f : kBatteryNumbers) {
-        notNull(b, f.key, w, "expected an integer");
-        if (const Json* v = member(b, f.key); v != nullptr && !v->is_boolean())
-            integer(*v, at(w, f.key), f.lo, f.hi);
-    }
+    for (const NumberField& f : kBatteryNumbers)
+        if (const Json* v = given(b, f.key, w, FieldKind::Number, "expected an integer");
+            v == nullptr || !v->is_boolean())
+            integer(b, f.key, w, 0, f.lo, f.hi);
 }
 
 }  // namespace
@@ -475,8 +560,8 @@ void checkSerial(const Json& adapter, const std::string& where) {
     const Json* info = member(adapter, "info");
     if (info == nullptr || !info->is_object()) return;
     const std::string w = at(where, "info");
-    notNull(*info, "serial", w, "expected an integer");
-    if (const Json* v = member(*info, "serial")) word64(*v, at(w, "serial"));
+    if (const Json* v = given(*info, "serial", w, FieldKind::Word, "expected an integer"))
+        word64(*v, at(w, "serial"));
 }
 
 }  // namespace uboemu
