@@ -240,7 +240,10 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         const Json& c = cs[i];
         if (!c.is_object()) fail(w, "expected an object");
         if (!c.contains("type")) continue;  // known to the host only
-        if (flag(c, "deleted", w, false)) continue;
+        // A deleted container is no longer the adapter's, yet it stays in
+        // the list as written: its fields are held to the same rules.
+        const bool deleted = flag(c, "deleted", w, false);
+        std::vector<uint32_t> passedOver;
         Container k;
         k.docIndex = i;
         k.number = u32(c, "number", w, 0, 255);
@@ -260,7 +263,8 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         k.recordKind = u32(c, "record_kind", w, k.kind->infoKind);
         readCreated(c, w, k);
         readStates(c, w, k);
-        readMembers(c, w, m, k, next);
+        readMembers(c, w, m, k, deleted ? (passedOver = next) : next);
+        if (deleted) continue;
         if (m.container(k.number) != nullptr) fail(at(w, "number"), "used twice");
         m.containers.push_back(std::move(k));
     }

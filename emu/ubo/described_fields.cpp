@@ -165,7 +165,17 @@ void checkPci(const Json& adapter, const std::string& where) {
 }
 
 void checkFlash(const Json& adapter, const std::string& where) {
-    checkNumber(objectOrEmpty(adapter, "flash", where), "images", at(where, "flash"), 1, 2);
+    const Json& flash = objectOrEmpty(adapter, "flash", where);
+    const std::string w = at(where, "flash");
+    checkNumber(flash, "images", w, 1, 2);
+    // The firmware image's directory: whether it has one (true, false or a
+    // number), its build word and the OEM byte of its component.
+    checkNumber(flash, "build", w, 0, UINT32_MAX);
+    checkNumber(flash, "oem_id", w, 0, 255);
+    if (const Json* v = fieldValue(flash, "directory", w, FieldKind::Word,
+                                   "expected true, false or an integer");
+        v != nullptr && !v->is_boolean())
+        word64(*v, at(w, "directory"));
 }
 
 // A list of byte values, each a JSON number 0 to 255.
@@ -233,7 +243,8 @@ void checkDisks(const Json& adapter, const std::string& where) {
                 given(disks[i], k, w, FieldKind::Text, "expected a text");
                 textWithoutNul(disks[i], k, w);
             }
-            for (const char* k : {"unreadable", "mbr_unreadable", "failover_busy", "failed"})
+            for (const char* k :
+                 {"unreadable", "mbr_unreadable", "failover_busy", "failed", "write_cache"})
                 flag(disks[i], k, w, false);
             hexText(disks[i], "sw_sector", w);
             checkNumbers(objectOrEmpty(disks[i], "smart_page", w), at(w, "smart_page"),
@@ -541,6 +552,7 @@ void checkBattery(const Json& adapter, const std::string& where) {
 
 void checkDescribed(const Json& adapter, const std::string& where) {
     words(adapter, "task_counts", where);
+    text(adapter, "diagnostic", where);  // "refused": the online self-diagnostic does not start
     flag(adapter, "task_counts_invalid", where, false);
     checkBattery(adapter, where);
     checkScsiDevices(adapter, where);

@@ -8,6 +8,7 @@
 // VM_Ioctl's object: a drive's cookie or the flash object).
 #include <string>
 
+#include "emu/common/field_reads.h"
 #include "emu/ubo/core.h"
 #include "emu/ubo/fib.h"
 
@@ -48,7 +49,8 @@ void checkFirmwareReply(const Json& fault, const std::string& w) {
     if (serviceOf(fault) < 0) fail(at(w, "vm"), "expected container, ioctl, enclosure or a number");
     for (const char* k : {"sub", "status", "reply"})
         emucommon::integer(fault, k, w, 0, 0, UINT32_MAX);
-    if (const Json* ws = emucommon::member(fault, "words")) {
+    if (const Json* ws = emucommon::fieldValue(fault, "words", w, emucommon::FieldKind::Object,
+                                               "expected an object of word numbers")) {
         if (!ws->is_object()) fail(at(w, "words"), "expected an object of word numbers");
         for (const auto& [index, value] : ws->items()) {
             const std::string iw = at(w, "words") + "." + index;

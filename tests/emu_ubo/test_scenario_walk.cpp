@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,12 +47,15 @@ constexpr const char* kEveryPart = R"({
       {"host": 0,
        "info": {"type": 8, "board_oem": 2, "model": "UBO-2200S", "serial": 4660,
                 "container_count": 64, "paused": false, "scsi_method": 1,
+                "channels": [{"host_id": 7, "interface": 1, "transfer": 2, "word": 3}],
+                "shared_channels": [1],
                 "firmware_revision": {"major": 4, "minor": 1, "type": 4, "dash": 0, "build": 7420},
                 "hardware_revision": {"major": 1, "minor": 0, "type": 4, "dash": 0, "build": 1},
                 "bios_revision": {"major": 4, "minor": 1, "type": 4, "dash": 0, "build": 7420}},
        "pci": {"bus": 2, "slot": 4, "vendor": 4096, "device": 1, "sub_vendor": 1, "sub_device": 2},
        "battery": {"present": true, "voltage": 4000, "serial": 7},
-       "flash": {"images": 2},
+       "flash": {"images": 2, "build": 4700, "oem_id": 34, "directory": true},
+       "settings": {"nv0": [255, 0, 0, 0, 0, 0, 0, 0], "value1": 7},
        "config_age": 3, "task_counts": [1, 2], "task_counts_invalid": false,
        "disks": [
          {"bus": 0, "target": 0, "capacity": 2000000, "vendor": "QAZ", "model": "DISK",
@@ -71,7 +73,7 @@ constexpr const char* kEveryPart = R"({
                         "hardware_error": false, "progress": 0, "result": 0, "timestamp": 1,
                         "key": 0, "asc": 0, "ascq": 0},
           "failover": 1, "failover_busy": false, "unreadable": false, "mbr_unreadable": false,
-          "sw_sector": "00ff"},
+          "sw_sector": "00ff", "write_cache": true},
          {"bus": 0, "target": 1, "capacity": 2000000},
          {"bus": 0, "target": 2, "capacity": 2000000}],
        "missing_disks": [{"bus": 1, "target": 5, "forgotten": false}],
@@ -103,7 +105,8 @@ constexpr const char* kEveryPart = R"({
        "events": [{"event": "paused", "registrations": 2}, {"type": 20, "params": [1, 2]}],
        "faults": [{"type": "errno", "errno": "EIO", "count": 0},
                   {"type": "reply", "code": 83, "reply": 1},
-                  {"type": "firmware_reply", "code": 153, "sub": 1, "reply": 0},
+                  {"type": "firmware_reply", "code": 153, "sub": 1, "reply": 0,
+                   "words": {"5": 1}},
                   {"type": "srb", "code": 77, "srb_status": 132, "sense": [112]}]},
       {"host": 1, "disks": [{"bus": 0, "target": 0}]}]
   },
@@ -361,12 +364,72 @@ TEST(ScenarioWalk, EveryKeyTheRequestsReadIsOneTheLoadReads) {
     emucommon::setFieldReadsForTest({});
     // Keys of what is no field of the machine: a request's own words, a
     // record of the event store, what the trace prints.
-    const std::set<std::string> notFields = {};
-    // A key followed by `+` is the start of keys numbered after it ("nv" of
-    // "nv0" to "nv7").
-    const std::regex reads(
-        R"re((?:\.(?:value|find|contains|at|erase)\(\s*|\[\s*)"(\w+)"(\s*\+)?|)re"
-        R"re(\b(?:member|numberOr|deviceFlag|deviceNum)\([^;]*?,\s*"(\w+)")re");
+    const std::set<std::string> notFields = {// Names a reader falls back to, given as its default.
+                                             "ioctl", "moskev", "sata", "other", "raid0"};
+    // The calls a request reads a key of a document with: JSON's own, and
+    // the emulator's helpers that take the key (or a section and a key).
+    static const std::set<std::string> kReaders = {
+        "value",        "find",         "contains",  "at",           "erase",        "member",
+        "numberOr",     "deviceFlag",   "deviceNum", "num",          "number",       "has",
+        "field",        "adapterField", "infoField", "enclosureNum", "str",          "valueOf",
+        "batteryField", "srbField",     "deviceStr", "taskWord",     "settingField", "element",
+        "setting",      "section",      "wordOf",    "partOf",       "listOf"};
+    // Each key such a call is given as a whole argument ("flash" and
+    // "directory" of adapterField(a, "flash", "directory", 1)), and each key
+    // of `["key"]`; a key followed by `+` starts keys numbered after it ("nv"
+    // of "nv0" to "nv7").
+    auto keysRead = [&](const std::string& source) {
+        std::vector<std::pair<std::string, bool>> keys;
+        auto literalAt = [&](size_t i, size_t& end) {
+            while (i < source.size() && std::isspace(static_cast<unsigned char>(source[i]))) ++i;
+            if (i >= source.size() || source[i] != '"') return std::string();
+            end = source.find('"', i + 1);
+            const std::string key = source.substr(i + 1, end - i - 1);
+            const bool word = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+                return std::islower(static_cast<unsigned char>(c)) ||
+                       std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+            });
+            ++end;
+            return word ? key : std::string();
+        };
+        auto after = [&](size_t i) {
+            while (i < source.size() && std::isspace(static_cast<unsigned char>(source[i]))) ++i;
+            return i < source.size() ? source[i] : '\0';
+        };
+        for (size_t i = 0; i < source.size(); ++i) {
+            if (source[i] == '[') {
+                size_t end = 0;
+                const std::string key = literalAt(i + 1, end);
+                if (!key.empty() && (after(end) == ']' || after(end) == '+'))
+                    keys.emplace_back(key, after(end) == '+');
+                continue;
+            }
+            if (source[i] != '(' || i == 0) continue;
+            size_t b = i;
+            while (b > 0 && (std::isalnum(static_cast<unsigned char>(source[b - 1])) ||
+                             source[b - 1] == '_'))
+                --b;
+            if (!kReaders.count(source.substr(b, i - b))) continue;
+            // The call's arguments, to its closing parenthesis.
+            int depth = 0;
+            for (size_t j = i; j < source.size(); ++j) {
+                if (source[j] == '"') {
+                    j = source.find('"', j + 1);
+                    continue;
+                }
+                if (source[j] == '(') ++depth;
+                if (source[j] == ')' && --depth == 0) break;
+                if (depth == 1 && (source[j] == '(' || source[j] == ',')) {
+                    size_t end = 0;
+                    const std::string key = literalAt(j + 1, end);
+                    if (!key.empty() &&
+                        (after(end) == ',' || after(end) == ')' || after(end) == '+'))
+                        keys.emplace_back(key, after(end) == '+');
+                }
+            }
+        }
+        return keys;
+    };
     auto isLoaded = [&](const std::string& key, bool numbered) {
         if (!numbered) return loaded.count(key) > 0;
         for (auto it = loaded.lower_bound(key); it != loaded.end() && it->rfind(key, 0) == 0; ++it)
@@ -385,14 +448,10 @@ TEST(ScenarioWalk, EveryKeyTheRequestsReadIsOneTheLoadReads) {
         std::stringstream text;
         text << in.rdbuf();
         const std::string source = text.str();
-        for (auto m = std::sregex_iterator(source.begin(), source.end(), reads);
-             m != std::sregex_iterator(); ++m) {
-            const bool numbered = (*m)[2].matched;
-            const std::string key = (*m)[1].matched ? (*m)[1].str() : (*m)[3].str();
+        for (const auto& [key, numbered] : keysRead(source))
             EXPECT_TRUE(isLoaded(key, numbered) || notFields.count(key))
                 << e.path().filename().string() << ": \"" << key << (numbered ? "\"+N" : "\"")
                 << " is read by a request and by no load";
-        }
     }
     EXPECT_GT(files, 40u);
 }
