@@ -18,12 +18,12 @@ using namespace emucommon;
 
 namespace {
 
-constexpr int64_t kWord = UINT32_MAX;
+constexpr int64_t kHighestWord = UINT32_MAX;
 constexpr size_t kNvSlotBytes = 8;
 
 // The 32-bit words of the object at these keys.
 void words(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
-    for (const char* k : keys) integer(obj, k, w, 0, 0, kWord);
+    for (const char* k : keys) integer(obj, k, w, 0, 0, kHighestWord);
 }
 
 // A list whose entries are numbers within lo..hi.
@@ -81,7 +81,7 @@ void checkSettings(const Json& adapter, const std::string& where) {
     integer(s, "profiling", w, 0, 0, 1);  // 1 while the profiler runs
     arrayOrEmpty(s, "bus_resets", w);
     for (auto it = s.begin(); it != s.end(); ++it) {
-        if (numberedKey(it.key(), "value")) integer(s, it.key().c_str(), w, 0, 0, kWord);
+        if (numberedKey(it.key(), "value")) integer(s, it.key().c_str(), w, 0, 0, kHighestWord);
         if (numberedKey(it.key(), "nv")) nvSlot(s, it.key().c_str(), w);
     }
 }
@@ -152,14 +152,14 @@ void checkCache(const Json& adapter, const std::string& where) {
     const Json& c = objectOrEmpty(adapter, "cache", where);
     const std::string w = at(where, "cache");
     numbers(c, "dirty", w, 0, 4095);
-    numbers(c, "header", w, 0, kWord);
-    numbers(c, "global", w, INT32_MIN, kWord);
+    numbers(c, "header", w, 0, kHighestWord);
+    numbers(c, "global", w, INT32_MIN, kHighestWord);
     const Json& areas = arrayOrEmpty(c, "containers", w);
     for (size_t n = 0; n < areas.size(); ++n) {
         const std::string wa = at(at(w, "containers"), n);
         if (!areas[n].is_array()) fail(wa, "expected an array");
         for (size_t i = 0; i < areas[n].size(); ++i)
-            integer(areas[n][i], at(wa, i), INT32_MIN, kWord);
+            integer(areas[n][i], at(wa, i), INT32_MIN, kHighestWord);
     }
     words(c, w, {"read_size", "write_size"});
 }
