@@ -22,7 +22,7 @@ constexpr int64_t kHighestWord = UINT32_MAX;
 constexpr size_t kNvSlotBytes = 8;
 
 // The 32-bit words of the object at these keys.
-void words(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
+void wordFields(const Json& obj, const std::string& w, std::initializer_list<const char*> keys) {
     for (const char* k : keys) integer(obj, k, w, 0, 0, kHighestWord);
 }
 
@@ -76,8 +76,9 @@ void nvSlot(const Json& settings, const char* key, const std::string& w) {
 void checkSettings(const Json& adapter, const std::string& where) {
     const Json& s = objectOrEmpty(adapter, "settings", where);
     const std::string w = at(where, "settings");
-    words(s, w,
-          {"break_points", "failover_option", "moderation_timer", "moderation_count", "serial"});
+    wordFields(
+        s, w,
+        {"break_points", "failover_option", "moderation_timer", "moderation_count", "serial"});
     integer(s, "profiling", w, 0, 0, 1);  // 1 while the profiler runs
     arrayOrEmpty(s, "bus_resets", w);
     for (auto it = s.begin(); it != s.end(); ++it) {
@@ -94,7 +95,7 @@ void checkNvram(const Json& adapter, const std::string& where) {
     const std::string w = at(where, "nvram");
     text(nv, "state", w);
     text(nv, "battery", w);
-    words(nv, w, {"size", "size2"});
+    wordFields(nv, w, {"size", "size2"});
     if (const Json* busy =
             fieldValue(nv, "busy", w, FieldKind::Word, "expected true, false or an integer");
         busy != nullptr && !busy->is_boolean())
@@ -105,7 +106,7 @@ void checkNvram(const Json& adapter, const std::string& where) {
     texts(log, "current", wl);
     texts(log, "last", wl);
     text(log, "text", wl);
-    words(log, wl, {"start", "total", "piece"});
+    wordFields(log, wl, {"start", "total", "piece"});
 }
 
 // What the cluster messages left: the notifications' count and last code,
@@ -113,7 +114,7 @@ void checkNvram(const Json& adapter, const std::string& where) {
 void checkCluster(const Json& adapter, const std::string& where) {
     const Json& c = objectOrEmpty(adapter, "cluster", where);
     const std::string w = at(where, "cluster");
-    words(c, w, {"notifications", "last_notification"});
+    wordFields(c, w, {"notifications", "last_notification"});
     texts(c, "host_names", w);
     text(c, "host_name_device", w);
     texts(c, "arbitrated", w);
@@ -124,11 +125,11 @@ void checkCluster(const Json& adapter, const std::string& where) {
 void checkBootParameters(const Json& adapter, const std::string& where) {
     const Json& b = objectOrEmpty(adapter, "boot_parameters", where);
     const std::string w = at(where, "boot_parameters");
-    words(b, w, {"slots"});
+    wordFields(b, w, {"slots"});
     for (const char* table : {"common", "platform"})
         objects(b, table, w, [](const Json& p, const std::string& wp) {
             textWithoutNul(p, "name", wp);
-            words(p, wp, {"id", "value"});
+            wordFields(p, wp, {"id", "value"});
         });
 }
 
@@ -138,10 +139,10 @@ void checkBootParameters(const Json& adapter, const std::string& where) {
 void checkSoftErrors(const Json& adapter, const std::string& where) {
     const Json& s = objectOrEmpty(adapter, "soft_errors", where);
     const std::string w = at(where, "soft_errors");
-    words(s, w, {"mode", "reply_count"});
+    wordFields(s, w, {"mode", "reply_count"});
     objects(s, "drives", w, [](const Json& d, const std::string& wd) {
         for (const char* k : {"bus", "target", "lun", "flags"}) integer(d, k, wd, 0, -128, 255);
-        words(d, wd, {"key"});
+        wordFields(d, wd, {"key"});
     });
 }
 
@@ -161,7 +162,7 @@ void checkCache(const Json& adapter, const std::string& where) {
         for (size_t i = 0; i < areas[n].size(); ++i)
             integer(areas[n][i], at(wa, i), INT32_MIN, kHighestWord);
     }
-    words(c, w, {"read_size", "write_size"});
+    wordFields(c, w, {"read_size", "write_size"});
 }
 
 }  // namespace
@@ -175,10 +176,10 @@ void checkSections(const Json& adapter, const std::string& where) {
     checkCache(adapter, where);
     // The profiler's record, and the words two service requests answer (by
     // their codes) when the adapter gives them.
-    words(objectOrEmpty(adapter, "profile", where), at(where, "profile"),
-          {"count", "size", "address"});
+    wordFields(objectOrEmpty(adapter, "profile", where), at(where, "profile"),
+               {"count", "size", "address"});
     if (const Json& r = objectOrEmpty(adapter, "service_replies", where); !r.empty())
-        words(r, at(where, "service_replies"), {"108", "109"});
+        wordFields(r, at(where, "service_replies"), {"108", "109"});
 }
 
 }  // namespace uboemu
