@@ -41,7 +41,7 @@ constexpr const char* kWritten = R"({
      "faults": [{"type": "quiet", "opcode": 18}]}]}
 })";
 
-std::string load(const Json& doc) {
+std::string drovanLoad(const Json& doc) {
     try {
         uboemu::Scenario::compile(doc);
     } catch (const emucommon::ScenarioError& e) {
@@ -55,7 +55,7 @@ std::string load(const Json& doc) {
 TEST(DrovanLoadChecks, WhatTheEmulatorWritesLoadsAndEveryFieldOfItIsRead) {
     const Json doc = emucommon::parseScenario(kWritten);
     emucommon::FieldReadLog log;
-    ASSERT_EQ(load(doc), "");
+    ASSERT_EQ(drovanLoad(doc), "");
     std::vector<std::string> unread;
     for (const std::string& path : emucommon::fieldsNotRead(doc, log.paths()))
         if (path.rfind("drovan.", 0) == 0) unread.push_back(path);
@@ -127,11 +127,11 @@ TEST(DrovanLoadChecks, ValuesTheRequestsWouldNotReadAreRefusedAtTheirPath) {
          "drovan.adapters[0].arrays[0].task.last_ms: expected an integer"},
     };
     const Json base = emucommon::parseScenario(kWritten);
-    ASSERT_EQ(load(base), "");
+    ASSERT_EQ(drovanLoad(base), "");
     for (const auto& row : rows) {
         Json doc = base;
         doc[Json::json_pointer(row.pointer)] = Json::parse(row.value);
-        EXPECT_EQ(load(doc), row.error) << row.pointer << " = " << row.value;
+        EXPECT_EQ(drovanLoad(doc), row.error) << row.pointer << " = " << row.value;
     }
 }
 

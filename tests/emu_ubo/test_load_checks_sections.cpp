@@ -38,7 +38,7 @@ constexpr const char* kSections = R"({"ubo": {"adapters": [{"host": 0,
             "header": [0, 900], "read_size": 900, "write_size": 800},
   "service_replies": {"108": 77, "109": 5}}]}})";
 
-std::string load(const Json& doc) {
+std::string sectionLoad(const Json& doc) {
     try {
         uboemu::Scenario::compile(doc);
     } catch (const emucommon::ScenarioError& e) {
@@ -50,7 +50,7 @@ std::string load(const Json& doc) {
 }
 
 TEST(SectionLoadChecks, TheMachineWithEverySectionLoads) {
-    EXPECT_EQ(load(emucommon::parseScenario(kSections)), "");
+    EXPECT_EQ(sectionLoad(emucommon::parseScenario(kSections)), "");
 }
 
 TEST(SectionLoadChecks, FieldsAreRefusedAtTheirPath) {
@@ -115,7 +115,7 @@ TEST(SectionLoadChecks, FieldsAreRefusedAtTheirPath) {
         Json doc = base;
         doc[Json::json_pointer(std::string("/ubo/adapters/0") + row.pointer)] =
             Json::parse(row.value);
-        EXPECT_EQ(load(doc), adapter + row.error) << row.pointer << " = " << row.value;
+        EXPECT_EQ(sectionLoad(doc), adapter + row.error) << row.pointer << " = " << row.value;
     }
 }
 
@@ -128,7 +128,7 @@ TEST(SectionLoadChecks, KeysNoRequestAsksForAreKept) {
     a["settings"]["value"] = "kept";
     a["service_replies"]["110"] = "kept";
     a["nvram"]["note"] = nullptr;
-    EXPECT_EQ(load(doc), "");
+    EXPECT_EQ(sectionLoad(doc), "");
 }
 
 }  // namespace
