@@ -28,11 +28,17 @@ void writeSkipsAtExit() {
 // Whether get() was called (see started()).
 std::atomic<bool> g_started{false};
 
+std::atomic<bool> g_fieldsNotReadAllowed{false};  // see allowFieldsNotRead
+
 // The suite's check of a machine (see reloadCheckAsked): it loads, and every
 // field this family's sections give is one the load reads, and so checks,
 // rather than one a request alone reads as it stands. A field the suite
 // keeps for nothing to read is named `notes`.
 void checkEveryFieldRead(const Json& doc) {
+    if (g_fieldsNotReadAllowed) {  // loading it is all that is checked
+        Scenario::compile(doc);
+        return;
+    }
     emucommon::FieldReadLog log;
     Scenario::compile(doc);
     std::vector<std::string> unchecked;
@@ -163,7 +169,7 @@ void Core::load(bool throwOnError) {
     if (error.empty()) {
         try {
             Json doc = emucommon::parseScenario<Json>(text, emucommon::Family::Ubo);
-            if (checkReloads_) checkEveryFieldRead(doc);
+            if (checkReloads_ && !g_fieldsNotReadAllowed) checkEveryFieldRead(doc);
             sc_ = std::make_unique<Scenario>(Scenario::compile(std::move(doc)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
@@ -391,6 +397,10 @@ int64_t virtualOffsetMs() {
     Core& c = Core::get();
     std::lock_guard<std::recursive_mutex> g(c.mu);
     return c.offsetMs;
+}
+
+void allowFieldsNotRead() {
+    g_fieldsNotReadAllowed = true;
 }
 
 void resetForTest(const std::string& root) {

@@ -115,6 +115,10 @@ void printStartWarningsAtExit();
 // the virtual clock; the log keeps the requests' bytes again. Throws
 // emucommon::ScenarioError on an unusable file.
 void resetForTest(const std::string& root);
+// Input that is no machine of the suite's (a fuzzer's): from now on the
+// reload check (UBO_EMU_CHECK_RELOAD, resetForTest) lets a machine give
+// fields its load does not read, as a user's scenario may.
+void allowFieldsNotRead();
 // Replaces the scenario with this JSON text and writes it to the sandbox.
 // Throws emucommon::ScenarioError (the previous scenario stays) when unusable.
 void loadScenarioText(const std::string& json);

@@ -34,6 +34,7 @@ uint32_t openEach(uint32_t, ORV_ADAPTER_RECORD*, void* data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    uboemu::allowFieldsNotRead();  // a user's scenario may hold fields nothing reads
     ubofuzz::seam();
     const std::string file = ubofuzz::sandbox() + "/scenario.json";
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
