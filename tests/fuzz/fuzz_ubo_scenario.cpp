@@ -31,15 +31,29 @@ uint32_t openEach(uint32_t, ORV_ADAPTER_RECORD*, void* data) {
     return 1;
 }
 
+// Whether the sandbox's scenario file now holds these bytes.
+bool writeScenario(const std::string& file, const void* bytes, size_t size) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool written = fd >= 0 && ::write(fd, bytes, size) == ssize_t(size);
+    if (fd >= 0) ::close(fd);
+    return written;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uboemu::allowFieldsNotRead();  // a user's scenario may hold fields nothing reads
-    ubofuzz::seam();
     const std::string file = ubofuzz::sandbox() + "/scenario.json";
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ::write(fd, data, size) != ssize_t(size)) __builtin_trap();
-    ::close(fd);
+    // The sandbox may still hold an earlier run's last input, which the seam
+    // would load outside any input: it starts on the default machine instead
+    // (a sandbox not made yet holds nothing).
+    static const bool startsOnDefault = [&file] {
+        const std::string machine = uboemu::defaultScenarioText();
+        return writeScenario(file, machine.data(), machine.size());
+    }();
+    (void)startsOnDefault;
+    ubofuzz::seam();
+    if (!writeScenario(file, data, size)) __builtin_trap();
     try {
         uboemu::resetForTest(ubofuzz::sandbox());
     } catch (const emucommon::ScenarioError&) {
