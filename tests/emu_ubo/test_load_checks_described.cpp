@@ -12,6 +12,7 @@
 #include "emu/common/json_fields.h"
 #include "emu/common/scenario_json.h"
 #include "emu/ubo/scenario.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
 
 namespace {
 
@@ -49,19 +50,10 @@ constexpr const char* kDescribedMachine = R"({"ubo": {"adapters": [{
              {"type": "cluster", "code": 3, "status": 5}]
 }]}})";
 
-std::string describedLoad(const Json& doc) {
-    try {
-        uboemu::Scenario::compile(doc);
-    } catch (const emucommon::ScenarioError& e) {
-        return e.what();
-    }
-    return {};
-}
-
 TEST(DescribedLoadChecks, TheMachineLoadsAndEveryFieldItGivesIsRead) {
     const Json doc = emucommon::parseScenario(kDescribedMachine);
     emucommon::FieldReadLog log;
-    ASSERT_EQ(describedLoad(doc), "");
+    ASSERT_EQ(ubotest::loadError(doc), "");
     EXPECT_EQ(emucommon::fieldsNotRead(doc, log.paths()), std::vector<std::string>{});
 }
 
@@ -144,7 +136,7 @@ TEST(DescribedLoadChecks, FieldsAreRefusedAtTheirPath) {
             emucommon::parseScenario(std::string("[") + row.value + "]")[0];
         const std::string expected =
             *row.error ? std::string("ubo.adapters[0].") + row.error : std::string();
-        EXPECT_EQ(describedLoad(doc), expected) << row.pointer << " = " << row.value;
+        EXPECT_EQ(ubotest::loadError(doc), expected) << row.pointer << " = " << row.value;
     }
 }
 
@@ -152,7 +144,7 @@ TEST(DescribedLoadChecks, FieldsAreRefusedAtTheirPath) {
 TEST(DescribedLoadChecks, AFailoverNamesADriveOfTheAdapter) {
     Json doc = emucommon::parseScenario(
         R"({"ubo": {"adapters": [{"tasks": [{"id": 1, "failover": {"disk": 0}}]}]}})");
-    EXPECT_EQ(describedLoad(doc),
+    EXPECT_EQ(ubotest::loadError(doc),
               "ubo.adapters[0].tasks[0].failover.disk: the adapter has no disks");
 }
 

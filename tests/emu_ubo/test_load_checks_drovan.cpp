@@ -11,6 +11,7 @@
 #include "emu/common/json_fields.h"
 #include "emu/common/scenario_json.h"
 #include "emu/ubo/scenario.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
 
 namespace {
 
@@ -41,21 +42,10 @@ constexpr const char* kWritten = R"({
      "faults": [{"type": "quiet", "opcode": 18}]}]}
 })";
 
-std::string drovanLoad(const Json& doc) {
-    try {
-        uboemu::Scenario::compile(doc);
-    } catch (const emucommon::ScenarioError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("not a scenario error: ") + e.what();
-    }
-    return {};
-}
-
 TEST(DrovanLoadChecks, WhatTheEmulatorWritesLoadsAndEveryFieldOfItIsRead) {
     const Json doc = emucommon::parseScenario(kWritten);
     emucommon::FieldReadLog log;
-    ASSERT_EQ(drovanLoad(doc), "");
+    ASSERT_EQ(ubotest::loadError(doc), "");
     std::vector<std::string> unread;
     for (const std::string& path : emucommon::fieldsNotRead(doc, log.paths()))
         if (path.rfind("drovan.", 0) == 0) unread.push_back(path);
@@ -127,11 +117,11 @@ TEST(DrovanLoadChecks, ValuesTheRequestsWouldNotReadAreRefusedAtTheirPath) {
          "drovan.adapters[0].arrays[0].task.last_ms: expected an integer"},
     };
     const Json base = emucommon::parseScenario(kWritten);
-    ASSERT_EQ(drovanLoad(base), "");
+    ASSERT_EQ(ubotest::loadError(base), "");
     for (const auto& row : rows) {
         Json doc = base;
         doc[Json::json_pointer(row.pointer)] = Json::parse(row.value);
-        EXPECT_EQ(drovanLoad(doc), row.error) << row.pointer << " = " << row.value;
+        EXPECT_EQ(ubotest::loadError(doc), row.error) << row.pointer << " = " << row.value;
     }
 }
 

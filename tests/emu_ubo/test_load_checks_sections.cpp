@@ -10,6 +10,7 @@
 #include "emu/common/json_fields.h"
 #include "emu/common/scenario_json.h"
 #include "emu/ubo/scenario.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
 
 namespace {
 
@@ -38,19 +39,8 @@ constexpr const char* kSections = R"({"ubo": {"adapters": [{"host": 0,
             "header": [0, 900], "read_size": 900, "write_size": 800},
   "service_replies": {"108": 77, "109": 5}}]}})";
 
-std::string sectionLoad(const Json& doc) {
-    try {
-        uboemu::Scenario::compile(doc);
-    } catch (const emucommon::ScenarioError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("not a scenario error: ") + e.what();
-    }
-    return {};
-}
-
 TEST(SectionLoadChecks, TheMachineWithEverySectionLoads) {
-    EXPECT_EQ(sectionLoad(emucommon::parseScenario(kSections)), "");
+    EXPECT_EQ(ubotest::loadError(emucommon::parseScenario(kSections)), "");
 }
 
 TEST(SectionLoadChecks, FieldsAreRefusedAtTheirPath) {
@@ -115,7 +105,8 @@ TEST(SectionLoadChecks, FieldsAreRefusedAtTheirPath) {
         Json doc = base;
         doc[Json::json_pointer(std::string("/ubo/adapters/0") + row.pointer)] =
             Json::parse(row.value);
-        EXPECT_EQ(sectionLoad(doc), adapter + row.error) << row.pointer << " = " << row.value;
+        EXPECT_EQ(ubotest::loadError(doc), adapter + row.error)
+            << row.pointer << " = " << row.value;
     }
 }
 
@@ -128,7 +119,7 @@ TEST(SectionLoadChecks, KeysNoRequestAsksForAreKept) {
     a["settings"]["value"] = "kept";
     a["service_replies"]["110"] = "kept";
     a["nvram"]["note"] = nullptr;
-    EXPECT_EQ(sectionLoad(doc), "");
+    EXPECT_EQ(ubotest::loadError(doc), "");
 }
 
 }  // namespace

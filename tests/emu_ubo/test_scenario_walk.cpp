@@ -25,6 +25,7 @@
 #include "emu/common/json_fields.h"
 #include "emu/common/scenario_json.h"
 #include "emu/ubo/scenario.h"
+#include "tests/emu_ubo/ubo_emu_test_util.h"
 
 namespace {
 
@@ -186,17 +187,6 @@ std::string folded(const std::string& path) {
     return out;
 }
 
-std::string load(const Json& doc) {
-    try {
-        uboemu::Scenario::compile(doc);
-    } catch (const emucommon::ScenarioError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("not a scenario error: ") + e.what();
-    }
-    return {};
-}
-
 // What the load reads at a path: its kinds, and the widest range of its
 // numbers.
 struct Field {
@@ -275,7 +265,7 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
         {"the default machine", emucommon::parseScenario(emucommon::uboDefaultMachine()), 50}};
     size_t suite = 0;
     for (auto& [name, doc] : suiteMachines())
-        if (load(doc).empty()) {
+        if (ubotest::loadError(doc).empty()) {
             machines.push_back({name, std::move(doc), 0, true});
             ++suite;
         }
@@ -290,7 +280,7 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
             f.kinds.insert(r.kind);
             if (r.kind == FieldKind::Number) f.lo = std::min(f.lo, r.lo);
         });
-        const std::string baseError = load(base);
+        const std::string baseError = ubotest::loadError(base);
         emucommon::setFieldReadsForTest({});
         ASSERT_EQ(baseError, "") << machine.name;
         ASSERT_GT(fields.size(), machine.least) << machine.name;
@@ -314,7 +304,7 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
             for (const Value& v : values) {
                 Json doc = base;
                 doc[at] = v.json;
-                const std::string error = load(doc);
+                const std::string error = ubotest::loadError(doc);
                 ++rows;
                 const bool ok =
                     namesField(error, path) || (fits(v, f) && error.rfind("not a", 0) != 0);
@@ -360,7 +350,7 @@ TEST(ScenarioWalk, EveryKeyTheRequestsReadIsOneTheLoadReads) {
     for (auto& [name, doc] : suiteMachines()) docs.push_back(std::move(doc));
     emucommon::setFieldReadsForTest(
         [&](const emucommon::FieldRead& r) { loaded.insert(lastKey(r.path)); });
-    for (const Json& doc : docs) load(doc);
+    for (const Json& doc : docs) ubotest::loadError(doc);
     emucommon::setFieldReadsForTest({});
     // Keys of what is no field of the machine: a request's own words, a
     // record of the event store, what the trace prints.
@@ -524,7 +514,7 @@ TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
     for (const auto& row : rows) {
         Json doc = base;
         doc[Json::json_pointer(row.pointer)] = Json::parse(row.value);
-        EXPECT_EQ(load(doc), row.error) << row.pointer << " = " << row.value;
+        EXPECT_EQ(ubotest::loadError(doc), row.error) << row.pointer << " = " << row.value;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "emu/ubo/emulator.h"
+#include "emu/ubo/scenario.h"
 
 namespace ubotest {
 
@@ -50,5 +51,17 @@ class SandboxTest : public ::testing::Test {
 
     TempDir root_;
 };
+
+// What the load says of a machine: its refusal, or nothing when it loads.
+inline std::string loadError(const emucommon::Json& doc) {
+    try {
+        uboemu::Scenario::compile(doc);
+    } catch (const emucommon::ScenarioError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("not a scenario error: ") + e.what();
+    }
+    return {};
+}
 
 }  // namespace ubotest
