@@ -30,17 +30,14 @@ std::atomic<bool> g_started{false};
 
 std::atomic<bool> g_fieldsNotReadAllowed{false};  // see allowFieldsNotRead
 
-// The suite's check of a machine (see reloadCheckAsked): it loads, and every
+// The machine loaded under the suite's check (see reloadCheckAsked): every
 // field this family's sections give is one the load reads, and so checks,
 // rather than one a request alone reads as it stands. A field the suite
 // keeps for nothing to read is named `notes`.
-void checkEveryFieldRead(const Json& doc) {
-    if (g_fieldsNotReadAllowed) {  // loading it is all that is checked
-        Scenario::compile(doc);
-        return;
-    }
+Scenario checkedCompile(const Json& doc) {
+    if (g_fieldsNotReadAllowed) return Scenario::compile(doc);  // loading is all that is checked
     emucommon::FieldReadLog log;
-    Scenario::compile(doc);
+    Scenario loaded = Scenario::compile(doc);
     std::vector<std::string> unchecked;
     for (const std::string& path : emucommon::fieldsNotRead(doc, log.paths())) {
         bool ours = false;
@@ -50,6 +47,7 @@ void checkEveryFieldRead(const Json& doc) {
         if (ours && !emucommon::underKey(path, "notes")) unchecked.push_back(path);
     }
     if (!unchecked.empty()) emucommon::fieldsReadByNoCheck("ubo-emu", unchecked);
+    return loaded;
 }
 
 }  // namespace
@@ -169,8 +167,8 @@ void Core::load(bool throwOnError) {
     if (error.empty()) {
         try {
             Json doc = emucommon::parseScenario<Json>(text, emucommon::Family::Ubo);
-            if (checkReloads_ && !g_fieldsNotReadAllowed) checkEveryFieldRead(doc);
-            sc_ = std::make_unique<Scenario>(Scenario::compile(std::move(doc)));
+            sc_ = std::make_unique<Scenario>(checkReloads_ ? checkedCompile(doc)
+                                                           : Scenario::compile(std::move(doc)));
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
             skips_.clear();  // spent on the machine read over
@@ -200,7 +198,7 @@ bool Core::persist(bool check, bool askedFor) {
     std::string text = sc_->text();
     if (checkReloads_ && check) {
         try {
-            checkEveryFieldRead(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo));
+            checkedCompile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo));
         } catch (const std::exception& e) {
             emucommon::unloadableWriteBack("ubo-emu", e.what());
         }
