@@ -81,6 +81,57 @@ TEST_F(SandboxTest, FieldsTheEmulatorDoesNotOwnAreWrittenBackAsWritten) {
     EXPECT_EQ(doc["devices"]["/dev/ubo0"]["major"], 251);
 }
 
+// Under the tests' reload check a machine may give no field of this
+// family's sections that its load leaves unread: read from the file or
+// written back, the program ends naming each such field. A field named
+// `notes` is the author's; a test that allows unread fields only loads.
+TEST_F(SandboxTest, AFieldTheLoadDoesNotReadEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string unread = "which its load does not check";
+    struct Row {
+        const char* machine;
+        const char* named;  // empty: it loads
+    };
+    const Row rows[] = {
+        {R"({"ubo": {"adapters": [{"host": 0, "unread": 1}]}})", "ubo.adapters\\[0\\].unread"},
+        {R"({"ubo": {"unread": [], "adapters": []}})", "ubo.unread"},
+        {R"({"drovan": {"unread": 1}})", "drovan.unread"},
+        {R"({"devices": {"/dev/x": {"type": "char", "major": 1, "minor": 2, "unread": 1}}})",
+         "devices./dev/x.unread"},
+        {R"({"ubo": {"adapters": [{"host": 0, "notes": {"any": 1}}]}, "comment": 1})", ""},
+    };
+    const auto readAgain = [&](const char* machine) {
+        std::ofstream(inSandbox("/scenario.json")) << machine;
+        uboemu::resetForTest(root_.path());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.machine);
+        if (*row.named) {
+            EXPECT_DEATH(readAgain(row.machine), unread);
+            EXPECT_DEATH(readAgain(row.machine), row.named);
+            EXPECT_DEATH(
+                {
+                    load(row.machine);
+                    ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0));
+                },
+                row.named);
+        } else {
+            readAgain(row.machine);
+            load(row.machine);
+            EXPECT_EQ(ubo::sys::os().mknod("/dev/ubo0", S_IFCHR | 0600, makedev(251, 0)), 0);
+        }
+        EXPECT_EXIT(
+            {
+                uboemu::allowFieldsNotRead();
+                readAgain(row.machine);
+                load(row.machine);
+                ubo::sys::os().mknod("/dev/ubo1", S_IFCHR | 0600, makedev(251, 1));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 // n arrays around one number.
 std::string nested(int n) {
     return std::string(size_t(n), '[') + "1" + std::string(size_t(n), ']');
