@@ -92,7 +92,9 @@ std::vector<std::string> fieldsNotRead(const Json& doc, const std::set<std::stri
 
 const Json* fieldValue(const Json& obj, const char* key, const std::string& where, FieldKind kind,
                        const char* expected) {
-    noteRead(at(where, key), kind);
+    // A field's path is spelt out only where a read is noted or refused: a
+    // load reads thousands of fields and refuses at most one.
+    if (fieldReadsNoted()) noteRead(at(where, key), kind);
     if (t_nullIsNoValue && obj.is_object())
         if (auto it = obj.find(key); it != obj.end() && it->is_null())
             fail(at(where, key), expected);
@@ -225,8 +227,15 @@ uint64_t word64(const Json& v, const std::string& where) {
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,
                 int64_t hi) {
     const Json* v = fieldValue(obj, key, where, FieldKind::Number, "expected an integer");
-    if (!v) noteRead(at(where, key), FieldKind::Number, lo, hi);
-    return v ? integer(*v, at(where, key), lo, hi) : def;
+    if (fieldReadsNoted()) {
+        if (!v) noteRead(at(where, key), FieldKind::Number, lo, hi);
+        return v ? integer(*v, at(where, key), lo, hi) : def;
+    }
+    if (!v) return def;
+    int64_t n = 0;
+    const std::string problem = numberProblem(*v, lo, hi, n);
+    if (!problem.empty()) fail(at(where, key), problem);
+    return n;
 }
 
 void checkNumbers(const Json& obj, const std::string& where, std::span<const NumberField> fields) {

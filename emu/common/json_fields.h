@@ -102,10 +102,10 @@ std::string quoted(const J& v) {
 // nothing when it is a whole number within them (then in `out`).
 template <class J>
 std::string numberProblem(const J& v, int64_t lo, int64_t hi, int64_t& out) {
-    const std::string range = " outside " + std::to_string(lo) + ".." + std::to_string(hi);
-    if (tooLarge(v)) return "value " + quoted(v) + range;
+    auto range = [&] { return " outside " + std::to_string(lo) + ".." + std::to_string(hi); };
+    if (tooLarge(v)) return "value " + quoted(v) + range();
     if (!wholeNumber(v, out)) return "expected an integer";
-    if (out < lo || out > hi) return "value " + std::to_string(out) + range;
+    if (out < lo || out > hi) return "value " + std::to_string(out) + range();
     return {};
 }
 
