@@ -6,10 +6,13 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "emu/common/json_fields.h"
@@ -69,6 +72,22 @@ int injectedSaveError(const char* envVar) {
 bool reloadCheckAsked(const char* envVar) {
     const char* v = std::getenv(envVar);
     return v && *v && std::strcmp(v, "0") != 0;
+}
+
+bool CheckedTexts::passed(const std::string& text) {
+    for (size_t i = texts_.size(); i-- > 0;) {
+        if (texts_[i] != text) continue;
+        std::rotate(texts_.begin() + static_cast<std::ptrdiff_t>(i),
+                    texts_.begin() + static_cast<std::ptrdiff_t>(i) + 1, texts_.end());
+        return true;
+    }
+    return false;
+}
+
+void CheckedTexts::remember(std::string text) {
+    if (passed(text)) return;
+    if (texts_.size() == kKept) texts_.erase(texts_.begin());
+    texts_.push_back(std::move(text));
 }
 
 void unloadableWriteBack(const char* prefix, const std::string& error) {

@@ -48,6 +48,20 @@ int injectedSaveError(const char* envVar);
 // to load fails the test that made it. Family B's check also refuses a
 // machine that gives a field its load does not read.
 bool reloadCheckAsked(const char* envVar);
+// The texts that last passed the reload check, so that a text written back
+// again unchanged (a machine loaded and written back as it was, a device
+// node made again) is not loaded a second time: what the check says of a
+// text depends on the text alone. The most recent few are kept.
+class CheckedTexts {
+  public:
+    // Whether `text` passed; it is then the most recent.
+    bool passed(const std::string& text);
+    void remember(std::string text);
+
+  private:
+    static constexpr size_t kKept = 8;
+    std::vector<std::string> texts_;  // the most recent last
+};
 // Ends the process on a write-back that does not load again.
 [[noreturn]] void unloadableWriteBack(const char* prefix, const std::string& error);
 // Ends the process on the same check's finding of fields the scenario gives

@@ -124,6 +124,7 @@ class Core {
     std::unique_ptr<Scenario> loaded_;
     bool broken_ = false;  // an unusable scenario file is never written over
     bool checkReloads_ = false;
+    emucommon::CheckedTexts checked_;  // the write-backs the check passed
     bool dirty_ = false;
     // Skips spent that no write-back took yet: the next one takes them, or
     // writeSkips() when the process ends. No request writes back for them.

@@ -169,6 +169,7 @@ void Core::load(bool throwOnError) {
             Json doc = emucommon::parseScenario<Json>(text, emucommon::Family::Ubo);
             sc_ = std::make_unique<Scenario>(checkReloads_ ? checkedCompile(doc)
                                                            : Scenario::compile(std::move(doc)));
+            if (checkReloads_) checked_.remember(text);
             if (inMemory_) loaded_ = std::make_unique<Scenario>(*sc_);
             broken_ = false;
             skips_.clear();  // spent on the machine read over
@@ -196,12 +197,13 @@ bool Core::persist(bool check, bool askedFor) {
         return false;
     }
     std::string text = sc_->text();
-    if (checkReloads_ && check) {
+    if (checkReloads_ && check && !checked_.passed(text)) {
         try {
             checkedCompile(emucommon::parseScenario<Json>(text, emucommon::Family::Ubo));
         } catch (const std::exception& e) {
             emucommon::unloadableWriteBack("ubo-emu", e.what());
         }
+        checked_.remember(text);
     }
     std::string why;
     if (file_.write(text, why)) {
