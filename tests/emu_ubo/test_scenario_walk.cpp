@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emu/common/default_machines.h"
@@ -304,7 +305,7 @@ TEST(ScenarioWalk, EveryFieldTheLoadReadsTakesOnlyValuesOfItsKind) {
             for (const Value& v : values) {
                 Json doc = base;
                 doc[at] = v.json;
-                const std::string error = ubotest::loadError(doc);
+                const std::string error = ubotest::loadError(std::move(doc));
                 ++rows;
                 const bool ok =
                     namesField(error, path) || (fits(v, f) && error.rfind("not a", 0) != 0);

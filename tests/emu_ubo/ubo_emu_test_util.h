@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emu/ubo/emulator.h"
@@ -53,9 +54,10 @@ class SandboxTest : public ::testing::Test {
 };
 
 // What the load says of a machine: its refusal, or nothing when it loads.
-inline std::string loadError(const emucommon::Json& doc) {
+// A machine given for this alone is moved in rather than copied.
+inline std::string loadError(emucommon::Json doc) {
     try {
-        uboemu::Scenario::compile(doc);
+        uboemu::Scenario::compile(std::move(doc));
     } catch (const emucommon::ScenarioError& e) {
         return e.what();
     } catch (const std::exception& e) {
