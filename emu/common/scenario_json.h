@@ -9,6 +9,7 @@
 // and a write-back never rewrites it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -49,28 +50,53 @@ J keptText(const std::string& raw) {
     return J::binary(typename J::binary_t::container_type(raw.begin(), raw.end()));
 }
 
+// Writes values through one serializer, as dump() writes each: dump() would
+// set up a serializer of its own (and its buffers) for every number and
+// text of the document.
 template <class J>
-void writeValue(std::string& out, const J& v, int level) {
+class ValueWriter {
+  public:
+    explicit ValueWriter(std::string& out)
+        : out_(out), s_(nlohmann::detail::output_adapter<char, std::string>(out), ' ') {}
+    // What v.dump() gives.
+    void dump(const J& v) { s_.dump(v, false, false, 0); }
+    // What J(key).dump() gives.
+    void key(const std::string& key) {
+        const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+            return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+        });
+        if (!plain) return dump(J(key));
+        out_ += '"';
+        out_ += key;
+        out_ += '"';
+    }
+
+  private:
+    std::string& out_;
+    nlohmann::detail::serializer<J> s_;
+};
+
+template <class J>
+void writeValue(std::string& out, ValueWriter<J>& w, const J& v, int level) {
     if (v.is_binary()) {
         out.append(v.get_binary().begin(), v.get_binary().end());
         return;
     }
     if (level >= kLaidOutLevels || !v.is_structured() || v.empty()) {
-        out += v.dump();
+        w.dump(v);
         return;
     }
-    const std::string indent(static_cast<size_t>(2 * (level + 1)), ' ');
     out += v.is_object() ? "{\n" : "[\n";
     bool first = true;
     for (auto it = v.begin(); it != v.end(); ++it) {
         if (!first) out += ",\n";
         first = false;
-        out += indent;
+        out.append(static_cast<size_t>(2 * (level + 1)), ' ');
         if (v.is_object()) {
-            out += J(it.key()).dump();
+            w.key(it.key());
             out += ": ";
         }
-        writeValue(out, *it, level + 1);
+        writeValue(out, w, *it, level + 1);
     }
     out += "\n";
     out.append(static_cast<size_t>(2 * level), ' ');
@@ -181,7 +207,8 @@ template <class J>
 std::string scenarioText(const J& doc, size_t sizeHint = 0) {
     std::string out;
     out.reserve(sizeHint + sizeHint / 8 + 4096);
-    detail::writeValue(out, doc, 0);
+    detail::ValueWriter<J> writer(out);
+    detail::writeValue(out, writer, doc, 0);
     out += '\n';
     return out;
 }

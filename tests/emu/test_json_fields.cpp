@@ -237,4 +237,21 @@ TEST(JsonFields, OtherFamiliesSectionsAreKeptAsWritten) {
                  Json::parse_error);
 }
 
+// A write-back is laid out as dump(2) lays it out, down to the levels laid
+// out, and each value deeper down as dump() writes it on one line: keys and
+// texts that need escapes, numbers of every kind, empty lists and objects.
+TEST(JsonFields, WriteBackLaysOutAsDumpDoes) {
+    const Json shallow = Json::parse(R"({"plain": 1, "qu\"ote": "a\\b", "tab\tkey": "line\nend",
+        "ctl\u0001": "\u001f", "ütf": "ß€", "": "", "neg": -12, "big": 18446744073709551615,
+        "float": 0.1, "exp": 1e-7, "t": true, "n": null, "e": {}, "l": [],
+        "nest": {"a": [1, {"b": ["x", [], {}]}], "c": {"d": {"e": "f"}}}})");
+    EXPECT_EQ(emucommon::scenarioText(shallow), shallow.dump(2) + "\n");
+    Json deep = Json::parse(R"({"k\"": [1, "\u0002", {"x": 0.5, "y\\": []}]})");
+    for (int level = 0; level < emucommon::kLaidOutLevels + 1; ++level) deep = Json{{"l", deep}};
+    const std::string text = emucommon::scenarioText(deep);
+    EXPECT_NE(text.find(R"(: {"l":{"k\"":[1,"\u0002",{"x":0.5,"y\\":[]}]}})"), std::string::npos)
+        << text;
+    EXPECT_EQ(emucommon::scenarioText(Json::parse(text)), text);
+}
+
 }  // namespace
