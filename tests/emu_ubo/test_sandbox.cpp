@@ -10,6 +10,7 @@
 
 #include "emu/common/default_machines.h"
 #include "emu/common/json_fields.h"
+#include "emu/ubo/config_model.h"
 #include "tests/emu_ubo/ubo_emu_test_util.h"
 #include "ubocli/os/os_seam.h"
 
@@ -130,6 +131,21 @@ TEST_F(SandboxTest, AFieldTheLoadDoesNotReadEndsTheProgram) {
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// Under the same check, a text written back that passed it already (loaded
+// from the file, or written back before) is not loaded again: a machine
+// loaded and written back as it was, again and again, is checked once.
+TEST_F(SandboxTest, AWriteBackThatPassedTheReloadCheckIsNotLoadedAgain) {
+    const std::string machine =
+        R"({"ubo": {"adapters": [{"host": 0, "disks": [{"bus": 0, "target": 0}]}]}})";
+    load(machine);
+    // Each load under the check derives its adapter's model afresh.
+    const uint64_t checked = uboemu::modelsDerived();
+    for (int i = 0; i < 4; ++i) load(machine);
+    EXPECT_EQ(uboemu::modelsDerived(), checked);
+    load(R"({"ubo": {"adapters": [{"host": 0, "disks": [{"bus": 0, "target": 1}]}]}})");
+    EXPECT_GT(uboemu::modelsDerived(), checked);
 }
 
 // n arrays around one number.
