@@ -4,14 +4,17 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "ubocli/os/os_seam.h"
+#include "ubocli/os/process.h"
 
 namespace ubo::drovan {
 
@@ -102,31 +105,97 @@ class StoreHold {
     int error_;
 };
 
-// The temporary file that replaces a store: closed on every way out, and
-// removed unless it took the store's place.
+// What the stores of this process have found in their way, and the names
+// their temporary files take. Shared by every store of the process and by
+// its threads; never destroyed, so that a store still in use at exit finds
+// it whole.
+class Beside {
+  public:
+    static Beside& process() {
+        static Beside* beside = new Beside;
+        return *beside;
+    }
+    // Names what stands at `at`, as lstat saw it, once in this process: it is
+    // left as it is.
+    void sayFound(const std::string& store, const std::string& at, const struct ::stat& st) {
+        {
+            const std::lock_guard<std::mutex> hold(mu_);
+            if (!said_
+                     .emplace(at, static_cast<uint64_t>(st.st_dev),
+                              static_cast<uint64_t>(st.st_ino))
+                     .second)
+                return;
+        }
+        std::fprintf(stderr, "ss/save:: %s: the file found at %s is left there\n", store.c_str(),
+                     at.c_str());
+    }
+    // A name beside the store that no other write takes: the process's id,
+    // a count of its own, and a number nobody can foretell, so that no other
+    // hand makes the file first except by chance.
+    std::string newName(const std::string& store) {
+        uint64_t made;
+        {
+            const std::lock_guard<std::mutex> hold(mu_);
+            made = ++made_;
+        }
+        char tail[64];
+        std::snprintf(tail, sizeof tail, ".new.%d.%llu.%016llx", static_cast<int>(sys::processId()),
+                      static_cast<unsigned long long>(made),
+                      static_cast<unsigned long long>(sys::unforeseenNumber()));
+        return store + tail;
+    }
+
+  private:
+    std::mutex mu_;
+    std::set<std::tuple<std::string, uint64_t, uint64_t>> said_;
+    uint64_t made_ = 0;
+};
+
+// The temporary file that replaces a store, made under a name of its own
+// beside it: closed on every way out, and removed unless it took the
+// store's place, when the name still holds it.
 class NewFile {
   public:
-    explicit NewFile(std::string path) : path_(std::move(path)) {}
+    explicit NewFile(const std::string& store) : store_(store) {}
     ~NewFile() {
         const int err = errno;
-        if (fd_ >= 0) sys::os().close(fd_);
-        if (made_ && !placed_) sys::os().unlink(path_.c_str());
+        if (fd_ >= 0) {
+            made_ = made_ && sys::os().fstat(fd_, &known_) == 0;
+            sys::os().close(fd_);
+        }
+        if (made_ && !placed_) removeOwn();
         errno = err;
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    bool open() {
-        fd_ = sys::os().open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             0600);
-        made_ = fd_ >= 0;
-        return made_;
+    // Makes the file, for its owner alone, only where nothing stands and
+    // never through a link. A name found taken is said and passed over:
+    // 0, or the errno.
+    int open() {
+        sys::OsSeam& os = sys::os();
+        for (int tries = 0; tries < kNames; ++tries) {
+            path_ = Beside::process().newName(store_);
+            fd_ =
+                os.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ >= 0) {
+                made_ = true;
+                return 0;
+            }
+            if (errno != EEXIST) return errno;
+            struct ::stat st {};
+            if (os.lstat(path_.c_str(), &st) == 0) Beside::process().sayFound(store_, path_, st);
+        }
+        return EEXIST;
     }
+    const std::string& path() const { return path_; }
     int descriptor() const { return fd_; }
-    // Closes the file: 0, or the errno.
+    // Closes the file, written: 0, or the errno. What it is then (its
+    // inode, size and times) tells it from any file at its name later.
     int close() {
         const int fd = fd_;
         fd_ = -1;
+        made_ = made_ && sys::os().fstat(fd, &known_) == 0;  // else never known, never removed
         return sys::os().close(fd) != 0 ? errno : 0;
     }
     // Renames the closed file to `target` with renameat2's flags (0: a
@@ -149,10 +218,34 @@ class NewFile {
     }
 
   private:
+    // A name is found taken only where another hand guessed it (or by
+    // chance): the next tries pass it over.
+    static constexpr int kNames = 100;
+
+    // Removes the file at this name when it is still the one made here, as
+    // it was written (an inode freed and given to a new file is not the
+    // same); anything another hand put there instead is left and said.
+    void removeOwn() const {
+        sys::OsSeam& os = sys::os();
+        struct ::stat st {};
+        if (os.lstat(path_.c_str(), &st) != 0) return;
+        const bool same = st.st_dev == known_.st_dev && st.st_ino == known_.st_ino &&
+                          st.st_size == known_.st_size && st.st_uid == known_.st_uid &&
+                          st.st_mode == known_.st_mode &&
+                          st.st_mtim.tv_sec == known_.st_mtim.tv_sec &&
+                          st.st_mtim.tv_nsec == known_.st_mtim.tv_nsec;
+        if (same)
+            os.unlink(path_.c_str());
+        else
+            Beside::process().sayFound(store_, path_, st);
+    }
+
+    const std::string& store_;
     std::string path_;
     int fd_ = -1;
     bool made_ = false;
     bool placed_ = false;
+    struct ::stat known_ {};
 };
 
 }  // namespace
@@ -319,11 +412,9 @@ int StorShMem::stillSeen(const Seen& seen) const {
 int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const {
     sys::OsSeam& os = sys::os();
     if (const int err = stillSeen(seen)) return err;
-    struct ::stat st {};
-    const std::string temp = tempPath();
-    if (const int err = clearTemp(temp)) return err;
-    NewFile file(temp);
-    if (!file.open()) return errno;
+    sayOldTemp();
+    NewFile file(path_);
+    if (const int err = file.open()) return err;
     for (const Record& r : records)
         if (!writeAll(file.descriptor(), r.data(), r.size())) return errno;
     if (const int err = file.close()) return err;
@@ -347,6 +438,8 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
         if (err != EINVAL && err != ENOSYS) return err;
         return file.replace(path_, 0);
     }
+    const std::string& temp = file.path();
+    struct ::stat st {};
     if (os.lstat(temp.c_str(), &st) == 0 && sameContents(seenAs(st), seen)) {
         os.unlink(temp.c_str());
         return 0;
@@ -354,13 +447,20 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
     const int err = file.takeBack(path_);
     if (err == 0) return kNotTheStoreRead;
     // The file that came out could not go back: it is moved aside, never
-    // removed (left where it came out when even that fails), and said; the
-    // records are in the store.
+    // removed (left where it came out, a name no write takes again, when no
+    // name is free or the move fails), and said; the records are in the
+    // store.
     std::string kept;
     if (keepAside(temp, kept) != 0) kept = temp;
     std::fprintf(stderr, "ss/save:: %s: the file found there is left at %s: %s\n", path_.c_str(),
                  kept.c_str(), std::strerror(err));
     return 0;
+}
+
+void StorShMem::sayOldTemp() const {
+    const std::string old = path_ + ".new";
+    struct ::stat st {};
+    if (sys::os().lstat(old.c_str(), &st) == 0) Beside::process().sayFound(path_, old, st);
 }
 
 int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
@@ -382,52 +482,6 @@ int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
         }
     }
     return err;
-}
-
-bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) const {
-    sys::OsSeam& os = sys::os();
-    // As this library makes it: our own regular file, for its owner alone,
-    // of whole records, no more than a store holds.
-    if ((st.st_mode & 07777 & ~0600) != 0 || st.st_size % kRecordSize != 0 ||
-        st.st_size > kLargestFile)
-        return false;
-    const int fd = os.open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct ::stat opened {};
-    std::vector<uint8_t> bytes;
-    const bool read = os.fstat(fd, &opened) == 0 && ours(opened) &&
-                      sameContents(seenAs(opened), seenAs(st)) &&
-                      readUpTo(fd, static_cast<size_t>(st.st_size), bytes) == 0 &&
-                      static_cast<int64_t>(bytes.size()) == st.st_size;
-    os.close(fd);
-    if (!read) return false;
-    // Every record in it is in the store.
-    for (size_t at = 0; at < bytes.size(); at += kRecordSize) {
-        const auto same = [&](const Record& r) {
-            return std::memcmp(r.data(), bytes.data() + at, kRecordSize) == 0;
-        };
-        if (std::none_of(records_.begin(), records_.end(), same)) return false;
-    }
-    return true;
-}
-
-int StorShMem::clearTemp(const std::string& temp) const {
-    sys::OsSeam& os = sys::os();
-    struct ::stat st {};
-    if (os.lstat(temp.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (!ours(st)) return EPERM;
-    if (spentTemp(temp, st)) {
-        // Still the file looked at (an outside hand may act meanwhile).
-        struct ::stat now {};
-        if (os.lstat(temp.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
-            now.st_ctim.tv_sec == st.st_ctim.tv_sec && now.st_ctim.tv_nsec == st.st_ctim.tv_nsec)
-            return os.unlink(temp.c_str()) == 0 ? 0 : errno;
-    }
-    std::string kept;
-    if (const int err = keepAside(temp, kept)) return err;
-    std::fprintf(stderr, "ss/save:: %s: the file found at %s is left at %s\n", path_.c_str(),
-                 temp.c_str(), kept.c_str());
-    return 0;
 }
 
 void StorShMem::reportLost(size_t count, const char* what, int err) const {
