@@ -86,6 +86,13 @@ inline void putRecords(const std::string& path, const std::vector<uint32_t>& rec
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
+// A store key no earlier round of the process used: what a round left is
+// said under names of its own, as in a process of its own.
+inline int freshKey() {
+    static int rounds = 0;
+    return 512 + rounds++;
+}
+
 // Whatever stands at <store>.new, the name every write once took, and a full
 // set of kept files (.kept, .kept.1 to .kept.99): two appends, through two
 // objects of the store as a rebuilt tree makes them, are both recorded;
@@ -136,27 +143,88 @@ inline void appendsGoOnPastWhatOthersLeft(const std::string& lockDir, std::strin
         {"-66-evt", "a file of the user's made another way", ours({1}, 0644)},
         {"-67-evt", "a file of the user's with a record cut short", ours({1}, 0600, 100)},
     };
+    const int key = freshKey();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         foreignAt.clear();
-        const std::string program = std::string("/var/lock/StorShMem-512") + row.suffix;
-        const std::string store = lockDir + "/StorShMem-512" + row.suffix;
-        StorShMem first(512, row.suffix);
+        const std::string name = "StorShMem-" + std::to_string(key) + row.suffix;
+        const std::string program = "/var/lock/" + name;
+        const std::string store = lockDir + "/" + name;
+        StorShMem first(key, row.suffix);
         ASSERT_TRUE(first.append(numbered(1).data()));
         ASSERT_TRUE(first.append(numbered(2).data()));
         row.plant(store, program);
-        const std::string stem = "StorShMem-512" + std::string(row.suffix);
-        const auto before = everythingIn(lockDir, store, stem);
+        const auto before = everythingIn(lockDir, store, name);
         testing::internal::CaptureStderr();
         EXPECT_TRUE(first.append(numbered(3).data()));
-        StorShMem second(512, row.suffix);
+        StorShMem second(key, row.suffix);
         EXPECT_TRUE(second.append(numbered(4).data()));
         EXPECT_EQ(
             testing::internal::GetCapturedStderr(),
             "ss/save:: " + program + ": the file found at " + program + ".new is left there\n");
         EXPECT_EQ(numbers(store), (std::vector<uint32_t>{1, 2, 3, 4}));
-        EXPECT_EQ(everythingIn(lockDir, store, stem), before);
+        EXPECT_EQ(everythingIn(lockDir, store, name), before);
     }
+    foreignAt.clear();
+}
+
+// What writers killed before they ended left at names of their own beside a
+// store: the next append removes this user's regular file whose every record
+// is in the store, and leaves anything else, naming it once.
+inline void leftoversOfDeadWritersAreClearedOrNamed(const std::string& lockDir,
+                                                    std::string& foreignAt) {
+    using ubo::drovan::StorShMem;
+    struct Row {
+        const char* what;
+        bool removed;
+        std::function<void(const std::string& at, const std::string& program)> plant;
+    };
+    const auto ours = [](std::vector<uint32_t> records, mode_t mode) {
+        return [=](const std::string& at, const std::string&) { putRecords(at, records, mode); };
+    };
+    const Row rows[] = {
+        {"this user's, every record in the store", true, ours({1, 2}, 0600)},
+        {"this user's, with a record the store lacks", false, ours({1, 2, 130}, 0600)},
+        {"another user's, every record in the store", false,
+         [&](const std::string& at, const std::string& program) {
+             putRecords(at, {1, 2}, 0600);
+             if (::chown(at.c_str(), 65534, 65534) != 0) foreignAt = program;
+         }},
+        {"a link to this user's file of records in the store", false,
+         [](const std::string& at, const std::string&) {
+             const std::string target = at.substr(0, at.find(".new.")) + ".victim";
+             putRecords(target, {1, 2}, 0600);
+             std::filesystem::create_symlink(target, at);
+         }},
+    };
+    const int key = freshKey();
+    const std::string name = "StorShMem-" + std::to_string(key) + "-68-evt";
+    const std::string program = "/var/lock/" + name;
+    const std::string store = lockDir + "/" + name;
+    const std::string dead = ".new." + std::to_string(::getpid() + 1) + ".";
+    StorShMem first(key, "-68-evt");
+    ASSERT_TRUE(first.append(numbered(1).data()));
+    ASSERT_TRUE(first.append(numbered(2).data()));
+    foreignAt.clear();
+    std::string said;
+    for (size_t n = 0; n < std::size(rows); ++n) {
+        const std::string leftover = dead + std::to_string(n + 1) + ".00000000deadbeef";
+        rows[n].plant(store + leftover, program + leftover);
+        if (!rows[n].removed)
+            said += "ss/save:: " + program + ": the file found at " + program + leftover +
+                    " is left there\n";
+    }
+    auto expected = everythingIn(lockDir, store, name);
+    for (size_t n = 0; n < std::size(rows); ++n)
+        if (rows[n].removed)
+            expected.erase(name + dead + std::to_string(n + 1) + ".00000000deadbeef");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(first.append(numbered(3).data()));
+    StorShMem second(key, "-68-evt");
+    EXPECT_TRUE(second.append(numbered(4).data()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+    EXPECT_EQ(numbers(store), (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(everythingIn(lockDir, store, name), expected);
     foreignAt.clear();
 }
 

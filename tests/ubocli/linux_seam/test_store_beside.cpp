@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/ubocli/drovan/beside_the_store.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
@@ -34,6 +36,9 @@ class LockDirSeam : public ubotest::FastClockSeam {
         return FastClockSeam::renameWith(at(a).c_str(), at(b).c_str(), f);
     }
     int mkdir(const char* p, mode_t m) override { return FastClockSeam::mkdir(at(p).c_str(), m); }
+    int readDir(const char* p, std::vector<ubo::sys::DirEntry>& e) override {
+        return FastClockSeam::readDir(at(p).c_str(), e);
+    }
 
     // A path whose lstat shows it as another user's.
     std::string foreignAt;
@@ -47,16 +52,26 @@ class LockDirSeam : public ubotest::FastClockSeam {
     std::string dir_;
 };
 
-TEST(RealStore, AppendsGoOnPastWhatOthersLeftBesideTheStore) {
+// A directory of its own for each round, standing for /var/lock.
+void inLockDir(const std::function<void(const std::string&, std::string&)>& run) {
+    static int rounds = 0;
     const std::string dir = std::filesystem::temp_directory_path().string() + "/ubo-store-" +
-                            std::to_string(::getpid());
+                            std::to_string(::getpid()) + "-" + std::to_string(rounds++);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directory(dir);
     {
         LockDirSeam seam(dir);
-        besidetest::appendsGoOnPastWhatOthersLeft(dir, seam.foreignAt);
+        run(dir, seam.foreignAt);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(RealStore, AppendsGoOnPastWhatOthersLeftBesideTheStore) {
+    inLockDir(besidetest::appendsGoOnPastWhatOthersLeft);
+}
+
+TEST(RealStore, LeftoversOfDeadWritersAreClearedOrNamed) {
+    inLockDir(besidetest::leftoversOfDeadWritersAreClearedOrNamed);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,12 @@ class Beside {
         std::fprintf(stderr, "ss/save:: %s: the file found at %s is left there\n", store.c_str(),
                      at.c_str());
     }
+    // Marks what stands at `at` as said already, where the write that left
+    // it there named it in its own words.
+    void saidAlready(const std::string& at, const struct ::stat& st) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        said_.emplace(at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+    }
     // A name beside the store that no other write takes: the process's id,
     // a count of its own, and a number nobody can foretell, so that no other
     // hand makes the file first except by chance.
@@ -142,12 +149,26 @@ class Beside {
         std::snprintf(tail, sizeof tail, ".new.%d.%llu.%016llx", static_cast<int>(sys::processId()),
                       static_cast<unsigned long long>(made),
                       static_cast<unsigned long long>(sys::unforeseenNumber()));
+        const std::lock_guard<std::mutex> hold(mu_);
+        inUse_.insert(store + tail);
         return store + tail;
+    }
+    // A name newName gave that its write no longer uses.
+    void done(const std::string& name) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        inUse_.erase(name);
+    }
+    // A name a write of this process is using now (another thread's, on a
+    // store object of its own or shared).
+    bool inUse(const std::string& name) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        return inUse_.count(name) != 0;
     }
 
   private:
     std::mutex mu_;
     std::set<std::tuple<std::string, uint64_t, uint64_t>> said_;
+    std::set<std::string> inUse_;
     uint64_t made_ = 0;
 };
 
@@ -164,6 +185,7 @@ class NewFile {
             sys::os().close(fd_);
         }
         if (made_ && !placed_) removeOwn();
+        if (!path_.empty()) Beside::process().done(path_);
         errno = err;
     }
     NewFile(const NewFile&) = delete;
@@ -182,7 +204,9 @@ class NewFile {
                 made_ = true;
                 return 0;
             }
-            if (errno != EEXIST) return errno;
+            const int err = errno;
+            Beside::process().done(path_);
+            if (err != EEXIST) return err;
             struct ::stat st {};
             if (os.lstat(path_.c_str(), &st) == 0) Beside::process().sayFound(store_, path_, st);
         }
@@ -413,6 +437,7 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
     sys::OsSeam& os = sys::os();
     if (const int err = stillSeen(seen)) return err;
     sayOldTemp();
+    clearLeftovers();
     NewFile file(path_);
     if (const int err = file.open()) return err;
     for (const Record& r : records)
@@ -451,7 +476,10 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
     // name is free or the move fails), and said; the records are in the
     // store.
     std::string kept;
-    if (keepAside(temp, kept) != 0) kept = temp;
+    if (keepAside(temp, kept) != 0) {
+        kept = temp;
+        if (os.lstat(temp.c_str(), &st) == 0) Beside::process().saidAlready(temp, st);
+    }
     std::fprintf(stderr, "ss/save:: %s: the file found there is left at %s: %s\n", path_.c_str(),
                  kept.c_str(), std::strerror(err));
     return 0;
@@ -461,6 +489,62 @@ void StorShMem::sayOldTemp() const {
     const std::string old = path_ + ".new";
     struct ::stat st {};
     if (sys::os().lstat(old.c_str(), &st) == 0) Beside::process().sayFound(path_, old, st);
+}
+
+void StorShMem::clearLeftovers() const {
+    sys::OsSeam& os = sys::os();
+    const size_t slash = path_.rfind('/');
+    const std::string dir = path_.substr(0, slash + 1);
+    const std::string stem = path_.substr(slash + 1) + ".new.";
+    std::vector<sys::DirEntry> entries;
+    if (os.readDir(dir.c_str(), entries) != 0) return;
+    std::vector<std::string> names;
+    for (const sys::DirEntry& e : entries)
+        if (e.name.size() > stem.size() && e.name.starts_with(stem)) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string at = dir + name;
+        // A write of this process at work on it now.
+        if (Beside::process().inUse(at)) continue;
+        struct ::stat st {};
+        if (os.lstat(at.c_str(), &st) != 0) continue;
+        if (ours(st) && spentTemp(at, st)) {
+            // Still the file looked at (an outside hand may act meanwhile).
+            struct ::stat now {};
+            if (os.lstat(at.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
+                now.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+                now.st_ctim.tv_nsec == st.st_ctim.tv_nsec && os.unlink(at.c_str()) == 0)
+                continue;
+        }
+        Beside::process().sayFound(path_, at, st);
+    }
+}
+
+bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) const {
+    sys::OsSeam& os = sys::os();
+    // As a write makes it: our own regular file, for its owner alone, of
+    // whole records, no more than a store holds.
+    if ((st.st_mode & 07777 & ~0600) != 0 || st.st_size % kRecordSize != 0 ||
+        st.st_size > kLargestFile)
+        return false;
+    const int fd = os.open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct ::stat opened {};
+    std::vector<uint8_t> bytes;
+    const bool read = os.fstat(fd, &opened) == 0 && ours(opened) &&
+                      sameContents(seenAs(opened), seenAs(st)) &&
+                      readUpTo(fd, static_cast<size_t>(st.st_size), bytes) == 0 &&
+                      static_cast<int64_t>(bytes.size()) == st.st_size;
+    os.close(fd);
+    if (!read) return false;
+    // Every record in it is in the store.
+    for (size_t at = 0; at < bytes.size(); at += kRecordSize) {
+        const auto same = [&](const Record& r) {
+            return std::memcmp(r.data(), bytes.data() + at, kRecordSize) == 0;
+        };
+        if (std::none_of(records_.begin(), records_.end(), same)) return false;
+    }
+    return true;
 }
 
 int StorShMem::keepAside(const std::string& temp, std::string& kept) const {

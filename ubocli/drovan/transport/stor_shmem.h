@@ -68,9 +68,11 @@ class LinuxLocker final : public Locker {
 // <store>.new.<pid>.<count>.<random>, only where nothing stands, so nothing
 // another hand leaves beside the store is in its way. Nothing found beside
 // the store is removed, only the write's own file while it still holds what
-// the write put there or the store it replaced: what stands at a name a write
-// meant to take, or at <store>.new, the one name all writes once shared, is
-// left as it is and said once in the process; a store that an exchange
+// the write put there or the store it replaced, and what a write that never
+// ended left at a name of its own when it is this user's regular file whose
+// every record is in the store: anything else at such a name, what stands at
+// a name a write meant to take, or at <store>.new, the one name all writes
+// once shared, is left as it is and said once in the process; a store that an exchange
 // brought out and that cannot go back is moved aside as <store>.kept (or
 // .kept.1 and on), or left at the write's own name when none is free.
 class StorShMem {
@@ -150,6 +152,14 @@ class StorShMem {
     int write(const std::deque<Record>& records, const Seen& seen) const;
     // Says, once in the process, what stands at <store>.new.
     void sayOldTemp() const;
+    // Under the store's lock, where no write that takes it is under way:
+    // removes what a write that never ended (a process killed) left at
+    // <store>.new.*, when it is our own regular file whose every record is
+    // in the store (spentTemp); anything else found there, looked at without
+    // following a link, is left and said once in the process. The names
+    // this process's own writes are using are passed over.
+    void clearLeftovers() const;
+    bool spentTemp(const std::string& temp, const struct ::stat& st) const;
     // Moves the file at temp to a name of its own beside the store, which
     // nothing in this library clears: <store>.kept, or .kept.1 and on when
     // that is taken. 0 and the name, or the errno.

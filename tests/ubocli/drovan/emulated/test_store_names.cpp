@@ -31,6 +31,12 @@ TEST_F(StoreNames, AppendsGoOnPastWhatOthersLeftBesideTheStore) {
     besidetest::appendsGoOnPastWhatOthersLeft(lockDir(), seam.foreignAt);
 }
 
+TEST_F(StoreNames, LeftoversOfDeadWritersAreClearedOrNamed) {
+    ubotest::StoreFaultSeam seam;
+    std::filesystem::create_directories(lockDir());
+    besidetest::leftoversOfDeadWritersAreClearedOrNamed(lockDir(), seam.foreignAt);
+}
+
 // Another hand that makes a file at the very name a write is about to take
 // (what it can do only by guessing it) does not stop the write: that name is
 // passed over, and what stands there is left and named, once. Each write
