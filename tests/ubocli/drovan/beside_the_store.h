@@ -196,6 +196,11 @@ inline void leftoversOfDeadWritersAreClearedOrNamed(const std::string& lockDir,
              putRecords(target, {1, 2}, 0600);
              std::filesystem::create_symlink(target, at);
          }},
+        {"a second name of the store itself", false,
+         [](const std::string& at, const std::string&) {
+             const std::string store = at.substr(0, at.find(".new."));
+             ASSERT_EQ(::link(store.c_str(), at.c_str()), 0);
+         }},
     };
     const int key = freshKey();
     const std::string name = "StorShMem-" + std::to_string(key) + "-68-evt";
@@ -214,6 +219,9 @@ inline void leftoversOfDeadWritersAreClearedOrNamed(const std::string& lockDir,
             said += "ss/save:: " + program + ": the file found at " + program + leftover +
                     " is left there\n";
     }
+    // A name not of a write's shape (another store's, whose name begins as
+    // this one's) is not looked at.
+    putRecords(store + ".new.x", {1, 2}, 0600);
     auto expected = everythingIn(lockDir, store, name);
     for (size_t n = 0; n < std::size(rows); ++n)
         if (rows[n].removed)

@@ -130,6 +130,12 @@ class Beside {
         std::fprintf(stderr, "ss/save:: %s: the file found at %s is left there\n", store.c_str(),
                      at.c_str());
     }
+    // Whether what stands at `at`, as lstat saw it, was named already.
+    bool said(const std::string& at, const struct ::stat& st) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        return said_.count(
+                   {at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0;
+    }
     // Marks what stands at `at` as said already, where the write that left
     // it there named it in its own words.
     void saidAlready(const std::string& at, const struct ::stat& st) {
@@ -491,6 +497,25 @@ void StorShMem::sayOldTemp() const {
     if (sys::os().lstat(old.c_str(), &st) == 0) Beside::process().sayFound(path_, old, st);
 }
 
+namespace {
+
+// The tail a write gives its file after "<store>.new.": its process's id, its
+// count and 16 hex digits. A name of another shape (another store's, whose
+// name begins as this one's) is no leftover of a write of this store.
+bool isWriteTail(const std::string& tail) {
+    const size_t a = tail.find('.');
+    const size_t b = a == std::string::npos ? a : tail.find('.', a + 1);
+    if (b == std::string::npos) return false;
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::string random = tail.substr(b + 1);
+    return digits(tail.substr(0, a)) && digits(tail.substr(a + 1, b - a - 1)) &&
+           random.size() == 16 && random.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
 void StorShMem::clearLeftovers() const {
     sys::OsSeam& os = sys::os();
     const size_t slash = path_.rfind('/');
@@ -500,7 +525,8 @@ void StorShMem::clearLeftovers() const {
     if (os.readDir(dir.c_str(), entries) != 0) return;
     std::vector<std::string> names;
     for (const sys::DirEntry& e : entries)
-        if (e.name.size() > stem.size() && e.name.starts_with(stem)) names.push_back(e.name);
+        if (e.name.starts_with(stem) && isWriteTail(e.name.substr(stem.size())))
+            names.push_back(e.name);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string at = dir + name;
@@ -508,7 +534,11 @@ void StorShMem::clearLeftovers() const {
         if (Beside::process().inUse(at)) continue;
         struct ::stat st {};
         if (os.lstat(at.c_str(), &st) != 0) continue;
-        if (ours(st) && spentTemp(at, st)) {
+        // Named once: it is not read again on every append.
+        if (Beside::process().said(at, st)) continue;
+        // A write's file has one name; one with more (a link to the store,
+        // say) is some other file, never removed.
+        if (ours(st) && st.st_nlink == 1 && spentTemp(at, st)) {
             // Still the file looked at (an outside hand may act meanwhile).
             struct ::stat now {};
             if (os.lstat(at.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
