@@ -28,6 +28,8 @@ class NullIsNoValue {
   private:
     bool was_;
 };
+// Whether a NullIsNoValue lives on this thread.
+bool nullIsNoValue();
 
 // Test seam: every field read through those readers, by its full path and
 // the kind it is read as (a number within lo..hi, a 64-bit word, a text, a
