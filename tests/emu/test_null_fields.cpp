@@ -20,10 +20,10 @@
 
 namespace {
 
-using vkemu::Json;
+using VkJson = vkemu::Json;
 
 // What the load says of a machine: its refusal, or nothing when it loads.
-std::string loadError(const Json& doc) {
+std::string loadError(const VkJson& doc) {
     try {
         vkemu::Scenario::compile(doc);
         return {};
@@ -32,14 +32,14 @@ std::string loadError(const Json& doc) {
     }
 }
 
-Json parsed(const std::string& text) {
-    return emucommon::parseScenario<Json>(text, emucommon::Family::Vk);
+VkJson parsed(const std::string& text) {
+    return emucommon::parseScenario<VkJson>(text, emucommon::Family::Vk);
 }
 
 // The machines the transcripts write: each JSON text of a here-document
 // that is a machine the load takes.
-std::vector<std::pair<std::string, Json>> suiteMachines() {
-    std::vector<std::pair<std::string, Json>> out;
+std::vector<std::pair<std::string, VkJson>> suiteMachines() {
+    std::vector<std::pair<std::string, VkJson>> out;
     const std::filesystem::path dir =
         std::filesystem::path(TEST_FIXTURES) / ".." / "e2e" / "vk_cli";
     std::vector<std::filesystem::path> files;
@@ -54,7 +54,7 @@ std::vector<std::pair<std::string, Json>> suiteMachines() {
             if (inside && line == "  > JSON") {
                 inside = false;
                 try {
-                    Json doc = parsed(text);
+                    VkJson doc = parsed(text);
                     if (doc.is_object() && loadError(doc).empty())
                         out.emplace_back(file.filename().string() + ":" + std::to_string(n),
                                          std::move(doc));
@@ -75,8 +75,8 @@ std::vector<std::pair<std::string, Json>> suiteMachines() {
 
 // Every key of every object of `j`, by its JSON pointer and its path as the
 // load names it ("controllers[0].units[1].ports").
-void givenFields(const Json& j, const Json::json_pointer& at, const std::string& path,
-                 std::vector<std::pair<Json::json_pointer, std::string>>& out) {
+void givenFields(const VkJson& j, const VkJson::json_pointer& at, const std::string& path,
+                 std::vector<std::pair<VkJson::json_pointer, std::string>>& out) {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string p = path.empty() ? it.key() : path + "." + it.key();
@@ -110,7 +110,7 @@ bool namesField(const std::string& error, const std::string& path) {
 }
 
 TEST(NullFields, NullIsRefusedWhereItMeansNothing) {
-    std::vector<std::pair<std::string, Json>> machines = {
+    std::vector<std::pair<std::string, VkJson>> machines = {
         {"the default machine", parsed(emucommon::vkDefaultMachine())}};
     for (auto& m : suiteMachines()) machines.push_back(std::move(m));
     // The transcripts write dozens of machines the load takes.
@@ -122,13 +122,13 @@ TEST(NullFields, NullIsRefusedWhereItMeansNothing) {
     size_t rows = 0;
     for (const auto& [name, base] : machines) {
         ASSERT_EQ(loadError(base), "") << name;
-        std::vector<std::pair<Json::json_pointer, std::string>> fields;
-        givenFields(base, Json::json_pointer(), "", fields);
+        std::vector<std::pair<VkJson::json_pointer, std::string>> fields;
+        givenFields(base, VkJson::json_pointer(), "", fields);
         for (const auto& [at, path] : fields) {
             if (!kSections.count(path.substr(0, path.find_first_of(".["))))
                 continue;  // another family's section
             if (meaningful.count(folded(path)) || !walked.insert(folded(path)).second) continue;
-            Json doc = base;
+            VkJson doc = base;
             doc[at] = nullptr;
             const std::string error = loadError(doc);
             ++rows;
