@@ -186,9 +186,8 @@ int CmdToggleMore(CTreskCmdCLI& cli, CParamList& /*params*/) {
 
 int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* value = GivenParam(params, 0);
-    // Without a number the stored word is shown, as the signed number it
-    // was given.
-    long long shown = static_cast<int32_t>(cli.HistorySize);
+    // Without a number (the parser asks for one) the stored word is shown.
+    long long shown = cli.HistorySize;
     if (value != nullptr && value->Kind() == kParamInt && value->GetInt().IsSet()) {
         // The size is a 32-bit word that the history compares unsigned, so
         // a negative number keeps every line as the largest ones do: any

@@ -76,7 +76,12 @@ TEST(LinuxSeam, ASetuidProgramTakesTheAdapterLockItMakes) {
                             std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(std::filesystem::create_directory(dir));
-    EXPECT_EQ(TakeAs(65534, dir), "uid 65534 euid 0 take 1");
+    const std::string answer = TakeAs(65534, dir);
+    if (answer.rfind("setresuid: ", 0) == 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "this root cannot run as user 65534 (" << answer << ")";
+    }
+    EXPECT_EQ(answer, "uid 65534 euid 0 take 1");
     struct ::stat st {};
     EXPECT_EQ(::lstat((dir + "/.ubo0lock").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
