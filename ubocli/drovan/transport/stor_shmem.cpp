@@ -38,9 +38,10 @@ bool regular(int fd) {
     return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A store is trusted only in a regular file of this user.
+// A store is trusted only in a regular file of the user this process acts
+// as, who owns the stores it writes (setuid, not the user who runs it).
 bool ours(const struct ::stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid();
+    return S_ISREG(st.st_mode) && st.st_uid == sys::os().geteuid();
 }
 
 // Reads the file behind fd from where it stands up to its end, or until

@@ -95,7 +95,8 @@ class StoreFaultSeam : public LockRefusingSeam {
         if (got > 0) bytesRead += static_cast<size_t>(got);
         return got;
     }
-    uid_t getuid() override { return FastClockSeam::getuid() + uidShift; }
+    uid_t getuid() override { return FastClockSeam::getuid() + uidShift + realUidShift; }
+    uid_t geteuid() override { return FastClockSeam::geteuid() + uidShift; }
     int unlink(const char* p) override {
         if (readOnly && underLockDir(p)) {
             errno = EROFS;
@@ -130,6 +131,9 @@ class StoreFaultSeam : public LockRefusingSeam {
     std::atomic<size_t> bytesRead{0};
     // Added to the user id: every file of this user looks another's.
     uid_t uidShift = 0;
+    // Added to the real user id alone: a program installed setuid, run by
+    // another user, acts as the owner of the files it makes.
+    uid_t realUidShift = 0;
     // While set, renames with flags fail as where the file system has none.
     std::atomic<bool> noRenameFlags{false};
     // While not negative, the exchanges still let through before one fails

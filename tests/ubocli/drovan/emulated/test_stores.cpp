@@ -102,6 +102,20 @@ TEST_F(Stores, AStoreIsReadBackWhenTheHostRunsAsAnotherUser) {
     EXPECT_EQ(numberOf(r), 2u);
 }
 
+// Installed setuid and run by another user, the program makes its stores as
+// the user it acts as: they are its own, read back and appended to.
+TEST_F(Stores, AStoreIsReadBackWhenTheProgramRunsSetuid) {
+    ubotest::StoreFaultSeam seam;
+    seam.realUidShift = 1;
+    ASSERT_NE(ubo::sys::os().getuid(), ubo::sys::os().geteuid());
+    StorShMem store(512, "-36-evt");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.append(recordOf(1).data()));
+    EXPECT_TRUE(store.append(recordOf(2).data()));
+    EXPECT_EQ(store.getCount(), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(Stores, KeepsTheNewestNinetyNine) {
     StorShMem store(512, "-1-evt");
     for (uint32_t i = 1; i <= 100; ++i) store.append(recordOf(i).data());
