@@ -11,27 +11,25 @@
 #include "emu_test_util.h"
 #include "tests/support/scenario_forms.h"
 
-using namespace emutest;
-
 namespace {
 
-class ScenarioOwnerAndMode : public EmuTest {
+class ScenarioOwnerAndMode : public emutest::EmuTest {
   protected:
     // Sets 0x403/17 on controller 0; the firmware's error word.
     static uint16_t set(uint8_t value) {
-        auto req = corvaneParam(0x53, 0x403, 17, 1);
+        auto req = emutest::corvaneParam(0x53, 0x403, 17, 1);
         req.data()[8] = value;
         EXPECT_EQ(req.send(0), 0);
         return req.errorWord();
     }
+    // "Unable to write configuration to all disks": the change not written.
+    static constexpr uint16_t kNotWritten = 0x0256;
     static int get() {
-        auto req = corvaneParam(0x52, 0x403, 17, 1);
+        auto req = emutest::corvaneParam(0x52, 0x403, 17, 1);
         EXPECT_EQ(req.send(0), 0);
         return req.data()[8];
     }
 };
-
-constexpr uint16_t kNotWritten = 0x0256;
 
 // Done between the write-back's last look and its exchange, the change is
 // refused as one to a scenario changed since it was read: the file keeps
