@@ -61,8 +61,8 @@ uint64_t workToRead(const std::string& text) {
 TEST(ScenarioParse, CostGrowsInProportionToAListsLength) {
     // The count is exact, so a step of ten at these sizes says what it says
     // at any (emu_bench times 10,000 against 100,000).
-    const uint64_t small = workToRead(drovanArrays(2000));
-    const uint64_t large = workToRead(drovanArrays(20000));
+    const uint64_t small = workToRead(drovanArrays(200));
+    const uint64_t large = workToRead(drovanArrays(2000));
     ASSERT_GT(small, 0u);
     // Ten times the arrays: ten times the work, with room for what does not
     // grow with them; a walk of the list per array would make it a hundred.

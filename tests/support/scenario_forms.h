@@ -91,6 +91,9 @@ inline const Retouch kOwnerAndModeChanges[] = {
     {"its owner changed", true,
      [](const std::string& p) { EXPECT_EQ(::chown(p.c_str(), 4321, 4322), 0); },
      [](const struct ::stat& st) { return st.st_uid == 4321 && st.st_gid == 4322; }},
+    {"its group changed", true,
+     [](const std::string& p) { EXPECT_EQ(::chown(p.c_str(), static_cast<uid_t>(-1), 4323), 0); },
+     [](const struct ::stat& st) { return st.st_gid == 4323; }},
 };
 
 // The files a write-back left beside the scenario at `dir`.
