@@ -23,7 +23,6 @@ def function_name(symbol):
     as well: their names are found from the scope around them, so a static
     pick and one in an unnamed namespace are one name to a call."""
     name = re.sub(r"( \[clone [^\]]*\])+$", "", symbol)
-    name = re.sub(r"\[abi:[^\]]*\]", "", name)
     # The operators whose names hold brackets, spelt without them meanwhile.
     operators = ["<=>", "<<=", ">>=", "<<", ">>", "<=", ">=", "<", ">", "->*", "->", "()"]
     name = re.sub(r"\boperator\s*(%s)" % "|".join(map(re.escape, operators)),

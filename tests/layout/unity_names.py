@@ -9,18 +9,17 @@ where the two meet in a batch the build fails, or a call finds the other
 source's overload and its result changes. Which sources meet depends on how
 the batches fall, and that moves whenever a source is added. So, whatever
 the batches:
-- every source of the target is put in one file and compiled with the
-  target's own command and -fsyntax-only: a name defined twice, of any kind,
-  fails here;
-- the same file is compiled to an object unoptimised, without inlining and
-  with every function it defines kept, unused ones too, so that whatever
-  the tree's optimisation each function a source or a header of the
-  project keeps to itself is there, with the file and line that `nm -l`
-  reads from its line tables: one name kept in two places fails, whatever
-  its signature, since an overload compiles as one file and a call may
-  then find the other one. A function kept in a header counts for the
-  sources that include it: the same header included by two sources is
-  one function;
+- every source of the target is put in one file and read with the
+  target's own command: a name defined twice, of any kind, fails here;
+- the functions each source or header of the project keeps to itself are
+  read from the compiler's view of that file, used or not and whatever the
+  tree's optimisation: clang prints its syntax tree; g++ compiles it to an
+  object unoptimised, without inlining and with every function kept, and
+  `nm -l` reads each function's file from the line tables. One name kept in
+  two places fails, whatever its signature, since an overload compiles as
+  one file and a call may then find the other one. A function kept in a
+  header counts for the sources that include it: the same header included
+  by two sources is one function;
 - a `using namespace` outside a function in a batched source is listed, as
   it reaches into the sources after it in the batch.
 
@@ -30,8 +29,8 @@ usage: unity_names.py --build-dir DIR --source-dir DIR [--nm NM]
 --compiler-id is CMake's id of the compiler of the compile commands (GNU,
 Clang). With --expect-clash, the check must fail, naming each NAME and no
 other clash; with --expect-using, it must list the `using namespace NAME`
-(the check's own tests). The target's objects are not read: the check
-needs only the compile commands.
+(the check's own tests). The target's objects are not read; with clang,
+its precompiled header must have been built.
 """
 import argparse
 import json
@@ -76,23 +75,41 @@ def sources_of(entries):
 
 
 def names_command(entry, whole, obj, compiler_id):
-    """The target's command without what only its own build needs (the
-    sanitizers, optimization, debug information, its precompiled header,
-    which was built with those: its header is included as text at the top
-    of the file instead, as through -include clang would find the
-    precompiled one beside it). clang prints its syntax tree, where every
-    function stands whatever the tree's optimisation; g++ compiles the file
-    to obj unoptimised, with no function inlined or left out, unused and
-    inline ones too, and with the line tables that name each function's
-    file (its warnings are printed, but do not stop it: the object is read
-    all the same). Returns the command, the include directories and the
-    headers to include first."""
+    """The command that reads the target's sources as one file, from the
+    target's own command. clang reads it as the target is built, with the
+    target's precompiled header (whose declarations its syntax tree leaves
+    out), and prints the syntax tree, where every function stands whatever
+    the tree's optimisation. g++ compiles it to obj without what only the
+    target's own build needs (the sanitizers, optimization, debug
+    information, its precompiled header, which was built with those: its
+    header is included as text at the top of the file instead), unoptimised,
+    with no function the files define inlined or left out, unused and inline
+    ones too (the instances of templates aside), and with the line tables
+    that name each function's file; its warnings are
+    printed, but do not stop it, as the object is read all the same.
+    Returns the command, the include directories and the headers to include
+    first."""
+    clang = "Clang" in compiler_id
     args = shlex.split(entry["command"])
     out, dirs, first = [], [], []
     i = 0
     while i < len(args):
         a = args[i]
         nxt = args[i + 1:i + 4]
+        if a in ("-o", "-MF", "-MT", "-MQ"):
+            i += 2
+            continue
+        if a in ("-c", "-MD", "-MMD") or a == entry["file"]:
+            i += 1
+            continue
+        m = re.match(r"^(-I|-isystem|-iquote)(.*)$", a)
+        if m:
+            d = m.group(2) or (args[i + 1] if i + 1 < len(args) else "")
+            dirs.append(os.path.join(entry["directory"], d))
+        if clang:
+            out.append(a)
+            i += 1
+            continue
         if a == "-Xclang" and nxt[:2] == ["-include-pch", "-Xclang"]:
             i += 4
             continue
@@ -104,23 +121,18 @@ def names_command(entry, whole, obj, compiler_id):
             first.append(args[i + 1])
             i += 2
             continue
-        if a in ("-o", "-MF", "-MT", "-MQ"):
-            i += 2
-            continue
-        if (a in ("-c", "-MD", "-MMD", "-Winvalid-pch") or a == entry["file"] or
-                a.startswith(("-fsanitize", "-fno-sanitize", "-O", "-g"))):
+        if a == "-Winvalid-pch" or a.startswith(("-fsanitize", "-fno-sanitize", "-O", "-g")):
             i += 1
             continue
-        m = re.match(r"^(-I|-isystem|-iquote)(.*)$", a)
-        if m:
-            d = m.group(2) or (args[i + 1] if i + 1 < len(args) else "")
-            dirs.append(os.path.join(entry["directory"], d))
         out.append(a)
         i += 1
-    if "Clang" in compiler_id:
+    if clang:
         return out + ["-fsyntax-only", "-Xclang", "-ast-dump", whole], dirs, first
-    out += ["-O0", "-fno-inline", "-fkeep-static-functions", "-fkeep-inline-functions", "-g1",
-            "-gdwarf-4", "-Wno-error"]
+    # Every function a file keeps, inline or not, and none of the library's
+    # template instances, which cost four times the rest to compile.
+    out += ["-O0", "-fno-inline", "-fkeep-static-functions", "-fkeep-inline-functions",
+            "-fno-implicit-templates", "-fno-implicit-inline-templates", "-g1", "-gdwarf-4",
+            "-Wno-error"]
     return out + ["-c", whole, "-o", obj], dirs, first
 
 
