@@ -20,9 +20,9 @@
 namespace {
 
 // The real seam with the lock directory moved to one of the test's own.
-class LockDirSeam : public ubotest::FastClockSeam {
+class LockPathSeam : public ubotest::FastClockSeam {
   public:
-    explicit LockDirSeam(std::string dir) : dir_(std::move(dir)) {}
+    explicit LockPathSeam(std::string dir) : dir_(std::move(dir)) {}
     int open(const char* p, int f, mode_t m) override {
         const std::string path(p);
         const std::string lockDir = std::string(ubo::kLockDirectory) + "/";
@@ -47,7 +47,7 @@ std::string TakeAs(uid_t real, const std::string& dir) {
         if (::setresuid(real, 0, 0) != 0) {
             answer = std::string("setresuid: ") + std::strerror(errno);
         } else {
-            LockDirSeam seam(dir);
+            LockPathSeam seam(dir);
             answer = "uid " + std::to_string(ubo::sys::os().getuid()) + " euid " +
                      std::to_string(ubo::sys::os().geteuid()) + " take ";
             try {
