@@ -287,10 +287,10 @@ void compileIdentity(const Json& cj, const std::string& w, Controller& c) {
     if (c.log.size() > kLogLimit) fail(at(w, "controller_log"), "longer than 32767 bytes");
 }
 
-// What a request alone reads of a controller (a configuration a drive
-// carries, the Tarsis event words) is kept as written until then: null
-// there has no meaning either, save a member slot of a `ports` list, and is
-// refused at the load.
+// What only a request reads of a controller (a configuration a drive
+// carries, the Tarsis event words) stays in the scenario as written, and the
+// request reads it there: null in it has no meaning either, save a member
+// slot of a `ports` list, so it is refused at the load.
 void refuseNulls(const Json& v, const std::string& where, bool slots = false) {
     if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
