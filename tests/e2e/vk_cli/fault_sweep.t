@@ -142,7 +142,7 @@ its port count, its phys, the unit list and each unit's descriptors)
 decide the whole controller, which is not made without them: every line
 of it (no line of another controller). A unit's volume count and volume
 list decide its volume rows, the newest and the oldest event the event
-list, and the enclosure list and an enclosure's identity and status pages
+list, and the enclosure list and an enclosure's identity and configuration
 the enclosure's lines.
 
 A `known` line under a command names a fault of that command that is not
@@ -323,8 +323,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       18        5         4        9     0      0
     /c0 show                     eio            29       16         7        6     0      0
                                  firmware       29       16         7        6     0      0
-    /e0 show all                 eio            21        7         4       10     0      0
-                                 firmware       21        7         4       10     0      0
+    /e0 show all                 eio            21        8         4        9     0      0
+                                 firmware       21        8         4        9     0      0
     /e0/fan0 show                eio            14        1         4        9     0      0
                                  firmware       14        1         4        9     0      0
   machine family8
@@ -337,8 +337,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       32       16         6       10     0      0
     /c0/p0 show all              eio            37       21         6        8     2      0
                                  firmware       37       21         6        8     2      0
-    /c0/e0 show all              eio            21        6         3       12     0      0
-                                 firmware       21        6         3       12     0      0
+    /c0/e0 show all              eio            21        7         3       11     0      0
+                                 firmware       21        7         3       11     0      0
     /c0/e0/fan0 show             eio            16        2         3       11     0      0
                                  firmware       16        2         3       11     0      0
     /c0/phy0 show                eio            20        6         6        8     0      0
@@ -375,7 +375,6 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (11): an enclosure's INQUIRY decides the enclosure
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (7): an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (2): an enclosure's status page decides its elements' states
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 (3): a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
@@ -415,7 +414,6 @@ fails the table, so that the line goes once the command is mended.
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (7): a refused INQUIRY: no enclosure at that position
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (7): an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (2): an enclosure's status page decides its elements' states
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 (3): a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
