@@ -51,9 +51,12 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
             // kept for the summary and the lookups.
             const VK_Exception failure = lastApiError();
             summaryFailures.push_back(failure);
-            if (topLevel) topLevelListFailures.push_back(failure);
+            if (topLevel && !undecidedNames) undecidedNames = UndecidedNames{base, failure};
             continue;
         }
+        // Past a top-level list that could not be read the numbers are not
+        // known: an enclosure never answers to a name that may be another's.
+        if (topLevel && undecidedNames) continue;
         for (int j = 0; j < list.count; ++j) {
             // One enclosure that cannot be built is reported like a
             // controller that cannot: the others are still served. What
@@ -112,7 +115,17 @@ EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
     if (it != topLevelEnclosures.end()) return it->second;
     auto failed = topLevelFailures.find(name);
     if (failed != topLevelFailures.end()) throw failed->second;
-    if (!topLevelListFailures.empty()) throw topLevelListFailures.front();
+    if (undecidedNames) {
+        const std::string digits = name.substr(name.empty() ? 0 : 1);
+        const bool numbered = !name.empty() && name[0] == 'e' && !digits.empty() &&
+                              digits.size() < 10 &&
+                              digits.find_first_not_of("0123456789") == std::string::npos &&
+                              name == "e" + std::to_string(std::stoi(digits));
+        if (numbered && std::stoi(digits) >= undecidedNames->from) {
+            failures::note("/" + name);
+            throw undecidedNames->error;
+        }
+    }
     throw VK_Exception(kNoSuchEnclosure);
 }
 

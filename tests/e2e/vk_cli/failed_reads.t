@@ -168,6 +168,63 @@ nothing is there, and c1 keeps its empty list:
   page      /e0 show             0
   page      /e0 show controllers 0
 
+A top-level enclosure's number counts the enclosures of the controllers
+before its own. When a list cannot be read, how many enclosures that
+controller holds is not known, nor any number from the first it would
+hold on: those names answer the list's error, and no enclosure of a later
+controller answers for them (a change never reaches an enclosure the user
+did not name); the names before it are served. Two family-7 controllers
+with one enclosure each, the list of c0 and then of c1 failing; the rows
+name the enclosure whose lines were printed:
+
+  $ cat > two-shelves.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "FIRST", "slots": [{"port": 0}, {}]}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "SECOND", "slots": [{"port": 0}, {}]}]}]}
+  > JSON
+  $ head -3 enclosure-faults > list-faults
+  $ cat > shelf-commands <<'EOF'
+  > {} /e0 show vendor
+  > {} /e0/slot1 set identify=on
+  > {} /e1 show vendor
+  > {} /e1/slot1 set identify=on
+  > {} show
+  > EOF
+  $ table two-shelves.json 0 list-faults shelf-commands '^(/c[0-9]/e[0-9] Vendor|e[0-9] )'
+  none      /e0 show vendor      0 [/c0/e0]
+  none      /e0/slot1 set identify=on 0 DONE CHANGED []
+  none      /e1 show vendor      0 [/c1/e1]
+  none      /e1/slot1 set identify=on 0 DONE CHANGED []
+  none      show                 0 [e0 e1]
+  lunmode   /e0 show vendor      1  Parameter index does not exist []
+  lunmode   /e0/slot1 set identify=on 1  Parameter index does not exist []
+  lunmode   /e1 show vendor      1  Parameter index does not exist []
+  lunmode   /e1/slot1 set identify=on 1  Parameter index does not exist []
+  lunmode   show                 1  Parameter index does not exist []
+  inquiry   /e0 show vendor      1 (0x09:0x0005): Input/output error []
+  inquiry   /e0/slot1 set identify=on 1 (0x09:0x0005): Input/output error []
+  inquiry   /e1 show vendor      1 (0x09:0x0005): Input/output error []
+  inquiry   /e1/slot1 set identify=on 1 (0x09:0x0005): Input/output error []
+  inquiry   show                 1 (0x09:0x0005): Input/output error []
+  $ table two-shelves.json 1 list-faults shelf-commands '^(/c[0-9]/e[0-9] Vendor|e[0-9] )'
+  none      /e0 show vendor      0 [/c0/e0]
+  none      /e0/slot1 set identify=on 0 DONE CHANGED []
+  none      /e1 show vendor      0 [/c1/e1]
+  none      /e1/slot1 set identify=on 0 DONE CHANGED []
+  none      show                 0 [e0 e1]
+  lunmode   /e0 show vendor      0 [/c0/e0]
+  lunmode   /e0/slot1 set identify=on 0 DONE CHANGED []
+  lunmode   /e1 show vendor      1  Parameter index does not exist []
+  lunmode   /e1/slot1 set identify=on 1  Parameter index does not exist []
+  lunmode   show                 1  Parameter index does not exist [e0]
+  inquiry   /e0 show vendor      0 [/c0/e0]
+  inquiry   /e0/slot1 set identify=on 0 DONE CHANGED []
+  inquiry   /e1 show vendor      1 (0x09:0x0005): Input/output error []
+  inquiry   /e1/slot1 set identify=on 1 (0x09:0x0005): Input/output error []
+  inquiry   show                 1 (0x09:0x0005): Input/output error [e0]
+
 An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
 data of each LUN, read after that LUN's configuration page. The fifth
 pass-through of a command is the one of LUN 0 (before it: the INQUIRYs of
