@@ -30,6 +30,17 @@ bool enclosureList(vk::ApiHandle controller, vk::ApiHandleList16* list) {
     return true;
 }
 
+// K of a top-level name "eK" as the registry writes it (no sign, no
+// leading zero); -1 for any other name.
+int topLevelNumber(const std::string& name) {
+    const size_t digits = name.size() - 1;
+    if (name.size() < 2 || name.size() > 4 || name[0] != 'e' ||
+        name.find_first_not_of("0123456789", 1) != std::string::npos ||
+        (digits > 1 && name[1] == '0'))
+        return -1;
+    return std::stoi(name.substr(1));
+}
+
 }  // namespace
 
 void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList) {
@@ -115,16 +126,10 @@ EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
     if (it != topLevelEnclosures.end()) return it->second;
     auto failed = topLevelFailures.find(name);
     if (failed != topLevelFailures.end()) throw failed->second;
-    if (undecidedNames) {
-        const std::string digits = name.substr(name.empty() ? 0 : 1);
-        const bool numbered = !name.empty() && name[0] == 'e' && !digits.empty() &&
-                              digits.size() < 10 &&
-                              digits.find_first_not_of("0123456789") == std::string::npos &&
-                              name == "e" + std::to_string(std::stoi(digits));
-        if (numbered && std::stoi(digits) >= undecidedNames->from) {
-            failures::note("/" + name);
-            throw undecidedNames->error;
-        }
+    // A name the failed list leaves undecided is about that name.
+    if (undecidedNames && topLevelNumber(name) >= undecidedNames->from) {
+        failures::note("/" + name);
+        throw undecidedNames->error;
     }
     throw VK_Exception(kNoSuchEnclosure);
 }
