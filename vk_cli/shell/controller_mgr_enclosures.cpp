@@ -33,10 +33,9 @@ bool enclosureList(vk::ApiHandle controller, vk::ApiHandleList16* list) {
 // K of a top-level name "eK" as the registry writes it (no sign, no
 // leading zero); -1 for any other name.
 int topLevelNumber(const std::string& name) {
-    const size_t digits = name.size() - 1;
     if (name.size() < 2 || name.size() > 4 || name[0] != 'e' ||
         name.find_first_not_of("0123456789", 1) != std::string::npos ||
-        (digits > 1 && name[1] == '0'))
+        (name.size() > 2 && name[1] == '0'))
         return -1;
     return std::stoi(name.substr(1));
 }
