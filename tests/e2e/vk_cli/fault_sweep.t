@@ -113,10 +113,6 @@ host's scan, so only `/c0 rescan` is swept there.
   >      "carries": {"unit": 1, "type": "raid1", "ports": [2, 3], "status": 255}}]}]}
   > JSON
 
-One failure changes what is shown and is no fault: a controller that
-refuses an INQUIRY (a firmware error, not a failure on the way there) says
-that no device answers at that address, so no enclosure is listed there.
-
 The controllers and enclosures are built for every command line, and what
 fails while one is built is about that object: a command that does not
 show it ends by its own result, its output the fault-free one with the
@@ -160,7 +156,6 @@ is never counted as sound, and a `known` line that no run meets any more
 fails the table, so that the line goes once the command is mended.
 
   $ cat > table <<'EOF'
-  > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
   > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
@@ -292,7 +287,7 @@ fails the table, so that the line goes once the command is mended.
   machine family7
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio            22        9         5        8     0      0
-                                 firmware       22        6         8        8     0      0
+                                 firmware       22        9         5        8     0      0
     /c0 show                     eio            42       25         9        8     0      0
                                  firmware       42       25         9        8     0      0
     /c0 show all                 eio            61       43         9        9     0      0
@@ -302,7 +297,7 @@ fails the table, so that the line goes once the command is mended.
     /c0/u0 show                  eio            23        3         9       11     0      0
                                  firmware       23        3         9       11     0      0
     /c0/p0 show all              eio            33       18         5        8     2      0
-                                 firmware       33       15         8        8     2      0
+                                 firmware       33       18         5        8     2      0
     /c0/bbu show all             eio            25        8         7        8     2      0
                                  firmware       25        8         7        8     2      0
     /c0 show alarms              eio            25        1        13       10     1      0
@@ -348,9 +343,9 @@ fails the table, so that the line goes once the command is mended.
   machine family6-safte
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio            24       11         4        9     0      0
-                                 firmware       24       11         6        7     0      0
+                                 firmware       24       11         4        9     0      0
     /e0 show all                 eio            35       20         4       11     0      0
-                                 firmware       35       20         6        9     0      0
+                                 firmware       35       20         4       11     0      0
   machine tarsis
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio             8        4         0        4     0      0
@@ -411,7 +406,7 @@ fails the table, so that the line goes once the command is mended.
     eio 0x1F / 0x52 get parameter table 0x403 id 3 (5): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x102 newest event (1): the newest and the oldest event decide the event list
     firmware 0x103 oldest event (1): the newest and the oldest event decide the event list
-    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (7): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (11): an enclosure's INQUIRY decides the enclosure
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (7): an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 (3): a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
