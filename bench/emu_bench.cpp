@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/common/scenario_json.h"
 #include "emu/vk/emulator.h"
 
 namespace {
@@ -53,6 +54,28 @@ std::string largestScenario() {
                                {"units", units}});
     }
     return json{{"host", {{"machine", "i686"}}}, {"controllers", controllers}}.dump(2);
+}
+
+// A Drovan adapter with `n` arrays of two members each.
+std::string drovanArrays(size_t n) {
+    std::string text = R"({"drovan": {"adapters": [{"arrays": [)";
+    for (size_t i = 0; i < n; ++i) {
+        if (i) text += ",\n";
+        text += R"({"raid": "raid1", "name": "a)" + std::to_string(i) +
+                R"(", "members": [{"channel": 0, "id": 1}, {"channel": 0, "id": 2}]})";
+    }
+    return text + "]}]}}";
+}
+
+// The best of `runs` reads of `text` as family B reads it, in ms.
+double readTime(const std::string& text, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = Clock::now();
+        auto doc = emucommon::parseScenario(text, emucommon::Family::Ubo);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return *std::min_element(times.begin(), times.end());
 }
 
 // A GET_PARAM request by byte offset: header, region (header size at 124,
@@ -162,6 +185,14 @@ int main(int argc, char** argv) {
     report("GET_PARAM request", perRequest, "us", 20);
     std::printf("%-34s %10.3f ms   (request plus save)\n", "SET_PARAM request (median)",
                 median(sets));
+
+    // How a scenario's read grows with a list's length: ten times the arrays
+    // should cost about ten times as much.
+    const double small = readTime(drovanArrays(10000), 5);
+    const double large = readTime(drovanArrays(100000), 2);
+    std::printf("%-34s %10.3f ms\n", "read of 10,000 Drovan arrays", small);
+    std::printf("%-34s %10.3f ms\n", "read of 100,000 Drovan arrays", large);
+    report("100,000 arrays against 10,000", large / small, "x", 15);
 
     std::error_code ec;
     std::filesystem::remove_all(root, ec);

@@ -15,9 +15,9 @@ namespace emucommon {
 // While one of these lives on a thread, a field read there by its key
 // (integer, text, flag, mode, errnoField, objectOrEmpty, arrayOrEmpty with a
 // key) that is given as null is refused, as no value of its kind, rather
-// than taken as left out: the load of a family whose requests read their
-// fields as they stand, where null would be left out at the load and an
-// error (or another default) at the request.
+// than taken as left out: the load of each family (family A's readers ask
+// nullIsNoValue), where null would be left out at the load and an error (or
+// another default) at the request.
 class NullIsNoValue {
   public:
     NullIsNoValue();
@@ -28,6 +28,8 @@ class NullIsNoValue {
   private:
     bool was_;
 };
+// Whether a NullIsNoValue lives on this thread.
+bool nullIsNoValue();
 
 // Test seam: every field read through those readers, by its full path and
 // the kind it is read as (a number within lo..hi, a 64-bit word, a text, a

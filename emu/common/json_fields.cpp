@@ -104,6 +104,10 @@ NullIsNoValue::~NullIsNoValue() {
     t_nullIsNoValue = was_;
 }
 
+bool nullIsNoValue() {
+    return t_nullIsNoValue;
+}
+
 void setFieldReadsForTest(std::function<void(const FieldRead&)> record) {
     fieldReads() = std::move(record);
 }

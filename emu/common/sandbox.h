@@ -114,10 +114,11 @@ class ScenarioFile {
     // and counts the write-back; false with `why` when it could not be
     // written. Only while the directory locked is the one at the sandbox's
     // path (before the rename and after it), only over the file last read
-    // or written here, and only while the lock file held is the one at its
-    // path. The rename itself replaces only a file that is still there (a
-    // scenario removed meanwhile stays removed) and puts back one that is no
-    // longer the one read; a new file goes only where there still is none.
+    // or written here, its owner and mode as they were then, and only while
+    // the lock file held is the one at its path. The rename itself replaces
+    // only a file that is still there (a scenario removed meanwhile stays
+    // removed) and puts back one that is no longer the one read, owner and
+    // mode alike; a new file goes only where there still is none.
     // A file that cannot be put back is left, never removed, and `why` names
     // where; when the text written stays the scenario all the same, the
     // write-back is done (true) and `why` says so.
@@ -134,11 +135,16 @@ class ScenarioFile {
     static void setBeforeRenameForTest(std::function<void()> hook);
 
   private:
+    // The file as a write-back finds it: the same one, its text unchanged,
+    // and its owner and mode, which a write-back gives the file it writes.
     struct Stamp {
         dev_t dev = 0;
         ino_t ino = 0;
         off_t size = -1;
         int64_t mtimeNs = 0;
+        uid_t uid = 0;
+        gid_t gid = 0;
+        mode_t mode = 0;
         bool operator==(const Stamp&) const = default;
     };
     // A file of the sandbox: through the directory locked, or by its full

@@ -519,8 +519,9 @@ void ScenarioFile::removeStaleTemporaries() {
 ScenarioFile::Stamp ScenarioFile::stampOf(const At& file) {
     struct ::stat st {};
     if (::fstatat(file.dir, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
-    return {st.st_dev, st.st_ino, st.st_size,
-            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    const int64_t mtimeNs =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return {st.st_dev, st.st_ino, st.st_size, mtimeNs, st.st_uid, st.st_gid, st.st_mode};
 }
 
 uint64_t ScenarioFile::readGeneration() {

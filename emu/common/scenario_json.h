@@ -11,25 +11,19 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "emu/common/default_machines.h"
 #include "emu/common/json_fields.h"
+#include "emu/common/scenario_reader.h"
 
 namespace emucommon {
 
-// Deepest nesting a family's own part may have (the document itself is
-// level 1): deeper ones are refused when the scenario is read.
-constexpr int kMaxNesting = 32;
 // Levels laid out one value a line when written back; deeper values are
 // written on one line, so a write-back never grows faster than the scenario.
 constexpr int kLaidOutLevels = 8;
-
-// Whether a top-level section is the family's to read.
-bool ownSection(Family family, const std::string& key);
 
 // The members of the top-level object of a JSON text (which must parse), in
 // order: each key and the text of its value as written.
@@ -87,84 +81,11 @@ void writeValue(std::string& out, const J& v, int level) {
 // written (see above). A text that is no JSON throws as J::parse does.
 template <class J = Json>
 J parseScenario(const std::string& text, std::optional<Family> family = std::nullopt) {
-    // The objects being read, outermost first: the keys each has had, the
-    // last one, and the place the next value takes in an array.
-    struct Frame {
-        bool object = false;
-        std::set<std::string> keys;
-        std::string key;
-        size_t next = 0;
-    };
-    std::vector<Frame> open;
-    bool foreign = false;  // inside a top-level section of another family
-    auto path = [&open] {
-        std::string p;
-        for (size_t i = 0; i + 1 < open.size(); ++i) {
-            if (open[i].object)
-                p += (p.empty() ? "" : ".") + open[i].key;
-            else
-                p += "[" + std::to_string(open[i].next - 1) + "]";
-        }
-        return p;
-    };
-    auto take = [&open] {
-        if (!open.empty() && !open.back().object) ++open.back().next;
-    };
     std::string parsable;
     const std::vector<std::string> asWritten = numbersAsWritten(text, parsable);
-    // The string that stands for one of them, as the reader gives it.
-    auto writtenNumber = [&asWritten](const J& v) -> const std::string* {
-        if (asWritten.empty() || !v.is_string()) return nullptr;
-        const std::string& s = v.template get_ref<const std::string&>();
-        if (s.size() < 3 || s[0] != '\0' || s[1] != '#') return nullptr;
-        size_t k = 0;
-        for (size_t i = 2; i < s.size(); ++i) {
-            if (s[i] < '0' || s[i] > '9' || k > asWritten.size()) return nullptr;
-            k = 10 * k + static_cast<size_t>(s[i] - '0');
-        }
-        return k < asWritten.size() ? &asWritten[k] : nullptr;
-    };
-    using Event = typename J::parse_event_t;
-    J doc = J::parse(asWritten.empty() ? text : parsable, [&](int depth, Event event, J& parsed) {
-        // The parser reports no end of a value it discards (another family's
-        // section): the depth it gives closes what that left open.
-        if (event != Event::object_end && event != Event::array_end)
-            while (open.size() > static_cast<size_t>(depth)) open.pop_back();
-        const bool checked = !foreign || open.size() <= 1;
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                take();
-                open.push_back(Frame{event == Event::object_start, {}, {}, 0});
-                if (checked && open.size() > static_cast<size_t>(kMaxNesting))
-                    fail(path(), "nested deeper than " + std::to_string(kMaxNesting) + " levels");
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                if (!open.empty()) open.pop_back();
-                break;
-            case Event::key: {
-                Frame& f = open.back();
-                f.key = parsed.template get<std::string>();
-                if (checked && !f.keys.insert(f.key).second) {
-                    const std::string p = path();
-                    fail((p.empty() ? "" : p + ".") + f.key, "given twice");
-                }
-                if (open.size() == 1 && family) {
-                    foreign = !ownSection(*family, f.key);
-                    return !foreign;  // kept as text below, never parsed
-                }
-                break;
-            }
-            case Event::value:
-                take();
-                if (const std::string* n = writtenNumber(parsed))
-                    parsed = J::binary(typename J::binary_t::container_type(n->begin(), n->end()),
-                                       kNumberAsWritten);
-                break;
-        }
-        return true;
-    });
+    detail::ScenarioReader<J> reader(family, asWritten);
+    J::sax_parse(asWritten.empty() ? text : parsable, &reader);
+    J doc = reader.take();
     if (!family || !doc.is_object()) return doc;
     J out = J::object();
     for (auto& [key, raw] : topLevelMembers(text))

@@ -134,7 +134,7 @@ class UboEmuSeam final : public OsSeam {
     }
 
     // The real files the program makes belong, for the program, to the user
-    // the emulated host runs it as (getuid).
+    // the emulated host runs it as (getuid and geteuid).
     static int asHostUser(int rc, struct ::stat* st) {
         if (rc == 0 && st->st_uid == ::geteuid()) st->st_uid = uboemu::hostInfo().uid;
         return rc;
@@ -260,7 +260,9 @@ class UboEmuSeam final : public OsSeam {
         return 0;
     }
 
+    // The emulated host runs the program as one user, real and effective.
     uid_t getuid() override { return uboemu::hostInfo().uid; }
+    uid_t geteuid() override { return uboemu::hostInfo().uid; }
 
     void systemTime(SystemTime& out) override {
         int64_t ms = uboemu::emuNowMs();

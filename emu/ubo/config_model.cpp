@@ -259,7 +259,7 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         k.readCache = static_cast<uint8_t>(u32(c, "read_cache", w, 0, 255));
         k.writeCache = static_cast<uint8_t>(u32(c, "write_cache", w, 0, 255));
         k.chunk = u32(c, "chunk_sectors", w, 128);
-        k.parent = static_cast<int>(integer(c, "parent", w, -1, -1, 255));
+        k.parent = static_cast<int>(integer(c, "parent", w, -1, 0, 255));
         k.recordKind = u32(c, "record_kind", w, k.kind->infoKind);
         readCreated(c, w, k);
         readStates(c, w, k);
@@ -268,13 +268,19 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         if (m.container(k.number) != nullptr) fail(at(w, "number"), "used twice");
         m.containers.push_back(std::move(k));
     }
+    // A container's "parent", as the load names it.
+    auto parentField = [&](const Container& k) {
+        return at(at(at(where, "containers"), k.docIndex), "parent");
+    };
     for (Container& k : m.containers)
         if (k.parent >= 0) {
             auto it =
                 std::find_if(m.containers.begin(), m.containers.end(),
                              [&](const Container& p) { return p.number == uint32_t(k.parent); });
-            if (it == m.containers.end() || !it->members.empty())
-                fail(where + ".containers", "a parent must be a container without disks");
+            if (it == m.containers.end())
+                fail(parentField(k), "no container " + std::to_string(k.parent));
+            if (!it->members.empty())
+                fail(parentField(k), "a parent must be a container without disks");
             it->children.push_back(k.number);
         }
     snapshotUids(cs, where, m);
@@ -283,7 +289,7 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
         int up = k.parent;
         for (size_t steps = 0; up >= 0; ++steps) {
             if (steps >= m.containers.size())
-                fail(where + ".containers", "a container cannot be a member of itself");
+                fail(parentField(k), "a container cannot be a member of itself");
             up = m.container(static_cast<uint32_t>(up))->parent;
         }
     }

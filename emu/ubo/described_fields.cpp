@@ -4,6 +4,8 @@
 // labels and the events it has queued. The handlers read these fields
 // without further checks, so a scenario that gives one unusable is refused
 // as a whole when it is loaded.
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "emu/common/field_reads.h"
@@ -497,7 +499,16 @@ void checkScsiDevices(const Json& adapter, const std::string& where) {
         // What READ CAPACITY answers.
         checkNumber(d, "capacity", w, 0, UINT32_MAX);
         checkNumber(d, "block_size", w, 1, UINT32_MAX);
-        text(d, "type", w);
+        // The kinds the device requests answer for; an enclosure manager
+        // answers on each of its `luns`.
+        static constexpr const char* kTypes[] = {"tape", "cdrom", "processor", "saf_te",
+                                                 "enclosure_manager"};
+        static constexpr const char* kExpected =
+            "expected one of tape, cdrom, processor, saf_te, enclosure_manager";
+        if (const Json* t = fieldValue(d, "type", w, FieldKind::Text, kExpected))
+            if (!t->is_string() || std::find(std::begin(kTypes), std::end(kTypes),
+                                             t->get_ref<const std::string&>()) == std::end(kTypes))
+                fail(at(w, "type"), kExpected);
         for (const char* k : {"vendor", "model", "revision"}) textWithoutNul(d, k, w);
         checkNotReady(d, w);
         checkDeviceReports(d, w);

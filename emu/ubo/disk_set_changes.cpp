@@ -37,7 +37,7 @@ constexpr size_t kStamp = 0, kCreator = 8, kLabel = 16, kLabelBytes = 32, kSeque
                  kOwner = 56, kCreated = 64, kAttributes = 72, kCookie = 120;
 constexpr uint32_t kNotShared = 255;
 
-Json number(uint64_t v) {
+Json number64(uint64_t v) {
     return Json(static_cast<int64_t>(v));
 }
 
@@ -64,8 +64,8 @@ Json& setsOf(Json& adapter) {
 void pinIdentities(Json& adapter, const ConfigModel& m) {
     Json& sets = setsOf(adapter);
     for (size_t i = 0; i < m.sets.size() && i < sets.size(); ++i) {
-        sets[i]["stamp"] = number(m.sets[i].stamp);
-        sets[i]["creator"] = number(m.sets[i].creator);
+        sets[i]["stamp"] = number64(m.sets[i].stamp);
+        sets[i]["creator"] = number64(m.sets[i].creator);
     }
 }
 
@@ -173,12 +173,12 @@ uint32_t createDiskSet(FibRequest& f, Json& own, const ConfigModel& m, const uin
     auto bus = static_cast<uint32_t>(emucommon::numberOr(d, "bus", 0));
     bool shared = ids.empty() || (bus < ids.size() && (ids[bus] & 0xFF) != kNotShared);
     Json set = {
-        {"stamp", number(rd64(p + kStamp))},
-        {"creator", number(rd64(p + kCreator))},
+        {"stamp", number64(rd64(p + kStamp))},
+        {"creator", number64(rd64(p + kCreator))},
         {"label", std::string(reinterpret_cast<const char*>(p + kLabel),
                               strnlen(reinterpret_cast<const char*>(p + kLabel), kLabelBytes))},
-        {"owner", number(rd64(p + kOwner))},
-        {"created", number(rd64(p + kCreated))},
+        {"owner", number64(rd64(p + kOwner))},
+        {"created", number64(rd64(p + kCreated))},
         {"sequence", std::max<uint32_t>(1, rd32(p + kSequence))},
         {"spare", (rd32(p + kAttributes) & 1) != 0},
         {"os_managed", (rd32(p + kAttributes) & 2) != 0},
@@ -225,13 +225,13 @@ uint32_t change(FibRequest& f, uint32_t sub, const uint8_t* p) {
             return kChangeOk;
         case kTake:
             if (cur.owner != 0) return kFwNotOwner;
-            set["owner"] = number(owner);
+            set["owner"] = number64(owner);
             raise();
             return kChangeOk;
         case kChangeRelease:
         case kForce:
             if (sub == kChangeRelease && owner != cur.owner) return kFwNotOwner;
-            set["owner"] = number(sub == kChangeRelease ? 0 : owner);
+            set["owner"] = number64(sub == kChangeRelease ? 0 : owner);
             set["attached"] = false;  // the node that held it lets go
             raise();
             return kChangeOk;

@@ -16,13 +16,13 @@ namespace {
 constexpr uint32_t kPauseNoLimit = 0x7FFFFFFF;
 constexpr uint32_t kEventPaused = 9, kEventResumed = 10;
 
-Json& info(CtCommand& c) {
+Json& changedInfo(CtCommand& c) {
     c.f.req.changed = true;
     return c.f.req.sc.adapterDoc(c.f.req.adapter)["info"];
 }
 
 void maintPauseIo(CtCommand& c) {
-    Json& i = info(c);
+    Json& i = changedInfo(c);
     i["paused"] = true;
     if (c.p1 == kPauseNoLimit)
         i.erase("paused_until_ms");
@@ -35,7 +35,7 @@ void maintPauseIo(CtCommand& c) {
 void maintReleaseIo(CtCommand& c) {
     int64_t delay = adapterField(c.f.adapter(), "info", "release_delay_ms", 0);
     bool changes = adapterField(c.f.adapter(), "info", "release_changes_config", 0) != 0;
-    Json& i = info(c);
+    Json& i = changedInfo(c);
     if (delay > 0) {
         i["paused_until_ms"] = c.f.req.nowMs + delay;
     } else {

@@ -69,7 +69,7 @@ void compileDrive(const Json& j, const std::string& where, const Controller& c, 
     d.linkSupported = static_cast<uint8_t>(integer(j, "link_speeds", where, 3, 0, 3));
     d.link = static_cast<uint8_t>(integer(j, "link_speed", where, 2, 0, 2));
     uint8_t iface = 1;
-    if (auto it = j.find("interface"); it != j.end() && !it->is_null()) {
+    if (const Json* it = member(j, "interface")) {
         bool named = false;
         if (it->is_string())
             for (const auto& [name, code] : kInterfaces)
@@ -81,7 +81,7 @@ void compileDrive(const Json& j, const std::string& where, const Controller& c, 
     uint64_t h = 1469598103934665603u;
     for (char ch : d.serial) h = (h ^ static_cast<uint8_t>(ch)) * 1099511628211u;
     uint64_t wwn = 0x5000C50000000000u | (h & 0xFFFFFFFFFu);
-    if (auto it = j.find("wwn"); it != j.end() && !it->is_null()) {
+    if (const Json* it = member(j, "wwn")) {
         int64_t v = 0;
         if (it->is_string()) {
             errno = 0;
@@ -96,7 +96,7 @@ void compileDrive(const Json& j, const std::string& where, const Controller& c, 
     }
     d.wwn = wwn;
     d.flags = static_cast<uint8_t>(integer(j, "flags", where, 0, 0, 255));
-    if (auto it = j.find("queuing"); it != j.end() && !it->is_null()) {
+    if (const Json* it = member(j, "queuing")) {
         if (!it->is_boolean()) fail(where + ".queuing", "expected true or false");
         d.queuing = it->get<bool>();
     }

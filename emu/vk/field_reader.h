@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "emu/common/field_reads.h"
 #include "emu/common/json_fields.h"
 #include "emu/vk/scenario.h"
 
@@ -27,9 +28,13 @@ inline std::string at(const std::string& where, size_t i) {
     return where + "[" + std::to_string(i) + "]";
 }
 
+// The member, or null when it is absent. A JSON null is absent too, but
+// while the load reads the scenario (emucommon::NullIsNoValue) it is given:
+// each reader then refuses it as no value of its kind.
 inline const Json* member(const Json& obj, const char* key) {
     auto it = obj.find(key);
-    return it == obj.end() || it->is_null() ? nullptr : &*it;
+    if (it == obj.end() || (it->is_null() && !emucommon::nullIsNoValue())) return nullptr;
+    return &*it;
 }
 
 // An integer written as a JSON number or as a text ("0x300", "768"); false

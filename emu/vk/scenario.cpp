@@ -7,6 +7,7 @@
 #include <set>
 
 #include "emu/common/default_machines.h"
+#include "emu/common/field_reads.h"
 #include "emu/common/scenario_json.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/param_tables.h"
@@ -121,6 +122,10 @@ Scenario Scenario::compile(Json doc) {
 
 Scenario Scenario::compileChecked(Json doc) {
     if (!doc.is_object()) fail("scenario", "expected a JSON object");
+    // A field the load reads is given a value or left out: null is refused,
+    // save where it has a meaning of its own (a member slot whose drive is
+    // gone, a SCSI host without a stats file), which its reader takes first.
+    const emucommon::NullIsNoValue nullIsNoValue;
     std::string deep;
     if (tooDeep(doc, 1, deep))
         fail(deep.substr(1), "nested deeper than " + std::to_string(kMaxNesting) + " levels");

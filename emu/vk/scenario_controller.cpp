@@ -287,6 +287,34 @@ void compileIdentity(const Json& cj, const std::string& w, Controller& c) {
     if (c.log.size() > kLogLimit) fail(at(w, "controller_log"), "longer than 32767 bytes");
 }
 
+// What only a request reads of a controller (a configuration a drive
+// carries, the Tarsis event words) stays in the scenario as written, and the
+// request reads it there: null in it has no meaning either, save a member
+// slot of a `ports` list, so it is refused at the load.
+void refuseNulls(const Json& v, const std::string& where, bool slots = false) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string w = at(where, it.key().c_str());
+            if (it->is_null()) fail(w, "expected a value, not null");
+            refuseNulls(*it, w, it.key() == "ports");
+        }
+    } else if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i].is_null() && !slots) fail(at(where, i), "expected a value, not null");
+            refuseNulls(v[i], at(where, i));
+        }
+    }
+}
+
+// A field the requests read as they find it, given as null.
+void refuseNullField(const Json& obj, const char* key, const std::string& where,
+                     const char* expected) {
+    if (const Json* v = member(obj, key)) {
+        if (v->is_null()) fail(at(where, key), expected);
+        refuseNulls(*v, at(where, key));
+    }
+}
+
 // What a Tarsis drive carries of a unit exported from it: read again when
 // the drive is imported, so its numbers are held to their ranges now.
 void checkCarried(const Json& drive, const std::string& dw) {
@@ -294,6 +322,7 @@ void checkCarried(const Json& drive, const std::string& dw) {
     if (carried == nullptr) return;
     const std::string w = at(dw, "carries");
     if (!carried->is_object()) fail(w, "expected an object");
+    refuseNulls(*carried, w);
     integer(*carried, "unit", w, 0, 0, 15);
     integer(*carried, "status", w, 0, 0, 255);
     const Json& ports = arrayOrEmpty(*carried, "ports", w);
@@ -319,6 +348,7 @@ void compileDrives(const Json& cj, const std::string& w, int portLimit, Controll
         dr.firmware = fields::text(drives[k], "firmware", dw, "1.00");
         checkDriveFailure(drives[k], dw);
         if (c.gen == Generation::Tarsis) checkCarried(drives[k], dw);
+        refuseNullField(drives[k], "foreign", dw, "expected an object");
         dr.capacity =
             static_cast<uint64_t>(integer(drives[k], "capacity", dw, 1953525168, 0, INT64_MAX));
         dr.status = statusField(drives[k], dw, kDriveStatus);
@@ -434,6 +464,8 @@ Controller compileController(const Json& cj, size_t index, const std::vector<Dri
     for (Drive& dr : c.drives)  // a drive sits on the phy of its port unless told otherwise
         if (dr.phy < 0 && static_cast<size_t>(dr.port) < c.phys.size()) dr.phy = dr.port;
     compileLock(cj, w, c);
+    refuseNullField(cj, "task_rate", w, "expected an integer");
+    refuseNullField(cj, "aens", w, "expected an array");
     const Json& faults = arrayOrEmpty(cj, "faults", w);
     for (size_t k = 0; k < faults.size(); ++k) compileFault(c, faults[k], at(at(w, "faults"), k));
     return c;

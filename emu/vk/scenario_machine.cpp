@@ -106,7 +106,8 @@ Host compileHost(const Json& doc) {
         ScsiHost sh;
         sh.host = static_cast<int>(integer(hosts[i], "host", w, -1, 0, 1 << 20));
         if (sh.host < 0) fail(at(w, "host"), "missing");
-        if (const Json* st = member(hosts[i], "stats")) {
+        // null: no stats file, as when it is left out.
+        if (auto st = hosts[i].find("stats"); st != hosts[i].end() && !st->is_null()) {
             if (!st->is_string()) fail(at(w, "stats"), "expected a text or null");
             sh.stats = st->get<std::string>();
         }

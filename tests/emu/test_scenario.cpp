@@ -138,6 +138,15 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"devices": {"/etc/passwd": {"type": "char"}}})", "devices./etc/passwd"},
         {R"({"devices": {"/dev/x": {"type": "symlink"}}})", "devices./dev/x"},
         {R"({"drivers": [{"prefix": "vka"}, {"prefix": "vka"}]})", "drivers[1]"},
+        // null is no value: the host name is not left to its default, nor a
+        // unit's ports to none, which would show a unit of no drives.
+        {R"({"host": {"hostname": null}})", "host.hostname: expected a text"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}],
+                              "units": [{"unit": 0, "ports": null}]}]})",
+         "controllers[0].units[0].ports: expected an array"},
+        {R"({"controllers": [{"host": 0, "family": 7, "enclosures": [
+              {"protocol": "ses", "position": 0, "enclosure": null}]}]})",
+         "controllers[0].enclosures[0].enclosure: expected an object, or false for none"},
         // A key given twice would lose one value at the next write-back.
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 1, "port": 2}]}]})",
          "controllers[0].drives[0].port: given twice"},

@@ -12,7 +12,7 @@ using uboemu::buildModel;
 using uboemu::Json;
 using uboemu::modelsDerived;
 
-Json adapter(Json age) {
+Json adapterAged(Json age) {
     Json a = Json::parse(R"({"disks": [{"bus": 0, "target": 0, "capacity": 100128},
                                        {"bus": 0, "target": 1, "capacity": 100128}],
                             "containers": [{"number": 1, "type": "mirror",
@@ -23,7 +23,7 @@ Json adapter(Json age) {
 }
 
 TEST(ConfigModelCache, AnUnchangedDescriptionIsNotDerivedAgain) {
-    const Json a = adapter(3);
+    const Json a = adapterAged(3);
     const uint64_t before = modelsDerived();
     const uboemu::ConfigModel first = buildModel(a, 40, "adapter");
     ASSERT_EQ(modelsDerived(), before + 1);
@@ -35,7 +35,7 @@ TEST(ConfigModelCache, AnUnchangedDescriptionIsNotDerivedAgain) {
 }
 
 TEST(ConfigModelCache, EveryChangeGivesTheModelOfTheDescriptionAsItIs) {
-    Json a = adapter(3);
+    Json a = adapterAged(3);
     ASSERT_EQ(buildModel(a, 41, "adapter").containers.size(), 1u);
     a["config_age"] = 4;  // a field changed in place
     EXPECT_EQ(buildModel(a, 41, "adapter").age, 4u);
@@ -46,20 +46,20 @@ TEST(ConfigModelCache, EveryChangeGivesTheModelOfTheDescriptionAsItIs) {
     EXPECT_EQ(grown.containers.size(), 2u);
     EXPECT_EQ(grown.controllerTable.size(), 4u);  // entry 0 and one a member
     // Back to a description seen before, as a reset between runs does.
-    const uboemu::ConfigModel back = buildModel(adapter(3), 41, "adapter");
+    const uboemu::ConfigModel back = buildModel(adapterAged(3), 41, "adapter");
     EXPECT_EQ(back.age, 3u);
     EXPECT_EQ(back.containers.size(), 1u);
 }
 
 TEST(ConfigModelCache, AChangeOfTypeAloneIsAChange) {
     // Json's own == holds 3 and 3.0 equal; the model refuses the second.
-    ASSERT_EQ(buildModel(adapter(3), 42, "adapter").age, 3u);
-    EXPECT_THROW(buildModel(adapter(3.0), 42, "adapter"), uboemu::ScenarioError);
-    EXPECT_EQ(buildModel(adapter("3"), 42, "adapter").age, 3u);
+    ASSERT_EQ(buildModel(adapterAged(3), 42, "adapter").age, 3u);
+    EXPECT_THROW(buildModel(adapterAged(3.0), 42, "adapter"), uboemu::ScenarioError);
+    EXPECT_EQ(buildModel(adapterAged("3"), 42, "adapter").age, 3u);
 }
 
 TEST(ConfigModelCache, EachHostHasItsOwnModel) {
-    const Json a = adapter(3);
+    const Json a = adapterAged(3);
     const uboemu::ConfigModel one = buildModel(a, 43, "adapter");
     const uint64_t before = modelsDerived();
     const uboemu::ConfigModel other = buildModel(a, 44, "adapter");

@@ -415,6 +415,7 @@ TEST_F(SandboxTest, HostFactsAndTheVirtualClock) {
     EXPECT_STREQ(name, "ArrayHost");
     EXPECT_EQ(os.gethostname(name, 5), -1);
     EXPECT_EQ(os.getuid(), 500u);
+    EXPECT_EQ(os.geteuid(), 500u);
 
     ubo::sys::SystemTime t;
     os.systemTime(t);

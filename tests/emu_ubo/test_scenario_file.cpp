@@ -4,11 +4,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "emu/common/write_back_seam.h"
 #include "emu/ubo/core.h"
@@ -330,6 +333,40 @@ TEST_F(ScenarioFile, AChangeIsAnsweredAsWhatTheRenameDid) {
                           dir + ".moved/scenario.json"))["ubo"]["adapters"][0]["notes"],
                       1);
         }
+    }
+}
+
+// The scenario's owner or mode changed by another hand between the
+// write-back's last look and its exchange: the change is refused as one to a
+// scenario changed since it was read, never setting them back; the file
+// keeps its text and what the other hand gave it, and the next request
+// reads it.
+TEST_F(ScenarioFile, OwnerOrModeChangedAtTheExchangeIsAnsweredAsAChangedScenario) {
+    int n = 0;
+    for (const scenarioforms::Retouch& row : scenarioforms::kOwnerAndModeChanges) {
+        SCOPED_TRACE(row.what);
+        if (row.asRoot && ::getuid() != 0) continue;
+        const std::string dir = inSandbox("/" + std::to_string(n++));
+        const std::string path = dir + "/scenario.json";
+        ASSERT_TRUE(emucommon::mkdirs(dir, 0700));
+        resetForTest(dir);
+        ASSERT_EQ(call(), 0);
+        emucommon::ScenarioFile::setBeforeRenameForTest([&] { row.make(path); });
+        ::testing::internal::CaptureStderr();
+        const int answer = call();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        emucommon::ScenarioFile::setBeforeRenameForTest({});
+        EXPECT_EQ(answer, EIO);
+        EXPECT_NE(err.find("ubo-emu: cannot write " + path +
+                           ": it changed since it was read and is not written over\n"),
+                  std::string::npos)
+            << err;
+        struct ::stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_TRUE(row.done(st));
+        EXPECT_EQ(Json::parse(scenarioforms::readText(path))["ubo"]["adapters"][0]["notes"], 1);
+        EXPECT_EQ(scenarioforms::leftBeside(dir), std::vector<std::string>{});
+        EXPECT_EQ(calls(), 1);
     }
 }
 

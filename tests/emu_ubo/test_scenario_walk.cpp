@@ -509,6 +509,23 @@ TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
          "ubo.adapters[0].disks[0].self_test.result: value 16 outside 0..15"},
         {"/ubo/adapters/0/enclosures/0/offline", "\"yes\"",
          "ubo.adapters[0].enclosures[0].offline: expected true or false"},
+        // A field whose value would leave an object out of the listings: a
+        // member's parent that is no container, a device of no kind.
+        {"/ubo/adapters/0/containers/5/parent", "-1",
+         "ubo.adapters[0].containers[5].parent: value -1 outside 0..255"},
+        {"/ubo/adapters/0/containers/5/parent", "99",
+         "ubo.adapters[0].containers[5].parent: no container 99"},
+        {"/ubo/adapters/0/containers/4/parent", "4",
+         "ubo.adapters[0].containers[4].parent: a container cannot be a member of itself"},
+        {"/ubo/adapters/0/containers/5/parent", "0",
+         "ubo.adapters[0].containers[5].parent: a parent must be a container without disks"},
+        {"/ubo/adapters/0/scsi_devices/0/type", "\"xyz\"",
+         "ubo.adapters[0].scsi_devices[0].type: expected one of tape, cdrom, processor, saf_te, "
+         "enclosure_manager"},
+        {"/ubo/adapters/0/scsi_devices/0/type", "7",
+         "ubo.adapters[0].scsi_devices[0].type: expected one of tape, cdrom, processor, saf_te, "
+         "enclosure_manager"},
+        {"/host/hostname", "null", "host.hostname: expected a text"},
     };
     const Json base = emucommon::parseScenario(kEveryPart);
     for (const auto& row : rows) {

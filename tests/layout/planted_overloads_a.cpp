@@ -2,7 +2,10 @@
 // other parameters: as one file they still compile, and the call pick(1) of
 // the other source then finds this pick(int) instead of its own pick(long).
 // The same holds for choose, kept here by static and there in an unnamed
-// namespace.
+// namespace, and for align, which this source keeps in a header of its own.
+// Its own header's widen and its widen(long) are one source's overloads.
+#include "planted_overloads_own.h"
+
 namespace {
 
 int pick(int value) {
@@ -15,6 +18,10 @@ static int choose(int value) {
     return value + 3;
 }
 
+static long widen(long value) {
+    return value + 9;
+}
+
 int planted_overload_a() {
-    return pick(1) + choose(1);
+    return pick(1) + choose(1) + align(1) + widen(1) + static_cast<int>(widen(1L));
 }

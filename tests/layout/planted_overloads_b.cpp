@@ -16,8 +16,12 @@ long choose(long value) {
     return value + kStep;
 }
 
+long align(long value) {
+    return value + kStep;
+}
+
 }  // namespace
 
 long planted_overload_b() {
-    return pick(1) + choose(1);
+    return pick(1) + choose(1) + align(1);
 }

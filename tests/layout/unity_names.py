@@ -9,21 +9,28 @@ where the two meet in a batch the build fails, or a call finds the other
 source's overload and its result changes. Which sources meet depends on how
 the batches fall, and that moves whenever a source is added. So, whatever
 the batches:
-- every source of the target is put in one file and compiled with the
-  target's own command and -fsyntax-only: a name defined twice, of any kind,
-  fails here;
-- the functions each source keeps to itself are read from the target's
-  objects (`nm -l`, which names the source each function was compiled
-  from): one name defined by two sources fails, whatever its signature,
-  since an overload compiles as one file;
+- every source of the target is put in one file and read with the
+  target's own command: a name defined twice, of any kind, fails here;
+- the functions each source or header of the project keeps to itself are
+  read from the compiler's view of that file, used or not and whatever the
+  tree's optimisation: clang prints its syntax tree; g++ compiles it to an
+  object unoptimised, without inlining and with every function kept, and
+  `nm -l` reads each function's file from the line tables. One name kept in
+  two places fails, whatever its signature, since an overload compiles as
+  one file and a call may then find the other one. A function kept in a
+  header counts for the sources that include it: the same header included
+  by two sources is one function;
 - a `using namespace` outside a function in a batched source is listed, as
   it reaches into the sources after it in the batch.
 
 usage: unity_names.py --build-dir DIR --source-dir DIR [--nm NM]
-                      [--expect-clash NAME,...] [--expect-using NAME] TARGET...
-With --expect-clash, the check must fail, naming each NAME; with
---expect-using, it must list the `using namespace NAME` (the check's own
-tests). The objects must have been built with debug information.
+                      [--compiler-id ID] [--expect-clash NAME,...]
+                      [--expect-using NAME] TARGET...
+--compiler-id is CMake's id of the compiler of the compile commands (GNU,
+Clang). With --expect-clash, the check must fail, naming each NAME and no
+other clash; with --expect-using, it must list the `using namespace NAME`
+(the check's own tests). The target's objects are not read; with clang,
+its precompiled header must have been built.
 """
 import argparse
 import json
@@ -34,7 +41,7 @@ import subprocess
 import sys
 import tempfile
 
-from demangled import strip_groups
+from kept_names import Includes, ast_functions, clashes, kept_functions
 
 INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
 
@@ -67,21 +74,42 @@ def sources_of(entries):
     return sources
 
 
-def syntax_command(entry, whole):
-    # The target's command without what only code generation needs (the
-    # sanitizers, optimization, debug information) and without its
-    # precompiled header, which was built with those: its header is included
-    # as text at the top of the file instead (through -include, clang would
-    # find the precompiled one beside it). A check of names needs none of
-    # them, and runs several times faster without. Returns the command and
-    # the headers to include first.
+def names_command(entry, whole, obj, compiler_id):
+    """The command that reads the target's sources as one file, from the
+    target's own command. clang reads it as the target is built, with the
+    target's precompiled header (whose declarations its syntax tree leaves
+    out), and prints the syntax tree, where every function stands whatever
+    the tree's optimisation. g++ compiles it to obj without what only the
+    target's own build needs (the sanitizers, optimization, debug
+    information, its precompiled header, which was built with those: its
+    header is included as text at the top of the file instead), unoptimised,
+    with no function the files define inlined or left out, unused and inline
+    ones too (the instances of templates aside), and with the line tables
+    that name each function's file; its warnings are
+    printed, but do not stop it, as the object is read all the same.
+    Returns the command, the include directories and the headers to include
+    first."""
+    clang = "Clang" in compiler_id
     args = shlex.split(entry["command"])
-    out = []
-    first = []
+    out, dirs, first = [], [], []
     i = 0
     while i < len(args):
         a = args[i]
         nxt = args[i + 1:i + 4]
+        if a in ("-o", "-MF", "-MT", "-MQ"):
+            i += 2
+            continue
+        if a in ("-c", "-MD", "-MMD") or a == entry["file"]:
+            i += 1
+            continue
+        m = re.match(r"^(-I|-isystem|-iquote)(.*)$", a)
+        if m:
+            d = m.group(2) or (args[i + 1] if i + 1 < len(args) else "")
+            dirs.append(os.path.join(entry["directory"], d))
+        if clang:
+            out.append(a)
+            i += 1
+            continue
         if a == "-Xclang" and nxt[:2] == ["-include-pch", "-Xclang"]:
             i += 4
             continue
@@ -93,80 +121,19 @@ def syntax_command(entry, whole):
             first.append(args[i + 1])
             i += 2
             continue
-        if a in ("-o", "-MF", "-MT", "-MQ"):
-            i += 2
-            continue
-        if (a in ("-c", "-MD", "-MMD", "-Winvalid-pch") or a == entry["file"] or
-                a.startswith(("-fsanitize", "-fno-sanitize", "-O", "-g"))):
+        if a == "-Winvalid-pch" or a.startswith(("-fsanitize", "-fno-sanitize", "-O", "-g")):
             i += 1
             continue
         out.append(a)
         i += 1
-    return out + ["-fsyntax-only", whole], first
-
-
-# What compilers emit for a file on their own, of the same name in every
-# object (static initialisers, atexit helpers), and the sanitizers' code.
-GENERATED = re.compile(r"^(_GLOBAL__|__static_initialization_and_destruction|__cxx_global_var_init|"
-                       r"__tcf_|__clang_call_terminate|__(asan|odr_asan|sancov|ubsan)|"
-                       r"_?_?asan\.|sancov\.|\.L)")
-
-
-def function_name(symbol):
-    """(anonymous namespace)::pick(long) [clone .cold] -> pick; a function
-    template's return type and arguments go too. The unnamed namespaces go
-    as well: their names are found from the scope around them, so a static
-    pick and one in an unnamed namespace are one name to a call."""
-    name = re.sub(r"( \[clone [^\]]*\])+$", "", symbol)
-    # The operators whose names hold brackets, spelt without them meanwhile.
-    operators = ["<=>", "<<=", ">>=", "<<", ">>", "<=", ">=", "<", ">", "->*", "->", "()"]
-    name = re.sub(r"\boperator\s*(%s)" % "|".join(map(re.escape, operators)),
-                  lambda m: "operator#%d" % operators.index(m.group(1)), name)
-    name = strip_groups(strip_groups(name, "(", ")"), "<", ">")
-    words = [w for w in name.replace("(anonymous namespace)", "(anonymous_namespace)").split()
-             if w not in ("const", "volatile", "&", "&&", "noexcept")]
-    name = words[-1].replace("(anonymous_namespace)", "(anonymous namespace)") if words else name
-    name = name.replace("(anonymous namespace)::", "")
-    return re.sub(r"operator#(\d+)", lambda m: "operator" + operators[int(m.group(1))], name)
-
-
-def own_name(symbol):
-    """Whether a local function is one its source names itself: a function
-    or a member of a class that the source keeps to itself, not a library
-    template instantiated for the source's types (local for them) nor a
-    lambda or local class inside a function (the function stands for it)."""
-    plain = re.sub(r"( \[clone [^\]]*\])+$", "", symbol.replace("(anonymous namespace)", "@"))
-    if re.search(r"\)( const| volatile| ?&&?)*::|\{lambda|\{unnamed", plain):
-        return False
-    head = plain.split("(")[0]
-    return "<" not in head or "@" in strip_groups(head, "<", ">")
-
-
-def kept_functions(nm, objects, sources, source_dir):
-    """{function name: {source}} of the functions the objects hold that a
-    source of the target keeps to itself (local symbols compiled from that
-    source, not from a header it includes)."""
-    by_path = {}
-    for source in sources:
-        rel = os.path.relpath(os.path.realpath(source), os.path.realpath(source_dir))
-        by_path.setdefault(os.path.basename(rel), []).append((rel, source))
-    missing = [o for o in objects if not os.path.exists(o)]
-    if missing:
-        sys.exit("unity_names: objects not built: %s" % " ".join(missing[:5]))
-    out = subprocess.run([nm, "-A", "-C", "-l", "--defined-only"] + objects,
-                         capture_output=True, text=True, errors="replace")
-    if out.returncode != 0:
-        sys.exit("unity_names: %s failed:\n%s" % (nm, out.stderr))
-    kept = {}
-    for line in out.stdout.splitlines():
-        m = re.match(r"^[^:]+:[0-9a-fA-F]+ t (.*)\t(.+):\d+$", line)
-        if not m or GENERATED.match(m.group(1)) or not own_name(m.group(1)):
-            continue
-        path = os.path.normpath(m.group(2))
-        for rel, source in by_path.get(os.path.basename(path), []):
-            if path == rel or path.endswith("/" + rel):
-                kept.setdefault(function_name(m.group(1)), set()).add(source)
-    return kept
+    if clang:
+        return out + ["-fsyntax-only", "-Xclang", "-ast-dump", whole], dirs, first
+    # Every function a file keeps, inline or not, and none of the library's
+    # template instances, which cost four times the rest to compile.
+    out += ["-O0", "-fno-inline", "-fkeep-static-functions", "-fkeep-inline-functions",
+            "-fno-implicit-templates", "-fno-implicit-inline-templates", "-g1", "-gdwarf-4",
+            "-Wno-error"]
+    return out + ["-c", whole, "-o", obj], dirs, first
 
 
 # A comment, a literal or a number (whose digit separators are no quotes).
@@ -203,36 +170,48 @@ def namespace_usings(path):
     return found
 
 
-def objects_of(entries):
-    """The object each compile command writes."""
-    objects = []
-    for e in entries:
-        m = re.search(r"(?:^|\s)-o\s+(\S+)", e["command"])
-        if m:
-            objects.append(os.path.join(e["directory"], m.group(1)))
-    return objects
-
-
-def check(entries, target, scratch, nm, source_dir):
+def check(entries, target, scratch, nm, source_dir, compiler_id):
     """The compiler's status and messages for the target's sources as one
-    file, {name: sources} of the functions two of them keep, and the
-    using-directives that reach out of a source."""
+    file, {name: {file: {source}}} of the functions kept under one name by
+    files that not the same sources own, and the using-directives that reach
+    out of a source."""
     mine = target_entries(entries, target)
     sources = sources_of(mine)
     if not sources:
         return 2, "%s: no sources found in the compile commands" % target, {}, []
     whole = os.path.join(scratch, target + "_whole.cpp")
-    command, first = syntax_command(mine[0], whole)
+    obj = os.path.join(scratch, target + "_whole.o")
+    command, dirs, first = names_command(mine[0], whole, obj, compiler_id)
     with open(whole, "w") as f:
         f.write("".join('#include "%s"\n' % s for s in first + sources))
     env = dict(os.environ, LC_ALL="C")  # the compiler's messages in ASCII quotes
-    r = subprocess.run(command, cwd=mine[0]["directory"], env=env,
-                       capture_output=True, text=True, errors="replace")
-    kept = kept_functions(nm, objects_of(mine), sources, source_dir)
-    clashes = {name: srcs for name, srcs in kept.items() if len(srcs) > 1}
+    with tempfile.TemporaryFile() as err:
+        r = subprocess.Popen(command, cwd=mine[0]["directory"], env=env,
+                             stdout=subprocess.PIPE, stderr=err)
+        if "Clang" in compiler_id:
+            kept = ast_functions(r.stdout, source_dir)
+        else:
+            r.stdout.read()
+        r.stdout.close()
+        rc = r.wait()
+        err.seek(0)
+        messages = err.read().decode(errors="replace")
+    if "Clang" not in compiler_id:
+        kept = kept_functions(nm, obj, source_dir) if os.path.exists(obj) else {}
+    found = clashes(kept, sources, Includes(dirs, source_dir))
     usings = [(source, line, name) for source in sources
               for line, name in namespace_usings(source)]
-    return r.returncode, r.stderr, clashes, usings
+    return rc, messages, found, usings
+
+
+def places(where):
+    """Where a name is kept: each source, and each header with the sources
+    that include it."""
+    out = []
+    for f, srcs in sorted(where.items()):
+        mine = [s for s in srcs if os.path.realpath(s) == f]
+        out.append(mine[0] if mine else "%s (included by %s)" % (f, " ".join(sorted(srcs))))
+    return " ".join(out)
 
 
 def main():
@@ -240,6 +219,7 @@ def main():
     p.add_argument("--build-dir", required=True)
     p.add_argument("--source-dir", required=True)
     p.add_argument("--nm", default="nm")
+    p.add_argument("--compiler-id", default="")
     p.add_argument("--expect-clash")
     p.add_argument("--expect-using")
     p.add_argument("targets", nargs="+")
@@ -249,12 +229,16 @@ def main():
     status = 0
     with tempfile.TemporaryDirectory() as scratch:
         for target in a.targets:
-            rc, err, clashes, usings = check(entries, target, scratch, a.nm, a.source_dir)
+            rc, err, clashes, usings = check(entries, target, scratch, a.nm, a.source_dir,
+                                             a.compiler_id)
             errors = [l for l in err.splitlines() if "error:" in l]
-            for name, srcs in sorted(clashes.items()):
+            # Warnings do not stop the compile here, as the object is read;
+            # the target's own build takes each for an error.
+            failed = rc != 0 or re.search(r": warning: ", err)
+            for name, where in sorted(clashes.items()):
                 print("%s: '%s' is kept by %d of its sources, each to itself: as one file one "
                       "finds the other's (rename one of them): %s"
-                      % (target, name, len(srcs), " ".join(sorted(srcs))))
+                      % (target, name, len(set().union(*where.values())), places(where)))
             for source, line, name in usings:
                 print("%s:%d: using namespace %s outside a function reaches the sources after "
                       "it in a batch" % (source, line, name))
@@ -264,17 +248,24 @@ def main():
                           % (target, a.expect_using))
                     status = 1
             if a.expect_clash:
-                for planted in a.expect_clash.split(","):
+                planted = a.expect_clash.split(",")
+                def named(n, p):
+                    return re.search(r"(^|::)%s$" % re.escape(p), n)
+                for p in planted:
                     # clang names the name alone; g++ with its type and scope.
-                    wanted = re.compile(r"redefinition of '[^']*\b%s'" % re.escape(planted))
-                    named = [n for n in clashes if re.search(r"(^|::)%s$" % re.escape(planted), n)]
-                    if not named and not (rc != 0 and any(wanted.search(l) for l in errors)):
-                        print("%s: the planted clash of '%s' was not found" % (target, planted))
+                    wanted = re.compile(r"redefinition of '[^']*\b%s'" % re.escape(p))
+                    if (not any(named(n, p) for n in clashes) and
+                            not (rc != 0 and any(wanted.search(l) for l in errors))):
+                        print("%s: the planted clash of '%s' was not found" % (target, p))
                         print(err)
                         status = 1
                     else:
-                        print("%s: found the clash of '%s'" % (target, planted))
-            elif rc != 0:
+                        print("%s: found the clash of '%s'" % (target, p))
+                for n in sorted(clashes):
+                    if not any(named(n, p) for p in planted):
+                        print("%s: '%s' was taken for a clash, and none was planted" % (target, n))
+                        status = 1
+            elif failed:
                 print("%s: its sources do not compile as one file: a name one of them keeps "
                       "to itself is defined or overloaded by another (rename one of them):"
                       % target)

@@ -74,6 +74,38 @@ inline const Form kLockForms[] = {
      ".scenario.lock: a symbolic link, not a regular file"},
 };
 
+// What another hand may do to a scenario's owner or mode alone, its text
+// and time of writing left as they were, and how to see that it was done.
+// Only root can give a file away.
+struct Retouch {
+    const char* what;
+    bool asRoot;
+    void (*make)(const std::string& path);
+    bool (*done)(const struct ::stat& st);
+};
+
+inline const Retouch kOwnerAndModeChanges[] = {
+    {"its mode changed", false,
+     [](const std::string& p) { EXPECT_EQ(::chmod(p.c_str(), 0640), 0); },
+     [](const struct ::stat& st) { return (st.st_mode & 07777) == 0640; }},
+    {"its owner changed", true,
+     [](const std::string& p) { EXPECT_EQ(::chown(p.c_str(), 4321, 4322), 0); },
+     [](const struct ::stat& st) { return st.st_uid == 4321 && st.st_gid == 4322; }},
+    {"its group changed", true,
+     [](const std::string& p) { EXPECT_EQ(::chown(p.c_str(), static_cast<uid_t>(-1), 4323), 0); },
+     [](const struct ::stat& st) { return st.st_gid == 4323; }},
+};
+
+// The files a write-back left beside the scenario at `dir`.
+inline std::vector<std::string> leftBeside(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("scenario.json.", 0) == 0) out.push_back(name);
+    }
+    return out;
+}
+
 // What stands at `path`, to see that nothing replaced it: its type and, for
 // a link, what it names.
 inline std::string formOf(const std::string& path) {

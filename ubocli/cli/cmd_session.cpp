@@ -186,15 +186,17 @@ int CmdToggleMore(CTreskCmdCLI& cli, CParamList& /*params*/) {
 
 int CmdHistorySize(CTreskCmdCLI& cli, CParamList& params) {
     CParamValue* value = GivenParam(params, 0);
-    if (value != nullptr && value->Kind() == kParamInt) {
-        // The history reads the size as a signed 32-bit number, a negative
-        // one keeping every line: a number it cannot hold, 2,147,483,648 and
-        // up among them, would be some other size than the one typed.
-        if (!TakeWord(cli, value, cli.HistorySize, kSigned32)) return 0;
+    // Without a number (the parser asks for one) the stored word is shown.
+    long long shown = cli.HistorySize;
+    if (value != nullptr && value->Kind() == kParamInt && value->GetInt().IsSet()) {
+        // The size is a 32-bit word that the history compares unsigned, so
+        // a negative number keeps every line as the largest ones do: any
+        // number the word holds, either way, is taken and shown as typed; a
+        // wider one would be some other size than the one typed.
+        if (!TakeWord(cli, value, cli.HistorySize, kWord32)) return 0;
+        shown = value->GetInt().GetValue();
     }
-    // The stored word is shown as the signed number it was given.
-    cli.Print("\t\tHistory size has been set to %ld\n",
-              static_cast<long>(static_cast<int32_t>(cli.HistorySize)));
+    cli.Print("\t\tHistory size has been set to %lld\n", shown);
     return 1;
 }
 

@@ -53,11 +53,13 @@ void formatPath(CLock& lock, const char* adapter) {
 }
 
 // The lock file must be what it claims: a regular file of ours with one
-// name, so that nobody can point the lock at another file.
+// name, so that nobody can point the lock at another file. Ours is the
+// effective user's, who owns the files this process makes: a program
+// installed setuid makes them as its owner, not as the user who runs it.
 bool soundLockFile(int fd) {
     struct ::stat st {};
     if (sys::os().fstat(fd, &st) != 0) return false;
-    return S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid() && st.st_nlink == 1;
+    return S_ISREG(st.st_mode) && st.st_uid == sys::os().geteuid() && st.st_nlink == 1;
 }
 
 // One open of the lock file, read-write, never through a link.

@@ -122,6 +122,7 @@ class LinuxSeam final : public OsSeam {
 
     int gethostname(char* name, size_t len) override { return ::gethostname(name, len); }
     uid_t getuid() override { return ::getuid(); }
+    uid_t geteuid() override { return ::geteuid(); }
     void systemTime(SystemTime& out) override {
         timespec ts{};
         ::clock_gettime(CLOCK_REALTIME, &ts);

@@ -92,7 +92,10 @@ class OsSeam {
 
     // The host.
     virtual int gethostname(char* name, size_t len) = 0;
+    // The user who runs the program, and the user it acts as: the owner of
+    // the files it makes. They differ in a program installed setuid.
     virtual uid_t getuid() = 0;
+    virtual uid_t geteuid() = 0;
 
     // Clock and sleep. Waits of the library go through here, so that a test
     // can run them on a virtual clock.

@@ -132,6 +132,8 @@ SubEnclosure subEnclosure(const Json& j, const std::string& w, const SubEnclosur
     }
     // The enclosure element, unless the description says there is none.
     const Json* enc = member(j, "enclosure");
+    if (enc && !enc->is_object() && !enc->is_boolean())
+        fail(at(w, "enclosure"), "expected an object, or false for none");
     if (!(enc && enc->is_boolean() && !enc->get<bool>())) {
         ElementGroup g;
         g.type = 14;

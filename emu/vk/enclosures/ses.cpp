@@ -220,7 +220,8 @@ bool sesControl(Scenario& sc, Controller& c, size_t enclosure, size_t sub, const
             const uint8_t* ctl = data + at;
             if (!(ctl[0] & 0x80) || g.key.empty()) continue;  // not SELECTed
             nlohmann::json& doc = g.key == "enclosure" ? subDoc["enclosure"] : subDoc[g.key][i];
-            if (doc.is_boolean()) doc = nlohmann::json::object();
+            // An element the description left out is written as one.
+            if (!doc.is_object()) doc = nlohmann::json::object();
             apply(g.type, ctl, g.elements[i], doc);
         }
     }

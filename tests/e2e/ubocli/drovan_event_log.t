@@ -64,10 +64,12 @@ number, the event's qualifier, sense key and code):
   $ records
   520 0 3 3 130
 
-A directory at the log's temporary name, and the adapter asks for the
-mirror to be verified (ArrayNeedsVerify: sense key 6, code 0x52): the
-verify (operation code 0xBB) is sent to the mirror's member path, and the event that the log cannot
-keep is said to be lost, once:
+A directory at `<log>.new`, the name every write of the log once took,
+and the adapter asks for the mirror to be verified (ArrayNeedsVerify:
+sense key 6, code 0x52): the verify (operation code 0xBB) is sent to the
+mirror's member path, and the event is kept all the same, since each write
+makes its file under a name of its own; the directory is left as it is and
+named, once, and no file of the write is left beside the log:
 
   $ mkdir "$log.new"
   $ pend '[{"path": [32, 0], "qualifier": 3, "key": 6, "code": 82}]'
@@ -76,13 +78,20 @@ keep is said to be lost, once:
   $ grep -o 'opcode 0xBB to [0-9A-F ]*[0-9A-F]' err
   opcode 0xBB to 00 01 20 00
   $ grep -v '^ubo-emu: ' err
-  ss/save:: /var/lock/StorShMem-512-0-evt: 1 record not recorded: Operation not permitted
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new is left there
   $ grep -c '^ 0    Mirror' out
   1
   $ events
   []
   $ records
   520 0 3 3 130
+  520 1 3 6 82
+  $ ls -A "$UBO_EMU_ROOT/var/lock"
+  .StorLock-512
+  .StorLock-512-0-evt
+  .StorLock-512-0-orv
+  StorShMem-512-0-evt
+  StorShMem-512-0-evt.new
 
 With nothing pending, the same session says nothing:
 

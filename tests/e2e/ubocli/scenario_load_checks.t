@@ -185,6 +185,30 @@ container -1):
   $ drovan '{"raid": "raid1", "unique_id": null, "members": [{"channel": 0, "id": 0}, {"channel": 0, "id": 1}]}'
   drovan.adapters[0].arrays[0].unique_id: expected an integer
 
+Both programs hold null to one rule: a field is given a value or left out,
+save where null has a meaning of its own (a member slot of a family-A unit
+whose drive is gone). The host's name is refused by each, and a unit's
+ports by vk_cli-emu, which took them as none (`show` then ended "Invalid
+unit configuration detected."):
+
+  $ ubo <<< '{"host": {"hostname": null}}'; vk
+  host.hostname: expected a text
+  host.hostname: expected a text
+  $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}], "units": [{"unit": 0, "ports": null}]}]}'; vk
+  controllers[0].units[0].ports: expected an array
+  $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}], "units": [{"unit": 0, "type": "raid1", "ports": [0, null], "status": "degraded"}]}]}'; vk
+
+A member container names a parent of the list, and a SCSI device is of a
+kind the device requests answer for: a parent of -1 left the stripe the
+mirror belonged to without members, and `container list` passed over it; a
+kind of no name listed as a processor:
+
+  $ for p in -1 99; do ubo <<< "{\"ubo\": {\"adapters\": [{\"disks\": [{\"target\": 0}], \"containers\": [{\"number\": 4, \"type\": \"stripe\"}, {\"number\": 5, \"type\": \"mirror\", \"parent\": $p, \"members\": [{\"disk\": 0, \"size\": 4000}]}]}]}}"; done
+  ubo.adapters[0].containers[1].parent: value -1 outside 0..255
+  ubo.adapters[0].containers[1].parent: no container 99
+  $ ubo <<< '{"ubo": {"adapters": [{"scsi_devices": [{"target": 6, "type": "xyz"}]}]}}'
+  ubo.adapters[0].scsi_devices[0].type: expected one of tape, cdrom, processor, saf_te, enclosure_manager
+
 Each field a request reads as it stands is checked at the load, named by
 its full path: the adapter's model and revisions (never null), its serial,
 a job's fields, a snapshot's words and a reply fault's words:

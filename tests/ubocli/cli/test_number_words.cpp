@@ -183,7 +183,8 @@ struct Negative {
     const char* means;
 };
 constexpr Negative kNegatives[] = {
-    {"history_size", 0, nullptr, false, false, "a negative size keeps every line"},
+    {"history_size", 0, nullptr, false, true,
+     "a size compared unsigned: a negative one keeps every line"},
     {"disk blink", 1, nullptr, true, true, "-1 blinks until a blink of 0 stops it"},
     {"controller pause_io", 0, nullptr, false, false, "a negative time pauses until the resume"},
     {"enclosure set fan", 2, nullptr, false, true, "any speed but 1 to 3 is the other speed"},
@@ -237,7 +238,6 @@ struct Narrow {
     const char* why;
 };
 constexpr Narrow kNarrows[] = {
-    {"history_size", 0, nullptr, "a signed size: the number would come back negative"},
     {"controller pause_io", 0, nullptr, "a signed time: the pause would last until the resume"},
     {"config dump_memory", 1, nullptr, "a signed length: the dump would write an empty file"},
     {"config taskcount", 0, nullptr, "seconds whose milliseconds fill a 32-bit word"},

@@ -8,6 +8,7 @@
 #include "ubocli/api/core/handle_table.h"
 #include "ubocli/cli/command_tables.h"
 #include "ubocli/cli/param_list.h"
+#include "ubocli/cli/text_list.h"
 #include "ubocli/os/access_type.h"
 
 namespace {
@@ -73,6 +74,46 @@ TEST_F(SessionTest, OpenAndListWhileTheEventThreadTakesConfigurationChanges) {
         cli.ExecuteLine("close");
         EXPECT_EQ(cli.paged.find("Command Error"), std::string::npos) << cli.paged;
         EXPECT_NE(cli.paged.find("0:01:0"), std::string::npos) << cli.paged;
+    }
+}
+
+// The history size takes every number its 32-bit word holds, read either
+// way, and shows it as typed; the history compares the word unsigned, so a
+// negative size keeps every line as the largest ones do. A wider number is
+// refused and the size stays.
+TEST_F(SessionTest, TheHistorySizeTakesItsWordEitherWay) {
+    cli.AddRootList(&ubo::kGeneralRootList);
+    cli.SetFlags(ubo::kFlagsAll);
+    struct Case {
+        const char* number;
+        const char* shown;  // null: refused
+        uint32_t word;
+    } cases[] = {
+        {"25", "25", 25},
+        {"2147483648", "2147483648", 0x80000000u},
+        {"3000000000", "3000000000", 3000000000u},
+        {"4294967295", "4294967295", 0xFFFFFFFFu},
+        {"-1", "-1", 0xFFFFFFFFu},
+        {"-2147483648", "-2147483648", 0x80000000u},
+        {"4294967296", nullptr, 200},
+        {"-2147483649", nullptr, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        cli.HistorySize = 200;
+        cli.paged.clear();
+        cli.ExecuteLine((std::string("history_size ") + c.number).c_str());
+        const std::string answer =
+            c.shown != nullptr ? std::string("\t\tHistory size has been set to ") + c.shown + "\n"
+                               : "Command Error: <Bad parameter, expecting to find integer.>\n";
+        EXPECT_NE(cli.paged.find(answer), std::string::npos) << cli.paged;
+        EXPECT_EQ(cli.HistorySize, c.word);
+        // Three lines under the size first given, and one under this one:
+        // only a size below three drops a line.
+        ubo::TextList history;
+        for (const char* line : {"one", "two", "three"}) history.AddCommand(200, line);
+        history.AddCommand(cli.GetHistorySize(), "four");
+        EXPECT_EQ(history.getNumberNodes(), 4);
     }
 }
 

@@ -84,6 +84,7 @@ class FastClockSeam : public ubo::sys::OsSeam {
     void unmapHostBuffer(uint32_t a) override { real_.unmapHostBuffer(a); }
     int gethostname(char* n, size_t l) override { return real_.gethostname(n, l); }
     uid_t getuid() override { return real_.getuid(); }
+    uid_t geteuid() override { return real_.geteuid(); }
     void systemTime(ubo::sys::SystemTime& o) override { real_.systemTime(o); }
     bool localtime(time_t t, struct ::tm* o) override { return real_.localtime(t, o); }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <ctime>
 
+#include "tests/vk_cli/linux_seam/watched_sleeps.h"
 #include "vk_cli/access/os/os_seam.h"
 #include "vk_cli/access/os/wait_time.h"
 
@@ -32,6 +33,34 @@ TEST(VkLinuxSeam, EveryWaitIsOneTimespec) {
         const timespec t = vk::sys::waitTimespec(r.microseconds);
         EXPECT_EQ(t.tv_sec, r.seconds);
         EXPECT_EQ(t.tv_nsec, r.nanoseconds);
+    }
+}
+
+// The seam's own call, watched at nanosleep: every unsigned wait, the long
+// ones past INT_MAX microseconds too, is asked of the system whole, and one
+// that signals break off goes on with the time still left until it is all
+// slept.
+TEST(VkLinuxSeam, TheSeamAsksTheSystemForTheWholeWait) {
+    const unsigned waits[] = {
+        0u,
+        1u,
+        999999u,
+        1000000u,
+        static_cast<unsigned>(INT_MAX),
+        static_cast<unsigned>(INT_MAX) + 1u,
+        3000000000u,
+        UINT_MAX,
+    };
+    for (const unsigned us : waits) {
+        for (const int interruptions : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << us << " us, " << interruptions << " signals");
+            WatchedSleeps sleeps(interruptions);
+            vk::sys::platformSeam().usleep(us);
+            ASSERT_EQ(sleeps.asked.size(), static_cast<size_t>(interruptions) + 1u);
+            EXPECT_EQ(sleeps.asked[0].tv_sec, static_cast<time_t>(us / 1000000u));
+            EXPECT_EQ(sleeps.asked[0].tv_nsec, static_cast<long>(us % 1000000u) * 1000L);
+            EXPECT_EQ(sleeps.sleptNs, static_cast<unsigned long long>(us) * 1000ULL);
+        }
     }
 }
 

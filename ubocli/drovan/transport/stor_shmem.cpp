@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "ubocli/os/os_seam.h"
+#include "ubocli/os/process.h"
 
 namespace ubo::drovan {
 
@@ -34,9 +38,10 @@ bool regular(int fd) {
     return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A store is trusted only in a regular file of this user.
+// A store is trusted only in a regular file of the user this process acts
+// as, who owns the stores it writes (setuid, not the user who runs it).
 bool ours(const struct ::stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == sys::os().getuid();
+    return S_ISREG(st.st_mode) && st.st_uid == sys::os().geteuid();
 }
 
 // Reads the file behind fd from where it stands up to its end, or until
@@ -102,31 +107,126 @@ class StoreHold {
     int error_;
 };
 
-// The temporary file that replaces a store: closed on every way out, and
-// removed unless it took the store's place.
+// What the stores of this process have found in their way, and the names
+// their temporary files take. Shared by every store of the process and by
+// its threads; never destroyed, so that a store still in use at exit finds
+// it whole.
+class Beside {
+  public:
+    static Beside& process() {
+        static Beside* beside = new Beside;
+        return *beside;
+    }
+    // Names what stands at `at`, as lstat saw it, once in this process: it is
+    // left as it is.
+    void sayFound(const std::string& store, const std::string& at, const struct ::stat& st) {
+        {
+            const std::lock_guard<std::mutex> hold(mu_);
+            if (!said_
+                     .emplace(at, static_cast<uint64_t>(st.st_dev),
+                              static_cast<uint64_t>(st.st_ino))
+                     .second)
+                return;
+        }
+        std::fprintf(stderr, "ss/save:: %s: the file found at %s is left there\n", store.c_str(),
+                     at.c_str());
+    }
+    // Whether what stands at `at`, as lstat saw it, was named already.
+    bool said(const std::string& at, const struct ::stat& st) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        return said_.count(
+                   {at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0;
+    }
+    // Marks what stands at `at` as said already, where the write that left
+    // it there named it in its own words.
+    void saidAlready(const std::string& at, const struct ::stat& st) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        said_.emplace(at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+    }
+    // A name beside the store that no other write takes: the process's id,
+    // a count of its own, and a number nobody can foretell, so that no other
+    // hand makes the file first except by chance.
+    std::string newName(const std::string& store) {
+        uint64_t made;
+        {
+            const std::lock_guard<std::mutex> hold(mu_);
+            made = ++made_;
+        }
+        char tail[64];
+        std::snprintf(tail, sizeof tail, ".new.%d.%llu.%016llx", static_cast<int>(sys::processId()),
+                      static_cast<unsigned long long>(made),
+                      static_cast<unsigned long long>(sys::unforeseenNumber()));
+        const std::lock_guard<std::mutex> hold(mu_);
+        inUse_.insert(store + tail);
+        return store + tail;
+    }
+    // A name newName gave that its write no longer uses.
+    void done(const std::string& name) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        inUse_.erase(name);
+    }
+    // A name a write of this process is using now (another thread's, on a
+    // store object of its own or shared).
+    bool inUse(const std::string& name) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        return inUse_.count(name) != 0;
+    }
+
+  private:
+    std::mutex mu_;
+    std::set<std::tuple<std::string, uint64_t, uint64_t>> said_;
+    std::set<std::string> inUse_;
+    uint64_t made_ = 0;
+};
+
+// The temporary file that replaces a store, made under a name of its own
+// beside it: closed on every way out, and removed unless it took the
+// store's place, when the name still holds it.
 class NewFile {
   public:
-    explicit NewFile(std::string path) : path_(std::move(path)) {}
+    explicit NewFile(const std::string& store) : store_(store) {}
     ~NewFile() {
         const int err = errno;
-        if (fd_ >= 0) sys::os().close(fd_);
-        if (made_ && !placed_) sys::os().unlink(path_.c_str());
+        if (fd_ >= 0) {
+            made_ = made_ && sys::os().fstat(fd_, &known_) == 0;
+            sys::os().close(fd_);
+        }
+        if (made_ && !placed_) removeOwn();
+        if (!path_.empty()) Beside::process().done(path_);
         errno = err;
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    bool open() {
-        fd_ = sys::os().open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             0600);
-        made_ = fd_ >= 0;
-        return made_;
+    // Makes the file, for its owner alone, only where nothing stands and
+    // never through a link. A name found taken is said and passed over:
+    // 0, or the errno.
+    int open() {
+        sys::OsSeam& os = sys::os();
+        for (int tries = 0; tries < kNames; ++tries) {
+            path_ = Beside::process().newName(store_);
+            fd_ =
+                os.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ >= 0) {
+                made_ = true;
+                return 0;
+            }
+            const int err = errno;
+            Beside::process().done(path_);
+            if (err != EEXIST) return err;
+            struct ::stat st {};
+            if (os.lstat(path_.c_str(), &st) == 0) Beside::process().sayFound(store_, path_, st);
+        }
+        return EEXIST;
     }
+    const std::string& path() const { return path_; }
     int descriptor() const { return fd_; }
-    // Closes the file: 0, or the errno.
+    // Closes the file, written: 0, or the errno. What it is then (its
+    // inode, size and times) tells it from any file at its name later.
     int close() {
         const int fd = fd_;
         fd_ = -1;
+        made_ = made_ && sys::os().fstat(fd, &known_) == 0;  // else never known, never removed
         return sys::os().close(fd) != 0 ? errno : 0;
     }
     // Renames the closed file to `target` with renameat2's flags (0: a
@@ -149,10 +249,34 @@ class NewFile {
     }
 
   private:
+    // A name is found taken only where another hand guessed it (or by
+    // chance): the next tries pass it over.
+    static constexpr int kNames = 100;
+
+    // Removes the file at this name when it is still the one made here, as
+    // it was written (an inode freed and given to a new file is not the
+    // same); anything another hand put there instead is left and said.
+    void removeOwn() const {
+        sys::OsSeam& os = sys::os();
+        struct ::stat st {};
+        if (os.lstat(path_.c_str(), &st) != 0) return;
+        const bool same = st.st_dev == known_.st_dev && st.st_ino == known_.st_ino &&
+                          st.st_size == known_.st_size && st.st_uid == known_.st_uid &&
+                          st.st_mode == known_.st_mode &&
+                          st.st_mtim.tv_sec == known_.st_mtim.tv_sec &&
+                          st.st_mtim.tv_nsec == known_.st_mtim.tv_nsec;
+        if (same)
+            os.unlink(path_.c_str());
+        else
+            Beside::process().sayFound(store_, path_, st);
+    }
+
+    const std::string& store_;
     std::string path_;
     int fd_ = -1;
     bool made_ = false;
     bool placed_ = false;
+    struct ::stat known_ {};
 };
 
 }  // namespace
@@ -319,11 +443,10 @@ int StorShMem::stillSeen(const Seen& seen) const {
 int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const {
     sys::OsSeam& os = sys::os();
     if (const int err = stillSeen(seen)) return err;
-    struct ::stat st {};
-    const std::string temp = tempPath();
-    if (const int err = clearTemp(temp)) return err;
-    NewFile file(temp);
-    if (!file.open()) return errno;
+    sayOldTemp();
+    clearLeftovers();
+    NewFile file(path_);
+    if (const int err = file.open()) return err;
     for (const Record& r : records)
         if (!writeAll(file.descriptor(), r.data(), r.size())) return errno;
     if (const int err = file.close()) return err;
@@ -347,6 +470,8 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
         if (err != EINVAL && err != ENOSYS) return err;
         return file.replace(path_, 0);
     }
+    const std::string& temp = file.path();
+    struct ::stat st {};
     if (os.lstat(temp.c_str(), &st) == 0 && sameContents(seenAs(st), seen)) {
         os.unlink(temp.c_str());
         return 0;
@@ -354,40 +479,82 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
     const int err = file.takeBack(path_);
     if (err == 0) return kNotTheStoreRead;
     // The file that came out could not go back: it is moved aside, never
-    // removed (left where it came out when even that fails), and said; the
-    // records are in the store.
+    // removed (left where it came out, a name no write takes again, when no
+    // name is free or the move fails), and said; the records are in the
+    // store.
     std::string kept;
-    if (keepAside(temp, kept) != 0) kept = temp;
+    if (keepAside(temp, kept) != 0) {
+        kept = temp;
+        if (os.lstat(temp.c_str(), &st) == 0) Beside::process().saidAlready(temp, st);
+    }
     std::fprintf(stderr, "ss/save:: %s: the file found there is left at %s: %s\n", path_.c_str(),
                  kept.c_str(), std::strerror(err));
     return 0;
 }
 
-int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
+void StorShMem::sayOldTemp() const {
+    const std::string old = path_ + ".new";
+    struct ::stat st {};
+    if (sys::os().lstat(old.c_str(), &st) == 0) Beside::process().sayFound(path_, old, st);
+}
+
+namespace {
+
+// The tail a write gives its file after "<store>.new.": its process's id, its
+// count and 16 hex digits. A name of another shape (another store's, whose
+// name begins as this one's) is no leftover of a write of this store.
+bool isWriteTail(const std::string& tail) {
+    const size_t a = tail.find('.');
+    const size_t b = a == std::string::npos ? a : tail.find('.', a + 1);
+    if (b == std::string::npos) return false;
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::string random = tail.substr(b + 1);
+    return digits(tail.substr(0, a)) && digits(tail.substr(a + 1, b - a - 1)) &&
+           random.size() == 16 && random.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+void StorShMem::clearLeftovers() const {
     sys::OsSeam& os = sys::os();
-    int err = EEXIST;
-    for (int n = 0; n < kKeptNames && err == EEXIST; ++n) {
-        kept = path_ + ".kept" + (n == 0 ? "" : "." + std::to_string(n));
-        err = os.renameWith(temp.c_str(), kept.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        if (err == EINVAL || err == ENOSYS) {
-            // No such rename here: the name is looked at first, under the
-            // store's lock.
-            struct ::stat st {};
-            if (os.lstat(kept.c_str(), &st) == 0)
-                err = EEXIST;
-            else if (errno != ENOENT)
-                err = errno;
-            else
-                err = os.rename(temp.c_str(), kept.c_str()) == 0 ? 0 : errno;
+    const size_t slash = path_.rfind('/');
+    const std::string dir = path_.substr(0, slash + 1);
+    const std::string stem = path_.substr(slash + 1) + ".new.";
+    std::vector<sys::DirEntry> entries;
+    if (os.readDir(dir.c_str(), entries) != 0) return;
+    std::vector<std::string> names;
+    for (const sys::DirEntry& e : entries)
+        if (e.name.starts_with(stem) && isWriteTail(e.name.substr(stem.size())))
+            names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string at = dir + name;
+        // A write of this process at work on it now.
+        if (Beside::process().inUse(at)) continue;
+        struct ::stat st {};
+        if (os.lstat(at.c_str(), &st) != 0) continue;
+        // Named once: it is not read again on every append.
+        if (Beside::process().said(at, st)) continue;
+        // A write's file has one name; one with more (a link to the store,
+        // say) is some other file, never removed.
+        if (ours(st) && st.st_nlink == 1 && spentTemp(at, st)) {
+            // Still the file looked at (an outside hand may act meanwhile).
+            struct ::stat now {};
+            if (os.lstat(at.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
+                now.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+                now.st_ctim.tv_nsec == st.st_ctim.tv_nsec && os.unlink(at.c_str()) == 0)
+                continue;
         }
+        Beside::process().sayFound(path_, at, st);
     }
-    return err;
 }
 
 bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) const {
     sys::OsSeam& os = sys::os();
-    // As this library makes it: our own regular file, for its owner alone,
-    // of whole records, no more than a store holds.
+    // As a write makes it: our own regular file, for its owner alone, of
+    // whole records, no more than a store holds.
     if ((st.st_mode & 07777 & ~0600) != 0 || st.st_size % kRecordSize != 0 ||
         st.st_size > kLargestFile)
         return false;
@@ -411,23 +578,25 @@ bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) cons
     return true;
 }
 
-int StorShMem::clearTemp(const std::string& temp) const {
+int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
     sys::OsSeam& os = sys::os();
-    struct ::stat st {};
-    if (os.lstat(temp.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (!ours(st)) return EPERM;
-    if (spentTemp(temp, st)) {
-        // Still the file looked at (an outside hand may act meanwhile).
-        struct ::stat now {};
-        if (os.lstat(temp.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
-            now.st_ctim.tv_sec == st.st_ctim.tv_sec && now.st_ctim.tv_nsec == st.st_ctim.tv_nsec)
-            return os.unlink(temp.c_str()) == 0 ? 0 : errno;
+    int err = EEXIST;
+    for (int n = 0; n < kKeptNames && err == EEXIST; ++n) {
+        kept = path_ + ".kept" + (n == 0 ? "" : "." + std::to_string(n));
+        err = os.renameWith(temp.c_str(), kept.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // No such rename here: the name is looked at first, under the
+            // store's lock.
+            struct ::stat st {};
+            if (os.lstat(kept.c_str(), &st) == 0)
+                err = EEXIST;
+            else if (errno != ENOENT)
+                err = errno;
+            else
+                err = os.rename(temp.c_str(), kept.c_str()) == 0 ? 0 : errno;
+        }
     }
-    std::string kept;
-    if (const int err = keepAside(temp, kept)) return err;
-    std::fprintf(stderr, "ss/save:: %s: the file found at %s is left at %s\n", path_.c_str(),
-                 temp.c_str(), kept.c_str());
-    return 0;
+    return err;
 }
 
 void StorShMem::reportLost(size_t count, const char* what, int err) const {

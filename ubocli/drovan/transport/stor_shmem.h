@@ -64,8 +64,17 @@ class LinuxLocker final : public Locker {
 // write replaces only the file the load before it read, or puts the store
 // where that load found nothing usable and there is still nothing; anything
 // else that stands at the path by then, up to the rename itself, is left as
-// it is. No file this library did not write, nor one that holds records the
-// store lacks, is ever removed: it is moved aside as <store>.kept.
+// it is. Each write makes its temporary file under a name of its own,
+// <store>.new.<pid>.<count>.<random>, only where nothing stands, so nothing
+// another hand leaves beside the store is in its way. Nothing found beside
+// the store is removed, only the write's own file while it still holds what
+// the write put there or the store it replaced, and what a write that never
+// ended left at a name of its own when it is this user's regular file whose
+// every record is in the store: anything else at such a name, what stands at
+// a name a write meant to take, or at <store>.new, the one name all writes
+// once shared, is left as it is and said once in the process; a store that an exchange
+// brought out and that cannot go back is moved aside as <store>.kept (or
+// .kept.1 and on), or left at the write's own name when none is free.
 class StorShMem {
   public:
     static constexpr int kRecordSize = 520;
@@ -137,20 +146,19 @@ class StorShMem {
     // file), why load could not read the file still there, kNotTheStoreRead,
     // or the errno of lstat.
     int stillSeen(const Seen& seen) const;
-    // Puts these records in the place of the file load saw through the
-    // temporary file: 0, or the errno of the failure (EPERM: the path, or
-    // the temporary one, is not our own regular file), or kNotTheStoreRead.
+    // Puts these records in the place of the file load saw through a
+    // temporary file: 0, or the errno of the failure (EPERM: the path is
+    // not our own regular file), or kNotTheStoreRead.
     int write(const std::deque<Record>& records, const Seen& seen) const;
-    // Writers take turns under the store's lock, so one temporary name does.
-    std::string tempPath() const { return path_ + ".new"; }
-    // What stands at the temporary name before a write (a writer's that
-    // died, another's that an exchange brought out): removed only when it is
-    // one this library writes and every record in it is in the store just
-    // loaded; any other file of ours is moved aside (and said), anything
-    // else refused (EPERM). 0, or the errno.
-    int clearTemp(const std::string& temp) const;
-    // Whether the file at temp, as lstat saw it, is one this library wrote
-    // that holds nothing the store lacks.
+    // Says, once in the process, what stands at <store>.new.
+    void sayOldTemp() const;
+    // Under the store's lock, where no write that takes it is under way:
+    // removes what a write that never ended (a process killed) left at
+    // <store>.new.*, when it is our own regular file whose every record is
+    // in the store (spentTemp); anything else found there, looked at without
+    // following a link, is left and said once in the process. The names
+    // this process's own writes are using are passed over.
+    void clearLeftovers() const;
     bool spentTemp(const std::string& temp, const struct ::stat& st) const;
     // Moves the file at temp to a name of its own beside the store, which
     // nothing in this library clears: <store>.kept, or .kept.1 and on when

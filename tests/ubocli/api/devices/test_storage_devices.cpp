@@ -37,7 +37,7 @@ std::vector<ORV_STORAGE_DEVICE_INFO> deviceWalk(ORV_HANDLE h, ORV_STATUS* end = 
     return out;
 }
 
-std::string text(const char* p, size_t n) {
+std::string fieldText(const char* p, size_t n) {
     std::string s(p, strnlen(p, n));
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -67,13 +67,13 @@ TEST_F(StorageDeviceTest, TheWalkReportsEveryDeviceOnce) {
     EXPECT_EQ(disk.transferRate, 160u);
     EXPECT_EQ(disk.diskCacheState, kDcsDisabled);
     EXPECT_NE(uint64_t{disk.fingerprint}, 0u);
-    EXPECT_EQ(text(disk.vendor, 8), "QAZ");
+    EXPECT_EQ(fieldText(disk.vendor, 8), "QAZ");
     const ORV_STORAGE_DEVICE_INFO& tape = all[6];
     EXPECT_EQ(tape.peripheralType, 1u);
     EXPECT_EQ(tape.availability, kNotUsable);
     EXPECT_EQ(tape.diskCacheState, kDcsNotApplicable);
     EXPECT_EQ(tape.capacity, 0u);
-    EXPECT_EQ(text(tape.vendor, 8), "TAPECO");
+    EXPECT_EQ(fieldText(tape.vendor, 8), "TAPECO");
     const ORV_STORAGE_DEVICE_INFO& manager = all[7];
     EXPECT_EQ(manager.processorKind, 3u);
     EXPECT_EQ(manager.peripheralType, 3u);
@@ -196,7 +196,7 @@ TEST_F(StorageDeviceTest, MissingDevicesFromThePpiTable) {
     EXPECT_EQ(r[0].device.bus, 1);
     EXPECT_EQ(r[0].device.target, 5);
     EXPECT_EQ(r[0].availability, kNotUsable);
-    EXPECT_EQ(text(r[0].vendor, 8), "UNKNOWN");
+    EXPECT_EQ(fieldText(r[0].vendor, 8), "UNKNOWN");
     EXPECT_EQ(std::string(r[0].product, 15), "XXXXXXXXXXXXXXX");
 }
 

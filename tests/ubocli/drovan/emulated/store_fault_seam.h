@@ -3,8 +3,9 @@
 // refused (an immutable file), a read-only directory, and the opens that the
 // kernel would hold for ever (a FIFO opened without O_NONBLOCK and no one at
 // its other end), which are counted and answered EINTR instead of hanging
-// the test; an open or a read of a store that fails; another user; the bytes
-// read; and hooks between a store's load and its write and right before the
+// the test; an open or a read of a store that fails; a temporary file that
+// cannot be made; another user; the bytes read; and hooks between a store's
+// load and its write, at the name of its temporary file and right before the
 // rename that puts it in place.
 #pragma once
 
@@ -27,7 +28,19 @@ class StoreFaultSeam : public LockRefusingSeam {
         : LockRefusingSeam(std::move(lockSuffix)) {}
 
     int open(const char* p, int f, mode_t m) override {
-        if ((f & O_CREAT) && std::string(p).ends_with(".new")) runOnce(beforeNewFile);
+        if ((f & O_CREAT) && isTemp(p)) {
+            lastNewFile = p;
+            runOnce(beforeNewFile);
+            if (atNewName) {
+                const std::function<void(const std::string&)> run = std::move(atNewName);
+                atNewName = nullptr;
+                run(p);
+            }
+            if (newFileError != 0) {
+                errno = newFileError;
+                return -1;
+            }
+        }
         if (openError != 0 && !(f & O_CREAT) && std::string(p).ends_with(openRefusedAt)) {
             errno = openError;
             return -1;
@@ -46,10 +59,10 @@ class StoreFaultSeam : public LockRefusingSeam {
         return LockRefusingSeam::open(p, f, m);
     }
     int lstat(const char* p, struct ::stat* st) override {
-        const std::string path(p);
-        if (path.starts_with("/var/lock/StorShMem-") && !path.ends_with(".new"))
-            runOnce(beforeWrite);
-        return LockRefusingSeam::lstat(p, st);
+        if (isStore(p)) runOnce(beforeWrite);
+        const int rc = LockRefusingSeam::lstat(p, st);
+        if (rc == 0 && !foreignAt.empty() && foreignAt == p) st->st_uid = getuid() + 1;
+        return rc;
     }
     int rename(const char* from, const char* to) override {
         if (const int err = renameFault(from, to)) {
@@ -82,7 +95,8 @@ class StoreFaultSeam : public LockRefusingSeam {
         if (got > 0) bytesRead += static_cast<size_t>(got);
         return got;
     }
-    uid_t getuid() override { return FastClockSeam::getuid() + uidShift; }
+    uid_t getuid() override { return FastClockSeam::getuid() + uidShift + realUidShift; }
+    uid_t geteuid() override { return FastClockSeam::geteuid() + uidShift; }
     int unlink(const char* p) override {
         if (readOnly && underLockDir(p)) {
             errno = EROFS;
@@ -98,6 +112,16 @@ class StoreFaultSeam : public LockRefusingSeam {
     std::function<void()> beforeNewFile;
     // Run once right before a rename onto a store's path.
     std::function<void()> beforeRename;
+    // Run once with the name a write means to make its temporary file at,
+    // right before it is made there.
+    std::function<void(const std::string&)> atNewName;
+    // The name of the last temporary file a write made or meant to make.
+    std::string lastNewFile;
+    // While not 0, every temporary file a write makes fails with it.
+    std::atomic<int> newFileError{0};
+    // A path whose lstat shows it as another user's (where the test cannot
+    // give a file away).
+    std::string foreignAt;
     // While not 0, an open of a path that ends with openRefusedAt fails with
     // it; every read fails with readError.
     std::atomic<int> openError{0};
@@ -107,6 +131,9 @@ class StoreFaultSeam : public LockRefusingSeam {
     std::atomic<size_t> bytesRead{0};
     // Added to the user id: every file of this user looks another's.
     uid_t uidShift = 0;
+    // Added to the real user id alone: a program installed setuid, run by
+    // another user, acts as the owner of the files it makes.
+    uid_t realUidShift = 0;
     // While set, renames with flags fail as where the file system has none.
     std::atomic<bool> noRenameFlags{false};
     // While not negative, the exchanges still let through before one fails
@@ -125,10 +152,19 @@ class StoreFaultSeam : public LockRefusingSeam {
     int renameFault(const char* from, const char* to) {
         if (readOnly && (underLockDir(from) || underLockDir(to))) return EROFS;
         if (renameError != 0 && std::string(to).ends_with(renameRefusedTo)) return renameError;
-        const std::string target(to);
-        if (target.starts_with("/var/lock/StorShMem-") && !target.ends_with(".new"))
-            runOnce(beforeRename);
+        if (isStore(to)) runOnce(beforeRename);
         return 0;
+    }
+    // A store's own path, not a name beside it (.new..., .kept...).
+    static bool isStore(const char* p) {
+        const std::string path(p);
+        const std::string dir = "/var/lock/StorShMem-";
+        return path.starts_with(dir) && path.find('.', dir.size()) == std::string::npos;
+    }
+    // A temporary file of a store's write.
+    static bool isTemp(const char* p) {
+        const std::string path(p);
+        return path.starts_with("/var/lock/StorShMem-") && path.find(".new") != std::string::npos;
     }
     static void runOnce(std::function<void()>& hook) {
         if (!hook) return;

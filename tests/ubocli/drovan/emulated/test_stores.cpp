@@ -49,6 +49,17 @@ size_t countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Whether a temporary file of a write to the store at `path` is left beside
+// it.
+bool tempLeft(const std::string& path) {
+    const std::filesystem::path store(path);
+    if (!std::filesystem::is_directory(store.parent_path())) return false;
+    const std::string stem = store.filename().string() + ".new";
+    for (const auto& e : std::filesystem::directory_iterator(store.parent_path()))
+        if (e.path().filename().string().starts_with(stem)) return true;
+    return false;
+}
+
 class Stores : public ubotest::SandboxTest {
   protected:
     std::string lockDir() const { return inSandbox("/var/lock"); }
@@ -69,7 +80,7 @@ TEST_F(Stores, FirstAppendCreatesTheFileAndItsLock) {
     struct ::stat st {};
     ASSERT_EQ(::stat((lockDir() + "/.StorLock-512-0-orv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0770u & ~mask);
-    EXPECT_FALSE(std::filesystem::exists(lockDir() + "/StorShMem-512-0-orv.new"));
+    EXPECT_FALSE(tempLeft(lockDir() + "/StorShMem-512-0-orv"));
 }
 
 // The emulated host may run the program as a user other than the one who
@@ -89,6 +100,20 @@ TEST_F(Stores, AStoreIsReadBackWhenTheHostRunsAsAnotherUser) {
     uint8_t r[520];
     store.getRecord(1, r);
     EXPECT_EQ(numberOf(r), 2u);
+}
+
+// Installed setuid and run by another user, the program makes its stores as
+// the user it acts as: they are its own, read back and appended to.
+TEST_F(Stores, AStoreIsReadBackWhenTheProgramRunsSetuid) {
+    ubotest::StoreFaultSeam seam;
+    seam.realUidShift = 1;
+    ASSERT_NE(ubo::sys::os().getuid(), ubo::sys::os().geteuid());
+    StorShMem store(512, "-36-evt");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.append(recordOf(1).data()));
+    EXPECT_TRUE(store.append(recordOf(2).data()));
+    EXPECT_EQ(store.getCount(), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(Stores, KeepsTheNewestNinetyNine) {
@@ -266,11 +291,9 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
              std::filesystem::create_directories(path);
          },
          false, "Operation not permitted", true},
-        {"-11-orv", "a directory at the temporary name",
-         [](const std::string& path, ubotest::StoreFaultSeam&) {
-             std::filesystem::create_directories(path + ".new");
-         },
-         true, "Operation not permitted"},
+        {"-11-orv", "no room for the temporary file",
+         [](const std::string&, ubotest::StoreFaultSeam& seam) { seam.newFileError = ENOSPC; },
+         true, "No space left on device"},
         {"-12-orv", "a FIFO at the store's path",
          [](const std::string& path, ubotest::StoreFaultSeam&) {
              ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -323,9 +346,7 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
         if (c.heldOne) {
             EXPECT_EQ(fileSize(name), 520u);
         }
-        if (std::string(c.suffix) != "-11-orv") {
-            EXPECT_FALSE(std::filesystem::exists(path + ".new"));
-        }
+        EXPECT_FALSE(tempLeft(path));
         EXPECT_EQ(seam.wouldBlock.load(), 0) << "an open waited on a file of another kind";
     }
 }
@@ -448,7 +469,7 @@ TEST_F(Stores, AWriteReplacesOnlyTheFileItsLoadRead) {
             if (!line.starts_with("ss/load:: ")) err += line + "\n";
         EXPECT_EQ(kept, c.kept);
         ASSERT_TRUE(ran) << "the outside hand had no turn";
-        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        EXPECT_FALSE(tempLeft(path));
         if (c.kept) {
             EXPECT_EQ(err, "");
             EXPECT_GT(fileSize(name), between.size());
@@ -502,7 +523,7 @@ TEST_F(Stores, AnotherStoreThatCannotGoBackIsLeftAndSaid) {
                   std::string("ss/save:: /var/lock/StorShMem-512-41-evt: the file found there is "
                               "left at /var/lock/StorShMem-512-41-evt") +
                       kept + ": Input/output error\n");
-        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        EXPECT_FALSE(tempLeft(path));
         EXPECT_EQ(std::filesystem::file_size(path), before + 520);
         // The next append leaves it where it is.
         seam.exchangesLeft = -1;
@@ -510,78 +531,6 @@ TEST_F(Stores, AnotherStoreThatCannotGoBackIsLeftAndSaid) {
         EXPECT_TRUE(store.append(recordOf(9).data()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(numbersIn(path + kept), (std::vector<uint32_t>{130, 131, 132}));
-    }
-}
-
-// A file at the temporary name before a write is removed only when it is one
-// the store writes (its owner's alone, whole records) and every record in it
-// is in the store; any other is moved aside, whole, and said. When it cannot
-// be moved, nothing is written and the records are said to be lost.
-TEST_F(Stores, AFileAtTheTemporaryNameIsRemovedOnlyWhenTheStoreHoldsAllOfIt) {
-    struct Case {
-        const char* suffix;
-        const char* what;
-        std::vector<uint32_t> numbers;  // the records in it
-        mode_t mode;
-        int partial;   // bytes of a record cut short after them
-        bool removed;  // else moved aside
-        bool moveFails = false;
-    };
-    const Case cases[] = {
-        {"-42-evt", "a write's, of records the store holds", {1, 2}, 0600, 0, true},
-        {"-43-evt", "a write's, with a record the store lacks", {1, 2, 130}, 0600, 0, false},
-        {"-44-evt", "made another way", {1}, 0644, 0, false},
-        {"-45-evt", "with a record cut short", {1}, 0600, 100, false},
-        {"-46-evt",
-         "with a record the store lacks, where it cannot be moved",
-         {130},
-         0600,
-         0,
-         false,
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ubotest::StoreFaultSeam seam;
-        const std::string store = std::string("/var/lock/StorShMem-512") + c.suffix;
-        const std::string path = lockDir() + "/StorShMem-512" + c.suffix;
-        const std::string temp = path + ".new";
-        StorShMem s(512, c.suffix);
-        ASSERT_TRUE(s.append(recordOf(1).data()));
-        ASSERT_TRUE(s.append(recordOf(2).data()));
-        {
-            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            ASSERT_GE(fd, 0);
-            for (uint32_t n : c.numbers) ASSERT_EQ(::write(fd, recordOf(n).data(), 520), 520);
-            ASSERT_EQ(::write(fd, std::string(c.partial, 'x').data(), c.partial), c.partial);
-            ASSERT_EQ(::fchmod(fd, c.mode), 0);
-            ::close(fd);
-        }
-        const std::string left = bytesOf(temp);
-        if (c.moveFails) {
-            seam.renameError = EROFS;
-            seam.renameRefusedTo = ".kept";
-        }
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(s.append(recordOf(3).data()), !c.moveFails);
-        const std::string err = testing::internal::GetCapturedStderr();
-        if (c.removed) {
-            EXPECT_EQ(err, "");
-            EXPECT_FALSE(std::filesystem::exists(temp));
-            EXPECT_FALSE(std::filesystem::exists(path + ".kept"));
-        } else if (c.moveFails) {
-            EXPECT_EQ(err,
-                      "ss/save:: " + store + ": 1 record not recorded: Read-only file system\n");
-            EXPECT_TRUE(bytesOf(temp) == left) << "the file at the temporary name was changed";
-            EXPECT_EQ(numbersIn(path), (std::vector<uint32_t>{1, 2}));
-            continue;
-        } else {
-            EXPECT_EQ(err, "ss/save:: " + store + ": the file found at " + store +
-                               ".new is left at " + store + ".kept\n");
-            EXPECT_FALSE(std::filesystem::exists(temp));
-            EXPECT_TRUE(bytesOf(path + ".kept") == left) << "the file moved aside was changed";
-        }
-        EXPECT_EQ(numbersIn(path), (std::vector<uint32_t>{1, 2, 3}));
     }
 }
 
@@ -626,7 +575,7 @@ TEST_F(Stores, AStoreGivenAnotherModeOrOwnerAtTheExchangeIsNotReplaced) {
         EXPECT_EQ(now.st_ino, changed.st_ino);
         EXPECT_EQ(now.st_mode, changed.st_mode);
         EXPECT_EQ(now.st_uid, changed.st_uid);
-        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        EXPECT_FALSE(tempLeft(path));
     }
 }
 
@@ -768,7 +717,7 @@ TEST_F(Stores, WhatIsNotTheStoreIsSaidOnTheRead) {
                       "ss/save:: /var/lock/" + name + ": 1 record not recorded: " + c.why + "\n");
         EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
         EXPECT_EQ(type == std::filesystem::file_type::regular ? bytesOf(path) : "", bytes);
-        EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+        EXPECT_FALSE(tempLeft(path));
         c.mend(path, seam);
         testing::internal::CaptureStderr();
         EXPECT_EQ(s.getCount(), 2);
@@ -827,7 +776,7 @@ TEST_F(Stores, AThrowingProducerLeavesTheLockFreeAndNoDescriptorOpen) {
     }),
                  std::runtime_error);
     EXPECT_EQ(openDescriptors(), open);
-    EXPECT_FALSE(std::filesystem::exists(lockDir() + "/StorShMem-512-9-evt.new"));
+    EXPECT_FALSE(tempLeft(lockDir() + "/StorShMem-512-9-evt"));
     // Another holder (another open of the lock file) has the lock at once.
     const int other = ::open((lockDir() + "/.StorLock-512-9-evt").c_str(), O_RDONLY);
     ASSERT_GE(other, 0);

@@ -78,16 +78,15 @@ TEST_F(LibraryTest, RequestsAreAnsweredWhileTheLogCannotBeWritten) {
         const char* what;
         std::function<void(ubotest::StoreFaultSeam&)> fault;
         const char* why;
+        bool unread = false;  // the read says it too
     };
     const std::string logPath = "/var/lock/StorShMem-512-0-evt";
     const Case cases[] = {
         {"the log's lock refused", [](ubotest::StoreFaultSeam& s) { s.refuse = true; },
          "not locked: No locks available"},
-        {"a directory at the log's temporary name",
-         [&](ubotest::StoreFaultSeam&) {
-             std::filesystem::create_directories(inSandbox(logPath + ".new"));
-         },
-         "Operation not permitted"},
+        {"a directory where the log belongs",
+         [&](ubotest::StoreFaultSeam&) { std::filesystem::create_directories(inSandbox(logPath)); },
+         "Operation not permitted", true},
         {"a read-only /var/lock", [](ubotest::StoreFaultSeam& s) { s.readOnly = true; },
          "Read-only file system"},
         {"a log the rename may not replace",
@@ -100,7 +99,6 @@ TEST_F(LibraryTest, RequestsAreAnsweredWhileTheLogCannotBeWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(inSandbox(logPath));
-        std::filesystem::remove_all(inSandbox(logPath + ".new"));
         ubotest::StoreFaultSeam seam("/.StorLock-512-0-evt");
         load(
             adapterScenario(kDisks,
@@ -128,7 +126,9 @@ TEST_F(LibraryTest, RequestsAreAnsweredWhileTheLogCannotBeWritten) {
         std::string saves;
         for (std::string line; std::getline(err, line);)
             if (!line.starts_with("flock:LOCK_EX:: ")) saves += line + "\n";
-        EXPECT_EQ(saves, "ss/save:: " + logPath + ": 2 records not recorded: " + c.why + "\n");
+        EXPECT_EQ(saves, (c.unread ? "ss/load:: " + logPath + ": records not read: " + c.why + "\n"
+                                   : std::string()) +
+                             "ss/save:: " + logPath + ": 2 records not recorded: " + c.why + "\n");
         EXPECT_FALSE(std::filesystem::is_regular_file(inSandbox(logPath)));
         EXPECT_EQ(seam.wouldBlock.load(), 0);
     }
