@@ -92,10 +92,11 @@ class ControllerMgr {
     // answer these in place of "does not exist".
     std::vector<VK_Exception> summaryFailures;
     std::map<std::string, VK_Exception> topLevelFailures;
-    // The first list of a family 6 or 7 controller that could not be read:
-    // how many enclosures it holds is not known, so no top-level number from
-    // the first it would hold on is given to an enclosure; a name from there
-    // on answers the list's error.
+    // The first list of a family 6 or 7 controller that could not be read,
+    // or the first controller whose family could not be read: how many
+    // enclosures it holds is not known, so no top-level number from the
+    // first it would hold on is given to an enclosure; a name from there on
+    // answers that read's error.
     struct UndecidedNames {
         int from;
         VK_Exception error;

@@ -49,7 +49,13 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
     for (int i = 0; i < count; ++i) {
         const vk::ApiHandle controller = controllerList.handles[i];
         int32_t family = -1;
-        if (vk::api_get_controller_family(controller, &family) != 0) continue;
+        if (vk::api_get_controller_family(controller, &family) != 0) {
+            // A controller whose family cannot be read may hold top-level
+            // enclosures (already reported with its controller): no later
+            // number is given either.
+            if (!undecidedNames) undecidedNames = UndecidedNames{base, lastApiError()};
+            continue;
+        }
         const bool topLevel = family == kFamilyErraltSX6 || family == kFamilyErraltSX7;
         if (!topLevel && family < kFamilyHalvane) continue;
         vk::ApiHandleList16 list;

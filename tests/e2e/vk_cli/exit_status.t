@@ -411,6 +411,26 @@ shell goes on:
   status 0
   status 0
 
+The shell decides a line by how it ends, whatever it reported before: a
+bare show that reports c1, which cannot be built, and then ends in e0's
+error leaves the run as it was; a flush of every unit after it, which
+reports c1 and runs to its end, fails the run:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "page_code": {"1": 9}, "slots": [{}]}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}]}]}
+  > JSON
+  $ vk_cli-emu show > out 2> err; echo "status $?"
+  status 1
+  $ for lines in 'show\n' 'show\nflush\n'; do
+  >   printf "$lines" | vk_cli-emu > out 2> err; echo "status $?"
+  > done
+  status 0
+  status 1
+
 A flush of every unit reports a unit it could not flush and goes on with
 the next; the command then ends as failed:
 

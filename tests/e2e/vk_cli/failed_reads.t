@@ -114,8 +114,8 @@ in the operating system or that the firmware fails, fail the enclosure list
 with their error: `show` fails with it after the controllers, and the
 enclosure answers it rather than "does not exist". An enclosure whose
 configuration page cannot be read is listed and answers that page's error.
-Only a position whose target answers with sense data (as every empty one
-does here) is absent. The machine: an SES enclosure e0 on c0, and c1 with
+Only a position the controller answers as empty (the target's sense data,
+as every empty one here, no logical unit or no enclosure) is absent. The machine: an SES enclosure e0 on c0, and c1 with
 none:
 
   $ cat > enclosures.json <<'JSON'
@@ -272,6 +272,36 @@ ends the file:
   
   
   [1]
+
+A controller whose family cannot be read may hold top-level enclosures
+too: its numbers and every later one are undecided and answer that read's
+error, reported with the controller. c1 of three (c0 of family 7 with one
+enclosure, c1 of family 7 with two, c2 of family 6 with a SAF-TE one) cannot
+read its family; /e1 is never c2's enclosure:
+
+  $ cat > three-shelves.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "FIRST", "slots": [{"port": 0}, {}]}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}],
+  >    "enclosures": [{"position": 0, "vendor": "SECOND", "slots": [{}]},
+  >                   {"position": 1, "vendor": "THIRD", "slots": [{}]}]},
+  >   {"host": 2, "family": 6, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "protocol": "saf-te", "vendor": "FOURTH", "slots": [{}, {}]}]}]}
+  > JSON
+  $ cp three-shelves.json root/scenario.json
+  $ for c in "/e0 show vendor" "/e1 show vendor" "/e3 show vendor" "/e1/slot0 set identify=on"; do
+  >   vk_cli-emu $c > out 2> err; echo "$c: status $?, $(grep -c 'Parameter index does not exist' err) reported"; cat out
+  > done
+  /e0 show vendor: status 0, 1 reported
+  /c0/e0 Vendor = FIRST   
+  
+  /e1 show vendor: status 1, 2 reported
+  /e3 show vendor: status 1, 2 reported
+  /e1/slot0 set identify=on: status 1, 2 reported
+  $ echo "slots identifying: $(grep -c '"ident"' root/scenario.json)"
+  slots identifying: 0
 
 An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
 data of each LUN, read after that LUN's configuration page. The fifth

@@ -476,10 +476,11 @@ TEST(EnclosureDiscovery, LunModesAreNeededOnlyForSes) {
     }
 }
 
-// A probe's INQUIRY that the target answers with sense data finds nothing
-// there (and ends the LUNs of a multi-LUN enclosure); one the firmware fails,
-// or that fails on the way, tells nothing and fails the list.
-TEST(EnclosureDiscovery, OnlySenseDataAnswersThatNothingIsThere) {
+// A probe's INQUIRY that the controller answers with its word for nothing
+// there (sense data from the target, no logical unit, no enclosure) finds
+// nothing (and ends the LUNs of a multi-LUN enclosure); one the firmware
+// fails otherwise, or that fails on the way, tells nothing and fails the list.
+TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
     const std::string subs = R"("subenclosures": [{"fans": [{}]}, {"fans": [{}]}])";
     struct Probe {
         const char* what;
@@ -497,6 +498,8 @@ TEST(EnclosureDiscovery, OnlySenseDataAnswersThatNothingIsThere) {
         std::string error;  // empty: the position answered
     } failures[] = {
         {"sense", R"("type": "firmware_error", "error": "0x02C2")", ""},
+        {"no logical unit", R"("type": "firmware_error", "error": "0x010A")", ""},
+        {"no enclosure", R"("type": "firmware_error", "error": "0x0411")", ""},
         {"firmware", R"("type": "firmware_error")", " SGL size does not match command"},
         {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
     };

@@ -15,9 +15,10 @@ constexpr int32_t kInquiryBuffer = 2048;
 constexpr char kSafteVendor[] = "Ostrane ";
 constexpr char kSafteSignature[] = "SAF-TE";
 constexpr char kAmiVendor[] = "AMI     ";
-// The controller's error word for a command the target answered with sense
-// data (0x02C2): the address answered, and nothing is there to serve it.
-constexpr int32_t kTargetSenseError = 0x02C2;
+// The controller's answers that nothing is at an address: the target
+// answered with sense data (0x02C2), or the firmware knows no logical unit
+// (0x010A) or no enclosure (0x0411) there.
+constexpr int32_t kNothingThere[] = {0x02C2, 0x010A, 0x0411};
 
 // Enclosure descriptor of the configuration page, from its offset 8.
 constexpr size_t kDescriptorAt = 8;
@@ -43,16 +44,18 @@ constexpr uint16_t kEnclosureListKey = 0xFFFF;
 // Id under kEnclosureListKey of the error of a list that failed.
 constexpr uint16_t kFailedListId = 1;
 
-// An INQUIRY the target answered with sense data is its answer that nothing
-// is at that address (0). Any other failure tells nothing (-1, its error
-// kept): another error of the controller is the firmware failing the command,
-// and one in the OS, the driver or the transport never reached the target.
-// 1: it answered.
+// An INQUIRY the controller answers with one of those words is its answer
+// that nothing is at that address (0). Any other failure tells nothing (-1,
+// its error kept): another error of the controller is the firmware failing
+// the command, and one in the OS, the driver or the transport never reached
+// the target. 1: it answered.
 int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
     if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) return 1;
     const ApiErrorRecord& error = err_record();
-    bool sense = (error.flags & kErrController) && error.controller_code == kTargetSenseError;
-    return sense ? 0 : -1;
+    if (!(error.flags & kErrController)) return -1;
+    for (int32_t word : kNothingThere)
+        if (error.controller_code == word) return 0;
+    return -1;
 }
 
 // 1 when the LUN answers as an enclosure services device, else as inquire().
@@ -209,7 +212,7 @@ int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t 
             }
             if (std::memcmp(s.vendor, kAmiVendor, 8) == 0) {
                 // These enclosures give their revision in the INQUIRY data;
-                // a LUN that answers with sense data keeps none.
+                // a LUN where the controller finds nothing keeps none.
                 uint8_t buf[kInquiryBuffer];
                 int32_t answered = inquire(cache, h, uint8_t(i), buf);
                 if (answered < 0) keepSubError(&s, kSubRevisionUnread);
