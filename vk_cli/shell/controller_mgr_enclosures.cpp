@@ -1,6 +1,7 @@
 // The enclosures the registry keeps: the top-level enclosures eK of family
 // 6 and 7 controllers, and one summary object per enclosure of a family 8
 // (or later) controller, whose own objects the controller holds.
+#include <climits>
 #include <iostream>
 
 #include "vk_cli/access/api/enclosures.h"
@@ -33,11 +34,12 @@ bool enclosureList(vk::ApiHandle controller, vk::ApiHandleList16* list) {
 // K of a top-level name "eK" as the registry writes it (no sign, no
 // leading zero); -1 for any other name.
 int topLevelNumber(const std::string& name) {
-    if (name.size() < 2 || name.size() > 4 || name[0] != 'e' ||
+    if (name.size() < 2 || name[0] != 'e' ||
         name.find_first_not_of("0123456789", 1) != std::string::npos ||
         (name.size() > 2 && name[1] == '0'))
         return -1;
-    return std::stoi(name.substr(1));
+    // Nine digits always fit; a longer number is past every number given.
+    return name.size() > 10 ? INT_MAX : std::stoi(name.substr(1));
 }
 
 }  // namespace

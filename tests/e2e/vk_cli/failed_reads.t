@@ -110,13 +110,14 @@ on with the other drives and then fails with that error instead of ending
   import    /c0 rescan           1 (0x0E:0x00C4): Invalid port map CHANGED
 
 Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
-in the operating system or that the firmware fails, fail the enclosure list
-with their error: `show` fails with it after the controllers, and the
-enclosure answers it rather than "does not exist". An enclosure whose
-configuration page cannot be read is listed and answers that page's error.
-Only a position the controller answers as empty (the target's sense data,
-as every empty one here, no logical unit or no enclosure) is absent. The machine: an SES enclosure e0 on c0, and c1 with
-none:
+in the operating system or that the controller refuses to run at all (its
+command packet, here "SGL size does not match command"), fail the
+enclosure list with their error: `show` fails with it after the
+controllers, and the enclosure answers it rather than "does not exist". An
+enclosure whose configuration page cannot be read is listed and answers
+that page's error. A position whose INQUIRY the controller refuses
+otherwise (as every empty one here, with the target's sense data) is
+absent. The machine: an SES enclosure e0 on c0, and c1 with none:
 
   $ cat > enclosures.json <<'JSON'
   > {"controllers": [
@@ -155,9 +156,10 @@ none:
 
 The same faults at c1, which reports the SAF-TE protocol: its probe does
 not use the LUN modes, so "lunmode" fails nothing. The first INQUIRY
-(position 0) fails in the OS or in the firmware, and with "page" the second
-one (position 1) fails in the firmware: what is at that position is not
-known, and c1's list fails; e0, c0's, is served:
+(position 0) fails in the OS or is refused unrun, and with "page" the
+second one (position 1) is refused unrun ("Invalid command opcode"): what
+is at that position is not known, and c1's list fails; e0, c0's, is
+served:
 
   $ table enclosures.json 1 enclosure-faults enclosure-commands
   none      show                 0
@@ -309,8 +311,8 @@ pass-through of a command is the one of LUN 0 (before it: the INQUIRYs of
 LUNs 0, 1 and 2, which answers that nothing is there, and the page of LUN
 0). When it fails in the operating system, the product revision answers
 that error; the rest of the enclosure was read and is shown as it is. When
-the LUN answers it with sense data, the revision stays empty and nothing
-fails:
+the controller answers it as empty (the target's sense data), the revision
+stays empty and nothing fails:
 
   $ cat > ami.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],

@@ -476,17 +476,17 @@ TEST(EnclosureDiscovery, LunModesAreNeededOnlyForSes) {
     }
 }
 
-// A probe's INQUIRY that the controller answers with its word for nothing
-// there (sense data from the target, no logical unit, no enclosure) finds
-// nothing (and ends the LUNs of a multi-LUN enclosure); one the firmware
-// fails otherwise, or that fails on the way, tells nothing and fails the list.
-TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
+// A probe's INQUIRY that the controller refuses finds nothing there (and
+// ends the LUNs of a multi-LUN enclosure), unless the controller refused to
+// run the command at all: that refusal, and one on the way, tells nothing
+// and fails the list.
+TEST(EnclosureDiscovery, OnlyARefusalThatNeverReachedTheAddressFailsTheList) {
     const std::string subs = R"("subenclosures": [{"fans": [{}]}, {"fans": [{}]}])";
     struct Probe {
         const char* what;
         std::string enclosure;
         int skip;          // the INQUIRY failed
-        int32_t subsLeft;  // the enclosure's LUNs when it answers with sense; 0: not listed
+        int32_t subsLeft;  // the enclosure's LUNs when the refusal finds nothing; 0: not listed
     } probes[] = {
         {"SES, LUN mode 2", R"({"position": 0, "fans": [{}]})", 0, 0},
         {"SES, LUN mode 1, LUN 1", R"({"position": 0, )" + subs + "}", 1, 1},
@@ -499,8 +499,9 @@ TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
     } failures[] = {
         {"sense", R"("type": "firmware_error", "error": "0x02C2")", ""},
         {"no logical unit", R"("type": "firmware_error", "error": "0x010A")", ""},
-        {"no enclosure", R"("type": "firmware_error", "error": "0x0411")", ""},
-        {"firmware", R"("type": "firmware_error")", " SGL size does not match command"},
+        {"no enclosure device", R"("type": "firmware_error", "error": "0x040C")", ""},
+        {"scatter-gather list", R"("type": "firmware_error")", " SGL size does not match command"},
+        {"opcode", R"("type": "firmware_error", "error": "0x0101")", " Invalid command opcode"},
         {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
     };
     for (const Probe& p : probes) {
