@@ -6,6 +6,7 @@
 
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
@@ -52,10 +53,13 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
         const vk::ApiHandle controller = controllerList.handles[i];
         int32_t family = -1;
         if (vk::api_get_controller_family(controller, &family) != 0) {
-            // A controller whose family cannot be read may hold top-level
-            // enclosures (already reported with its controller): no later
-            // number is given either.
-            if (!undecidedNames) undecidedNames = UndecidedNames{base, lastApiError()};
+            // A controller whose family could not be read may hold top-level
+            // enclosures (reported with its controller): no later number is
+            // given either. One of a family this program does not know holds
+            // none.
+            const vk::ApiErrorRecord* unread = vk::os_mgr_family_error(&vk::os_mgr(), controller);
+            if (unread && !undecidedNames)
+                undecidedNames = UndecidedNames{base, VK_Exception(unread->text)};
             continue;
         }
         const bool topLevel = family == kFamilyErraltSX6 || family == kFamilyErraltSX7;

@@ -110,14 +110,14 @@ on with the other drives and then fails with that error instead of ending
   import    /c0 rescan           1 (0x0E:0x00C4): Invalid port map CHANGED
 
 Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
-in the operating system or that the controller refuses to run at all (its
-command packet, here "SGL size does not match command"), fail the
-enclosure list with their error: `show` fails with it after the
-controllers, and the enclosure answers it rather than "does not exist". An
-enclosure whose configuration page cannot be read is listed and answers
-that page's error. A position whose INQUIRY the controller refuses
-otherwise (as every empty one here, with the target's sense data) is
-absent. The machine: an SES enclosure e0 on c0, and c1 with none:
+in the operating system or that the firmware fails, fail the enclosure list
+with their error: `show` fails with it after the controllers, and the
+enclosure answers it rather than "does not exist". An enclosure whose
+configuration page cannot be read is listed and answers that page's error.
+Only a position the controller answers as empty (the target's sense data,
+as every empty one here, no logical unit, no enclosure device or no
+enclosure) is absent. The machine: an SES enclosure e0 on c0, and c1 with
+none:
 
   $ cat > enclosures.json <<'JSON'
   > {"controllers": [
@@ -156,10 +156,9 @@ absent. The machine: an SES enclosure e0 on c0, and c1 with none:
 
 The same faults at c1, which reports the SAF-TE protocol: its probe does
 not use the LUN modes, so "lunmode" fails nothing. The first INQUIRY
-(position 0) fails in the OS or is refused unrun, and with "page" the
-second one (position 1) is refused unrun ("Invalid command opcode"): what
-is at that position is not known, and c1's list fails; e0, c0's, is
-served:
+(position 0) fails in the OS or in the firmware, and with "page" the second
+one (position 1) fails in the firmware: what is at that position is not
+known, and c1's list fails; e0, c0's, is served:
 
   $ table enclosures.json 1 enclosure-faults enclosure-commands
   none      show                 0
@@ -276,34 +275,51 @@ ends the file:
   [1]
 
 A controller whose family cannot be read may hold top-level enclosures
-too: its numbers and every later one are undecided and answer that read's
-error, reported with the controller. c1 of three (c0 of family 7 with one
-enclosure, c1 of family 7 with two, c2 of family 6 with a SAF-TE one) cannot
-read its family; /e1 is never c2's enclosure:
+too: its numbers and every later one, however long, are undecided and
+answer that read's error, reported with the controller. c1 of three (c0 of
+family 6 with a SAF-TE enclosure, whose empty positions answer before c1
+is asked, c1 of family 7 with two, c2 of family 7 with one) cannot read its
+family; /e1 is never c2's enclosure:
 
   $ cat > three-shelves.json <<'JSON'
   > {"controllers": [
-  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
-  >    "enclosures": [{"position": 0, "vendor": "FIRST", "slots": [{"port": 0}, {}]}]},
+  >   {"host": 0, "family": 6, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "protocol": "saf-te", "vendor": "FIRST", "slots": [{}, {}]}]},
   >   {"host": 1, "family": 7, "drives": [{"port": 0}],
   >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}],
   >    "enclosures": [{"position": 0, "vendor": "SECOND", "slots": [{}]},
   >                   {"position": 1, "vendor": "THIRD", "slots": [{}]}]},
-  >   {"host": 2, "family": 6, "drives": [{"port": 0}],
-  >    "enclosures": [{"position": 0, "protocol": "saf-te", "vendor": "FOURTH", "slots": [{}, {}]}]}]}
+  >   {"host": 2, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "FOURTH", "slots": [{"port": 0}, {}]}]}]}
   > JSON
   $ cp three-shelves.json root/scenario.json
-  $ for c in "/e0 show vendor" "/e1 show vendor" "/e3 show vendor" "/e1/slot0 set identify=on"; do
+  $ for c in "/e0/slot1 show identify" "/e1 show vendor" "/e3 show vendor" "/e1000 show vendor" \
+  >     "/e1/slot0 set identify=on"; do
   >   vk_cli-emu $c > out 2> err; echo "$c: status $?, $(grep -c 'Parameter index does not exist' err) reported"; cat out
   > done
-  /e0 show vendor: status 0, 1 reported
-  /c0/e0 Vendor = FIRST   
+  /e0/slot1 show identify: status 0, 1 reported
+  /c0/e0/slot1 Identify status = Off
   
   /e1 show vendor: status 1, 2 reported
   /e3 show vendor: status 1, 2 reported
+  /e1000 show vendor: status 1, 2 reported
   /e1/slot0 set identify=on: status 1, 2 reported
   $ echo "slots identifying: $(grep -c '"ident"' root/scenario.json)"
   slots identifying: 0
+
+A controller of a kind this program does not manage (an architecture no
+family has) holds no top-level enclosure and leaves no number undecided:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "architecture": 11, "prefix": "vka", "drives": [{"port": 0}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "SECOND", "slots": [{}]}]}]}
+  > JSON
+  $ vk_cli-emu /e0 show vendor 2> err; echo "status $?"
+  /c1/e0 Vendor = SECOND  
+  
+  status 0
 
 An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
 data of each LUN, read after that LUN's configuration page. The fifth

@@ -476,11 +476,12 @@ TEST(EnclosureDiscovery, LunModesAreNeededOnlyForSes) {
     }
 }
 
-// A probe's INQUIRY that the controller refuses finds nothing there (and
-// ends the LUNs of a multi-LUN enclosure), unless the controller refused to
-// run the command at all: that refusal, and one on the way, tells nothing
-// and fails the list.
-TEST(EnclosureDiscovery, OnlyARefusalThatNeverReachedTheAddressFailsTheList) {
+// A probe's INQUIRY that the controller answers with its word for nothing
+// there (sense data from the target, no logical unit, no enclosure device,
+// no enclosure) finds nothing (and ends the LUNs of a multi-LUN enclosure);
+// one the firmware fails otherwise, one that fails on the way and one whose
+// answer came back spoiled tell nothing and fail the list.
+TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
     const std::string subs = R"("subenclosures": [{"fans": [{}]}, {"fans": [{}]}])";
     struct Probe {
         const char* what;
@@ -500,9 +501,12 @@ TEST(EnclosureDiscovery, OnlyARefusalThatNeverReachedTheAddressFailsTheList) {
         {"sense", R"("type": "firmware_error", "error": "0x02C2")", ""},
         {"no logical unit", R"("type": "firmware_error", "error": "0x010A")", ""},
         {"no enclosure device", R"("type": "firmware_error", "error": "0x040C")", ""},
+        {"no enclosure", R"("type": "firmware_error", "error": "0x0411")", ""},
         {"scatter-gather list", R"("type": "firmware_error")", " SGL size does not match command"},
         {"opcode", R"("type": "firmware_error", "error": "0x0101")", " Invalid command opcode"},
         {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
+        {"short reply", R"("type": "reply")", "(0x09:0x004A): Bad message"},
+        {"garbled reply", R"("type": "reply", "fill": 255)", "(0x09:0x004A): Bad message"},
     };
     for (const Probe& p : probes) {
         for (const Failure& f : failures) {
