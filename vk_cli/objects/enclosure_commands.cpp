@@ -13,6 +13,7 @@
 #include "vk_cli/objects/alarm.h"
 #include "vk_cli/objects/device_text.h"
 #include "vk_cli/objects/enclosure.h"
+#include "vk_cli/objects/enclosure_element.h"
 #include "vk_cli/objects/fan.h"
 #include "vk_cli/objects/power_supply.h"
 #include "vk_cli/objects/slot.h"
@@ -194,16 +195,26 @@ std::string Enclosure::getLocationText() const {
 }
 
 void Enclosure::showStatus() {
-    if (protocol == "SES") {
+    const bool ses = protocol == "SES";
+    if (ses)
         std::cout << "\nEncl        Status      \n" << std::string(29, '-') << "\n";
-        const std::string status = getStatusText();
-        std::cout << Shell::padString(getLocationText(), kSesLocation)
-                  << Shell::padString(status, kSesStatus) << "\n";
-    } else {
+    else
         std::cout << "\nEncl    Status      Controller\n" << std::string(33, '-') << "\n";
-        const std::string status = getStatusText();
-        std::cout << Shell::padString(name, kOtherName) << Shell::padString(status, kOtherStatus)
-                  << getLocationText() << "\n";
+    // The row's first cell is written before the status is read: a status
+    // that cannot be read ends the row there, its error follows, and the
+    // report goes on.
+    try {
+        if (ses) {
+            ElementRow row(getLocationText(), kSesLocation);
+            row.cell(getStatusText(), kSesStatus);
+        } else {
+            ElementRow row(name, kOtherName);
+            row.cell(getStatusText(), kOtherStatus);
+            std::cout << getLocationText();
+        }
+    } catch (VK_Exception& e) {
+        if (e.getCode() != 0) throw;
+        reportFailedRow(e);
     }
 }
 

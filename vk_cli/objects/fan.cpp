@@ -1,6 +1,7 @@
 #include "vk_cli/objects/fan.h"
 
 #include <iostream>
+#include <optional>
 
 #include "vk_cli/access/api/enclosure_elements.h"
 #include "vk_cli/access/errors/api_errors.h"
@@ -71,10 +72,19 @@ void Fan::showTableRow(bool withHeader) {
                       << std::string(36, ' ') << "---Speed--- \n"
                       << "Fan         Status          State   Step   RPM     Identify\n"
                       << std::string(60, '-') << "\n";
-        // A notice of the identify query stands on its own line, above the row.
-        const std::string identify = getIdentifyText();
+        // The status is read first and the identify text next, whose notice
+        // stands on its own line above the row; then the row, cut after its
+        // name when the status could not be read.
+        std::optional<VK_Exception> unread;
+        std::string status;
+        try {
+            status = getStatusText();
+        } catch (VK_Exception& e) {
+            unread = e;
+        }
+        const std::string identify = unread ? std::string() : getIdentifyText();
         ElementRow row(name, kSesName);
-        const std::string status = getStatusText();
+        if (unread) throw *unread;
         row.cell(status, kSesStatus);
         const std::string step = getSpeedStepText();
         std::string state = "-";

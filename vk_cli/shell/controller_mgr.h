@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,11 +87,19 @@ class ControllerMgr {
     // Families 6 and 7, "eK", K counted across those controllers.
     std::map<std::string, EnclosureFostrel*> topLevelEnclosures;
     // Errors of enclosure lists that failed and of enclosures that could not
-    // be built, in discovery order (the summary ends with the first); those
-    // of the lists of family 6 and 7 controllers apart (a top-level name may
-    // be missing for them), and by name those of top-level enclosures that
-    // could not be built. Lookups answer these in place of "does not exist".
+    // be built, in discovery order (the summary ends with the first), and by
+    // name those of top-level enclosures that could not be built. Lookups
+    // answer these in place of "does not exist".
     std::vector<VK_Exception> summaryFailures;
-    std::vector<VK_Exception> topLevelListFailures;
     std::map<std::string, VK_Exception> topLevelFailures;
+    // The first list of a family 6 or 7 controller that could not be read,
+    // or the first controller whose family could not be read: how many
+    // enclosures it holds is not known, so no top-level number from the
+    // first it would hold on is given to an enclosure; a name from there on
+    // answers that read's error.
+    struct UndecidedNames {
+        int from;
+        VK_Exception error;
+    };
+    std::optional<UndecidedNames> undecidedNames;
 };

@@ -1,10 +1,12 @@
 // The enclosures the registry keeps: the top-level enclosures eK of family
 // 6 and 7 controllers, and one summary object per enclosure of a family 8
 // (or later) controller, whose own objects the controller holds.
+#include <climits>
 #include <iostream>
 
 #include "vk_cli/access/api/enclosures.h"
 #include "vk_cli/access/dispatch/dispatch.h"
+#include "vk_cli/access/os/driver_manager.h"
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/vk_exception.h"
@@ -30,6 +32,17 @@ bool enclosureList(vk::ApiHandle controller, vk::ApiHandleList16* list) {
     return true;
 }
 
+// K of a top-level name "eK" as the registry writes it (no sign, no
+// leading zero); -1 for any other name.
+int topLevelNumber(const std::string& name) {
+    if (name.size() < 2 || name[0] != 'e' ||
+        name.find_first_not_of("0123456789", 1) != std::string::npos ||
+        (name.size() > 2 && name[1] == '0'))
+        return -1;
+    // Nine digits always fit; a longer number is past every number given.
+    return name.size() > 10 ? INT_MAX : std::stoi(name.substr(1));
+}
+
 }  // namespace
 
 void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList) {
@@ -39,7 +52,16 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
     for (int i = 0; i < count; ++i) {
         const vk::ApiHandle controller = controllerList.handles[i];
         int32_t family = -1;
-        if (vk::api_get_controller_family(controller, &family) != 0) continue;
+        if (vk::api_get_controller_family(controller, &family) != 0) {
+            // A controller whose family could not be read may hold top-level
+            // enclosures (reported with its controller): no later number is
+            // given either. One of a family this program does not know holds
+            // none.
+            const vk::ApiErrorRecord* unread = vk::os_mgr_family_error(&vk::os_mgr(), controller);
+            if (unread && !undecidedNames)
+                undecidedNames = UndecidedNames{base, VK_Exception(unread->text)};
+            continue;
+        }
         const bool topLevel = family == kFamilyErraltSX6 || family == kFamilyErraltSX7;
         if (!topLevel && family < kFamilyHalvane) continue;
         vk::ApiHandleList16 list;
@@ -51,9 +73,12 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
             // kept for the summary and the lookups.
             const VK_Exception failure = lastApiError();
             summaryFailures.push_back(failure);
-            if (topLevel) topLevelListFailures.push_back(failure);
+            if (topLevel && !undecidedNames) undecidedNames = UndecidedNames{base, failure};
             continue;
         }
+        // Past a top-level list that could not be read the numbers are not
+        // known: an enclosure never answers to a name that may be another's.
+        if (topLevel && undecidedNames) continue;
         for (int j = 0; j < list.count; ++j) {
             // One enclosure that cannot be built is reported like a
             // controller that cannot: the others are still served. What
@@ -112,7 +137,11 @@ EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
     if (it != topLevelEnclosures.end()) return it->second;
     auto failed = topLevelFailures.find(name);
     if (failed != topLevelFailures.end()) throw failed->second;
-    if (!topLevelListFailures.empty()) throw topLevelListFailures.front();
+    // A name the failed list leaves undecided is about that name.
+    if (undecidedNames && topLevelNumber(name) >= undecidedNames->from) {
+        failures::note("/" + name);
+        throw undecidedNames->error;
+    }
     throw VK_Exception(kNoSuchEnclosure);
 }
 

@@ -111,13 +111,19 @@ extern Shell* g_shell;
 
 // The status of command lines (shell_status.cpp). While one stands, a line
 // runs; its end decides whether the line failed: a failure of its own work
-// did, and so did one about an object its output covers.
+// did, and so did one about an object its output covers. A line that ends
+// in an error is decided where the error lands, whatever the error is
+// about: main ends with status 1, the interactive loop prints it and goes
+// on, and the run's status stays as the other lines leave it.
 class LineStatus {
   public:
     LineStatus();
     ~LineStatus();
     LineStatus(const LineStatus&) = delete;
     LineStatus& operator=(const LineStatus&) = delete;
+
+  private:
+    int errorsBefore;
 };
 // The decision itself, and whether a covered path (failure_ledger.h) takes
 // in an object.

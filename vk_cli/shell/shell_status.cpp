@@ -1,6 +1,7 @@
 // The status of a command line, decided once at its end from what it noted
 // (failure_ledger.h), and the status of the process from its lines.
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,14 @@ bool commandFailed(const failures::Record& record) {
     return false;
 }
 
-LineStatus::LineStatus() {
+LineStatus::LineStatus() : errorsBefore(std::uncaught_exceptions()) {
     failures::take();
 }
 
 LineStatus::~LineStatus() {
-    if (commandFailed(failures::take())) g_anyLineFailed = true;
+    const failures::Record record = failures::take();
+    if (std::uncaught_exceptions() > errorsBefore) return;
+    if (commandFailed(record)) g_anyLineFailed = true;
 }
 
 bool anyCommandFailed() {

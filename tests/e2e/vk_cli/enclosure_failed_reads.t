@@ -201,8 +201,8 @@ status page; on a family-8 controller the same:
 
 The enclosure's status comes from its alarms (one that sounds shows
 ALARM-ACTIVATED) and then from its own status element. A read of either
-that the controller refuses ends the status table with its error, never
-shows a sounding alarm as OK. The summary row reads no status, but its
+that the controller refuses cuts the status row after its location, with
+its error, never shows a sounding alarm as OK. The summary row reads no status, but its
 drive count needs the same page (the slot's state), so the summary row
 ends after its slot count, under its header, with that error:
 
@@ -217,6 +217,7 @@ ends after its slot count, under its header, with that error:
   
   Encl        Status      
   -----------------------------
+  /c0         
    SGL size does not match command
   
   
@@ -244,17 +245,20 @@ alarms of both parts) cannot be known without LUN 1:
   [1]
 
 When LUN 1, where the status lies, was read and only LUN 0's page was not,
-a status read that fails is a failure of its own: the status table ends
-with its error, not with LUN 0's. The firmware refuses LUN 0's page (the
-fourth pass-through) and the operating system fails the status page of
-LUN 1 (the sixth):
+a status read that fails is a failure of its own: the status row is cut
+with its error, and LUN 0's, which the table needs too, follows. The
+firmware refuses LUN 0's page (the fourth pass-through) and the operating
+system fails the status page of LUN 1 (the sixth):
 
   $ fault parts.json '{"type": "firmware_error", "opcode": 16, "skip": 3, "count": 1}, {"type": "errno", "errno": "EIO", "opcode": 16, "skip": 5, "count": 1}'
   $ vk_cli-emu /e0 show attribute
   
   Encl        Status      
   -----------------------------
+  /c0         
   (0x09:0x0005): Input/output error
+  
+   SGL size does not match command
   
   
   [1]
@@ -281,6 +285,7 @@ LUN 1, the sixth pass-through, which the controller refuses here:
   
   Encl        Status      
   -----------------------------
+  /c0         
    SGL size does not match command
   
   
@@ -293,7 +298,9 @@ every row reads the configuration and then the element's own buffer; the
 table names the pass-through (counted from 0) that begins the row in
 `/e0 show all`. The elements of an SES enclosure share its status page,
 which the first row of a table reads (the third pass-through), and which
-is read again for the next row after a failure:
+is read again for the next row after a failure. The status table's row,
+which reads that page first, is cut the same way after its location, and
+the element tables follow it:
 
   $ cat > safte2.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 6, "drives": [{"port": 0}, {"port": 1}],
@@ -312,11 +319,12 @@ is read again for the next row after a failure:
   >   machine=$1 skip=$2 element=$3; shift 3
   >   cp "$machine" root/scenario.json; vk_cli-emu "$@" > clean
   >   grep -q "^$element " clean || echo "$element: no such row"
-  >   sed -E "s/^($element +).*/\1/" clean > expected
+  >   sed -E "s|^($element +).*|\1|" clean > expected
   >   fault "$machine" "{\"type\": \"firmware_error\", \"opcode\": 16, \"skip\": $skip, \"count\": 1}"
   >   vk_cli-emu "$@" > out 2> err; status=$?
   >   if cmp -s expected out; then echo "$element: cut [$status]$(head -1 err)"; else diff expected out; fi
   > }
+  $ sed 's/"family": 7/"family": 8/' ses2.json > ses8.json
   $ while read machine skip element command; do cut_row $machine $skip $element $command; done <<'EOF'
   > safte2.json 21 fan0 /e0 show all
   > safte2.json 23 fan1 /e0 show all
@@ -329,6 +337,8 @@ is read again for the next row after a failure:
   > ses2.json 2 pwrs0 /e0 show pwrs
   > ses2.json 2 slot0 /e0 show slots
   > ses2.json 2 alm0 /e0 show alarms
+  > ses2.json 2 /c0 /e0 show all
+  > ses8.json 2 /c0/e0 /c0/e0 show attribute fans slots alarms
   > EOF
   fan0: cut [1] SGL size does not match command
   fan1: cut [1] SGL size does not match command
@@ -341,6 +351,8 @@ is read again for the next row after a failure:
   pwrs0: cut [1] SGL size does not match command
   slot0: cut [1] SGL size does not match command
   alm0: cut [1] SGL size does not match command
+  /c0: cut [1] SGL size does not match command
+  /c0/e0: cut [1] SGL size does not match command
 
 The status table shows the enclosure's status, not its drive count: a
 controller that refuses every pass-through after discovery's 21 (the
@@ -360,7 +372,6 @@ count cuts the row after the slot count, and the header stays. On the
 SAF-TE enclosure the pass-through after discovery's 22 reads slot 0's
 status; on a family-8 controller the SES enclosure's status page:
 
-  $ sed 's/"family": 7/"family": 8/' ses2.json > ses8.json
   $ for case in 'safte2.json 22' 'ses8.json 2'; do
   >   set -- $case
   >   fault $1 "{\"type\": \"firmware_error\", \"opcode\": 16, \"skip\": $2, \"count\": 1}"

@@ -267,7 +267,12 @@ A controller that cannot be built (here its family cannot be read) is
 reported on every command line and left out. The commands that cover it end
 as failed: a listing or a change of every controller, and one that names
 it; every other command ends by its own result, a change that was made as
-made. c1 cannot be built:
+made. The interactive shell (the column "shell", the command typed at its
+prompt) decides once, whatever object failed: a line that ends in an error
+has it printed and the shell goes on, so the run ends as that line leaves
+it, with status 0 (one that names c1 fails so); a line that reports the
+failure and goes on to its end ends the run as failed. c1 cannot be
+built:
 
   $ cat > root/scenario.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
@@ -280,41 +285,42 @@ made. c1 cannot be built:
   >     "/c1 show" "info c1" "/c1/u0 set cache=off" "maint flush c1" "maint rescan c1" \
   >     "/c0/u0 set cache=off" "/c0 show" "/c0 show all" "info c0" "/c0 flush" "maint commit c0" \
   >     "maint rescan c0" "set cache c0 u0 on" "/c0/u0 show" "/c0/p0 show" "show ver"; do
-  >   vk_cli-emu $c > out 2> err
-  >   echo "$c: status $?, $(grep -c 'SGL size does not match command' err) reported, $(grep -c 'Done\.' out) done"
+  >   vk_cli-emu $c > out 2> err; status=$?
+  >   echo "$c" | vk_cli-emu > /dev/null 2>&1; shell=$?
+  >   echo "$c: status $status, shell $shell, $(grep -c 'SGL size does not match command' err) reported, $(grep -c 'Done\.' out) done"
   > done
-  show: status 1, 1 reported, 0 done
-  info: status 1, 1 reported, 0 done
-  show alarms: status 1, 1 reported, 0 done
-  show diag: status 1, 1 reported, 0 done
-  show rebuild: status 1, 1 reported, 0 done
-  flush: status 1, 1 reported, 1 done
-  commit: status 1, 1 reported, 1 done
-  rescan: status 1, 1 reported, 1 done
-  /c1 show: status 1, 1 reported, 0 done
-  info c1: status 1, 1 reported, 0 done
-  /c1/u0 set cache=off: status 1, 1 reported, 0 done
-  maint flush c1: status 1, 1 reported, 0 done
-  maint rescan c1: status 1, 1 reported, 0 done
-  /c0/u0 set cache=off: status 0, 1 reported, 1 done
-  /c0 show: status 0, 1 reported, 0 done
-  /c0 show all: status 0, 1 reported, 0 done
-  info c0: status 0, 1 reported, 0 done
-  /c0 flush: status 0, 1 reported, 1 done
-  maint commit c0: status 0, 1 reported, 1 done
-  maint rescan c0: status 0, 1 reported, 1 done
-  set cache c0 u0 on: status 0, 1 reported, 1 done
-  /c0/u0 show: status 0, 1 reported, 0 done
-  /c0/p0 show: status 0, 1 reported, 0 done
-  show ver: status 0, 1 reported, 0 done
+  show: status 1, shell 1, 1 reported, 0 done
+  info: status 1, shell 1, 1 reported, 0 done
+  show alarms: status 1, shell 1, 1 reported, 0 done
+  show diag: status 1, shell 1, 1 reported, 0 done
+  show rebuild: status 1, shell 1, 1 reported, 0 done
+  flush: status 1, shell 1, 1 reported, 1 done
+  commit: status 1, shell 1, 1 reported, 1 done
+  rescan: status 1, shell 1, 1 reported, 1 done
+  /c1 show: status 1, shell 0, 1 reported, 0 done
+  info c1: status 1, shell 0, 1 reported, 0 done
+  /c1/u0 set cache=off: status 1, shell 0, 1 reported, 0 done
+  maint flush c1: status 1, shell 0, 1 reported, 0 done
+  maint rescan c1: status 1, shell 0, 1 reported, 0 done
+  /c0/u0 set cache=off: status 0, shell 0, 1 reported, 1 done
+  /c0 show: status 0, shell 0, 1 reported, 0 done
+  /c0 show all: status 0, shell 0, 1 reported, 0 done
+  info c0: status 0, shell 0, 1 reported, 0 done
+  /c0 flush: status 0, shell 0, 1 reported, 1 done
+  maint commit c0: status 0, shell 0, 1 reported, 1 done
+  maint rescan c0: status 0, shell 0, 1 reported, 1 done
+  set cache c0 u0 on: status 0, shell 0, 1 reported, 1 done
+  /c0/u0 show: status 0, shell 0, 1 reported, 0 done
+  /c0/p0 show: status 0, shell 0, 1 reported, 0 done
+  show ver: status 0, shell 0, 1 reported, 0 done
   $ vk_cli-emu /c0/u0 show cache
    SGL size does not match command
   
   /c0/u0 Write Cache = on
   
 
-A command file and the shell end as their lines did: failed only when a
-line covers c1.
+A command file ends as its lines did: failed only when a line covers c1;
+the shell, failed only when such a line ran to its end.
 
   $ printf '/c0/u0 set cache=off\n/c0 show unitstatus\n' > changes
   $ vk_cli-emu -f changes > out 2> err; echo "status $?"
@@ -334,8 +340,10 @@ another code) is reported on every command line too, but it is a failure
 about the enclosure, not about its controller: the commands that show it
 end as failed (the enclosure summary of a bare show, the enclosure's own
 commands), and every other command of its controller ends by its own
-result. e0 of the family 7 c0 and /c2/e0 of the family 8 c2 cannot be
-built; e1 of c1 can:
+result. In the shell each of them ends in its error, which the shell
+prints before it goes on: the run ends with status 0, as for a controller
+that cannot be built. e0 of the family 7 c0 and /c2/e0 of the family 8 c2
+cannot be built; e1 of c1 can:
 
   $ cat > root/scenario.json <<'JSON'
   > {"controllers": [
@@ -353,33 +361,35 @@ built; e1 of c1 can:
   >     "/c0 show all" "info c0" "/c0 show model" "/c0/u0 set cache=off" "/c0/u0 show cache" \
   >     "/c0/p0 show status" "maint rescan c0" "/c1/u0 set cache=off" "/c2 show" "/c2 show all" \
   >     "/c2/u0 set cache=off" "/c2/p0 show status" "show ver"; do
-  >   vk_cli-emu $c > out 2> err
-  >   echo "$c: status $?, $(grep -c 'not a requested page code' err) reported, $(grep -c 'Done\.' out) done"
+  >   vk_cli-emu $c > out 2> err; status=$?
+  >   echo "$c" | vk_cli-emu > /dev/null 2>&1; shell=$?
+  >   echo "$c: status $status, shell $shell, $(grep -c 'not a requested page code' err) reported, $(grep -c 'Done\.' out) done"
   > done
-  show: status 1, 3 reported, 0 done
-  /e0 show: status 1, 3 reported, 0 done
-  /e0/slot0 show: status 1, 3 reported, 0 done
-  /c2/e0 show: status 1, 3 reported, 0 done
-  /e1 show: status 0, 2 reported, 0 done
-  /c0 show: status 0, 2 reported, 0 done
-  /c0 show all: status 0, 2 reported, 0 done
-  info c0: status 0, 2 reported, 0 done
-  /c0 show model: status 0, 2 reported, 0 done
-  /c0/u0 set cache=off: status 0, 2 reported, 1 done
-  /c0/u0 show cache: status 0, 2 reported, 0 done
-  /c0/p0 show status: status 0, 2 reported, 0 done
-  maint rescan c0: status 0, 2 reported, 1 done
-  /c1/u0 set cache=off: status 0, 2 reported, 1 done
-  /c2 show: status 0, 2 reported, 0 done
-  /c2 show all: status 0, 2 reported, 0 done
-  /c2/u0 set cache=off: status 0, 2 reported, 1 done
-  /c2/p0 show status: status 0, 2 reported, 0 done
-  show ver: status 0, 2 reported, 0 done
+  show: status 1, shell 0, 3 reported, 0 done
+  /e0 show: status 1, shell 0, 3 reported, 0 done
+  /e0/slot0 show: status 1, shell 0, 3 reported, 0 done
+  /c2/e0 show: status 1, shell 0, 3 reported, 0 done
+  /e1 show: status 0, shell 0, 2 reported, 0 done
+  /c0 show: status 0, shell 0, 2 reported, 0 done
+  /c0 show all: status 0, shell 0, 2 reported, 0 done
+  info c0: status 0, shell 0, 2 reported, 0 done
+  /c0 show model: status 0, shell 0, 2 reported, 0 done
+  /c0/u0 set cache=off: status 0, shell 0, 2 reported, 1 done
+  /c0/u0 show cache: status 0, shell 0, 2 reported, 0 done
+  /c0/p0 show status: status 0, shell 0, 2 reported, 0 done
+  maint rescan c0: status 0, shell 0, 2 reported, 1 done
+  /c1/u0 set cache=off: status 0, shell 0, 2 reported, 1 done
+  /c2 show: status 0, shell 0, 2 reported, 0 done
+  /c2 show all: status 0, shell 0, 2 reported, 0 done
+  /c2/u0 set cache=off: status 0, shell 0, 2 reported, 1 done
+  /c2/p0 show status: status 0, shell 0, 2 reported, 0 done
+  show ver: status 0, shell 0, 2 reported, 0 done
   $ vk_cli-emu /c0/u0 show cache 2> /dev/null | grep 'Write Cache'
   /c0/u0 Write Cache = off
 
-A command file and the shell end the same way: failed only when a line
-shows a broken enclosure.
+A command file ends the same way: failed only when a line shows a broken
+enclosure. In the shell those lines end in their errors, printed as the
+shell goes on:
 
   $ printf '/c0/u0 set name=one\n/c2/u0 set name=two\n/c0 show unitstatus\n' > changes
   $ vk_cli-emu -f changes > out 2> err; echo "status $?"
@@ -394,11 +404,31 @@ shows a broken enclosure.
   $ printf '/c0/u0 set name=again\n/c2 show model\n' | vk_cli-emu > out 2> err; echo "status $?"
   status 0
   $ printf '/c2/u0 set name=kept\nshow\n' | vk_cli-emu > out 2> err; echo "status $?"
-  status 1
+  status 0
   $ for broken in /e0 /c2/e0; do
   >   printf "/c1/u0 set name=again\n$broken show\n" | vk_cli-emu > out 2> err; echo "status $?"
   > done
+  status 0
+  status 0
+
+The shell decides a line by how it ends, whatever it reported before: a
+bare show that reports c1, which cannot be built, and then ends in e0's
+error leaves the run as it was; a flush of every unit after it, which
+reports c1 and runs to its end, fails the run:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "page_code": {"1": 9}, "slots": [{}]}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}]}]}
+  > JSON
+  $ vk_cli-emu show > out 2> err; echo "status $?"
   status 1
+  $ for lines in 'show\n' 'show\nflush\n'; do
+  >   printf "$lines" | vk_cli-emu > out 2> err; echo "status $?"
+  > done
+  status 0
   status 1
 
 A flush of every unit reports a unit it could not flush and goes on with

@@ -110,12 +110,14 @@ on with the other drives and then fails with that error instead of ending
   import    /c0 rescan           1 (0x0E:0x00C4): Invalid port map CHANGED
 
 Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
-in the operating system, fail the enclosure list with their error: `show`
-fails with it after the controllers, and the enclosure answers it rather
-than "does not exist". An enclosure whose configuration page cannot be read
-is listed and answers that page's error. A position the controller answers
-with a refusal stays absent. The machine: an SES enclosure e0 on c0, and c1
-with none:
+in the operating system or that the firmware fails, fail the enclosure list
+with their error: `show` fails with it after the controllers, and the
+enclosure answers it rather than "does not exist". An enclosure whose
+configuration page cannot be read is listed and answers that page's error.
+Only a position the controller answers as empty (the target's sense data,
+as every empty one here, no logical unit, no enclosure device or no
+enclosure) is absent. The machine: an SES enclosure e0 on c0, and c1 with
+none:
 
   $ cat > enclosures.json <<'JSON'
   > {"controllers": [
@@ -127,6 +129,7 @@ with none:
   > none      {"type": "param", "table": 8, "id": 4, "op": "set"}
   > lunmode   {"type": "param", "table": 8, "id": 4, "op": "get"}
   > inquiry   {"type": "errno", "errno": "EIO", "opcode": 16, "count": 1}
+  > refused   {"type": "firmware_error", "opcode": 16, "count": 1}
   > page      {"type": "firmware_error", "opcode": 16, "error": "0x0101", "skip": 1, "count": 1}
   > EOF
   $ cat > enclosure-commands <<'EOF'
@@ -144,15 +147,18 @@ with none:
   inquiry   show                 1 (0x09:0x0005): Input/output error
   inquiry   /e0 show             1 (0x09:0x0005): Input/output error
   inquiry   /e0 show controllers 1 (0x09:0x0005): Input/output error
+  refused   show                 1  SGL size does not match command
+  refused   /e0 show             1  SGL size does not match command
+  refused   /e0 show controllers 1  SGL size does not match command
   page      show                 1  Invalid command opcode
   page      /e0 show             1  Invalid command opcode
   page      /e0 show controllers 1  Invalid command opcode
 
 The same faults at c1, which reports the SAF-TE protocol: its probe does
 not use the LUN modes, so "lunmode" fails nothing. The first INQUIRY
-(position 0) fails in the OS, so nothing is known; with "page" the second
-one (position 1) is refused by the controller, which is its answer that
-nothing is there, and c1 keeps its empty list:
+(position 0) fails in the OS or in the firmware, and with "page" the second
+one (position 1) fails in the firmware: what is at that position is not
+known, and c1's list fails; e0, c0's, is served:
 
   $ table enclosures.json 1 enclosure-faults enclosure-commands
   none      show                 0
@@ -164,9 +170,156 @@ nothing is there, and c1 keeps its empty list:
   inquiry   show                 1 (0x09:0x0005): Input/output error
   inquiry   /e0 show             0
   inquiry   /e0 show controllers 0
-  page      show                 0
+  refused   show                 1  SGL size does not match command
+  refused   /e0 show             0
+  refused   /e0 show controllers 0
+  page      show                 1  Invalid command opcode
   page      /e0 show             0
   page      /e0 show controllers 0
+
+A top-level enclosure's number counts the enclosures of the controllers
+before its own. When a list cannot be read, how many enclosures that
+controller holds is not known, nor any number from the first it would
+hold on: those names answer the list's error, and no enclosure of a later
+controller answers for them (a change never reaches an enclosure the user
+did not name); the names before it are served. Two family-7 controllers
+with one enclosure each, the list of c0 and then of c1 failing; the rows
+name the enclosure whose lines were printed:
+
+  $ cat > two-shelves.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "FIRST", "slots": [{"port": 0}, {}]}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "SECOND", "slots": [{"port": 0}, {}]}]}]}
+  > JSON
+  $ head -4 enclosure-faults > list-faults
+  $ cat > shelf-commands <<'EOF'
+  > {} /e0 show vendor
+  > {} /e0/slot1 set identify=on
+  > {} /e1 show vendor
+  > {} /e1/slot1 set identify=on
+  > {} show
+  > EOF
+  $ table two-shelves.json 0 list-faults shelf-commands '^(/c[0-9]/e[0-9] Vendor|e[0-9] )'
+  none      /e0 show vendor      0 [/c0/e0]
+  none      /e0/slot1 set identify=on 0 DONE CHANGED []
+  none      /e1 show vendor      0 [/c1/e1]
+  none      /e1/slot1 set identify=on 0 DONE CHANGED []
+  none      show                 0 [e0 e1]
+  lunmode   /e0 show vendor      1  Parameter index does not exist []
+  lunmode   /e0/slot1 set identify=on 1  Parameter index does not exist []
+  lunmode   /e1 show vendor      1  Parameter index does not exist []
+  lunmode   /e1/slot1 set identify=on 1  Parameter index does not exist []
+  lunmode   show                 1  Parameter index does not exist []
+  inquiry   /e0 show vendor      1 (0x09:0x0005): Input/output error []
+  inquiry   /e0/slot1 set identify=on 1 (0x09:0x0005): Input/output error []
+  inquiry   /e1 show vendor      1 (0x09:0x0005): Input/output error []
+  inquiry   /e1/slot1 set identify=on 1 (0x09:0x0005): Input/output error []
+  inquiry   show                 1 (0x09:0x0005): Input/output error []
+  refused   /e0 show vendor      1  SGL size does not match command []
+  refused   /e0/slot1 set identify=on 1  SGL size does not match command []
+  refused   /e1 show vendor      1  SGL size does not match command []
+  refused   /e1/slot1 set identify=on 1  SGL size does not match command []
+  refused   show                 1  SGL size does not match command []
+  $ table two-shelves.json 1 list-faults shelf-commands '^(/c[0-9]/e[0-9] Vendor|e[0-9] )'
+  none      /e0 show vendor      0 [/c0/e0]
+  none      /e0/slot1 set identify=on 0 DONE CHANGED []
+  none      /e1 show vendor      0 [/c1/e1]
+  none      /e1/slot1 set identify=on 0 DONE CHANGED []
+  none      show                 0 [e0 e1]
+  lunmode   /e0 show vendor      0 [/c0/e0]
+  lunmode   /e0/slot1 set identify=on 0 DONE CHANGED []
+  lunmode   /e1 show vendor      1  Parameter index does not exist []
+  lunmode   /e1/slot1 set identify=on 1  Parameter index does not exist []
+  lunmode   show                 1  Parameter index does not exist [e0]
+  inquiry   /e0 show vendor      0 [/c0/e0]
+  inquiry   /e0/slot1 set identify=on 0 DONE CHANGED []
+  inquiry   /e1 show vendor      1 (0x09:0x0005): Input/output error []
+  inquiry   /e1/slot1 set identify=on 1 (0x09:0x0005): Input/output error []
+  inquiry   show                 1 (0x09:0x0005): Input/output error [e0]
+  refused   /e0 show vendor      0 [/c0/e0]
+  refused   /e0/slot1 set identify=on 0 DONE CHANGED []
+  refused   /e1 show vendor      1  SGL size does not match command []
+  refused   /e1/slot1 set identify=on 1  SGL size does not match command []
+  refused   show                 1  SGL size does not match command [e0]
+
+The same machine with the first pass-through of c0 failed once by its
+firmware, the INQUIRY of position 0: nothing is known of that position,
+so /e0 answers the list's error, and the change never reaches the slot
+of c1, which reads back as it was. In a command file the line fails and
+ends the file:
+
+  $ sed 's/"host": 0,/"host": 0, "faults": [{"type": "firmware_error", "opcode": 16, "count": 1}],/' two-shelves.json > root/scenario.json
+  $ vk_cli-emu /e0 show vendor
+   SGL size does not match command
+  
+  
+  [1]
+  $ sed 's/"host": 0,/"host": 0, "faults": [{"type": "firmware_error", "opcode": 16, "count": 1}],/' two-shelves.json > root/scenario.json
+  $ vk_cli-emu /e0/slot1 set identify=on
+   SGL size does not match command
+  
+  
+  [1]
+  $ vk_cli-emu /e1/slot1 show identify
+  /c1/e1/slot1 Identify status = Off
+  
+  $ sed 's/"host": 0,/"host": 0, "faults": [{"type": "firmware_error", "opcode": 16, "count": 1}],/' two-shelves.json > root/scenario.json
+  $ printf '/e0 show vendor\n/c1 show model\n' > shelf-lines
+  $ vk_cli-emu -f shelf-lines
+  //vkhost> /e0 show vendor
+   SGL size does not match command
+  
+  
+  [1]
+
+A controller whose family cannot be read may hold top-level enclosures
+too: its numbers and every later one, however long, are undecided and
+answer that read's error, reported with the controller. c1 of three (c0 of
+family 6 with a SAF-TE enclosure, whose empty positions answer before c1
+is asked, c1 of family 7 with two, c2 of family 7 with one) cannot read its
+family; /e1 is never c2's enclosure:
+
+  $ cat > three-shelves.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 6, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "protocol": "saf-te", "vendor": "FIRST", "slots": [{}, {}]}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}],
+  >    "enclosures": [{"position": 0, "vendor": "SECOND", "slots": [{}]},
+  >                   {"position": 1, "vendor": "THIRD", "slots": [{}]}]},
+  >   {"host": 2, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "FOURTH", "slots": [{"port": 0}, {}]}]}]}
+  > JSON
+  $ cp three-shelves.json root/scenario.json
+  $ for c in "/e0/slot1 show identify" "/e1 show vendor" "/e3 show vendor" "/e1000 show vendor" \
+  >     "/e1/slot0 set identify=on"; do
+  >   vk_cli-emu $c > out 2> err; echo "$c: status $?, $(grep -c 'Parameter index does not exist' err) reported"; cat out
+  > done
+  /e0/slot1 show identify: status 0, 1 reported
+  /c0/e0/slot1 Identify status = Off
+  
+  /e1 show vendor: status 1, 2 reported
+  /e3 show vendor: status 1, 2 reported
+  /e1000 show vendor: status 1, 2 reported
+  /e1/slot0 set identify=on: status 1, 2 reported
+  $ echo "slots identifying: $(grep -c '"ident"' root/scenario.json)"
+  slots identifying: 0
+
+A controller of a kind this program does not manage (an architecture no
+family has) holds no top-level enclosure and leaves no number undecided:
+
+  $ cat > root/scenario.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "architecture": 11, "prefix": "vka", "drives": [{"port": 0}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "SECOND", "slots": [{}]}]}]}
+  > JSON
+  $ vk_cli-emu /e0 show vendor 2> err; echo "status $?"
+  /c1/e0 Vendor = SECOND  
+  
+  status 0
 
 An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
 data of each LUN, read after that LUN's configuration page. The fifth
@@ -174,7 +327,8 @@ pass-through of a command is the one of LUN 0 (before it: the INQUIRYs of
 LUNs 0, 1 and 2, which answers that nothing is there, and the page of LUN
 0). When it fails in the operating system, the product revision answers
 that error; the rest of the enclosure was read and is shown as it is. When
-the controller refuses it, the revision stays empty and nothing fails:
+the controller answers it as empty (the target's sense data), the revision
+stays empty and nothing fails:
 
   $ cat > ami.json <<'JSON'
   > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],

@@ -113,10 +113,6 @@ host's scan, so only `/c0 rescan` is swept there.
   >      "carries": {"unit": 1, "type": "raid1", "ports": [2, 3], "status": 255}}]}]}
   > JSON
 
-One failure changes what is shown and is no fault: a controller that
-refuses an INQUIRY (a firmware error, not a failure on the way there) says
-that no device answers at that address, so no enclosure is listed there.
-
 The controllers and enclosures are built for every command line, and what
 fails while one is built is about that object: a command that does not
 show it ends by its own result, its output the fault-free one with the
@@ -142,7 +138,7 @@ its port count, its phys, the unit list and each unit's descriptors)
 decide the whole controller, which is not made without them: every line
 of it (no line of another controller). A unit's volume count and volume
 list decide its volume rows, the newest and the oldest event the event
-list, and the enclosure list and an enclosure's identity and status pages
+list, and the enclosure list and an enclosure's identity and configuration
 the enclosure's lines.
 
 A `known` line under a command names a fault of that command that is not
@@ -160,7 +156,6 @@ is never counted as sound, and a `known` line that no run meets any more
 fails the table, so that the line goes once the command is mended.
 
   $ cat > table <<'EOF'
-  > except firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: a refused INQUIRY: no enclosure at that position
   > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 3 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
   > partial eio,firmware 0x108 firmware command pass-through / 0x53 SET_PARAM table 0x301 id 14 :: a new unit is made first, then its settings are read and set one at a time
@@ -193,7 +188,6 @@ fails the table, so that the line goes once the command is mended.
   > whole eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x8 id 4 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: the enclosure list decides the enclosures
   > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's INQUIRY decides the enclosure
   > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's configuration page decides its elements
-  > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: an enclosure's status page decides its elements' states
   > whole eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 :: ^( |-+$|Encls |e[0-9]|/c[0-9]+/e[0-9]+ |/c[0-9]+(/e[0-9]+)?  |(Encl|Slot|Fan|TempSensor|PowerSupply|Alarm) |(slot|fan|temp|pwrs|alm)[0-9]) :: a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
   > aside eio,firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 :: ^(show|/e[0-9]+|/c[0-9]+/e[0-9]+)( |$|/) :: an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
   > aside eio,firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x402 id 11 :: ^(show|/c[0-9]+)( |$|/) :: the Basic Verify support inquiry is made as the controller is built: its failure is about the controller, which only the commands that name it cover
@@ -293,7 +287,7 @@ fails the table, so that the line goes once the command is mended.
   machine family7
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio            22        9         5        8     0      0
-                                 firmware       22        6         8        8     0      0
+                                 firmware       22        9         5        8     0      0
     /c0 show                     eio            42       25         9        8     0      0
                                  firmware       42       25         9        8     0      0
     /c0 show all                 eio            61       43         9        9     0      0
@@ -303,7 +297,7 @@ fails the table, so that the line goes once the command is mended.
     /c0/u0 show                  eio            23        3         9       11     0      0
                                  firmware       23        3         9       11     0      0
     /c0/p0 show all              eio            33       18         5        8     2      0
-                                 firmware       33       15         8        8     2      0
+                                 firmware       33       18         5        8     2      0
     /c0/bbu show all             eio            25        8         7        8     2      0
                                  firmware       25        8         7        8     2      0
     /c0 show alarms              eio            25        1        13       10     1      0
@@ -324,8 +318,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       18        5         4        9     0      0
     /c0 show                     eio            29       16         7        6     0      0
                                  firmware       29       16         7        6     0      0
-    /e0 show all                 eio            21        7         4       10     0      0
-                                 firmware       21        7         4       10     0      0
+    /e0 show all                 eio            21        8         4        9     0      0
+                                 firmware       21        8         4        9     0      0
     /e0/fan0 show                eio            14        1         4        9     0      0
                                  firmware       14        1         4        9     0      0
   machine family8
@@ -338,8 +332,8 @@ fails the table, so that the line goes once the command is mended.
                                  firmware       32       16         6       10     0      0
     /c0/p0 show all              eio            37       21         6        8     2      0
                                  firmware       37       21         6        8     2      0
-    /c0/e0 show all              eio            21        6         3       12     0      0
-                                 firmware       21        6         3       12     0      0
+    /c0/e0 show all              eio            21        7         3       11     0      0
+                                 firmware       21        7         3       11     0      0
     /c0/e0/fan0 show             eio            16        2         3       11     0      0
                                  firmware       16        2         3       11     0      0
     /c0/phy0 show                eio            20        6         6        8     0      0
@@ -349,9 +343,9 @@ fails the table, so that the line goes once the command is mended.
   machine family6-safte
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio            24       11         4        9     0      0
-                                 firmware       24       11         6        7     0      0
+                                 firmware       24       11         4        9     0      0
     /e0 show all                 eio            35       20         4       11     0      0
-                                 firmware       35       20         6        9     0      0
+                                 firmware       35       20         4       11     0      0
   machine tarsis
     command                      kind     requests reported unchanged excepted known faulty
     show                         eio             8        4         0        4     0      0
@@ -376,7 +370,6 @@ fails the table, so that the line goes once the command is mended.
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (11): an enclosure's INQUIRY decides the enclosure
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (7): an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (2): an enclosure's status page decides its elements' states
     eio 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 (3): a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     eio 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time
@@ -413,10 +406,9 @@ fails the table, so that the line goes once the command is mended.
     eio 0x1F / 0x52 get parameter table 0x403 id 3 (5): the port count decides the ports, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x102 newest event (1): the newest and the oldest event decide the event list
     firmware 0x103 oldest event (1): the newest and the oldest event decide the event list
-    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (7): a refused INQUIRY: no enclosure at that position
+    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x12 (11): an enclosure's INQUIRY decides the enclosure
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (7): an enclosure's configuration page is read as the enclosure is built: its failure is about the enclosure, which only the commands that show it cover
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x01 (5): an enclosure's configuration page decides its elements
-    firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x1C page 0x02 (2): an enclosure's status page decides its elements' states
     firmware 0x108 firmware command pass-through / 0x10 enclosure SCSI pass-through cdb 0x3C page 0x00 (3): a SAF-TE enclosure's configuration, read for each kind's list, decides that kind's elements
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x1 id 2 (20): the phy count decides the phys, read as the controller is built, which makes no controller without it: every line of the controller goes
     firmware 0x108 firmware command pass-through / 0x52 GET_PARAM table 0x3 id 3 (1): a new unit is made first, then its settings are read and set one at a time

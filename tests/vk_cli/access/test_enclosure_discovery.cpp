@@ -475,3 +475,56 @@ TEST(EnclosureDiscovery, LunModesAreNeededOnlyForSes) {
         }
     }
 }
+
+// A probe's INQUIRY that the controller answers with its word for nothing
+// there (sense data from the target, no logical unit, no enclosure device,
+// no enclosure) finds nothing (and ends the LUNs of a multi-LUN enclosure);
+// one the firmware fails otherwise, one that fails on the way and one whose
+// answer came back spoiled tell nothing and fail the list.
+TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
+    const std::string subs = R"("subenclosures": [{"fans": [{}]}, {"fans": [{}]}])";
+    struct Probe {
+        const char* what;
+        std::string enclosure;
+        int skip;          // the INQUIRY failed
+        int32_t subsLeft;  // the enclosure's LUNs when the refusal finds nothing; 0: not listed
+    } probes[] = {
+        {"SES, LUN mode 2", R"({"position": 0, "fans": [{}]})", 0, 0},
+        {"SES, LUN mode 1, LUN 1", R"({"position": 0, )" + subs + "}", 1, 1},
+        {"SAF-TE", R"({"position": 0, "protocol": "saf-te", "fans": [{}]})", 0, 0},
+    };
+    struct Failure {
+        const char* what;
+        std::string fault;
+        std::string error;  // empty: the position answered
+    } failures[] = {
+        {"sense", R"("type": "firmware_error", "error": "0x02C2")", ""},
+        {"no logical unit", R"("type": "firmware_error", "error": "0x010A")", ""},
+        {"no enclosure device", R"("type": "firmware_error", "error": "0x040C")", ""},
+        {"no enclosure", R"("type": "firmware_error", "error": "0x0411")", ""},
+        {"scatter-gather list", R"("type": "firmware_error")", " SGL size does not match command"},
+        {"opcode", R"("type": "firmware_error", "error": "0x0101")", " Invalid command opcode"},
+        {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
+        {"short reply", R"("type": "reply")", "(0x09:0x004A): Bad message"},
+        {"garbled reply", R"("type": "reply", "fill": 255)", "(0x09:0x004A): Bad message"},
+    };
+    for (const Probe& p : probes) {
+        for (const Failure& f : failures) {
+            EnclosureRig rig({{0, 7, "[" + p.enclosure + "]", 4,
+                               R"(, "faults": [{)" + f.fault + R"(, "opcode": 16, "skip": )" +
+                                   std::to_string(p.skip) + R"(, "count": 1}])"}});
+            int32_t rc = 0;
+            ApiHandleList16 l = listOf(0, &rc);
+            if (!f.error.empty()) {
+                EXPECT_EQ(-1, rc) << p.what << ", " << f.what;
+                EXPECT_EQ(f.error, EnclosureRig::lastText()) << p.what << ", " << f.what;
+                continue;
+            }
+            ASSERT_EQ(0, rc) << p.what << ", " << f.what;
+            EXPECT_EQ(p.subsLeft ? 1 : 0, l.count) << p.what;
+            if (p.subsLeft) {
+                EXPECT_EQ(p.subsLeft, encl_cache()[0].subCount) << p.what;
+            }
+        }
+    }
+}

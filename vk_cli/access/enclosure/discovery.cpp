@@ -1,5 +1,6 @@
 // Enclosure discovery: the 16 positions of a controller probed with INQUIRY,
 // and the record of each SES enclosure built from its configuration page.
+#include <cerrno>
 #include <cstring>
 
 #include "vk_cli/access/corvane/params.h"
@@ -15,6 +16,14 @@ constexpr int32_t kInquiryBuffer = 2048;
 constexpr char kSafteVendor[] = "Ostrane ";
 constexpr char kSafteSignature[] = "SAF-TE";
 constexpr char kAmiVendor[] = "AMI     ";
+// The controller's answers that nothing is at an address: the target
+// answered with sense data (0x02C2), or the firmware knows no logical unit
+// (0x010A), no enclosure device (0x040C) or no enclosure (0x0411) there.
+constexpr int32_t kNothingThere[] = {0x02C2, 0x010A, 0x040C, 0x0411};
+
+// Standard INQUIRY data holds at least 36 bytes (an additional length of 31
+// or more), and its peripheral qualifier is 0, 1 or 3.
+constexpr uint8_t kLeastAdditionalLength = 31;
 
 // Enclosure descriptor of the configuration page, from its offset 8.
 constexpr size_t kDescriptorAt = 8;
@@ -40,12 +49,25 @@ constexpr uint16_t kEnclosureListKey = 0xFFFF;
 // Id under kEnclosureListKey of the error of a list that failed.
 constexpr uint16_t kFailedListId = 1;
 
-// An INQUIRY the controller refused is its answer that nothing is at that
-// address (0); one that failed before it reached the device, in the OS, the
-// driver or the transport, tells nothing (-1, its error kept). 1: it answered.
+// An INQUIRY the controller answers with one of those words is its answer
+// that nothing is at that address (0). Any other failure tells nothing (-1,
+// its error kept): another error of the controller is the firmware failing
+// the command, and one in the OS, the driver or the transport never reached
+// the target; so does an answer no target gives, which came back spoiled.
+// 1: it answered.
 int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
-    if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) return 1;
-    return (err_record().flags & kErrController) ? 0 : -1;
+    if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) {
+        const uint8_t qualifier = buf[0] >> 5;
+        if (buf[4] >= kLeastAdditionalLength && (qualifier <= 1 || qualifier == 3)) return 1;
+        err_clear();
+        err_set(kErrOs, 0, EBADMSG, 0, 0, nullptr, nullptr);
+        return -1;
+    }
+    const ApiErrorRecord& error = err_record();
+    if (!(error.flags & kErrController)) return -1;
+    for (int32_t word : kNothingThere)
+        if (error.controller_code == word) return 0;
+    return -1;
 }
 
 // 1 when the LUN answers as an enclosure services device, else as inquire().
@@ -202,7 +224,7 @@ int32_t encl_build_record(EnclosureRecord* cache, ApiHandle* enclosure, int32_t 
             }
             if (std::memcmp(s.vendor, kAmiVendor, 8) == 0) {
                 // These enclosures give their revision in the INQUIRY data;
-                // a LUN the controller answers for as empty keeps none.
+                // a LUN where the controller finds nothing keeps none.
                 uint8_t buf[kInquiryBuffer];
                 int32_t answered = inquire(cache, h, uint8_t(i), buf);
                 if (answered < 0) keepSubError(&s, kSubRevisionUnread);
