@@ -135,6 +135,24 @@ TEST_F(Enclosures, ControlPageAppliesSelectedElementsOnly) {
     EXPECT_EQ(0x26, shorter.b[512 + 12]) << "INVALID FIELD IN PARAMETER LIST";
 }
 
+// An enclosure element the description leaves out, selected by a control
+// page that changes nothing in it, is written back as an element: the
+// machine written back loads again.
+TEST_F(Enclosures, ASelectedEnclosureElementLeftOutIsWrittenBackAsOne) {
+    load(machine(R"([{"position": 0, "slots": [{}]}])"));
+    Corvane status = diagnostic(0, 0, 2);
+    ASSERT_EQ(0, status.send(0));
+    size_t size = 4u + (status.data()[2] << 8 | status.data()[3]);
+    ASSERT_EQ(8u + 4 * (2 + 2), size);
+    emutest::Buf page(status.data(), status.data() + size);
+    page[8 + 4 * 3] |= 0x80;  // the enclosure element: selected, ident clear
+    Corvane send = enclosureScsi(64, 0, {0x1D, 0x10, 0, 0, static_cast<uint8_t>(size)}, size);
+    std::memcpy(send.data(), page.data(), size);
+    ASSERT_EQ(0, send.send(0));
+    ASSERT_EQ(0, send.firmwareStatus());
+    EXPECT_EQ(json::object(), scenario()["controllers"][0]["enclosures"][0]["enclosure"]);
+}
+
 TEST_F(Enclosures, DrivesKnowTheirSlots) {
     load(machine(R"([{"position": 4, "slots": [{}, {"port": 5}, {"port": 0}]}])"));
     struct Case {

@@ -147,6 +147,9 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"controllers": [{"host": 0, "family": 7, "enclosures": [
               {"protocol": "ses", "position": 0, "enclosure": null}]}]})",
          "controllers[0].enclosures[0].enclosure: expected an object, or false for none"},
+        {R"({"controllers": [{"host": 0, "family": 7, "enclosures": [
+              {"protocol": "ses", "position": 0, "enclosure": true}]}]})",
+         "controllers[0].enclosures[0].enclosure: expected an object, or false for none"},
         // A key given twice would lose one value at the next write-back.
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 1, "port": 2}]}]})",
          "controllers[0].drives[0].port: given twice"},

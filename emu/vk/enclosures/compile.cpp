@@ -132,9 +132,10 @@ SubEnclosure subEnclosure(const Json& j, const std::string& w, const SubEnclosur
     }
     // The enclosure element, unless the description says there is none.
     const Json* enc = member(j, "enclosure");
-    if (enc && !enc->is_object() && !enc->is_boolean())
+    const bool none = enc && enc->is_boolean() && !enc->get<bool>();
+    if (enc && !enc->is_object() && !none)
         fail(at(w, "enclosure"), "expected an object, or false for none");
-    if (!(enc && enc->is_boolean() && !enc->get<bool>())) {
+    if (!none) {
         ElementGroup g;
         g.type = 14;
         g.key = "enclosure";

@@ -27,6 +27,11 @@ inline ubo::drovan::StorShMem::Record numbered(uint32_t n) {
     return r;
 }
 
+// A user other than the one the test runs as, to own a planted file.
+inline uid_t anotherUser() {
+    return ::geteuid() == 65534 ? 65533 : 65534;
+}
+
 inline std::string contents(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -116,7 +121,8 @@ inline void appendsGoOnPastWhatOthersLeft(const std::string& lockDir, std::strin
         {"-60-evt", "another user's file",
          [&](const std::string& store, const std::string& program) {
              putRecords(store + ".new", {130}, 0644);
-             if (::chown((store + ".new").c_str(), 65534, 65534) != 0) foreignAt = program + ".new";
+             if (::chown((store + ".new").c_str(), anotherUser(), anotherUser()) != 0)
+                 foreignAt = program + ".new";
          }},
         {"-61-evt", "a link to a file of the user's",
          [](const std::string& store, const std::string&) {
@@ -188,7 +194,7 @@ inline void leftoversOfDeadWritersAreClearedOrNamed(const std::string& lockDir,
         {"another user's, every record in the store", false,
          [&](const std::string& at, const std::string& program) {
              putRecords(at, {1, 2}, 0600);
-             if (::chown(at.c_str(), 65534, 65534) != 0) foreignAt = program;
+             if (::chown(at.c_str(), anotherUser(), anotherUser()) != 0) foreignAt = program;
          }},
         {"a link to this user's file of records in the store", false,
          [](const std::string& at, const std::string&) {
