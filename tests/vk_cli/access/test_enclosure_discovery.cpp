@@ -504,9 +504,13 @@ TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
         {"no enclosure", R"("type": "firmware_error", "error": "0x0411")", ""},
         {"scatter-gather list", R"("type": "firmware_error")", " SGL size does not match command"},
         {"opcode", R"("type": "firmware_error", "error": "0x0101")", " Invalid command opcode"},
+        {"another word", R"("type": "firmware_error", "error": "0x010E")",
+         " Invalid operation for specified port"},
         {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
         {"short reply", R"("type": "reply")", "(0x09:0x004A): Bad message"},
         {"garbled reply", R"("type": "reply", "fill": 255)", "(0x09:0x004A): Bad message"},
+        {"reply cut in its identity", R"("type": "reply", "bytes": 12)",
+         "(0x09:0x004A): Bad message"},
     };
     for (const Probe& p : probes) {
         for (const Failure& f : failures) {
