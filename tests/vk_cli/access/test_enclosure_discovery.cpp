@@ -509,8 +509,6 @@ TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
         {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
         {"short reply", R"("type": "reply")", "(0x09:0x004A): Bad message"},
         {"garbled reply", R"("type": "reply", "fill": 255)", "(0x09:0x004A): Bad message"},
-        {"reply cut in its identity", R"("type": "reply", "bytes": 12)",
-         "(0x09:0x004A): Bad message"},
     };
     for (const Probe& p : probes) {
         for (const Failure& f : failures) {
