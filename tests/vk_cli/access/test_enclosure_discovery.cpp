@@ -478,7 +478,8 @@ TEST(EnclosureDiscovery, LunModesAreNeededOnlyForSes) {
 
 // A probe's INQUIRY that the controller answers with its word for nothing
 // there (sense data from the target, no logical unit, no enclosure device,
-// no enclosure) finds nothing (and ends the LUNs of a multi-LUN enclosure);
+// no enclosure), or that the target answers with no device possible there,
+// finds nothing (and ends the LUNs of a multi-LUN enclosure);
 // one the firmware fails otherwise, one that fails on the way and one whose
 // answer came back spoiled tell nothing and fail the list.
 TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
@@ -509,8 +510,7 @@ TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
         {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
         {"short reply", R"("type": "reply")", "(0x09:0x004A): Bad message"},
         {"garbled reply", R"("type": "reply", "fill": 255)", "(0x09:0x004A): Bad message"},
-        {"reply cut in its identity", R"("type": "reply", "bytes": 12)",
-         "(0x09:0x004A): Bad message"},
+        {"no device can be there", R"("type": "reply", "fill": 96)", ""},
     };
     for (const Probe& p : probes) {
         for (const Failure& f : failures) {

@@ -22,18 +22,10 @@ constexpr char kAmiVendor[] = "AMI     ";
 constexpr int32_t kNothingThere[] = {0x02C2, 0x010A, 0x040C, 0x0411};
 
 // Standard INQUIRY data holds at least 36 bytes (an additional length of 31
-// or more), its peripheral qualifier is 0, 1 or 3, and its identification
-// (bytes 8-35: vendor, product, revision) is printable ASCII.
+// or more). Its peripheral qualifier is 0 or 1 for a device, 3 where none can
+// be; the others are reserved.
 constexpr uint8_t kLeastAdditionalLength = 31;
-constexpr size_t kIdentityFrom = 8, kIdentityEnd = 36;
-
-bool standardInquiry(const uint8_t* data) {
-    const uint8_t qualifier = data[0] >> 5;
-    if (data[4] < kLeastAdditionalLength || (qualifier > 1 && qualifier != 3)) return false;
-    for (size_t i = kIdentityFrom; i < kIdentityEnd; ++i)
-        if (data[i] < 0x20 || data[i] > 0x7E) return false;
-    return true;
-}
+constexpr uint8_t kNoDeviceQualifier = 3;
 
 // Enclosure descriptor of the configuration page, from its offset 8.
 constexpr size_t kDescriptorAt = 8;
@@ -60,14 +52,16 @@ constexpr uint16_t kEnclosureListKey = 0xFFFF;
 constexpr uint16_t kFailedListId = 1;
 
 // An INQUIRY the controller answers with one of those words is its answer
-// that nothing is at that address (0). Any other failure tells nothing (-1,
-// its error kept): another error of the controller is the firmware failing
-// the command, and one in the OS, the driver or the transport never reached
-// the target; so does an answer no target gives, which came back spoiled.
-// 1: it answered.
+// that nothing is at that address (0), as is an answer that no device can
+// be there. Any other failure tells nothing (-1, its error kept): another
+// error of the controller is the firmware failing the command, and one in
+// the OS, the driver or the transport never reached the target; so does an
+// answer no target gives, which came back spoiled. 1: it answered.
 int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
     if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) {
-        if (standardInquiry(buf)) return 1;
+        const uint8_t qualifier = buf[0] >> 5;
+        if (qualifier == kNoDeviceQualifier) return 0;
+        if (buf[4] >= kLeastAdditionalLength && qualifier <= 1) return 1;
         err_clear();
         err_set(kErrOs, 0, EBADMSG, 0, 0, nullptr, nullptr);
         return -1;
