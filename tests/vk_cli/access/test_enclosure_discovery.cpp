@@ -510,7 +510,9 @@ TEST(EnclosureDiscovery, OnlyTheControllersWordsForNothingThereFindNothing) {
         {"errno", R"("type": "errno", "errno": "EIO")", "(0x09:0x0005): Input/output error"},
         {"short reply", R"("type": "reply")", "(0x09:0x004A): Bad message"},
         {"garbled reply", R"("type": "reply", "fill": 255)", "(0x09:0x004A): Bad message"},
-        {"no device can be there", R"("type": "reply", "fill": 96)", ""},
+        {"no device can be there", R"("type": "reply", "fill": 127)", ""},
+        {"an enclosure where none can be", R"("type": "reply", "fill": 109)",
+         "(0x09:0x004A): Bad message"},
     };
     for (const Probe& p : probes) {
         for (const Failure& f : failures) {

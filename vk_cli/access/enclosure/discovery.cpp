@@ -22,10 +22,11 @@ constexpr char kAmiVendor[] = "AMI     ";
 constexpr int32_t kNothingThere[] = {0x02C2, 0x010A, 0x040C, 0x0411};
 
 // Standard INQUIRY data holds at least 36 bytes (an additional length of 31
-// or more). Its peripheral qualifier is 0 or 1 for a device, 3 where none can
-// be; the others are reserved.
+// or more), its peripheral qualifier 0 or 1 for a device. Where no device can
+// be, the first byte is 0x7F (qualifier 3, no device type); the other
+// qualifiers are reserved.
 constexpr uint8_t kLeastAdditionalLength = 31;
-constexpr uint8_t kNoDeviceQualifier = 3;
+constexpr uint8_t kNoDeviceHere = 0x7F;
 
 // Enclosure descriptor of the configuration page, from its offset 8.
 constexpr size_t kDescriptorAt = 8;
@@ -60,7 +61,7 @@ constexpr uint16_t kFailedListId = 1;
 int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
     if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) {
         const uint8_t qualifier = buf[0] >> 5;
-        if (qualifier == kNoDeviceQualifier) return 0;
+        if (buf[0] == kNoDeviceHere) return 0;
         if (buf[4] >= kLeastAdditionalLength && qualifier <= 1) return 1;
         err_clear();
         err_set(kErrOs, 0, EBADMSG, 0, 0, nullptr, nullptr);
