@@ -231,10 +231,7 @@ uint64_t word64(const Json& v, const std::string& where) {
 int64_t integer(const Json& obj, const char* key, const std::string& where, int64_t def, int64_t lo,
                 int64_t hi) {
     const Json* v = fieldValue(obj, key, where, FieldKind::Number, "expected an integer");
-    if (fieldReadsNoted()) {
-        if (!v) noteRead(at(where, key), FieldKind::Number, lo, hi);
-        return v ? integer(*v, at(where, key), lo, hi) : def;
-    }
+    if (fieldReadsNoted()) noteRead(at(where, key), FieldKind::Number, lo, hi);
     if (!v) return def;
     int64_t n = 0;
     const std::string problem = numberProblem(*v, lo, hi, n);

@@ -1,7 +1,6 @@
 #include "vk_cli/objects/fan.h"
 
 #include <iostream>
-#include <optional>
 
 #include "vk_cli/access/api/enclosure_elements.h"
 #include "vk_cli/access/errors/api_errors.h"
@@ -73,18 +72,17 @@ void Fan::showTableRow(bool withHeader) {
                       << "Fan         Status          State   Step   RPM     Identify\n"
                       << std::string(60, '-') << "\n";
         // The status is read first and the identify text next, whose notice
-        // stands on its own line above the row; then the row, cut after its
-        // name when the status could not be read.
-        std::optional<VK_Exception> unread;
+        // stands on its own line above the row; a status that cannot be read
+        // cuts the row after its name.
         std::string status;
         try {
             status = getStatusText();
-        } catch (VK_Exception& e) {
-            unread = e;
+        } catch (VK_Exception&) {
+            ElementRow cut(name, kSesName);
+            throw;
         }
-        const std::string identify = unread ? std::string() : getIdentifyText();
+        const std::string identify = getIdentifyText();
         ElementRow row(name, kSesName);
-        if (unread) throw *unread;
         row.cell(status, kSesStatus);
         const std::string step = getSpeedStepText();
         std::string state = "-";
