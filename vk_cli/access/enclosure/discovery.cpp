@@ -16,10 +16,26 @@ constexpr int32_t kInquiryBuffer = 2048;
 constexpr char kSafteVendor[] = "Ostrane ";
 constexpr char kSafteSignature[] = "SAF-TE";
 constexpr char kAmiVendor[] = "AMI     ";
-// The controller's answers that nothing is at an address: the target
-// answered with sense data (0x02C2), or the firmware knows no logical unit
-// (0x010A), no enclosure device (0x040C) or no enclosure (0x0411) there.
-constexpr int32_t kNothingThere[] = {0x02C2, 0x010A, 0x040C, 0x0411};
+// The controller's words for a command its firmware never ran: it refused
+// the command packet or its scatter-gather list, found no memory for it, or
+// found the packet or the list too long. Such a word says nothing about the
+// address the command named. Any other word is the firmware's answer from
+// that address, and a probe takes it for nothing there, whichever word a
+// controller gives for an empty address (a SAS open failure, sense data from
+// the target, no logical unit, no enclosure, ...).
+struct WordRange {
+    int32_t first, last;
+};
+constexpr WordRange kPacketRefused = {0x0100, 0x0108};  // the packet or its list refused
+constexpr WordRange kNoMemory = {0x0110, 0x0116};       // no memory for the command
+constexpr WordRange kPacketTooLong = {0x0160, 0x0162};  // the packet or its list too long
+constexpr WordRange kNeverRan[] = {kPacketRefused, kNoMemory, kPacketTooLong};
+
+bool neverRan(int32_t word) {
+    for (const WordRange& r : kNeverRan)
+        if (word >= r.first && word <= r.last) return true;
+    return false;
+}
 
 // Standard INQUIRY data holds at least 36 bytes (an additional length of 31
 // or more), its peripheral qualifier 0 or 1 for a device. Where no device can
@@ -52,12 +68,12 @@ constexpr uint16_t kEnclosureListKey = 0xFFFF;
 // Id under kEnclosureListKey of the error of a list that failed.
 constexpr uint16_t kFailedListId = 1;
 
-// An INQUIRY the controller answers with one of those words is its answer
-// that nothing is at that address (0), as is an answer that no device can
-// be there. Any other failure tells nothing (-1, its error kept): another
-// error of the controller is the firmware failing the command, and one in
-// the OS, the driver or the transport never reached the target; so does an
-// answer no target gives, which came back spoiled. 1: it answered.
+// 1: the address answered. 0: nothing is there, as the firmware answered
+// with a word of a command it ran, or the target with no device possible
+// there. -1 tells nothing, its error kept: a word of a command never run, a
+// failure in the OS, the driver or the transport (the command never reached
+// the target), or an answer no target gives (it came back spoiled). An
+// enclosure whose INQUIRY the firmware ran and failed is thus not found.
 int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
     if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) {
         const uint8_t qualifier = buf[0] >> 5;
@@ -68,10 +84,8 @@ int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) 
         return -1;
     }
     const ApiErrorRecord& error = err_record();
-    if (!(error.flags & kErrController)) return -1;
-    for (int32_t word : kNothingThere)
-        if (error.controller_code == word) return 0;
-    return -1;
+    if (!(error.flags & kErrController) || neverRan(error.controller_code)) return -1;
+    return 0;
 }
 
 // 1 when the LUN answers as an enclosure services device, else as inquire().
