@@ -110,14 +110,14 @@ on with the other drives and then fails with that error instead of ending
   import    /c0 rescan           1 (0x0E:0x00C4): Invalid port map CHANGED
 
 Enclosures. A LUN-mode table that cannot be read, and an INQUIRY that fails
-in the operating system or that the firmware fails, fail the enclosure list
-with their error: `show` fails with it after the controllers, and the
-enclosure answers it rather than "does not exist". An enclosure whose
-configuration page cannot be read is listed and answers that page's error.
-Only a position the controller answers as empty (the target's sense data,
-as every empty one here, no logical unit, no enclosure device or no
-enclosure) is absent. The machine: an SES enclosure e0 on c0, and c1 with
-none:
+in the operating system or that the firmware never ran (it refused the
+command, as with "refused" and "page" here), fail the enclosure list with
+their error: `show` fails with it after the controllers, and the enclosure
+answers it rather than "does not exist". An enclosure whose configuration
+page cannot be read is listed and answers that page's error. An INQUIRY
+that the firmware ran and failed, whatever its word, finds nothing at that
+address (the target's sense data, as at every empty one here; more below).
+The machine: an SES enclosure e0 on c0, and c1 with none:
 
   $ cat > enclosures.json <<'JSON'
   > {"controllers": [
@@ -156,8 +156,8 @@ none:
 
 The same faults at c1, which reports the SAF-TE protocol: its probe does
 not use the LUN modes, so "lunmode" fails nothing. The first INQUIRY
-(position 0) fails in the OS or in the firmware, and with "page" the second
-one (position 1) fails in the firmware: what is at that position is not
+(position 0) fails in the OS or is refused by the firmware, and with "page"
+the second one (position 1) is refused: what is at that position is not
 known, and c1's list fails; e0, c0's, is served:
 
   $ table enclosures.json 1 enclosure-faults enclosure-commands
@@ -320,6 +320,112 @@ family has) holds no top-level enclosure and leaves no number undecided:
   /c1/e0 Vendor = SECOND  
   
   status 0
+
+A controller answers the INQUIRY of an address where nothing is (an empty
+position, a LUN past an enclosure's last) with a word of its own, the same
+every time, and the word is not known here: a target's sense data, a SAS
+open failure (0x02BA), 0x0400, an illegal request (0x0295), ... Every word
+of a command the firmware ran finds nothing there. Only the words of a
+command it never ran (it refused the command packet or its scatter-gather
+list, found no memory for it, or found either too long) and a failure in
+the operating system say nothing of the address: the list fails with that
+error, every enclosure number from that controller's first on answers it
+(no name moves), and no change is sent. c0 of family 7 reports a LUN mode
+for every position; its e0 answers on LUNs 0 and 1, e1 to e3 on one; c1 of
+family 6 holds e4. "positions" gives c0's empty positions 4 to 15 the word,
+"lun" e0's LUN 2; the rows name the enclosures listed, the enclosure whose
+vendor was printed and the fans of e0:
+
+  $ cat > empties.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}],
+  >    "params": {"8": {"4": [1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2]}},
+  >    "enclosures": [
+  >      {"position": 0, "vendor": "FIRST", "subenclosures": [{"fans": [{}]}, {"fans": [{}]}]},
+  >      {"position": 1, "vendor": "SECOND", "slots": [{}]},
+  >      {"position": 2, "vendor": "THIRD", "slots": [{}]},
+  >      {"position": 3, "vendor": "FOURTH", "slots": [{}]}]},
+  >   {"host": 1, "family": 6, "drives": [{"port": 0}],
+  >    "enclosures": [{"position": 0, "vendor": "FIFTH", "slots": [{"port": 0}, {}]}]}]}
+  > JSON
+  $ cat > words <<'EOF'
+  > sense     {"type": "firmware_error", "opcode": 16, "error": "0x02C2"}
+  > open      {"type": "firmware_error", "opcode": 16, "error": "0x02BA"}
+  > 0x0400    {"type": "firmware_error", "opcode": 16, "error": "0x0400"}
+  > illegal   {"type": "firmware_error", "opcode": 16, "error": "0x0295"}
+  > refused   {"type": "firmware_error", "opcode": 16}
+  > memory    {"type": "firmware_error", "opcode": 16, "error": "0x0114", "description": "Out of memory"}
+  > toolong   {"type": "firmware_error", "opcode": 16, "error": "0x0160", "description": "Command packet too large"}
+  > eio       {"type": "errno", "errno": "EIO", "opcode": 16}
+  > EOF
+  $ cat > positions <<'EOF'
+  > {"skip":11,"count":12} show
+  > {"skip":11,"count":12} /e4 show vendor
+  > {"skip":11,"count":12} /e4/slot1 set identify=on
+  > EOF
+  $ cat > lun <<'EOF'
+  > {"skip":2,"count":1} show
+  > {"skip":2,"count":1} /e0 show fans
+  > EOF
+  $ table empties.json 0 words positions '^(e[0-9]+ |/c[0-9]/e[0-9] Vendor)'
+  sense     show                 0 [e0 e1 e2 e3 e4]
+  sense     /e4 show vendor      0 [/c1/e4]
+  sense     /e4/slot1 set identify=on 0 DONE CHANGED []
+  open      show                 0 [e0 e1 e2 e3 e4]
+  open      /e4 show vendor      0 [/c1/e4]
+  open      /e4/slot1 set identify=on 0 DONE CHANGED []
+  0x0400    show                 0 [e0 e1 e2 e3 e4]
+  0x0400    /e4 show vendor      0 [/c1/e4]
+  0x0400    /e4/slot1 set identify=on 0 DONE CHANGED []
+  illegal   show                 0 [e0 e1 e2 e3 e4]
+  illegal   /e4 show vendor      0 [/c1/e4]
+  illegal   /e4/slot1 set identify=on 0 DONE CHANGED []
+  refused   show                 1  SGL size does not match command []
+  refused   /e4 show vendor      1  SGL size does not match command []
+  refused   /e4/slot1 set identify=on 1  SGL size does not match command []
+  memory    show                 1  Out of memory []
+  memory    /e4 show vendor      1  Out of memory []
+  memory    /e4/slot1 set identify=on 1  Out of memory []
+  toolong   show                 1  Command packet too large []
+  toolong   /e4 show vendor      1  Command packet too large []
+  toolong   /e4/slot1 set identify=on 1  Command packet too large []
+  eio       show                 1 (0x09:0x0005): Input/output error []
+  eio       /e4 show vendor      1 (0x09:0x0005): Input/output error []
+  eio       /e4/slot1 set identify=on 1 (0x09:0x0005): Input/output error []
+  $ table empties.json 0 words lun '^(e[0-9]+ |fan[0-9])'
+  sense     show                 0 [e0 e1 e2 e3 e4]
+  sense     /e0 show fans        0 [fan0 fan1]
+  open      show                 0 [e0 e1 e2 e3 e4]
+  open      /e0 show fans        0 [fan0 fan1]
+  0x0400    show                 0 [e0 e1 e2 e3 e4]
+  0x0400    /e0 show fans        0 [fan0 fan1]
+  illegal   show                 0 [e0 e1 e2 e3 e4]
+  illegal   /e0 show fans        0 [fan0 fan1]
+  refused   show                 1  SGL size does not match command []
+  refused   /e0 show fans        1  SGL size does not match command []
+  memory    show                 1  Out of memory []
+  memory    /e0 show fans        1  Out of memory []
+  toolong   show                 1  Command packet too large []
+  toolong   /e0 show fans        1  Command packet too large []
+  eio       show                 1 (0x09:0x0005): Input/output error []
+  eio       /e0 show fans        1 (0x09:0x0005): Input/output error []
+
+The price of taking every such word for an empty address: an enclosure
+that is there, whose own INQUIRY the firmware ran and failed, is not
+found, and the numbers after it move up; a LUN of it so answered ends its
+LUNs there. The INQUIRY of e1 (the sixth pass-through) and of e0's LUN 1
+(the second) answered with 0x02BA:
+
+  $ cat > own <<'EOF'
+  > {"skip":5,"count":1} show
+  > {"skip":5,"count":1} /e3 show vendor
+  > {"skip":1,"count":1} /e0 show fans
+  > EOF
+  $ grep '^open ' words > open-word
+  $ table empties.json 0 open-word own '^(e[0-9]+ |/c[0-9]/e[0-9] Vendor|fan[0-9])'
+  open      show                 0 [e0 e1 e2 e3]
+  open      /e3 show vendor      0 [/c1/e3]
+  open      /e0 show fans        0 [fan0]
 
 An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
 data of each LUN, read after that LUN's configuration page. The fifth

@@ -35,7 +35,10 @@ vk_cli's error forms: a line on standard error and status 1; where a
 listing shows the error in place of a value (on standard output) and goes
 on, the error's text there (and the "N/A" value line a drive attribute
 prints under it), and the status 1 at the end. The firmware error
-the sweep injects reads "SGL size does not match command".
+the sweep injects reads "SGL size does not match command", the word of a
+command the firmware never ran: an enclosure's INQUIRY that fails with it
+fails the enclosure list (one the firmware ran and failed would find
+nothing at that address instead, failed_reads.t).
 
   $ errors='(Error: |\(0x[0-9A-F]{2}:0x[0-9A-F]{4}\): |SGL size does not match command'
   $ errors+='|Basic Verify support inquiry error!|^get verify state API error\.$'
