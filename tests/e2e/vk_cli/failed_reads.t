@@ -431,9 +431,10 @@ An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
 data of each LUN, read after that LUN's configuration page. The fifth
 pass-through of a command is the one of LUN 0 (before it: the INQUIRYs of
 LUNs 0, 1 and 2, which answers that nothing is there, and the page of LUN
-0). When it fails in the operating system, the product revision answers
-that error; the rest of the enclosure was read and is shown as it is. When
-the controller answers it as empty (the target's sense data), the revision
+0). When it fails in the operating system, or the firmware never ran it,
+the product revision answers that error; the rest of the enclosure was
+read and is shown as it is. When the firmware ran it and failed it (the
+target's sense data, a SAS open failure), nothing is there: the revision
 stays empty and nothing fails:
 
   $ cat > ami.json <<'JSON'
@@ -446,6 +447,8 @@ stays empty and nothing fails:
   > none      {"type": "param", "table": 8, "id": 4, "op": "set"}
   > inquiry   {"type": "errno", "errno": "EIO", "opcode": 16, "skip": 4, "count": 1}
   > refused   {"type": "firmware_error", "opcode": 16, "error": "0x02C2", "skip": 4, "count": 1}
+  > open      {"type": "firmware_error", "opcode": 16, "error": "0x02BA", "skip": 4, "count": 1}
+  > neverran  {"type": "firmware_error", "opcode": 16, "skip": 4, "count": 1}
   > EOF
   $ cat > revision-commands <<'EOF'
   > {} show
@@ -462,6 +465,12 @@ stays empty and nothing fails:
   refused   show                 0
   refused   /e0 show             0
   refused   /e0 show prodrev     0
+  open      show                 0
+  open      /e0 show             0
+  open      /e0 show prodrev     0
+  neverran  show                 0
+  neverran  /e0 show             0
+  neverran  /e0 show prodrev     1  SGL size does not match command
   $ cp ami.json root/scenario.json
   $ vk_cli-emu /e0 show prodrev
   /c0/e0 Product Revision = R2B7
