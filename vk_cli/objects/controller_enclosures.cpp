@@ -40,8 +40,8 @@ void Controller::buildEnclosures() {
             failures::ObjectScope building(object, failures::ObjectScope::Reach::Own);
             made = new EnclosureHalvane(this, enclosureName, enclosureId, list.handles[i]);
         } catch (VK_Exception& e) {
+            noteFailedObject(e, object);
             enclosureFailures.insert_or_assign(enclosureName, e);
-            failures::note(object);
             continue;
         }
         storeOwned(enclosures, enclosureName, made);
