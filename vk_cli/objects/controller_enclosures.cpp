@@ -51,7 +51,7 @@ void Controller::buildEnclosures() {
 Enclosure* Controller::getEnclosure(const std::string& enclosureName) {
     // A command that names an enclosure covers it, one that could not be
     // built too.
-    failures::cover("/" + name + "/" + enclosureName);
+    failures::coverNamed("/" + name + "/" + enclosureName);
     auto it = enclosures.find(enclosureName);
     if (it != enclosures.end()) return it->second;
     auto failed = enclosureFailures.find(enclosureName);

@@ -132,7 +132,7 @@ void ControllerMgr::release() {
 EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
     // A command that names an enclosure covers it, one that could not be
     // built too.
-    failures::cover("/" + name);
+    failures::coverNamed("/" + name);
     auto it = topLevelEnclosures.find(name);
     if (it != topLevelEnclosures.end()) return it->second;
     auto failed = topLevelFailures.find(name);

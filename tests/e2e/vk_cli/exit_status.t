@@ -344,8 +344,9 @@ result. In the shell a command that names one of them ends in its error,
 which the shell prints before it goes on: the run ends with status 0, as
 for a controller that cannot be built. A bare show reports both and ends
 in the first one's error: the other one, reported and covered, fails the
-run. e0 of the family 7 c0 and /c2/e0 of the family 8 c2 cannot be built;
-e1 of c1 can:
+run. A name with a '*' names no enclosure: its line ends in that error
+alone. e0 of the family 7 c0 and /c2/e0 of the family 8 c2 cannot be
+built; e1 of c1 can:
 
   $ cat > root/scenario.json <<'JSON'
   > {"controllers": [
@@ -362,7 +363,7 @@ e1 of c1 can:
   $ for c in "show" "/e0 show" "/e0/slot0 show" "/c2/e0 show" "/e1 show" "/c0 show" \
   >     "/c0 show all" "info c0" "/c0 show model" "/c0/u0 set cache=off" "/c0/u0 show cache" \
   >     "/c0/p0 show status" "maint rescan c0" "/c1/u0 set cache=off" "/c2 show" "/c2 show all" \
-  >     "/c2/u0 set cache=off" "/c2/p0 show status" "show ver"; do
+  >     "/c2/u0 set cache=off" "/c2/p0 show status" "show ver" "/e* show" "/c2/e* show"; do
   >   vk_cli-emu $c > out 2> err; status=$?
   >   echo "$c" | vk_cli-emu > /dev/null 2>&1; shell=$?
   >   echo "$c: status $status, shell $shell, $(grep -c 'not a requested page code' err) reported, $(grep -c 'Done\.' out) done"
@@ -386,6 +387,8 @@ e1 of c1 can:
   /c2/u0 set cache=off: status 0, shell 0, 2 reported, 1 done
   /c2/p0 show status: status 0, shell 0, 2 reported, 0 done
   show ver: status 0, shell 0, 2 reported, 0 done
+  /e* show: status 1, shell 0, 2 reported, 0 done
+  /c2/e* show: status 1, shell 0, 2 reported, 0 done
   $ vk_cli-emu /c0/u0 show cache 2> /dev/null | grep 'Write Cache'
   /c0/u0 Write Cache = off
 
@@ -415,9 +418,9 @@ as the shell goes on; a bare show reports the other one too:
 
 The error a line of the shell ends in is the only failure the shell
 leaves out: every other one the line reported and covers fails the run,
-whether the line then ends in an error or runs to its end. Three machines: on "one" c1 cannot be built
-(its family cannot be read), and a bare show reports it and runs to its
-end; on "two" c0's e0 cannot be built either, and a bare show reports c1
+whether the line then ends in an error or runs to its end. Three
+machines: on "one" c1 cannot be built (its family cannot be read), and a
+bare show reports it and runs to its end; on "two" c0's e0 cannot be built either, and a bare show reports c1
 and ends in e0's error; on "rescan" c0 finds a foreign mirror on new
 drives, c1 cannot be built and c2 refuses to scan, and a rescan of every
 controller imports c0's unit, covers c1 and ends in c2's refusal. A line
