@@ -36,6 +36,11 @@ void noteFailedStep() {
     failures::note();
 }
 
+void noteFailedObject(VK_Exception& error, const std::string& object) {
+    error.setFailedObject(object);
+    failures::note(object);
+}
+
 bool failedReadNoted() {
     return failures::ownWorkFailed();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "vk_cli/core/vk_exception.h"
 
@@ -33,6 +34,11 @@ void noteFailedRead();
 // The same for a command that works on several objects and goes on past one
 // whose step failed (its error shown).
 void noteFailedStep();
+// An object that could not be built, whose error a lookup or a summary
+// answers later: the failure is noted about the object, and the error is
+// marked as that failure, so that a line that ends in it is not failed by
+// it a second time (LineStatus).
+void noteFailedObject(VK_Exception& error, const std::string& object);
 // Whether a failure of the command's own work was noted.
 bool failedReadNoted();
 

@@ -40,6 +40,10 @@ void cover(const std::string& path) {
     g_record.covered.push_back(path);
 }
 
+void coverNamed(const std::string& path) {
+    if (path.find('*') == std::string::npos) cover(path);
+}
+
 Record take() {
     Record taken = std::move(g_record);
     g_record = Record();

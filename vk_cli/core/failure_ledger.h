@@ -39,6 +39,10 @@ void note();
 void note(const std::string& object);
 // The command's output covers what the path names.
 void cover(const std::string& path);
+// The same for a path made of a name the user typed: it covers the one object
+// of that name, and none when a '*' in it (no object's name holds one) would
+// read as every name.
+void coverNamed(const std::string& path);
 
 // What one command line noted.
 struct Record {

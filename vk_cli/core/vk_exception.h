@@ -21,10 +21,18 @@ class VK_Exception {
 
     int getCode() const { return code; }
 
+    // The object this error is the noted failure of (failure_ledger.h), when
+    // it is one: an object that could not be built, answered again by a
+    // lookup or a summary. A line that ends in it has reported that failure
+    // by ending in it.
+    void setFailedObject(const std::string& object) { failedObject = object; }
+    const std::string& getFailedObject() const { return failedObject; }
+
   private:
     std::string message;
     std::string extraText1;
     std::string extraText2;
     int extraValue = 0;
     int code = 0;
+    std::string failedObject;
 };

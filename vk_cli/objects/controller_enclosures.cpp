@@ -40,8 +40,8 @@ void Controller::buildEnclosures() {
             failures::ObjectScope building(object, failures::ObjectScope::Reach::Own);
             made = new EnclosureHalvane(this, enclosureName, enclosureId, list.handles[i]);
         } catch (VK_Exception& e) {
+            noteFailedObject(e, object);
             enclosureFailures.insert_or_assign(enclosureName, e);
-            failures::note(object);
             continue;
         }
         storeOwned(enclosures, enclosureName, made);
@@ -51,7 +51,7 @@ void Controller::buildEnclosures() {
 Enclosure* Controller::getEnclosure(const std::string& enclosureName) {
     // A command that names an enclosure covers it, one that could not be
     // built too.
-    failures::cover("/" + name + "/" + enclosureName);
+    failures::coverNamed("/" + name + "/" + enclosureName);
     auto it = enclosures.find(enclosureName);
     if (it != enclosures.end()) return it->second;
     auto failed = enclosureFailures.find(enclosureName);

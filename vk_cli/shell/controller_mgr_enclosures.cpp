@@ -110,10 +110,10 @@ void ControllerMgr::discoverEnclosures(const vk::ApiHandleList16& controllerList
                                                     list.handles[j]));
                 }
             } catch (VK_Exception& e) {
+                noteFailedObject(e, object);
                 summaryFailures.push_back(e);
                 if (topLevel) topLevelFailures.insert_or_assign(topLevelName, e);
                 std::cerr << e.getMessage() << std::endl;
-                failures::note(object);
             }
         }
         if (topLevel) base += list.count;
@@ -132,15 +132,16 @@ void ControllerMgr::release() {
 EnclosureFostrel* ControllerMgr::getEnclosure(const std::string& name) {
     // A command that names an enclosure covers it, one that could not be
     // built too.
-    failures::cover("/" + name);
+    failures::coverNamed("/" + name);
     auto it = topLevelEnclosures.find(name);
     if (it != topLevelEnclosures.end()) return it->second;
     auto failed = topLevelFailures.find(name);
     if (failed != topLevelFailures.end()) throw failed->second;
     // A name the failed list leaves undecided is about that name.
     if (undecidedNames && topLevelNumber(name) >= undecidedNames->from) {
-        failures::note("/" + name);
-        throw undecidedNames->error;
+        VK_Exception error = undecidedNames->error;
+        noteFailedObject(error, "/" + name);
+        throw error;
     }
     throw VK_Exception(kNoSuchEnclosure);
 }

@@ -12,6 +12,7 @@
 
 #include "vk_cli/core/failure_ledger.h"
 #include "vk_cli/core/object.h"
+#include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/help.h"
 
 class ControllerMgr;
@@ -111,10 +112,11 @@ extern Shell* g_shell;
 
 // The status of command lines (shell_status.cpp). While one stands, a line
 // runs; its end decides whether the line failed: a failure of its own work
-// did, and so did one about an object its output covers. A line that ends
-// in an error is decided where the error lands, whatever the error is
-// about: main ends with status 1, the interactive loop prints it and goes
-// on, and the run's status stays as the other lines leave it.
+// did, and so did one about an object its output covers. A line may end in
+// an error instead; that error is decided where it lands (main ends with
+// status 1, the interactive loop prints it and goes on), and every other
+// failure the line noted is decided as at a normal end. The failure of an
+// object that could not be built, when the line ends in it, is that error.
 class LineStatus {
   public:
     LineStatus();
@@ -122,12 +124,16 @@ class LineStatus {
     LineStatus(const LineStatus&) = delete;
     LineStatus& operator=(const LineStatus&) = delete;
 
+    // The line ends in this error.
+    void endsIn(const VK_Exception& error);
+
   private:
-    int errorsBefore;
+    std::string endingFailure;
 };
-// The decision itself, and whether a covered path (failure_ledger.h) takes
-// in an object.
-bool commandFailed(const failures::Record& record);
+// The decision itself: what the line noted, less the failures about
+// endingFailure (the object whose failure the line ended in, if any); and
+// whether a covered path (failure_ledger.h) takes in an object.
+bool commandFailed(const failures::Record& record, const std::string& endingFailure = "");
 bool pathCovers(const std::string& covered, const std::string& object);
 // Whether a line of this process failed.
 bool anyCommandFailed();

@@ -132,6 +132,10 @@ int Shell::runCommand(std::stringstream& line) {
                 throw VK_Exception(kInvalidShellCommand);
             }
         }
+    } catch (VK_Exception& e) {
+        registry = nullptr;
+        status.endsIn(e);
+        throw;
     } catch (...) {
         registry = nullptr;
         throw;

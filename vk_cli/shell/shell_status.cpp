@@ -1,11 +1,11 @@
 // The status of a command line, decided once at its end from what it noted
 // (failure_ledger.h), and the status of the process from its lines.
 #include <cstddef>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "vk_cli/core/failure_ledger.h"
+#include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/shell.h"
 
 namespace {
@@ -41,22 +41,28 @@ bool pathCovers(const std::string& covered, const std::string& object) {
     return true;
 }
 
-bool commandFailed(const failures::Record& record) {
+bool commandFailed(const failures::Record& record, const std::string& endingFailure) {
     if (record.ownWork) return true;
-    for (const std::string& object : record.objects)
+    for (const std::string& object : record.objects) {
+        // The error the line ended in: printed where it lands, and decided
+        // there (main fails the run, the interactive loop goes on).
+        if (!endingFailure.empty() && object == endingFailure) continue;
         for (const std::string& covered : record.covered)
             if (pathCovers(covered, object)) return true;
+    }
     return false;
 }
 
-LineStatus::LineStatus() : errorsBefore(std::uncaught_exceptions()) {
+LineStatus::LineStatus() {
     failures::take();
 }
 
+void LineStatus::endsIn(const VK_Exception& error) {
+    endingFailure = error.getFailedObject();
+}
+
 LineStatus::~LineStatus() {
-    const failures::Record record = failures::take();
-    if (std::uncaught_exceptions() > errorsBefore) return;
-    if (commandFailed(record)) g_anyLineFailed = true;
+    if (commandFailed(failures::take(), endingFailure)) g_anyLineFailed = true;
 }
 
 bool anyCommandFailed() {

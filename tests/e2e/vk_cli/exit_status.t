@@ -268,10 +268,10 @@ reported on every command line and left out. The commands that cover it end
 as failed: a listing or a change of every controller, and one that names
 it; every other command ends by its own result, a change that was made as
 made. The interactive shell (the column "shell", the command typed at its
-prompt) decides once, whatever object failed: a line that ends in an error
-has it printed and the shell goes on, so the run ends as that line leaves
-it, with status 0 (one that names c1 fails so); a line that reports the
-failure and goes on to its end ends the run as failed. c1 cannot be
+prompt) prints the error a line ends in and goes on: that error alone
+leaves the run's status as it was, so a line that names c1, and so ends
+in its error, ends with status 0; a failure the line reported and covers
+ends the run as failed, as when the line goes on to its end. c1 cannot be
 built:
 
   $ cat > root/scenario.json <<'JSON'
@@ -320,7 +320,7 @@ built:
   
 
 A command file ends as its lines did: failed only when a line covers c1;
-the shell, failed only when such a line ran to its end.
+the shell, failed only when such a line reported it before its end.
 
   $ printf '/c0/u0 set cache=off\n/c0 show unitstatus\n' > changes
   $ vk_cli-emu -f changes > out 2> err; echo "status $?"
@@ -340,10 +340,13 @@ another code) is reported on every command line too, but it is a failure
 about the enclosure, not about its controller: the commands that show it
 end as failed (the enclosure summary of a bare show, the enclosure's own
 commands), and every other command of its controller ends by its own
-result. In the shell each of them ends in its error, which the shell
-prints before it goes on: the run ends with status 0, as for a controller
-that cannot be built. e0 of the family 7 c0 and /c2/e0 of the family 8 c2
-cannot be built; e1 of c1 can:
+result. In the shell a command that names one of them ends in its error,
+which the shell prints before it goes on: the run ends with status 0, as
+for a controller that cannot be built. A bare show reports both and ends
+in the first one's error: the other one, reported and covered, fails the
+run. A name with a '*' names no enclosure: its line ends in that error
+alone. e0 of the family 7 c0 and /c2/e0 of the family 8 c2 cannot be
+built; e1 of c1 can:
 
   $ cat > root/scenario.json <<'JSON'
   > {"controllers": [
@@ -360,12 +363,12 @@ cannot be built; e1 of c1 can:
   $ for c in "show" "/e0 show" "/e0/slot0 show" "/c2/e0 show" "/e1 show" "/c0 show" \
   >     "/c0 show all" "info c0" "/c0 show model" "/c0/u0 set cache=off" "/c0/u0 show cache" \
   >     "/c0/p0 show status" "maint rescan c0" "/c1/u0 set cache=off" "/c2 show" "/c2 show all" \
-  >     "/c2/u0 set cache=off" "/c2/p0 show status" "show ver"; do
+  >     "/c2/u0 set cache=off" "/c2/p0 show status" "show ver" "/e* show" "/c2/e* show"; do
   >   vk_cli-emu $c > out 2> err; status=$?
   >   echo "$c" | vk_cli-emu > /dev/null 2>&1; shell=$?
   >   echo "$c: status $status, shell $shell, $(grep -c 'not a requested page code' err) reported, $(grep -c 'Done\.' out) done"
   > done
-  show: status 1, shell 0, 3 reported, 0 done
+  show: status 1, shell 1, 3 reported, 0 done
   /e0 show: status 1, shell 0, 3 reported, 0 done
   /e0/slot0 show: status 1, shell 0, 3 reported, 0 done
   /c2/e0 show: status 1, shell 0, 3 reported, 0 done
@@ -384,12 +387,14 @@ cannot be built; e1 of c1 can:
   /c2/u0 set cache=off: status 0, shell 0, 2 reported, 1 done
   /c2/p0 show status: status 0, shell 0, 2 reported, 0 done
   show ver: status 0, shell 0, 2 reported, 0 done
+  /e* show: status 1, shell 0, 2 reported, 0 done
+  /c2/e* show: status 1, shell 0, 2 reported, 0 done
   $ vk_cli-emu /c0/u0 show cache 2> /dev/null | grep 'Write Cache'
   /c0/u0 Write Cache = off
 
 A command file ends the same way: failed only when a line shows a broken
-enclosure. In the shell those lines end in their errors, printed as the
-shell goes on:
+enclosure. In the shell a line that names one ends in its error, printed
+as the shell goes on; a bare show reports the other one too:
 
   $ printf '/c0/u0 set name=one\n/c2/u0 set name=two\n/c0 show unitstatus\n' > changes
   $ vk_cli-emu -f changes > out 2> err; echo "status $?"
@@ -404,32 +409,77 @@ shell goes on:
   $ printf '/c0/u0 set name=again\n/c2 show model\n' | vk_cli-emu > out 2> err; echo "status $?"
   status 0
   $ printf '/c2/u0 set name=kept\nshow\n' | vk_cli-emu > out 2> err; echo "status $?"
-  status 0
+  status 1
   $ for broken in /e0 /c2/e0; do
   >   printf "/c1/u0 set name=again\n$broken show\n" | vk_cli-emu > out 2> err; echo "status $?"
   > done
   status 0
   status 0
 
-The shell decides a line by how it ends, whatever it reported before: a
-bare show that reports c1, which cannot be built, and then ends in e0's
-error leaves the run as it was; a flush of every unit after it, which
-reports c1 and runs to its end, fails the run:
+The error a line of the shell ends in is the only failure the shell
+leaves out: every other one the line reported and covers fails the run,
+whether the line then ends in an error or runs to its end. Three
+machines: on "one" c1 cannot be built (its family cannot be read), and a
+bare show reports it and runs to its end; on "two" c0's e0 cannot be built either, and a bare show reports c1
+and ends in e0's error; on "rescan" c0 finds a foreign mirror on new
+drives, c1 cannot be built and c2 refuses to scan, and a rescan of every
+controller imports c0's unit, covers c1 and ends in c2's refusal. A line
+that covers no failure but the one it ends in leaves the run as it was:
 
-  $ cat > root/scenario.json <<'JSON'
+  $ cat > one.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7, "drives": [{"port": 0}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}]}]}
+  > JSON
+  $ cat > two.json <<'JSON'
   > {"controllers": [
   >   {"host": 0, "family": 7, "drives": [{"port": 0}],
   >    "enclosures": [{"position": 0, "page_code": {"1": 9}, "slots": [{}]}]},
   >   {"host": 1, "family": 7, "drives": [{"port": 0}],
   >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}]}]}
   > JSON
-  $ vk_cli-emu show > out 2> err; echo "status $?"
+  $ cat > rescan.json <<'JSON'
+  > {"controllers": [
+  >   {"host": 0, "family": 7,
+  >    "drives": [{"port": 0}, {"port": 1},
+  >               {"port": 2, "detected": false, "foreign": {"type": "raid1", "ports": [2, 3]}},
+  >               {"port": 3, "detected": false}],
+  >    "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]},
+  >   {"host": 1, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "param", "table": 1026, "id": 14, "op": "get"}]},
+  >   {"host": 2, "family": 7, "drives": [{"port": 0}],
+  >    "faults": [{"type": "firmware_error", "opcode": 6, "error": "0x010E"}]}]}
+  > JSON
+  $ row() {
+  >   cp $1.json root/scenario.json; vk_cli-emu $2 > out 2> err; status=$?
+  >   cp $1.json root/scenario.json; echo "$2" | vk_cli-emu > /dev/null 2>&1; shell=$?
+  >   echo "$1, $2: status $status, shell $shell, $(grep -c 'Parameter index does not exist' err) reported, $(grep -c 'Done\.' out) done"
+  > }
+  $ row one show; row two show; row two "/e0 show"; row two "/c0 show"
+  one, show: status 1, shell 1, 1 reported, 0 done
+  two, show: status 1, shell 1, 1 reported, 0 done
+  two, /e0 show: status 1, shell 0, 1 reported, 0 done
+  two, /c0 show: status 0, shell 0, 1 reported, 0 done
+  $ row rescan rescan; row rescan "maint rescan c0 c2"; row rescan "/c2 rescan"
+  rescan, rescan: status 1, shell 1, 1 reported, 1 done
+  rescan, maint rescan c0 c2: status 1, shell 0, 1 reported, 1 done
+  rescan, /c2 rescan: status 1, shell 0, 1 reported, 0 done
+  $ cp two.json root/scenario.json
+  $ printf 'show\nflush\n' | vk_cli-emu > out 2> err; echo "status $?"
   status 1
-  $ for lines in 'show\n' 'show\nflush\n'; do
-  >   printf "$lines" | vk_cli-emu > out 2> err; echo "status $?"
+
+The shell typed at on a terminal ends the same way:
+
+  $ for run in "two show" "two /e0 show" "rescan rescan" "rescan maint rescan c0 c2"; do
+  >   cp ${run%% *}.json root/scenario.json
+  >   printf '%s\nquit\n' "${run#* }" | script -qec vk_cli-emu /dev/null > /dev/null
+  >   echo "${run%% *}, ${run#* }: terminal $?"
   > done
-  status 0
-  status 1
+  two, show: terminal 1
+  two, /e0 show: terminal 0
+  rescan, rescan: terminal 1
+  rescan, maint rescan c0 c2: terminal 0
 
 A flush of every unit reports a unit it could not flush and goes on with
 the next; the command then ends as failed:

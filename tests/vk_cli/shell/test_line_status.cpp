@@ -7,6 +7,7 @@
 
 #include "vk_cli/core/api_error.h"
 #include "vk_cli/core/failure_ledger.h"
+#include "vk_cli/core/vk_exception.h"
 #include "vk_cli/shell/shell.h"
 
 namespace {
@@ -100,6 +101,52 @@ TEST(LineStatus, ALineFailsByItsOwnWorkOrByAnObjectItCovers) {
     EXPECT_TRUE(failedReadNoted());
     EXPECT_TRUE(commandFailed(failures::take()));
     EXPECT_FALSE(failedReadNoted());
+}
+
+struct EndingCase {
+    const char* what;
+    std::vector<std::string> objects;
+    std::vector<std::string> covered;
+    bool ownWork;
+    const char* ending;
+    bool failed;
+};
+
+// A line that ends in an error: the failure of the object the error is
+// about is that error, and is left out; every other failure decides as at
+// a normal end.
+TEST(LineStatus, TheFailureALineEndsInIsLeftOutAndNoOther) {
+    const EndingCase cases[] = {
+        {"its only failure", {"/e0", "/e0"}, {"/e0"}, false, "/e0", false},
+        {"no error", {"/e0"}, {"/e0"}, false, "", true},
+        {"an error of no noted object", {"/e0"}, {"/e0"}, false, "/e1", true},
+        {"a controller reported before", {"/c1", "/e0"}, {"/c*", "/e*"}, false, "/e0", true},
+        {"another enclosure", {"/e0", "/c2/e0", "/c2/e0"}, {"/c*/e*", "/e*"}, false, "/e0", true},
+        {"another, not covered", {"/e0", "/c2/e0"}, {"/e0"}, false, "/e0", false},
+        {"a failure of its own work", {"/e0"}, {"/e0"}, true, "/e0", true},
+        {"the numbers of every enclosure", {"/c*/e*"}, {"/c*/e*"}, false, "/c*/e*", false},
+    };
+    for (const EndingCase& c : cases) {
+        failures::Record record;
+        record.objects = c.objects;
+        record.covered = c.covered;
+        record.ownWork = c.ownWork;
+        EXPECT_EQ(commandFailed(record, c.ending), c.failed) << c.what;
+    }
+}
+
+TEST(LineStatus, AnObjectThatCouldNotBeBuiltMarksItsError) {
+    failures::take();
+    VK_Exception error("not built");
+    EXPECT_EQ(error.getFailedObject(), "");
+    noteFailedObject(error, "/c2/e0");
+    EXPECT_EQ(error.getFailedObject(), "/c2/e0");
+    // A copy kept for a later lookup carries the mark.
+    const VK_Exception kept = error;
+    EXPECT_EQ(kept.getFailedObject(), "/c2/e0");
+    const failures::Record record = failures::take();
+    EXPECT_FALSE(record.ownWork);
+    EXPECT_EQ(record.objects, std::vector<std::string>{"/c2/e0"});
 }
 
 }  // namespace
