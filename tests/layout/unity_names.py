@@ -17,9 +17,11 @@ the batches:
   object unoptimised, without inlining and with every function kept, and
   `nm -l` reads each function's file from the line tables. One name kept in
   two places fails, whatever its signature, since an overload compiles as
-  one file and a call may then find the other one. A function kept in a
-  header counts for the sources that include it: the same header included
-  by two sources is one function;
+  one file and a call may then find the other one; so does a name kept by
+  a source that another declares or defines at the same namespace scope
+  (with g++, that another defines: the object holds no mere declaration).
+  A function kept or declared in a header counts for the sources that
+  include it: the same header included by two sources is one function;
 - a `using namespace` outside a function in a batched source is listed, as
   it reaches into the sources after it in the batch.
 
@@ -172,9 +174,8 @@ def namespace_usings(path):
 
 def check(entries, target, scratch, nm, source_dir, compiler_id):
     """The compiler's status and messages for the target's sources as one
-    file, {name: {file: {source}}} of the functions kept under one name by
-    files that not the same sources own, and the using-directives that reach
-    out of a source."""
+    file, the clashes of the names kept by its files (see clashes), and the
+    using-directives that reach out of a source."""
     mine = target_entries(entries, target)
     sources = sources_of(mine)
     if not sources:
@@ -189,7 +190,7 @@ def check(entries, target, scratch, nm, source_dir, compiler_id):
         r = subprocess.Popen(command, cwd=mine[0]["directory"], env=env,
                              stdout=subprocess.PIPE, stderr=err)
         if "Clang" in compiler_id:
-            kept = ast_functions(r.stdout, source_dir)
+            kept, declared = ast_functions(r.stdout, source_dir)
         else:
             r.stdout.read()
         r.stdout.close()
@@ -197,8 +198,8 @@ def check(entries, target, scratch, nm, source_dir, compiler_id):
         err.seek(0)
         messages = err.read().decode(errors="replace")
     if "Clang" not in compiler_id:
-        kept = kept_functions(nm, obj, source_dir) if os.path.exists(obj) else {}
-    found = clashes(kept, sources, Includes(dirs, source_dir))
+        kept, declared = kept_functions(nm, obj, source_dir) if os.path.exists(obj) else ({}, {})
+    found = clashes(kept, declared, sources, Includes(dirs, source_dir))
     usings = [(source, line, name) for source in sources
               for line, name in namespace_usings(source)]
     return rc, messages, found, usings
@@ -235,10 +236,16 @@ def main():
             # Warnings do not stop the compile here, as the object is read;
             # the target's own build takes each for an error.
             failed = rc != 0 or re.search(r": warning: ", err)
-            for name, where in sorted(clashes.items()):
-                print("%s: '%s' is kept by %d of its sources, each to itself: as one file one "
-                      "finds the other's (rename one of them): %s"
-                      % (target, name, len(set().union(*where.values())), places(where)))
+            for name, (where, others) in sorted(clashes.items()):
+                if others:
+                    print("%s: '%s' is kept by %s to itself, and another function of that name "
+                          "is declared or defined by %s: as one file a call of one may find the "
+                          "other (rename the one kept)"
+                          % (target, name, places(where), places(others)))
+                else:
+                    print("%s: '%s' is kept by %d of its sources, each to itself: as one file "
+                          "one finds the other's (rename one of them): %s"
+                          % (target, name, len(set().union(*where.values())), places(where)))
             for source, line, name in usings:
                 print("%s:%d: using namespace %s outside a function reaches the sources after "
                       "it in a batch" % (source, line, name))
