@@ -28,10 +28,20 @@ long tpick(long value) {
 
 }  // namespace
 
+namespace planted_lent {
+
+long borrow(long value) {
+    return value + kStep;
+}
+
+}  // namespace planted_lent
+
+using planted_lent::borrow;
+
 long pick2(long value) {
     return value + kStep;
 }
 
 long planted_overload_b() {
-    return pick(1) + choose(1) + align(1) + pick2(1) + tpick(1);
+    return pick(1) + choose(1) + align(1) + pick2(1) + tpick(1) + borrow(1);
 }
