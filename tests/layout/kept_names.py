@@ -2,8 +2,10 @@
 functions they declare at namespace scope, read from the compiler's view of
 its sources compiled as one file (clang's syntax tree, or an object g++
 compiled with every function kept, which holds what the files define, not
-what they only declare), and the sources that own each file: a source owns
-what it defines and what the headers of the project it includes define."""
+what they only declare, nor the instances of a function template, save
+those of one kept to a file that the file uses), and the sources that own
+each file: a source owns what it defines and what the headers of the
+project it includes define."""
 import os
 import re
 import subprocess
@@ -92,6 +94,10 @@ AST_UNNAMED = re.compile(rb"> \S+\s*$")
 AST_SCOPES = (b"LinkageSpecDecl", b"ExportDecl", b"FunctionTemplateDecl")
 
 
+# The function (or function template) a using-declaration names.
+AST_USED_FUNCTION = re.compile(rb" (?:Function|FunctionTemplate) 0x[0-9a-fA-F]+ '([^']+)'")
+
+
 def ast_functions(lines, source_dir):
     """({function name: {file}} of the functions that a file of the project
     keeps to itself, {function name: {file}} of the others it declares),
@@ -99,11 +105,23 @@ def ast_functions(lines, source_dir):
     (-ast-dump): each function at namespace scope, a function template's
     too, used or not, inline or not, kept if it is static or stands in an
     unnamed namespace. A member of a namespace defined outside it counts
-    where it is declared."""
+    where it is declared; a function that a using-declaration names at
+    namespace scope is declared there too, where the using-declaration
+    stands."""
     root = os.path.realpath(source_dir) + os.sep
     real = {}
     kept, declared = {}, {}
     here = b""
+
+    def project_file(here):
+        """The real path of the file a node stands in, or "" if it stands
+        outside the project."""
+        if here not in real:
+            path = here.decode(errors="replace")
+            path = os.path.realpath(path) if path.startswith("/") else ""
+            real[here] = path if path.startswith(root) else ""
+        return real[here]
+
     # The scopes around the node read, one a level from the whole file
     # down: whether each stands in an unnamed namespace, and the names of
     # the named namespaces it stands in.
@@ -132,16 +150,19 @@ def ast_functions(lines, source_dir):
                 scopes.append((unnamed, prefix + name.decode(errors="replace") + "::"))
         elif kind in AST_SCOPES:
             scopes.append(scopes[-1])
+        elif kind == b"UsingShadowDecl":
+            # What a using-declaration names, declared where it stands.
+            m = AST_USED_FUNCTION.search(line)
+            if m and project_file(here):
+                name = prefix + m.group(1).decode(errors="replace")
+                declared.setdefault(name, set()).add(project_file(here))
         elif kind == b"FunctionDecl":
             local = unnamed or b"static" in line[line.rfind(b"'") + 1:].split()
             if not local and b" parent " in head:
                 continue
-            if here not in real:
-                path = here.decode(errors="replace")
-                real[here] = os.path.realpath(path) if path.startswith("/") else ""
-            if real[here].startswith(root):
+            if project_file(here):
                 name = prefix + head.split()[-1].decode(errors="replace")
-                (kept if local else declared).setdefault(name, set()).add(real[here])
+                (kept if local else declared).setdefault(name, set()).add(project_file(here))
     return kept, declared
 
 
