@@ -33,7 +33,7 @@ std::string openProblem(int dir, const std::string& name, int err) {
     return std::strerror(err);
 }
 
-std::string tooLarge() {
+std::string tooLargeWhy() {
     return "larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB";
 }
 
@@ -59,7 +59,7 @@ ScenarioFile::Read readBounded(int dir, const std::string& name, std::string& ou
     }
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
               static_cast<uint64_t>(st.st_size) <= kMaxScenarioBytes;
-    if (!ok) why = S_ISREG(st.st_mode) ? tooLarge() : notRegular(st.st_mode);
+    if (!ok) why = S_ISREG(st.st_mode) ? tooLargeWhy() : notRegular(st.st_mode);
     out.clear();
     if (ok) out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
@@ -73,7 +73,7 @@ ScenarioFile::Read readBounded(int dir, const std::string& name, std::string& ou
         }
         out.append(buf, static_cast<size_t>(n));
         if (out.size() > kMaxScenarioBytes) {  // it grew while read
-            why = tooLarge();
+            why = tooLargeWhy();
             ok = false;
         }
     }

@@ -219,7 +219,7 @@ Json& docOf(FibRequest& f, const Device& d) {
     return d.disk >= 0 ? a["disks"][static_cast<size_t>(d.disk)] : a["scsi_devices"][d.other];
 }
 
-void startJob(FibRequest& f, const Device& d, const char* job) {
+void startDeviceJob(FibRequest& f, const Device& d, const char* job) {
     f.req.changed = true;
     Json& a = f.req.sc.adapterDoc(f.req.adapter);
     uint32_t id = 1;
@@ -288,7 +288,7 @@ uint32_t serve(FibRequest& f, uint32_t sub, uint32_t object, uint8_t* p) {
             if (p[0] == 0x1C) storeSmartPage(docOf(f, *d), p);
             return kStatusOk;
         case kDeviceJob:
-            startJob(f, *d, rd32(p) == 6 ? "device_zero" : "device_verify");
+            startDeviceJob(f, *d, rd32(p) == 6 ? "device_zero" : "device_verify");
             return kStatusOk;
         case kDefectCounts: {
             const Json none = Json::object();

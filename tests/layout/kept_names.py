@@ -1,7 +1,10 @@
-"""The functions the files of a target keep to themselves, read from the
-compiler's view of its sources compiled as one file (clang's syntax tree,
-or an object g++ compiled with every function kept), and the sources that
-own each file: a source owns what it defines and what the headers of the
+"""The functions the files of a target keep to themselves and the other
+functions they declare at namespace scope, read from the compiler's view of
+its sources compiled as one file (clang's syntax tree, or an object g++
+compiled with every function kept, which holds what the files define, not
+what they only declare, nor the instances of a function template, save
+those of one kept to a file that the file uses), and the sources that own
+each file: a source owns what it defines and what the headers of the
 project it includes define."""
 import os
 import re
@@ -35,36 +38,48 @@ def function_name(symbol):
     return re.sub(r"operator#(\d+)", lambda m: "operator" + operators[int(m.group(1))], name)
 
 
+def in_function(symbol):
+    """Whether a symbol is a lambda's or a local class's, which the function
+    around it stands for."""
+    return re.search(r"\)( const| volatile| ?&&?)*::|\{lambda|\{unnamed", symbol) is not None
+
+
 def own_name(symbol):
-    """Whether a local function is one its source names itself: a function
-    or a member of a class that the source keeps to itself, not a library
-    template instantiated for the source's types (local for them) nor a
-    lambda or local class inside a function (the function stands for it)."""
+    """Whether a local function is one its source names itself: a function,
+    a function template's instance or a member of a class that the source
+    keeps to itself, not a library template instantiated for the source's
+    types (local for them, which its name shows) nor a lambda or local class
+    inside a function. A template's instance whose name holds nothing kept
+    is local for its template alone: a static one."""
     plain = re.sub(r"( \[clone [^\]]*\])+$", "", symbol.replace("(anonymous namespace)", "@"))
-    if re.search(r"\)( const| volatile| ?&&?)*::|\{lambda|\{unnamed", plain):
+    if in_function(plain):
         return False
     head = plain.split("(")[0]
-    return "<" not in head or "@" in strip_groups(head, "<", ">")
+    return "<" not in head or "@" in strip_groups(head, "<", ">") or "@" not in plain
 
 
 def kept_functions(nm, obj, source_dir):
-    """{function name: {file}} of the functions an object holds that a file
-    of the project (below source_dir) keeps to itself: local symbols, with
-    the file their line tables name."""
+    """({function name: {file}} of the functions an object holds that a file
+    of the project (below source_dir) keeps to itself, {function name:
+    {file}} of the others it holds): local symbols, and global and weak ones,
+    with the file their line tables name."""
     out = subprocess.run([nm, "-C", "-l", "--defined-only", obj],
                          capture_output=True, text=True, errors="replace")
     if out.returncode != 0:
         sys.exit("unity_names: %s failed:\n%s" % (nm, out.stderr))
     root = os.path.realpath(source_dir) + os.sep
-    kept = {}
+    kept, declared = {}, {}
     for line in out.stdout.splitlines():
-        m = re.match(r"^[0-9a-fA-F]+ t (.*)\t(.+):\d+$", line)
-        if not m or GENERATED.match(m.group(1)) or not own_name(m.group(1)):
+        m = re.match(r"^[0-9a-fA-F]+ ([tTW]) (.*)\t(.+):\d+$", line)
+        if not m or GENERATED.match(m.group(2)):
             continue
-        path = os.path.realpath(m.group(2))
+        if not (own_name(m.group(2)) if m.group(1) == "t" else not in_function(m.group(2))):
+            continue
+        path = os.path.realpath(m.group(3))
         if path.startswith(root):
-            kept.setdefault(function_name(m.group(1)), set()).add(path)
-    return kept
+            found = kept if m.group(1) == "t" else declared
+            found.setdefault(function_name(m.group(2)), set()).add(path)
+    return kept, declared
 
 
 # A location that names its file (in a node's range or after it); the next
@@ -79,16 +94,34 @@ AST_UNNAMED = re.compile(rb"> \S+\s*$")
 AST_SCOPES = (b"LinkageSpecDecl", b"ExportDecl", b"FunctionTemplateDecl")
 
 
+# The function (or function template) a using-declaration names.
+AST_USED_FUNCTION = re.compile(rb" (?:Function|FunctionTemplate) 0x[0-9a-fA-F]+ '([^']+)'")
+
+
 def ast_functions(lines, source_dir):
-    """{function name: {file}} of the functions that a file of the project
-    keeps to itself, read from the lines (bytes) of clang's dump of the
-    syntax tree (-ast-dump): each function at namespace scope, a function
-    template's too, that is static or stands in an unnamed namespace, used
-    or not, inline or not."""
+    """({function name: {file}} of the functions that a file of the project
+    keeps to itself, {function name: {file}} of the others it declares),
+    read from the lines (bytes) of clang's dump of the syntax tree
+    (-ast-dump): each function at namespace scope, a function template's
+    too, used or not, inline or not, kept if it is static or stands in an
+    unnamed namespace. A member of a namespace defined outside it counts
+    where it is declared; a function that a using-declaration names at
+    namespace scope is declared there too, where the using-declaration
+    stands."""
     root = os.path.realpath(source_dir) + os.sep
     real = {}
-    kept = {}
+    kept, declared = {}, {}
     here = b""
+
+    def project_file(here):
+        """The real path of the file a node stands in, or "" if it stands
+        outside the project."""
+        if here not in real:
+            path = here.decode(errors="replace")
+            path = os.path.realpath(path) if path.startswith("/") else ""
+            real[here] = path if path.startswith(root) else ""
+        return real[here]
+
     # The scopes around the node read, one a level from the whole file
     # down: whether each stands in an unnamed namespace, and the names of
     # the named namespaces it stands in.
@@ -117,15 +150,20 @@ def ast_functions(lines, source_dir):
                 scopes.append((unnamed, prefix + name.decode(errors="replace") + "::"))
         elif kind in AST_SCOPES:
             scopes.append(scopes[-1])
-        elif kind == b"FunctionDecl" and (
-                unnamed or b"static" in line[line.rfind(b"'") + 1:].split()):
-            if here not in real:
-                path = here.decode(errors="replace")
-                real[here] = os.path.realpath(path) if path.startswith("/") else ""
-            if real[here].startswith(root):
+        elif kind == b"UsingShadowDecl":
+            # What a using-declaration names, declared where it stands.
+            m = AST_USED_FUNCTION.search(line)
+            if m and project_file(here):
+                name = prefix + m.group(1).decode(errors="replace")
+                declared.setdefault(name, set()).add(project_file(here))
+        elif kind == b"FunctionDecl":
+            local = unnamed or b"static" in line[line.rfind(b"'") + 1:].split()
+            if not local and b" parent " in head:
+                continue
+            if project_file(here):
                 name = prefix + head.split()[-1].decode(errors="replace")
-                kept.setdefault(name, set()).add(real[here])
-    return kept
+                (kept if local else declared).setdefault(name, set()).add(project_file(here))
+    return kept, declared
 
 
 ANY_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"\n]+)[>"]', re.M)
@@ -176,14 +214,23 @@ def owners(files, sources, includes):
     return {f: {s for s, seen in reach.items() if f in seen} or {f} for f in files}
 
 
-def clashes(kept, sources, includes):
-    """{name: {file: {source}}} of the names kept in files that not the same
-    sources own: in a batch, one of those sources sees a function of that
-    name it did not define or include."""
-    files = set().union(*kept.values()) if kept else set()
+def clashes(kept, declared, sources, includes):
+    """{name: ({file: {source}} where it is kept, {file: {source}} where
+    another function of that name is declared)} of the names kept in files
+    that not the same sources own, or kept by other sources than those that
+    declare another function of that name at the same scope: in a batch, one
+    of those sources sees a function of that name it did not define or
+    include. The declarations of one name count as one, wherever each stands
+    (a header declares a function, a source defines it)."""
+    rivals = {name: declared[name] for name in kept if name in declared}
+    files = set().union(*kept.values(), *rivals.values())
     owned = owners(files, sources, includes)
     found = {}
     for name, where in kept.items():
-        if len({frozenset(owned[f]) for f in where}) > 1:
-            found[name] = {f: owned[f] for f in where}
+        others = rivals.get(name, set())
+        groups = {frozenset(owned[f]) for f in where}
+        if others:
+            groups.add(frozenset().union(*(owned[f] for f in others)))
+        if len(groups) > 1:
+            found[name] = ({f: owned[f] for f in where}, {f: owned[f] for f in others})
     return found

@@ -17,9 +17,19 @@ the batches:
   object unoptimised, without inlining and with every function kept, and
   `nm -l` reads each function's file from the line tables. One name kept in
   two places fails, whatever its signature, since an overload compiles as
-  one file and a call may then find the other one. A function kept in a
-  header counts for the sources that include it: the same header included
-  by two sources is one function;
+  one file and a call may then find the other one; so does a name kept by
+  a source that another declares or defines at the same namespace scope,
+  or names there with a using-declaration (`using other::name;`), which
+  declares that name where it stands. With g++ the object holds less than
+  clang's tree, which CI reads: no function that is only declared, not
+  defined, in the file; of the function templates, no instance of one
+  that is not kept to a file (the library's templates are not compiled),
+  and of one kept only the instances its file uses; and no
+  using-declaration, so each file's text is read for those that stand
+  outside every function and class, of a function or of anything else
+  (the text does not tell which), whatever the conditions around them.
+  A function kept or declared in a header counts for the sources that
+  include it: the same header included by two sources is one function;
 - a `using namespace` outside a function in a batched source is listed, as
   it reaches into the sources after it in the batch.
 
@@ -139,14 +149,18 @@ def names_command(entry, whole, obj, compiler_id):
 # A comment, a literal or a number (whose digit separators are no quotes).
 NOT_CODE = re.compile(r'R"([^(\s]*)\((?:.|\n)*?\)\1"|//[^\n]*|/\*(?:.|\n)*?\*/|'
                       r'"(?:\\.|[^"\\\n])*"|\b\d[\w\']*|\'(?:\\.|[^\'\\\n])*\'')
-SCOPES = re.compile(r'(?P<ns>\bnamespace\b[\w\s:]*\{)|(?P<ext>\bextern\s*""\s*\{)|'
-                    r'(?P<using>\busing\s+namespace\s+(?P<name>[\w:]+)\s*;)|(?P<open>\{)|'
-                    r'(?P<close>\})')
+SCOPES = re.compile(r'(?P<ns>\bnamespace\b(?P<space>[\w\s:]*)\{)|(?P<ext>\bextern\s*""\s*\{)|'
+                    r'(?P<using>\busing\s+namespace\s+(?P<name>[\w:]+)\s*;)|'
+                    r'(?P<decl>\busing\s+(?!namespace\b|enum\b|typename\b)'
+                    r'(?P<names>[\w:\s,]*::\s*\w+)\s*;)|(?P<open>\{)|(?P<close>\})')
 
 
-def namespace_usings(path):
-    """[(line, namespace)] of the using-directives of a source that stand
-    outside every function and class."""
+def file_scope_usings(path):
+    """([(line, namespace)] of the using-directives of a file that stand
+    outside every function and class, {name: line} of the names its
+    using-declarations there bring in, each with the namespace it stands in
+    (a::f for a using-declaration of g::f in namespace a), of a function or
+    not: the text does not tell which. Conditions are not read."""
     with open(path, errors="replace") as f:
         text = f.read()
     def blank(m):
@@ -156,25 +170,35 @@ def namespace_usings(path):
         return "" if keep[0].isdigit() or keep[0] == "'" else "\n" * keep.count("\n")
     text = NOT_CODE.sub(blank, text)
     text = re.sub(r"(?m)^[ \t]*#.*$", "", text)
-    found, scopes = [], []
+    directives, names = [], {}
+    # Each scope open: None for a function's, a class's or an initialiser's,
+    # else the names of the named namespaces it stands in.
+    scopes = [""]
     for m in SCOPES.finditer(text):
         if m.group("ns") or m.group("ext"):
-            scopes.append(True)
+            space = "".join((m.group("space") or "").split())
+            inner = scopes[-1] if scopes[-1] is None or not space else scopes[-1] + space + "::"
+            scopes.append(inner)
         elif m.group("open"):
-            scopes.append(False)
+            scopes.append(None)
         elif m.group("close"):
-            if scopes:
+            if len(scopes) > 1:
                 scopes.pop()
-        elif all(scopes):
-            found.append((text.count("\n", 0, m.start()) + 1, m.group("name")))
-    return found
+        elif scopes[-1] is None:
+            continue
+        elif m.group("using"):
+            directives.append((text.count("\n", 0, m.start()) + 1, m.group("name")))
+        else:
+            for used in m.group("names").split(","):
+                name = scopes[-1] + "".join(used.split()).split("::")[-1]
+                names.setdefault(name, text.count("\n", 0, m.start()) + 1)
+    return directives, names
 
 
 def check(entries, target, scratch, nm, source_dir, compiler_id):
     """The compiler's status and messages for the target's sources as one
-    file, {name: {file: {source}}} of the functions kept under one name by
-    files that not the same sources own, and the using-directives that reach
-    out of a source."""
+    file, the clashes of the names kept by its files (see clashes), and the
+    using-directives that reach out of a source."""
     mine = target_entries(entries, target)
     sources = sources_of(mine)
     if not sources:
@@ -189,18 +213,25 @@ def check(entries, target, scratch, nm, source_dir, compiler_id):
         r = subprocess.Popen(command, cwd=mine[0]["directory"], env=env,
                              stdout=subprocess.PIPE, stderr=err)
         if "Clang" in compiler_id:
-            kept = ast_functions(r.stdout, source_dir)
+            kept, declared = ast_functions(r.stdout, source_dir)
         else:
             r.stdout.read()
         r.stdout.close()
         rc = r.wait()
         err.seek(0)
         messages = err.read().decode(errors="replace")
+    includes = Includes(dirs, source_dir)
+    scans = {s: file_scope_usings(s) for s in sources}
     if "Clang" not in compiler_id:
-        kept = kept_functions(nm, obj, source_dir) if os.path.exists(obj) else {}
-    found = clashes(kept, sources, Includes(dirs, source_dir))
-    usings = [(source, line, name) for source in sources
-              for line, name in namespace_usings(source)]
+        kept, declared = kept_functions(nm, obj, source_dir) if os.path.exists(obj) else ({}, {})
+        # The object holds no using-declaration: the text of each file is
+        # read, the sources' and the headers of the project they include.
+        scanned = {os.path.realpath(s): scan for s, scan in scans.items()}
+        for path in set(scanned).union(*(includes.of(s) for s in sources)):
+            for name in (scanned.get(path) or file_scope_usings(path))[1]:
+                declared.setdefault(name, set()).add(path)
+    found = clashes(kept, declared, sources, includes)
+    usings = [(source, line, name) for source in sources for line, name in scans[source][0]]
     return rc, messages, found, usings
 
 
@@ -235,10 +266,16 @@ def main():
             # Warnings do not stop the compile here, as the object is read;
             # the target's own build takes each for an error.
             failed = rc != 0 or re.search(r": warning: ", err)
-            for name, where in sorted(clashes.items()):
-                print("%s: '%s' is kept by %d of its sources, each to itself: as one file one "
-                      "finds the other's (rename one of them): %s"
-                      % (target, name, len(set().union(*where.values())), places(where)))
+            for name, (where, others) in sorted(clashes.items()):
+                if others:
+                    print("%s: '%s' is kept by %s to itself, and another function of that name "
+                          "is declared or defined by %s: as one file a call of one may find the "
+                          "other (rename the one kept)"
+                          % (target, name, places(where), places(others)))
+                else:
+                    print("%s: '%s' is kept by %d of its sources, each to itself: as one file "
+                          "one finds the other's (rename one of them): %s"
+                          % (target, name, len(set().union(*where.values())), places(where)))
             for source, line, name in usings:
                 print("%s:%d: using namespace %s outside a function reaches the sources after "
                       "it in a batch" % (source, line, name))
