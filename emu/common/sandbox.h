@@ -173,7 +173,7 @@ class ScenarioFile {
     At at(const char* leaf) const;
     static Stamp stampOf(const At& file);
     // Remembers the file at its path as read or written here, with `text`.
-    void markSeen(const std::string& text);
+    void markSeen(uint64_t gen, const Stamp& stamp, const std::string& text);
     // Whether the file an exchange brought out at `tmp` is the one last read
     // or written here: the exchange moved its change time, so its bytes are
     // looked at instead.

@@ -348,8 +348,12 @@ bool ScenarioFile::changedSinceSeen() {
 ScenarioFile::Read ScenarioFile::read(std::string& text, std::string& why) {
     if (locked_) removeStaleTemporaries();
     const At file = at("scenario.json");
+    // Stamped before it is read: an edit made while it is read leaves the
+    // stamp behind the text, so the next request reads the file again.
+    const uint64_t gen = readGeneration();
+    const Stamp stamp = stampOf(file);
     Read r = readBounded(file.dir, file.name, text, why);
-    markSeen(text);
+    markSeen(gen, stamp, text);
     had_ = had_ || r == Read::Ok;
     return r;
 }
@@ -477,9 +481,9 @@ std::string ScenarioFile::staleness() {
     return {};
 }
 
-void ScenarioFile::markSeen(const std::string& text) {
-    seenGen_ = readGeneration();
-    seenStamp_ = stampOf(at("scenario.json"));
+void ScenarioFile::markSeen(uint64_t gen, const Stamp& stamp, const std::string& text) {
+    seenGen_ = gen;
+    seenStamp_ = stamp;
     seenDigest_ = digestOf(text);
 }
 
