@@ -137,7 +137,6 @@ class ScenarioFile {
     // where; when the text written stays the scenario all the same, the
     // write-back is done (true) and `why` says so.
     bool write(const std::string& text, std::string& why);
-    void markSeen();
     // Whether the sandbox had a scenario: this process read or wrote one
     // there, or the lock counts a write-back. Only a sandbox that never had
     // one is given the default machine when the file is missing.
@@ -151,11 +150,15 @@ class ScenarioFile {
   private:
     // The file as a write-back finds it: the same one, its text unchanged,
     // and its owner and mode, which a write-back gives the file it writes.
+    // Its change time moves with any change of the file or its inode, also
+    // a text rewritten in place to the same size with its time of writing
+    // set back; a rename moves it too.
     struct Stamp {
         dev_t dev = 0;
         ino_t ino = 0;
         off_t size = -1;
         int64_t mtimeNs = 0;
+        int64_t ctimeNs = 0;
         uid_t uid = 0;
         gid_t gid = 0;
         mode_t mode = 0;
@@ -169,6 +172,12 @@ class ScenarioFile {
     };
     At at(const char* leaf) const;
     static Stamp stampOf(const At& file);
+    // Remembers the file at its path as read or written here, with `text`.
+    void markSeen(uint64_t gen, const Stamp& stamp, const std::string& text);
+    // Whether the file an exchange brought out at `tmp` is the one last read
+    // or written here: the exchange moved its change time, so its bytes are
+    // looked at instead.
+    bool broughtOutIsSeen(const std::string& tmp) const;
     bool openDirectory(const std::function<void(const std::string&)>& warn);
     bool openLock(const std::function<void(const std::string&)>& warn);
     bool heldLockIsAtItsPath() const;
@@ -195,6 +204,7 @@ class ScenarioFile {
     bool had_ = false;
     uint64_t seenGen_ = 0;
     Stamp seenStamp_;
+    size_t seenDigest_ = 0;  // of the text last read or written
 };
 
 // Skips of faults spent and not yet written back. A request a fault only lets

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "emu/common/sandbox.h"
 #include "emu/common/write_back_seam.h"
@@ -35,6 +37,15 @@ std::string openProblem(int dir, const std::string& name, int err) {
 
 std::string tooLargeWhy() {
     return "larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB";
+}
+
+int64_t nanoseconds(const struct ::timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// What a scenario's text is known by between its reading and a write-back.
+size_t digestOf(const std::string& text) {
+    return std::hash<std::string_view>{}(text);
 }
 
 const char kChanged[] = "it changed since it was read and is not written over";
@@ -337,8 +348,12 @@ bool ScenarioFile::changedSinceSeen() {
 ScenarioFile::Read ScenarioFile::read(std::string& text, std::string& why) {
     if (locked_) removeStaleTemporaries();
     const At file = at("scenario.json");
+    // Stamped before it is read: an edit made while it is read leaves the
+    // stamp behind the text, so the next request reads the file again.
+    const uint64_t gen = readGeneration();
+    const Stamp stamp = stampOf(file);
     Read r = readBounded(file.dir, file.name, text, why);
-    markSeen();
+    markSeen(gen, stamp, text);
     had_ = had_ || r == Read::Ok;
     return r;
 }
@@ -380,6 +395,7 @@ bool ScenarioFile::write(const std::string& text, std::string& why) {
     }
     bumpGeneration();
     seenStamp_ = stampOf(file);
+    seenDigest_ = digestOf(text);
     had_ = true;
     return true;
 }
@@ -429,7 +445,7 @@ bool ScenarioFile::afterExchange(const std::string& tmp, const Own& own, bool ha
         why = kMoved;
         return false;
     }
-    if (!moved && stampOf({file.dir, tmp}) == seenStamp_) {
+    if (!moved && broughtOutIsSeen(tmp)) {
         ::unlinkat(file.dir, tmp.c_str(), 0);
         return true;
     }
@@ -465,9 +481,19 @@ std::string ScenarioFile::staleness() {
     return {};
 }
 
-void ScenarioFile::markSeen() {
-    seenGen_ = readGeneration();
-    seenStamp_ = stampOf(at("scenario.json"));
+void ScenarioFile::markSeen(uint64_t gen, const Stamp& stamp, const std::string& text) {
+    seenGen_ = gen;
+    seenStamp_ = stamp;
+    seenDigest_ = digestOf(text);
+}
+
+bool ScenarioFile::broughtOutIsSeen(const std::string& tmp) const {
+    const int dir = at("scenario.json").dir;
+    Stamp out = stampOf({dir, tmp});
+    out.ctimeNs = seenStamp_.ctimeNs;
+    std::string text, why;
+    return out == seenStamp_ && readBounded(dir, tmp, text, why) == Read::Ok &&
+           digestOf(text) == seenDigest_;
 }
 
 // Every write-back happens under the lock: one we hold it for is finished or
@@ -519,9 +545,8 @@ void ScenarioFile::removeStaleTemporaries() {
 ScenarioFile::Stamp ScenarioFile::stampOf(const At& file) {
     struct ::stat st {};
     if (::fstatat(file.dir, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
-    const int64_t mtimeNs =
-        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return {st.st_dev, st.st_ino, st.st_size, mtimeNs, st.st_uid, st.st_gid, st.st_mode};
+    return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
+            st.st_uid, st.st_gid, st.st_mode};
 }
 
 uint64_t ScenarioFile::readGeneration() {

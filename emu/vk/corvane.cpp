@@ -54,26 +54,27 @@ void compatInfo(CorvaneCall& call) {
 
 // 0x106: take the management lock; data {u32 timeout ms, 8 zero bytes}.
 void lockDriver(CorvaneCall& call) {
-    call.sideEffect = true;
     if (call.length != kLockRecordSize) return call.firmwareError(kErrSizeMismatch);
     if (call.ctl.lock.heldAt(call.nowMs)) return call.driverStatus(kDrvAlreadyLocked);
     call.sc.setLock(call.ctl, DriverLock{true, getU32(call.data()), call.nowMs});
     call.changed = true;
+    call.driverLock = true;
 }
 
 // 0x107: release it.
 void unlockDriver(CorvaneCall& call) {
-    call.sideEffect = true;
     if (call.length != kLockRecordSize) return call.firmwareError(kErrSizeMismatch);
     if (!call.ctl.lock.heldAt(call.nowMs)) {
-        if (call.ctl.lock.held) {  // expired: forget it
+        if (call.ctl.lock.held) {  // expired: forget it, answered alike either way
             call.sc.setLock(call.ctl, DriverLock{});
             call.changed = true;
+            call.sideEffect = true;
         }
         return call.driverStatus(kDrvNotLocked);
     }
     call.sc.setLock(call.ctl, DriverLock{});
     call.changed = true;
+    call.driverLock = true;
 }
 
 // 0x108: hand the firmware command at region offset 128 to its opcode.

@@ -32,6 +32,10 @@ struct Call {
     // cannot be saved it is kept, and the request is answered as usual. A
     // change the host asked for is saved before the answer, or refused.
     bool sideEffect = false;
+    // The driver's lock taken or given up. Every program goes by it, so it
+    // is saved before the answer; one that cannot be is refused in the
+    // driver's own words.
+    bool driverLock = false;
 };
 
 // Corvane buffer: 24-byte driver header at 0, 1024-byte command region at 512

@@ -123,7 +123,9 @@ class Emulator {
     // A change the host asked for is saved before the request is answered:
     // false when it could not be, with the machine read again from its file
     // (what is saved); every reference into the machine is stale then.
-    bool saveChange();
+    // `driverLock`: the change took or gave up the driver's lock, which then
+    // goes back to what the file holds too, and a warning is printed once.
+    bool saveChange(bool driverLock = false);
     // The machine read again from its file, or, while the file cannot be
     // used, as it was last read or written.
     void reloadSaved();
@@ -145,6 +147,7 @@ class Emulator {
     std::string saved_;                  // the text last read from the file or written to it
     std::unique_ptr<Scenario> pending_;  // the machine a request rebuilt, installed after it
     bool asked_ = false;                 // the request's handler made a change the host asked for
+    bool driverLock_ = false;            // that change took or gave up the driver's lock
     // In memory: no lock, no re-read, no write-back. kept_[0] is the machine
     // as it was last loaded, which restoreLoaded() puts back; keep() adds the
     // others. A machine in use that nothing changed is parked, not copied,

@@ -17,6 +17,8 @@ namespace vkemu {
 
 namespace {
 
+// The driver's control code that takes its lock (0x107 gives it up).
+constexpr unsigned long kLockCode = 0x106;
 // Longest data part of an ioctl buffer the driver accepts.
 constexpr uint32_t kMaxData = 1u << 20;
 constexpr size_t kRecentRequests = 64;
@@ -115,6 +117,7 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
     const std::string what = trace_ ? describe(tarsis, request, rv, buf) : std::string();
     const int host = c.host;
     asked_ = false;
+    driverLock_ = false;
     int rc;
     if (auto f = fault(c, Stage::Ioctl, rv)) {
         errno = f->err;
@@ -134,11 +137,19 @@ int Emulator::ioctl(Controller& target, unsigned long request, void* arg) {
         dirty_ = true;
     }
     // A controller that cannot write its configuration fails the request:
-    // nothing is answered done that the next look would not find.
-    if (asked_ && !saveChange()) {
+    // nothing is answered done that the next look would not find. The
+    // driver does not take a lock it cannot keep for every program: it
+    // answers as while another holds it, which the library tries again. Nor
+    // does it give one up: it is busy, which the transport tries again.
+    if (asked_ && !saveChange(driverLock_)) {
         if (tarsis) {
             buf[TarsisCall::kPacket + 4] = static_cast<uint8_t>(kTarsisDcbWrite);
             buf[TarsisCall::kPacket + 5] = static_cast<uint8_t>(kTarsisDcbWrite >> 8);
+        } else if (driverLock_ && request == kLockCode) {
+            putU32(buf + 4, kDrvAlreadyLocked);
+        } else if (driverLock_) {
+            errno = EBUSY;
+            rc = -1;
         } else {
             putCorvaneError(buf, kErrNotWritten, corvaneErrorText(kErrNotWritten));
         }
@@ -205,6 +216,7 @@ int Emulator::corvaneIoctl(Controller& c, unsigned long request, uint8_t* buf, u
     if (call.changed) dirty_ = true;
     if (call.replacement) pending_ = std::move(call.replacement);
     asked_ = (call.changed || pending_) && !call.sideEffect;
+    driverLock_ = asked_ && call.driverLock;
     return 0;
 }
 

@@ -193,14 +193,15 @@ void Emulator::reloadSaved() {
     }
 }
 
-bool Emulator::saveChange() {
-    if (inMemory_ || !dirty_ || persist(true, true)) return true;
+bool Emulator::saveChange(bool driverLock) {
+    if (inMemory_ || !dirty_ || persist(true, !driverLock)) return true;
     // The driver's locks are the driver's, not the configuration's: a
-    // session that holds one keeps it. So does the kernel its device nodes
-    // and SCSI devices, which a fresh sandbox may not have written yet.
+    // session that holds one keeps it, unless taking or giving it up was
+    // the change refused. So does the kernel its device nodes and SCSI
+    // devices, which a fresh sandbox may not have written yet.
     std::vector<std::pair<int, DriverLock>> locks;
     for (const Controller& c : sc_->controllers)
-        if (c.lock.held) locks.emplace_back(c.host, c.lock);
+        if (c.lock.held && !driverLock) locks.emplace_back(c.host, c.lock);
     auto nodes = std::move(sc_->nodes);
     auto scsiDevices = std::move(sc_->host.scsiDevices);
     reloadSaved();

@@ -370,6 +370,51 @@ TEST_F(ScenarioFile, OwnerOrModeChangedAtTheExchangeIsAnsweredAsAChangedScenario
     }
 }
 
+// The scenario rewritten in place by another hand, to the same size and with
+// its time of writing set back: between two requests, the next one reads it
+// and builds on it; at the exchange of a write-back, the change is refused
+// as one to a scenario changed since it was read, and the file keeps it.
+TEST_F(ScenarioFile, AnEditThatKeepsSizeAndTimeIsReadAndKept) {
+    // The other hand's edit: the count from 1 to 8, in place.
+    const auto editInPlace = [](const std::string& path) {
+        std::string text = scenarioforms::readText(path);
+        const size_t at = text.find("\"notes\": 1");
+        ASSERT_NE(at, std::string::npos) << text;
+        text[at + 9] = '8';
+        scenarioforms::rewriteKeepingSizeAndTime(path, text);
+    };
+    for (const bool atTheExchange : {false, true}) {
+        SCOPED_TRACE(atTheExchange ? "at the exchange" : "between requests");
+        const std::string dir = inSandbox("/" + std::to_string(atTheExchange));
+        const std::string path = dir + "/scenario.json";
+        ASSERT_TRUE(emucommon::mkdirs(dir, 0700));
+        resetForTest(dir);
+        ASSERT_EQ(call(), 0);
+        ::testing::internal::CaptureStderr();
+        int answer;
+        if (atTheExchange) {
+            emucommon::ScenarioFile::setBeforeRenameForTest([&] { editInPlace(path); });
+            answer = call();
+            emucommon::ScenarioFile::setBeforeRenameForTest({});
+        } else {
+            scenarioforms::passChangeTime(path);
+            editInPlace(path);
+            EXPECT_EQ(calls(), 8);
+            answer = call();
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const bool refused = atTheExchange;
+        EXPECT_EQ(answer, refused ? EIO : 0);
+        EXPECT_EQ(err, refused ? "ubo-emu: cannot write " + path +
+                                     ": it changed since it was read and is not written over\n"
+                               : "");
+        const int now = refused ? 8 : 9;
+        EXPECT_EQ(Json::parse(scenarioforms::readText(path))["ubo"]["adapters"][0]["notes"], now);
+        EXPECT_EQ(scenarioforms::leftBeside(dir), std::vector<std::string>{});
+        EXPECT_EQ(calls(), now);
+    }
+}
+
 // The scenario removed while a request runs: its change fails, nothing is
 // written in the file's place, and the file is reported removed.
 TEST_F(ScenarioFile, ChangeIsNotWrittenInPlaceOfAScenarioRemovedMeanwhile) {

@@ -2,8 +2,11 @@
 // regular file the emulators keep there, for the tests of both families.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,6 +98,47 @@ inline const Retouch kOwnerAndModeChanges[] = {
      [](const std::string& p) { EXPECT_EQ(::chown(p.c_str(), static_cast<uid_t>(-1), 4323), 0); },
      [](const struct ::stat& st) { return st.st_gid == 4323; }},
 };
+
+// Rewrites the file at `path` in place (the same file) with `text` of its
+// size and sets its times back to what they were: only its change time and
+// its bytes tell.
+inline void rewriteKeepingSizeAndTime(const std::string& path, const std::string& text) {
+    struct ::stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    ASSERT_EQ(static_cast<off_t>(text.size()), st.st_size);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(f.write(text.data(), static_cast<std::streamsize>(text.size())));
+    }
+    const struct ::timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Sets the time of writing of the file at `path` a second on, its text
+// left as it was.
+inline void moveTimeOfWriting(const std::string& path) {
+    struct ::stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    struct ::timespec times[2] = {st.st_atim, st.st_mtim};
+    ++times[1].tv_sec;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Returns once the clock file systems stamp changes with has passed the
+// change time of `path`, so that a change made now moves it, however
+// coarse that clock.
+inline void passChangeTime(const std::string& path) {
+    struct ::stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const auto ns = [](const struct ::timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    struct ::timespec now {};
+    do {
+        ::sched_yield();
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (ns(now) <= ns(st.st_ctim));
+}
 
 // The files a write-back left beside the scenario at `dir`.
 inline std::vector<std::string> leftBeside(const std::string& dir) {

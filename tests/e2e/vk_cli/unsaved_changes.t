@@ -50,13 +50,14 @@ Once the sandbox can be written again, the same command is done and kept.
   1
 
 A sandbox that could never be written still keeps its device nodes, which are
-the kernel's: the refusal is the firmware's, not a vanished controller.
+the kernel's: the refusal is the driver's, not a vanished controller. The
+driver takes no lock it cannot keep for every program: it answers as while
+another holds it, so a command that takes the lock sends nothing else.
 
   $ export VK_EMU_ROOT="$PWD/fresh"
   $ VK_EMU_SAVE_ERROR=EROFS vk_cli-emu /c0/u0 set cache=off 2>&1 | sed "s#$VK_EMU_ROOT#ROOT#"
   vk-emu: cannot write ROOT/scenario.json: Read-only file system
-  Setting Write Cache Policy on /c0/u0 to [off] ... vk-emu: cannot write ROOT/scenario.json: Read-only file system
-  Failed.
-   Unable to write configuration to all disks
+  Setting Write Cache Policy on /c0/u0 to [off] ... Failed.
+  (0x06:0x1002): Already locked
   
   

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "emu/common/sandbox.h"
+#include "tests/support/scenario_forms.h"
 #include "tests/vk_cli/support/emu_rig.h"
 #include "vk_cli/access/api/drive_info.h"
 #include "vk_cli/access/api/unit_info.h"
@@ -227,6 +229,47 @@ TEST(UnitRebuild, ReplacementsThatCannotServe) {
     EXPECT_EQ(-1, api_rebuild_unit(unit(0, 0), &member, 0));
     EXPECT_EQ(53, apiCode());
     EXPECT_EQ(0, EmuRig::sent(0x09));
+}
+
+// The scenario changed by another hand at the exchange of the driver lock's
+// write-back: the lock is not taken. Once, the library's next attempt takes
+// it on what the scenario then holds, and the change is made under it; every
+// time, the change is never sent.
+TEST(UnitPolicies, WriteCacheWhenTheLockCannotBeWrittenBack) {
+    for (const bool everyTime : {false, true}) {
+        SCOPED_TRACE(everyTime ? "every time" : "once");
+        EmuRig rig;
+        rig.load(kUnits);
+        const std::string path = rig.root.path() + "/scenario.json";
+        int acted = 0;
+        emucommon::ScenarioFile::setBeforeRenameForTest([&] {
+            if (everyTime || acted == 0) {
+                ++acted;
+                scenarioforms::moveTimeOfWriting(path);
+            }
+        });
+        ::testing::internal::CaptureStderr();
+        const int32_t rc = api_disable_unit_write_cache(unit(0, 0));
+        const std::string why = errText();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        emucommon::ScenarioFile::setBeforeRenameForTest({});
+        EXPECT_EQ(err, "vk-emu: cannot write " + path +
+                           ": it changed since it was read and is not written over\n");
+        EXPECT_EQ(acted, everyTime ? 10 : 1);
+        EXPECT_FALSE(vkemu::driverLockHeld(0));
+        EXPECT_FALSE(rig.doc()["controllers"][0].contains("lock"));
+        uint8_t on = 9;
+        ASSERT_EQ(0, api_get_unit_write_cache(unit(0, 0), &on));
+        if (everyTime) {
+            EXPECT_EQ(-1, rc);
+            EXPECT_EQ("(0x06:0x1002): Already locked", why);
+            EXPECT_EQ(0, EmuRig::sent(0x53));
+            EXPECT_EQ(1, on);
+        } else {
+            EXPECT_EQ(0, rc);
+            EXPECT_EQ(0, on);
+        }
+    }
 }
 
 TEST(UnitPolicies, WriteCacheUnderTheLockAndNewerFirmwareSettings) {
