@@ -150,6 +150,11 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"controllers": [{"host": 0, "family": 7, "enclosures": [
               {"protocol": "ses", "position": 0, "enclosure": true}]}]})",
          "controllers[0].enclosures[0].enclosure: expected an object, or false for none"},
+        // The host by the rule ubocli-emu reads it by: the clock it alone
+        // uses, and each uname text named by its own path.
+        {R"({"host": {"clock": "stopped"}})", "host.clock: expected running or held"},
+        {R"({"host": {"hostname": "01234567890123456789012345678901234567890123456789012345678901234"}})",
+         "host.hostname: at most 64 characters"},
         // A key given twice would lose one value at the next write-back.
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 1, "port": 2}]}]})",
          "controllers[0].drives[0].port: given twice"},

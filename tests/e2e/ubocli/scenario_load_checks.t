@@ -198,6 +198,28 @@ unit configuration detected."):
   controllers[0].units[0].ports: expected an array
   $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}], "units": [{"unit": 0, "type": "raid1", "ports": [0, null], "status": "degraded"}]}]}'; vk
 
+The host is one section that both programs read, by one rule: a field only
+one of them uses is checked by the other too (ubocli-emu took a list or
+null for the uname texts, vk_cli-emu anything for the clock), and a host
+name of 65 characters is named the same by both (vk_cli-emu said `host:
+uname texts hold at most 64 characters`):
+
+  $ ubo <<< '{"host": {"machine": ["x86_64"]}}'; vk
+  host.machine: expected a text
+  host.machine: expected a text
+  $ ubo <<< '{"host": {"kernel": null}}'; vk
+  host.kernel: expected a text
+  host.kernel: expected a text
+  $ ubo <<< '{"host": {"scsi_hosts": [{"host": 18446744073709551616}]}}'; vk
+  host.scsi_hosts[0].host: value 18446744073709551616 outside 0..1048576
+  host.scsi_hosts[0].host: value 18446744073709551616 outside 0..1048576
+  $ ubo <<< '{"host": {"clock": "stopped"}}'; vk
+  host.clock: expected running or held
+  host.clock: expected running or held
+  $ ubo <<< "{\"host\": {\"hostname\": \"$(printf '%065d' 0)\"}}"; vk
+  host.hostname: at most 64 characters
+  host.hostname: at most 64 characters
+
 A member container names a parent of the list, and a SCSI device is of a
 kind the device requests answer for: a parent of -1 left the stripe the
 mirror belonged to without members, and `container list` passed over it; a
