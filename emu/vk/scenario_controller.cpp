@@ -288,9 +288,9 @@ void compileIdentity(const Json& cj, const std::string& w, Controller& c) {
 }
 
 // What only a request reads of a controller (a configuration a drive
-// carries, the Tarsis event words) stays in the scenario as written, and the
-// request reads it there: null in it has no meaning either, save a member
-// slot of a `ports` list, so it is refused at the load.
+// carries) stays in the scenario as written, and the request reads it
+// there: null in it has no meaning either, save a member slot of a `ports`
+// list, so it is refused at the load.
 void refuseNulls(const Json& v, const std::string& where, bool slots = false) {
     if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
@@ -306,12 +306,25 @@ void refuseNulls(const Json& v, const std::string& where, bool slots = false) {
     }
 }
 
-// A field the requests read as they find it, given as null.
-void refuseNullField(const Json& obj, const char* key, const std::string& where,
-                     const char* expected) {
-    if (const Json* v = member(obj, key)) {
-        if (v->is_null()) fail(at(where, key), expected);
-        refuseNulls(*v, at(where, key));
+// A configuration a drive carries from elsewhere ("foreign"): a unit's
+// description, which an import makes a unit of.
+void checkForeign(const Json& drive, const std::string& dw) {
+    const Json* foreign = member(drive, "foreign");
+    if (foreign == nullptr) return;
+    if (!foreign->is_object()) fail(at(dw, "foreign"), "expected an object");
+    refuseNulls(*foreign, at(dw, "foreign"));
+}
+
+// The Tarsis event words ("aens"), each read whole by the request that
+// takes it from the queue: the event's code in the low byte, which is never
+// 0 (the word that tells the queue is empty), the unit or port in the high
+// one.
+void checkEventWords(const Json& cj, const std::string& w) {
+    const Json& words = arrayOrEmpty(cj, "aens", w);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string ww = at(at(w, "aens"), i);
+        if ((integer(words[i], ww, 0, 0xFFFF) & 0xFF) == 0)
+            fail(ww, "code 0 is no event: the queue would read empty there");
     }
 }
 
@@ -348,7 +361,7 @@ void compileDrives(const Json& cj, const std::string& w, int portLimit, Controll
         dr.firmware = fields::text(drives[k], "firmware", dw, "1.00");
         checkDriveFailure(drives[k], dw);
         if (c.gen == Generation::Tarsis) checkCarried(drives[k], dw);
-        refuseNullField(drives[k], "foreign", dw, "expected an object");
+        checkForeign(drives[k], dw);
         dr.capacity =
             static_cast<uint64_t>(integer(drives[k], "capacity", dw, 1953525168, 0, INT64_MAX));
         dr.status = statusField(drives[k], dw, kDriveStatus);
@@ -464,8 +477,9 @@ Controller compileController(const Json& cj, size_t index, const std::vector<Dri
     for (Drive& dr : c.drives)  // a drive sits on the phy of its port unless told otherwise
         if (dr.phy < 0 && static_cast<size_t>(dr.port) < c.phys.size()) dr.phy = dr.port;
     compileLock(cj, w, c);
-    refuseNullField(cj, "task_rate", w, "expected an integer");
-    refuseNullField(cj, "aens", w, "expected an array");
+    // Percent per second at which the tasks a command starts run.
+    integer(cj, "task_rate", w, 0, 0, 100);
+    checkEventWords(cj, w);
     const Json& faults = arrayOrEmpty(cj, "faults", w);
     for (size_t k = 0; k < faults.size(); ++k) compileFault(c, faults[k], at(at(w, "faults"), k));
     return c;

@@ -150,6 +150,22 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"controllers": [{"host": 0, "family": 7, "enclosures": [
               {"protocol": "ses", "position": 0, "enclosure": true}]}]})",
          "controllers[0].enclosures[0].enclosure: expected an object, or false for none"},
+        // What a request alone reads, held to its kind: a task rate given as
+        // a text ran the tasks at the default rate, a Tarsis event word of
+        // code 0 reads as the queue's end, and a foreign configuration that
+        // is no object was never imported.
+        {R"({"controllers": [{"host": 0, "family": 7, "task_rate": "xyz"}]})",
+         "controllers[0].task_rate: expected an integer"},
+        {R"({"controllers": [{"host": 0, "family": 7, "task_rate": 101}]})",
+         "controllers[0].task_rate: value 101 outside 0..100"},
+        {R"({"controllers": [{"host": 0, "family": 3, "aens": {"0": 773}}]})",
+         "controllers[0].aens: expected an array"},
+        {R"({"controllers": [{"host": 0, "family": 3, "aens": [773, 70000]}]})",
+         "controllers[0].aens[1]: value 70000 outside 0..65535"},
+        {R"({"controllers": [{"host": 0, "family": 3, "aens": [773, "0x0300"]}]})",
+         "controllers[0].aens[1]: code 0 is no event: the queue would read empty there"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0, "foreign": "raid1"}]}]})",
+         "controllers[0].drives[0].foreign: expected an object"},
         // The host by the rule ubocli-emu reads it by: the clock it alone
         // uses, and each uname text named by its own path.
         {R"({"host": {"clock": "stopped"}})", "host.clock: expected running or held"},

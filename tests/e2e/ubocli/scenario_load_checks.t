@@ -220,6 +220,19 @@ uname texts hold at most 64 characters`):
   host.hostname: at most 64 characters
   host.hostname: at most 64 characters
 
+What only a request of vk_cli-emu reads is held to its kind at the load: a
+controller's task rate (a text was taken, and the tasks ran at the default
+rate), a Tarsis controller's event words, and the configuration a drive
+carries from elsewhere (a number was taken, and the import found nothing):
+
+  $ for f in '3, "task_rate": "xyz"' '7, "task_rate": 101' '3, "aens": "xyz"' '3, "aens": [773, "soon"]' '3, "aens": [256]' '7, "drives": [{"port": 0, "foreign": 5}]'; do ubo <<< "{\"controllers\": [{\"host\": 0, \"family\": $f}]}"; vk; done
+  controllers[0].task_rate: expected an integer
+  controllers[0].task_rate: value 101 outside 0..100
+  controllers[0].aens: expected an array
+  controllers[0].aens[1]: expected an integer
+  controllers[0].aens[0]: code 0 is no event: the queue would read empty there
+  controllers[0].drives[0].foreign: expected an object
+
 A member container names a parent of the list, and a SCSI device is of a
 kind the device requests answer for: a parent of -1 left the stripe the
 mirror belonged to without members, and `container list` passed over it; a
