@@ -98,6 +98,7 @@ void encodeEvent(const Event& e, uint8_t* out) {
 }
 
 void appendEvent(Scenario& sc, Controller& c, Event e, const Json& extra) {
+    if (!c.events.empty() && c.events.back().sequence == UINT32_MAX) return;  // the ids' end
     e.sequence = c.events.empty() ? 1 : c.events.back().sequence + 1;
     Json j = eventJson(e);
     for (const auto& [k, v] : extra.items()) j[k] = v;
