@@ -166,6 +166,33 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
          "controllers[0].aens[1]: code 0 is no event: the queue would read empty there"},
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0, "foreign": "raid1"}]}]})",
          "controllers[0].drives[0].foreign: expected an object"},
+        // A foreign configuration is the description of the unit an import
+        // makes of it, held to a unit's rules: each of these loaded, and the
+        // import then failed with an error no controller gives, or found no
+        // drive on the port and said nothing.
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "xyz", "ports": [1, 2]}}, {"port": 2}]}]})",
+         "controllers[0].drives[1].foreign.type: expected raid0, raid1"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": "x"}}]}]})",
+         "controllers[0].drives[1].foreign.ports: expected an array"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": [1, 2], "status": "bogus"}},
+             {"port": 2}]}]})",
+         "controllers[0].drives[1].foreign.status: unknown status"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid5", "ports": [1, 2, 3], "stripe": "big"}},
+             {"port": 2}, {"port": 3}]}]})",
+         "controllers[0].drives[1].foreign.stripe: expected an integer"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": [1, 2], "name": 5}}, {"port": 2}]}]})",
+         "controllers[0].drives[1].foreign.name: expected a text"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": [1, 99]}}]}]})",
+         "controllers[0].drives[1].foreign.ports[1]: no port 99 on the controller"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid10"}}]}]})",
+         "controllers[0].drives[1].foreign.ports: expected at least two groups of 2 drives"},
         // The host by the rule ubocli-emu reads it by: the clock it alone
         // uses, and each uname text named by its own path.
         {R"({"host": {"clock": "stopped"}})", "host.clock: expected running or held"},

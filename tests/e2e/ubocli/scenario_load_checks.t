@@ -233,6 +233,18 @@ carries from elsewhere (a number was taken, and the import found nothing):
   controllers[0].aens[0]: code 0 is no event: the queue would read empty there
   controllers[0].drives[0].foreign: expected an object
 
+That configuration is the description of the unit an import makes of it,
+ports the drive's own unless given, and it is held to a unit's rules: an
+unknown type or a port the controller does not have, and the rescan then
+failed with an error of the emulator's own making, or imported nothing and
+said nothing:
+
+  $ for f in '{"type": "xyz"}' '{"type": "raid1", "ports": [0, 99]}' '{"type": "raid5", "stripe": "big"}' '{"ports": [0], "status": "bogus"}'; do ubo <<< "{\"controllers\": [{\"host\": 0, \"family\": 7, \"drives\": [{\"port\": 0, \"foreign\": $f}]}]}"; vk; done
+  controllers[0].drives[0].foreign.type: expected raid0, raid1, raid5, raid6, raid10, raid50, single, disk, spare, jbod or a type code
+  controllers[0].drives[0].foreign.ports[1]: no port 99 on the controller
+  controllers[0].drives[0].foreign.stripe: expected an integer
+  controllers[0].drives[0].foreign.status: unknown status
+
 A member container names a parent of the list, and a SCSI device is of a
 kind the device requests answer for: a parent of -1 left the stripe the
 mirror belonged to without members, and `container list` passed over it; a
