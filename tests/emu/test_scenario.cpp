@@ -193,6 +193,10 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
              {"port": 1, "foreign": {"type": "raid10"}}]}]})",
          "controllers[0].drives[1].foreign.ports: expected at least two groups of 2 drives"},
+        // The id after the last one a controller has is no id.
+        {R"({"controllers": [{"host": 0, "family": 7, "events": [
+             {"sequence": 4294967295, "code": 1}, {"code": 2}]}]})",
+         "controllers[0].events[1]: no sequence id is left after 4294967295"},
         // The host by the rule ubocli-emu reads it by: the clock it alone
         // uses, and each uname text named by its own path.
         {R"({"host": {"clock": "stopped"}})", "host.clock: expected running or held"},

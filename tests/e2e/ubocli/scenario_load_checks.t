@@ -237,13 +237,15 @@ That configuration is the description of the unit an import makes of it,
 ports the drive's own unless given, and it is held to a unit's rules: an
 unknown type or a port the controller does not have, and the rescan then
 failed with an error of the emulator's own making, or imported nothing and
-said nothing:
+said nothing. The id after a controller's last event id is none:
 
   $ for f in '{"type": "xyz"}' '{"type": "raid1", "ports": [0, 99]}' '{"type": "raid5", "stripe": "big"}' '{"ports": [0], "status": "bogus"}'; do ubo <<< "{\"controllers\": [{\"host\": 0, \"family\": 7, \"drives\": [{\"port\": 0, \"foreign\": $f}]}]}"; vk; done
   controllers[0].drives[0].foreign.type: expected raid0, raid1, raid5, raid6, raid10, raid50, single, disk, spare, jbod or a type code
   controllers[0].drives[0].foreign.ports[1]: no port 99 on the controller
   controllers[0].drives[0].foreign.stripe: expected an integer
   controllers[0].drives[0].foreign.status: unknown status
+  $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "events": [{"sequence": 4294967295, "code": 1}, {"code": 2}]}]}'; vk
+  controllers[0].events[1]: no sequence id is left after 4294967295
 
 A member container names a parent of the list, and a SCSI device is of a
 kind the device requests answer for: a parent of -1 left the stripe the
