@@ -9,6 +9,7 @@
 #include "emu/common/default_machines.h"
 #include "emu/common/faults.h"
 #include "emu/common/field_reads.h"
+#include "emu/common/host_section.h"
 #include "emu/common/scenario_json.h"
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/drovan.h"
@@ -100,15 +101,13 @@ Scenario Scenario::compile(Json doc) {
     // there.
     const NullIsNoValue nullIsNoValue;
     Scenario s;
-    const Json& h = objectOrEmpty(doc, "host", "scenario");
-    s.host_.hostname = emucommon::text(h, "hostname", "host", "ubohost");
-    if (s.host_.hostname.size() > 64) fail("host.hostname", "at most 64 characters");
-    s.host_.uid = static_cast<uint32_t>(integer(h, "uid", "host", 0, 0, 0xFFFFFFFE));
-    s.host_.utcOffset = static_cast<long>(integer(h, "utc_offset", "host", 0, -86400, 86400));
-    if (h.contains("time")) s.host_.fixedTime = integer(h, "time", "host", 0, 0, INT64_MAX / 2);
-    const std::string clock = emucommon::text(h, "clock", "host", "running");
-    if (clock != "running" && clock != "held") fail("host.clock", "expected running or held");
-    s.host_.clockHeld = clock == "held";
+    // The section both families read, by the rule they share.
+    HostSection host = readHostSection(doc, "ubohost");
+    s.host_.hostname = std::move(host.hostname);
+    s.host_.uid = host.uid;
+    s.host_.utcOffset = host.utcOffset;
+    s.host_.fixedTime = host.fixedTime;
+    s.host_.clockHeld = host.clockHeld;
 
     const Json& ubo = objectOrEmpty(doc, "ubo", "scenario");
     const Json& d = objectOrEmpty(ubo, "driver", "ubo");

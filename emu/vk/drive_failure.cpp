@@ -38,6 +38,8 @@ void queueFirmwareEvent(Json& ctl, uint16_t code, const char* severity,
                    ? s
                    : last + 1;
     }
+    // The ids end at 4294967295: no event is queued past it.
+    if (last >= UINT32_MAX) return;
     Json e = {{"sequence", last + 1},
               {"time", std::clamp<int64_t>(time, 0, UINT32_MAX)},
               {"code", code},

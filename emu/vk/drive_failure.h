@@ -32,7 +32,8 @@ enum : uint16_t {
 void checkDriveFailure(const Json& drive, const std::string& where);
 
 // Puts a firmware event at the end of the queue of a controller's document,
-// with the next sequence id. Severity by name ("error", "warning", "info").
+// with the next sequence id; none once the ids have reached their end,
+// 4294967295. Severity by name ("error", "warning", "info").
 void queueFirmwareEvent(Json& ctl, uint16_t code, const char* severity,
                         const std::string& parameter, int64_t time);
 

@@ -53,6 +53,8 @@ std::vector<Event> compileEvents(const Json& controller, const std::string& wher
         if (!ej.is_object()) fail(ew, "expected an object");
         Event e;
         int64_t next = out.empty() ? 1 : int64_t{out.back().sequence} + 1;
+        if (next > 0xFFFFFFFF && !member(ej, "sequence"))
+            fail(ew, "no sequence id is left after 4294967295");
         e.sequence = static_cast<uint32_t>(integer(ej, "sequence", ew, next, 1, 0xFFFFFFFF));
         if (!out.empty() && e.sequence <= out.back().sequence)
             fail(at(ew, "sequence"), "sequence ids must rise along the queue");
@@ -98,6 +100,7 @@ void encodeEvent(const Event& e, uint8_t* out) {
 }
 
 void appendEvent(Scenario& sc, Controller& c, Event e, const Json& extra) {
+    if (!c.events.empty() && c.events.back().sequence == UINT32_MAX) return;  // the ids' end
     e.sequence = c.events.empty() ? 1 : c.events.back().sequence + 1;
     Json j = eventJson(e);
     for (const auto& [k, v] : extra.items()) j[k] = v;

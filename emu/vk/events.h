@@ -42,7 +42,8 @@ std::vector<Event> compileEvents(const nlohmann::json& controller, const std::st
 void encodeEvent(const Event& e, uint8_t* out);
 
 // Puts an event at the end of the queue with the next sequence id, in the
-// model and in the document (with `extra` fields beside the event's own).
+// model and in the document (with `extra` fields beside the event's own);
+// none once the ids have reached their end, 4294967295.
 void appendEvent(Scenario& sc, Controller& c, Event e, const nlohmann::json& extra);
 
 void newestEvent(CorvaneCall& call);

@@ -1,9 +1,11 @@
 #include "emu/vk/os_scsi.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 
+#include "emu/common/host_section.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/vfs.h"
 
@@ -11,15 +13,11 @@ namespace vkemu {
 
 namespace {
 
-using namespace fields;
-
 bool parseName(const std::string& s, ScsiAddress& a) {
-    int used = 0;
-    if (std::sscanf(s.c_str(), "%d:%d:%d:%d%n", &a.host, &a.channel, &a.target, &a.lun, &used) !=
-            4 ||
-        static_cast<size_t>(used) != s.size())
-        return false;
-    return a.host >= 0 && a.channel >= 0 && a.target >= 0 && a.lun >= 0 && a.name() == s;
+    std::array<int, 4> n{};
+    if (!emucommon::scsiAddressText(s, n)) return false;
+    a = {n[0], n[1], n[2], n[3]};
+    return true;
 }
 
 // Whole-text parse of "n n n ..." with exactly `count` non-negative numbers.
@@ -86,23 +84,6 @@ int failWith(int e) {
 std::string ScsiAddress::name() const {
     return std::to_string(host) + ":" + std::to_string(channel) + ":" + std::to_string(target) +
            ":" + std::to_string(lun);
-}
-
-std::vector<ScsiAddress> compileScsiDevices(const Json& host, const std::string& where) {
-    std::vector<ScsiAddress> out;
-    const Json* list = member(host, "scsi_devices");
-    if (!list) return out;
-    std::string w = at(where, "scsi_devices");
-    if (!list->is_array()) fail(w, "expected an array of \"host:channel:target:lun\" texts");
-    for (size_t i = 0; i < list->size(); ++i) {
-        ScsiAddress a;
-        if (!(*list)[i].is_string() || !parseName((*list)[i].get<std::string>(), a))
-            fail(at(w, i), "expected \"host:channel:target:lun\"");
-        out.push_back(a);
-    }
-    std::sort(out.begin(), out.end());
-    if (std::adjacent_find(out.begin(), out.end()) != out.end()) fail(w, "a device twice");
-    return out;
 }
 
 std::string procScsiListing(const Scenario& sc) {

@@ -18,9 +18,6 @@ struct ScsiAddress {
     std::string name() const;  // "h:c:t:l"
 };
 
-// The host's "scsi_devices" (texts "h:c:t:l"), sorted.
-std::vector<ScsiAddress> compileScsiDevices(const nlohmann::json& host, const std::string& where);
-
 // /proc/scsi/scsi: "Attached devices:" and three lines per device.
 std::string procScsiListing(const Scenario& sc);
 // The names under /sys/bus/scsi/devices, and whether one is there.

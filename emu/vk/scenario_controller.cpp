@@ -288,9 +288,9 @@ void compileIdentity(const Json& cj, const std::string& w, Controller& c) {
 }
 
 // What only a request reads of a controller (a configuration a drive
-// carries, the Tarsis event words) stays in the scenario as written, and the
-// request reads it there: null in it has no meaning either, save a member
-// slot of a `ports` list, so it is refused at the load.
+// carries) stays in the scenario as written, and the request reads it
+// there: null in it has no meaning either, save a member slot of a `ports`
+// list, so it is refused at the load.
 void refuseNulls(const Json& v, const std::string& where, bool slots = false) {
     if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
@@ -306,12 +306,16 @@ void refuseNulls(const Json& v, const std::string& where, bool slots = false) {
     }
 }
 
-// A field the requests read as they find it, given as null.
-void refuseNullField(const Json& obj, const char* key, const std::string& where,
-                     const char* expected) {
-    if (const Json* v = member(obj, key)) {
-        if (v->is_null()) fail(at(where, key), expected);
-        refuseNulls(*v, at(where, key));
+// The Tarsis event words ("aens"), each read whole by the request that
+// takes it from the queue: the event's code in the low byte, which is never
+// 0 (the word that tells the queue is empty), the unit or port in the high
+// one.
+void checkEventWords(const Json& cj, const std::string& w) {
+    const Json& words = arrayOrEmpty(cj, "aens", w);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string ww = at(at(w, "aens"), i);
+        if ((integer(words[i], ww, 0, 0xFFFF) & 0xFF) == 0)
+            fail(ww, "code 0 is no event: the queue would read empty there");
     }
 }
 
@@ -348,7 +352,6 @@ void compileDrives(const Json& cj, const std::string& w, int portLimit, Controll
         dr.firmware = fields::text(drives[k], "firmware", dw, "1.00");
         checkDriveFailure(drives[k], dw);
         if (c.gen == Generation::Tarsis) checkCarried(drives[k], dw);
-        refuseNullField(drives[k], "foreign", dw, "expected an object");
         dr.capacity =
             static_cast<uint64_t>(integer(drives[k], "capacity", dw, 1953525168, 0, INT64_MAX));
         dr.status = statusField(drives[k], dw, kDriveStatus);
@@ -405,6 +408,38 @@ void compileUnits(const Json& cj, const std::string& w, int portLimit, Controlle
     }
 }
 
+// A configuration a drive carries from elsewhere ("foreign"): the
+// description of the unit an import makes of it as written, its ports the
+// drive's own unless given. It is read by the rules of a unit now, on a copy
+// of the controller, so that no import makes a unit the next load refuses;
+// whether its drives are there and free is for the import to find.
+void checkForeign(const Controller& c, const Json& drive, const std::string& dw) {
+    const Json* foreign = member(drive, "foreign");
+    if (foreign == nullptr) return;
+    const std::string fw = at(dw, "foreign");
+    if (!foreign->is_object()) fail(fw, "expected an object");
+    refuseNulls(*foreign, fw);
+    Json unit = *foreign;
+    if (!unit.contains("ports")) unit["ports"] = Json::array({drive["port"]});
+    Controller scratch = c;
+    Unit u;
+    u.status = statusField(unit, fw, kUnitStatus);
+    const Json& ports = arrayOrEmpty(unit, "ports", fw);
+    const int portLimit = c.gen == Generation::Tarsis ? 16 : 128;
+    for (size_t p = 0; p < ports.size(); ++p) {
+        if (ports[p].is_null()) {  // a member slot whose drive is gone
+            u.ports.push_back(-1);
+            continue;
+        }
+        const std::string pw = at(at(fw, "ports"), p);
+        const int port = static_cast<int>(integer(ports[p], pw, 0, portLimit - 1));
+        if (port >= c.ports && c.driveAt[static_cast<size_t>(port)] < 0)
+            fail(pw, "no port " + std::to_string(port) + " on the controller");
+        u.ports.push_back(port);
+    }
+    compileUnit(unit, fw, scratch, u);
+}
+
 // Explicit parameter values.
 void compileParams(const Json& cj, const std::string& w, Controller& c) {
     const Json& params = objectOrEmpty(cj, "params", w);
@@ -449,6 +484,8 @@ Controller compileController(const Json& cj, size_t index, const std::vector<Dri
     compileIdentity(cj, w, c);
     compileDrives(cj, w, portLimit, c);
     compileUnits(cj, w, portLimit, c);
+    const Json& drives = arrayOrEmpty(cj, "drives", w);
+    for (size_t k = 0; k < drives.size(); ++k) checkForeign(c, drives[k], at(at(w, "drives"), k));
     compileParams(cj, w, c);
     c.events = compileEvents(cj, w);
     c.battery = compileBattery(cj, w);
@@ -464,8 +501,9 @@ Controller compileController(const Json& cj, size_t index, const std::vector<Dri
     for (Drive& dr : c.drives)  // a drive sits on the phy of its port unless told otherwise
         if (dr.phy < 0 && static_cast<size_t>(dr.port) < c.phys.size()) dr.phy = dr.port;
     compileLock(cj, w, c);
-    refuseNullField(cj, "task_rate", w, "expected an integer");
-    refuseNullField(cj, "aens", w, "expected an array");
+    // Percent per second at which the tasks a command starts run.
+    integer(cj, "task_rate", w, 0, 0, 100);
+    checkEventWords(cj, w);
     const Json& faults = arrayOrEmpty(cj, "faults", w);
     for (size_t k = 0; k < faults.size(); ++k) compileFault(c, faults[k], at(at(w, "faults"), k));
     return c;

@@ -2,6 +2,7 @@
 // node table.
 #include <cstdlib>
 
+#include "emu/common/host_section.h"
 #include "emu/vk/field_reader.h"
 #include "emu/vk/os_scsi.h"
 #include "emu/vk/scenario_sections.h"
@@ -74,55 +75,31 @@ const StandardDriver* standardFor(const Json& d) {
 }  // namespace
 
 Host compileHost(const Json& doc) {
+    // The section both families read, by the rule they share.
+    emucommon::Json section = emucommon::Json::object();
+    if (auto it = doc.find("host"); it != doc.end()) section["host"] = emucommon::Json(*it);
+    emucommon::HostSection read;
+    try {
+        read = emucommon::readHostSection(section, "vkhost");
+    } catch (const emucommon::ScenarioError& e) {
+        throw ScenarioError(e.what());
+    }
     Host host;
-    const std::string top = "scenario";
-    const Json& h = objectOrEmpty(doc, "host", top);
-    const std::string hw = "host";
-    host.sysname = fields::text(h, "sysname", hw, "Linux");
-    host.kernel = fields::text(h, "kernel", hw, "2.6.32-431.el6.i686");
-    host.version = fields::text(h, "version", hw, "#1 SMP");
-    host.machine = fields::text(h, "machine", hw, "i686");
-    host.hostname = fields::text(h, "hostname", hw, "vkhost");
-    for (const std::string* t :
-         {&host.sysname, &host.kernel, &host.version, &host.machine, &host.hostname})
-        if (t->size() > 64) fail(hw, "uname texts hold at most 64 characters");
-    host.uid = static_cast<uint32_t>(integer(h, "uid", hw, 0, 0, 0xFFFFFFFE));
-    host.utcOffset = static_cast<long>(integer(h, "utc_offset", hw, 0, -86400, 86400));
-    if (auto t = optInteger(h, "time", hw, 0, INT64_MAX / 2)) host.fixedTime = *t;
-    std::string style = fields::text(h, "style", hw, "sysfs");
-    if (style == "procfs") {
-        host.style = Style::Procfs;
-    } else if (style == "sysfs") {
-        host.style = Style::Sysfs;
-    } else if (style == "none") {
-        host.style = Style::None;
-    } else {
-        fail(at(hw, "style"), "expected procfs, sysfs or none");
-    }
-    const Json& hosts = arrayOrEmpty(h, "scsi_hosts", hw);
-    for (size_t i = 0; i < hosts.size(); ++i) {
-        std::string w = at(at(hw, "scsi_hosts"), i);
-        if (!hosts[i].is_object()) fail(w, "expected an object");
-        ScsiHost sh;
-        sh.host = static_cast<int>(integer(hosts[i], "host", w, -1, 0, 1 << 20));
-        if (sh.host < 0) fail(at(w, "host"), "missing");
-        // null: no stats file, as when it is left out.
-        if (auto st = hosts[i].find("stats"); st != hosts[i].end() && !st->is_null()) {
-            if (!st->is_string()) fail(at(w, "stats"), "expected a text or null");
-            sh.stats = st->get<std::string>();
-        }
-        host.otherHosts.push_back(sh);
-    }
-    const Json& chars = arrayOrEmpty(h, "char_devices", hw);
-    for (size_t i = 0; i < chars.size(); ++i) {
-        std::string w = at(at(hw, "char_devices"), i);
-        if (!chars[i].is_object()) fail(w, "expected {\"major\": n, \"name\": text}");
-        int major = static_cast<int>(integer(chars[i], "major", w, -1, 0, 4095));
-        std::string name = fields::text(chars[i], "name", w, "");
-        if (major < 0 || name.empty()) fail(w, "expected {\"major\": n, \"name\": text}");
-        host.charDevs.emplace_back(major, name);
-    }
-    host.scsiDevices = compileScsiDevices(h, hw);
+    host.sysname = std::move(read.sysname);
+    host.kernel = std::move(read.kernel);
+    host.version = std::move(read.version);
+    host.machine = std::move(read.machine);
+    host.hostname = std::move(read.hostname);
+    host.uid = read.uid;
+    host.utcOffset = read.utcOffset;
+    host.fixedTime = read.fixedTime;
+    host.style = read.style == "procfs" ? Style::Procfs
+                 : read.style == "none" ? Style::None
+                                        : Style::Sysfs;
+    for (const auto& other : read.scsiHosts) host.otherHosts.push_back({other.host, other.stats});
+    host.charDevs = std::move(read.charDevices);
+    for (const auto& [h, channel, target, lun] : read.scsiDevices)
+        host.scsiDevices.push_back({h, channel, target, lun});
     return host;
 }
 

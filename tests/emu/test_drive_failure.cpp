@@ -1,5 +1,8 @@
 // A drive that fails after a number of requests, and the events its
 // controller queues for it, by byte offset.
+#include <algorithm>
+#include <vector>
+
 #include "emu_test_util.h"
 
 using namespace emutest;
@@ -89,6 +92,43 @@ TEST_F(DriveFailure, ThePolicyWidensTheDrivesADegradedUnitMayTake) {
         auto unit = scenario()["controllers"][0]["units"][0];
         EXPECT_EQ(unit["status"], r.taken ? "rebuilding" : "degraded");
         EXPECT_EQ(unit["ports"][1], r.taken ? nlohmann::json(2) : nlohmann::json());
+    }
+}
+
+// The sequence ids end at 4294967295. A failure there used to be dropped
+// (the drive stayed well and lost its count); the drive fails all the same,
+// and the events that find no id left are not queued.
+TEST_F(DriveFailure, AtTheEndOfTheSequenceIdsTheDriveStillFails) {
+    struct Row {
+        uint32_t newest;
+        std::vector<uint16_t> queued;  // after the newest, in order
+    } rows[] = {
+        {4294967292u, {0x000A, 0x0002, 0x000B}},
+        {4294967293u, {0x000A, 0x0002}},
+        {4294967294u, {0x000A}},
+        {4294967295u, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.newest);
+        vkemu::resetForTest(root.path());
+        load(R"({"controllers": [{"host": 0, "family": 7, "events": [{"sequence": )" +
+             std::to_string(r.newest) + R"(, "code": 1}], "drives": [
+          {"port": 0}, {"port": 1, "fail_after": 0}, {"port": 2}, {"port": 3}],
+          "units": [{"unit": 0, "type": "raid5", "ports": [0, 1, 2]},
+                    {"unit": 1, "type": "spare", "ports": [3]}]}]})");
+        std::vector<uint16_t> queued;  // the first request fails the drive
+        for (uint32_t ref = r.newest; const uint16_t code = eventAfter(ref); ++ref)
+            queued.push_back(code);
+        EXPECT_EQ(queued, r.queued);
+        auto ctl = scenario()["controllers"][0];
+        EXPECT_EQ(ctl["drives"][1]["status"], "device-error");
+        EXPECT_FALSE(ctl["drives"][1].contains("fail_after"));
+        EXPECT_EQ(ctl["units"][0]["status"], "rebuilding");
+        EXPECT_EQ(ctl["units"][0]["ports"], nlohmann::json::parse("[0, 3, 2]"));
+        EXPECT_EQ(ctl["events"].back()["sequence"],
+                  std::min<uint64_t>(r.newest + uint64_t{3}, 0xFFFFFFFFu));
+        vkemu::resetForTest(root.path());  // the machine written back loads again
+        EXPECT_EQ(scenario()["controllers"][0]["events"], ctl["events"]);
     }
 }
 

@@ -157,6 +157,21 @@ TEST_F(Events, HostEventTextsThatAreNotUtf8AreKeptByteForByte) {
     EXPECT_EQ(text(last.data() + 19, 93), "\xff\xfe ok");
 }
 
+// The ids end at 4294967295: a host event posted then is not queued. It
+// used to join the queue as id 0, which no load takes: the machine written
+// back was unusable.
+TEST_F(Events, NoHostEventJoinsAQueueAtTheEndOfItsIds) {
+    load(R"({"controllers": [{"host": 0, "family": 7, "events": [
+        {"sequence": 4294967294, "code": 1}, {"code": 2}]}]})");
+    auto post = hostEvent(2, 0x32, "from host", "");
+    ASSERT_EQ(post.send(0), 0);
+    EXPECT_EQ(post.firmwareStatus(), 0) << post.description();
+    vkemu::resetForTest(root.path());  // the next process loads what was written
+    EXPECT_EQ(walk(0, kNewest, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(u16(last.data() + 8), 2);
+    EXPECT_EQ(scenario()["controllers"][0]["events"].size(), 2u);
+}
+
 TEST_F(Events, MalformedHostEventsAreRefused) {
     struct Case {
         const char* what;

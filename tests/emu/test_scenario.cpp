@@ -150,6 +150,58 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"controllers": [{"host": 0, "family": 7, "enclosures": [
               {"protocol": "ses", "position": 0, "enclosure": true}]}]})",
          "controllers[0].enclosures[0].enclosure: expected an object, or false for none"},
+        // What a request alone reads, held to its kind: a task rate given as
+        // a text ran the tasks at the default rate, a Tarsis event word of
+        // code 0 reads as the queue's end, and a foreign configuration that
+        // is no object was never imported.
+        {R"({"controllers": [{"host": 0, "family": 7, "task_rate": "xyz"}]})",
+         "controllers[0].task_rate: expected an integer"},
+        {R"({"controllers": [{"host": 0, "family": 7, "task_rate": 101}]})",
+         "controllers[0].task_rate: value 101 outside 0..100"},
+        {R"({"controllers": [{"host": 0, "family": 3, "aens": {"0": 773}}]})",
+         "controllers[0].aens: expected an array"},
+        {R"({"controllers": [{"host": 0, "family": 3, "aens": [773, 70000]}]})",
+         "controllers[0].aens[1]: value 70000 outside 0..65535"},
+        {R"({"controllers": [{"host": 0, "family": 3, "aens": [773, "0x0300"]}]})",
+         "controllers[0].aens[1]: code 0 is no event: the queue would read empty there"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0, "foreign": "raid1"}]}]})",
+         "controllers[0].drives[0].foreign: expected an object"},
+        // A foreign configuration is the description of the unit an import
+        // makes of it, held to a unit's rules: each of these loaded, and the
+        // import then failed with an error no controller gives, or found no
+        // drive on the port and said nothing.
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "xyz", "ports": [1, 2]}}, {"port": 2}]}]})",
+         "controllers[0].drives[1].foreign.type: expected raid0, raid1"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": "x"}}]}]})",
+         "controllers[0].drives[1].foreign.ports: expected an array"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": [1, 2], "status": "bogus"}},
+             {"port": 2}]}]})",
+         "controllers[0].drives[1].foreign.status: unknown status"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid5", "ports": [1, 2, 3], "stripe": "big"}},
+             {"port": 2}, {"port": 3}]}]})",
+         "controllers[0].drives[1].foreign.stripe: expected an integer"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": [1, 2], "name": 5}}, {"port": 2}]}]})",
+         "controllers[0].drives[1].foreign.name: expected a text"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": [1, 99]}}]}]})",
+         "controllers[0].drives[1].foreign.ports[1]: no port 99 on the controller"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid10"}}]}]})",
+         "controllers[0].drives[1].foreign.ports: expected at least two groups of 2 drives"},
+        // The id after the last one a controller has is no id.
+        {R"({"controllers": [{"host": 0, "family": 7, "events": [
+             {"sequence": 4294967295, "code": 1}, {"code": 2}]}]})",
+         "controllers[0].events[1]: no sequence id is left after 4294967295"},
+        // The host by the rule ubocli-emu reads it by: the clock it alone
+        // uses, and each uname text named by its own path.
+        {R"({"host": {"clock": "stopped"}})", "host.clock: expected running or held"},
+        {R"({"host": {"hostname": "01234567890123456789012345678901234567890123456789012345678901234"}})",
+         "host.hostname: at most 64 characters"},
         // A key given twice would lose one value at the next write-back.
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 1, "port": 2}]}]})",
          "controllers[0].drives[0].port: given twice"},

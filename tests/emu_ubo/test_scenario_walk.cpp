@@ -36,7 +36,10 @@ using emucommon::Json;
 // A machine with every part the load reads: each kind of container, member,
 // fault, job, enclosure and device, and a Drovan adapter with all of its.
 constexpr const char* kEveryPart = R"({
-  "host": {"hostname": "walk", "uid": 5, "utc_offset": 3600, "time": 1000000, "clock": "held"},
+  "host": {"hostname": "walk", "uid": 5, "utc_offset": 3600, "time": 1000000, "clock": "held",
+           "sysname": "Linux", "kernel": "2.6.32", "version": "#1", "machine": "x86_64",
+           "style": "procfs", "scsi_hosts": [{"host": 9}],
+           "char_devices": [{"major": 10, "name": "misc"}], "scsi_devices": ["9:0:0:0"]},
   "devices": {"/dev/walk0": {"type": "char", "major": 251, "minor": 0, "mode": "0600"},
               "/dev/walk1": {"type": "symlink", "target": "walk0"}},
   "ubo": {
@@ -527,6 +530,21 @@ TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
          "ubo.adapters[0].scsi_devices[0].type: expected one of tape, cdrom, processor, saf_te, "
          "enclosure_manager"},
         {"/host/hostname", "null", "host.hostname: expected a text"},
+        // The host, read by the rule vk_cli-emu reads it by, each field
+        // named as there: what that program alone uses was taken here as
+        // null, a list or 2^64.
+        {"/host/hostname", "\"01234567890123456789012345678901234567890123456789012345678901234\"",
+         "host.hostname: at most 64 characters"},
+        {"/host/machine", "null", "host.machine: expected a text"},
+        {"/host/kernel", "[]", "host.kernel: expected a text"},
+        {"/host/sysname", "18446744073709551616", "host.sysname: expected a text"},
+        {"/host/style", "\"devfs\"", "host.style: expected procfs, sysfs or none"},
+        {"/host/scsi_hosts/0/host", "18446744073709551616",
+         "host.scsi_hosts[0].host: value 18446744073709551616 outside 0..1048576"},
+        {"/host/char_devices/0", "[10]",
+         "host.char_devices[0]: expected {\"major\": n, \"name\": text}"},
+        {"/host/scsi_devices/0", "\"9:0:0\"",
+         "host.scsi_devices[0]: expected \"host:channel:target:lun\""},
     };
     const Json base = emucommon::parseScenario(kEveryPart);
     for (const auto& row : rows) {

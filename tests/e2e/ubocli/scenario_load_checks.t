@@ -198,6 +198,55 @@ unit configuration detected."):
   controllers[0].units[0].ports: expected an array
   $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}], "units": [{"unit": 0, "type": "raid1", "ports": [0, null], "status": "degraded"}]}]}'; vk
 
+The host is one section that both programs read, by one rule: a field only
+one of them uses is checked by the other too (ubocli-emu took a list or
+null for the uname texts, vk_cli-emu anything for the clock), and a host
+name of 65 characters is named the same by both (vk_cli-emu said `host:
+uname texts hold at most 64 characters`):
+
+  $ ubo <<< '{"host": {"machine": ["x86_64"]}}'; vk
+  host.machine: expected a text
+  host.machine: expected a text
+  $ ubo <<< '{"host": {"kernel": null}}'; vk
+  host.kernel: expected a text
+  host.kernel: expected a text
+  $ ubo <<< '{"host": {"scsi_hosts": [{"host": 18446744073709551616}]}}'; vk
+  host.scsi_hosts[0].host: value 18446744073709551616 outside 0..1048576
+  host.scsi_hosts[0].host: value 18446744073709551616 outside 0..1048576
+  $ ubo <<< '{"host": {"clock": "stopped"}}'; vk
+  host.clock: expected running or held
+  host.clock: expected running or held
+  $ ubo <<< "{\"host\": {\"hostname\": \"$(printf '%065d' 0)\"}}"; vk
+  host.hostname: at most 64 characters
+  host.hostname: at most 64 characters
+
+What only a request of vk_cli-emu reads is held to its kind at the load: a
+controller's task rate (a text was taken, and the tasks ran at the default
+rate), a Tarsis controller's event words, and the configuration a drive
+carries from elsewhere (a number was taken, and the import found nothing):
+
+  $ for f in '3, "task_rate": "xyz"' '7, "task_rate": 101' '3, "aens": "xyz"' '3, "aens": [773, "soon"]' '3, "aens": [256]' '7, "drives": [{"port": 0, "foreign": 5}]'; do ubo <<< "{\"controllers\": [{\"host\": 0, \"family\": $f}]}"; vk; done
+  controllers[0].task_rate: expected an integer
+  controllers[0].task_rate: value 101 outside 0..100
+  controllers[0].aens: expected an array
+  controllers[0].aens[1]: expected an integer
+  controllers[0].aens[0]: code 0 is no event: the queue would read empty there
+  controllers[0].drives[0].foreign: expected an object
+
+That configuration is the description of the unit an import makes of it,
+ports the drive's own unless given, and it is held to a unit's rules: an
+unknown type or a port the controller does not have, and the rescan then
+failed with an error of the emulator's own making, or imported nothing and
+said nothing. The id after a controller's last event id is none:
+
+  $ for f in '{"type": "xyz"}' '{"type": "raid1", "ports": [0, 99]}' '{"type": "raid5", "stripe": "big"}' '{"ports": [0], "status": "bogus"}'; do ubo <<< "{\"controllers\": [{\"host\": 0, \"family\": 7, \"drives\": [{\"port\": 0, \"foreign\": $f}]}]}"; vk; done
+  controllers[0].drives[0].foreign.type: expected raid0, raid1, raid5, raid6, raid10, raid50, single, disk, spare, jbod or a type code
+  controllers[0].drives[0].foreign.ports[1]: no port 99 on the controller
+  controllers[0].drives[0].foreign.stripe: expected an integer
+  controllers[0].drives[0].foreign.status: unknown status
+  $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "events": [{"sequence": 4294967295, "code": 1}, {"code": 2}]}]}'; vk
+  controllers[0].events[1]: no sequence id is left after 4294967295
+
 A member container names a parent of the list, and a SCSI device is of a
 kind the device requests answer for: a parent of -1 left the stripe the
 mirror belonged to without members, and `container list` passed over it; a

@@ -137,3 +137,41 @@ A verify runs the same way.
   c1   -                           INFO      (0x0F:0x0005): Rebuild complete: Unit #0
   c1   -                           INFO      (0x0F:0x000B): Rebuild started: Unit #0
   
+
+The queue's sequence ids are 32 bits and end at 4294967295, where the
+controller queues no further event. A drive that fails then fails all the
+same: with the newest event at 4294967294, "Drive error detected" takes the
+last id, and the unit degrades and the spare rebuilds it without "Degraded
+unit" and "Rebuild started". (The failure used to be dropped: the drive
+stayed well and lost its "fail_after".)
+
+  $ mkdir end
+  $ cat > end/scenario.json <<'JSON'
+  > {"host": {"time": 1231423407},
+  >  "controllers": [
+  >   {"host": 0, "family": 7, "task_rate": 10,
+  >    "events": [{"sequence": 4294967294, "time": 1231423400, "code": 1}],
+  >    "drives": [{"port": 0}, {"port": 1, "fail_after": 0}, {"port": 2}, {"port": 3}],
+  >    "units": [{"unit": 0, "type": "raid5", "ports": [0, 1, 2], "stripe": 64},
+  >              {"unit": 1, "type": "spare", "ports": [3]}]}]}
+  > JSON
+  $ VK_EMU_ROOT="$PWD/end" vk_cli-emu /c0 show alarms
+  
+  Ctl  Date                        Severity  AEN Message
+  ------------------------------------------------------------------------------
+  c0   [Thu Jan 08 2009 14:03:20]  INFO      (0x04:0x0001): Controller reset occurred
+  c0   [Thu Jan 08 2009 14:03:27]  ERROR     (0x04:0x000A): Drive error detected: port=1
+  
+  $ VK_EMU_ROOT="$PWD/end" vk_cli-emu /c0 show
+  
+  Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy
+  ------------------------------------------------------------------------------
+  u0    RAID-5    REBUILDING     0%      -       64K     1863.03   ON     OFF    
+  
+  VPort Status         Unit Size      Type  Phy Encl-Slot    Model
+  ------------------------------------------------------------------------------
+  p0    OK             u0   931.51 GB SATA  0   -            VKD-1000
+  p1    DEVICE-ERROR   -    931.51 GB SATA  1   -            VKD-1000
+  p2    OK             u0   931.51 GB SATA  2   -            VKD-1000
+  p3    DEGRADED       u0   931.51 GB SATA  3   -            VKD-1000
+  
