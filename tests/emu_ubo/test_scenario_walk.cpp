@@ -534,6 +534,12 @@ TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
          "ubo.adapters[0].containers[4]: a stripe with neither disks nor member containers"},
         {"/ubo/adapters/0/containers/3/members", "[]",
          "ubo.adapters[0].containers[3]: a volume with neither disks nor member containers"},
+        // A Drovan device or member without its id: the requests find it by
+        // the id alone.
+        {"/drovan/adapters/0/channels/0/devices/0", R"({"capacity": 100000})",
+         "drovan.adapters[0].channels[0].devices[0].id: missing"},
+        {"/drovan/adapters/0/arrays/0/members/1", R"({"channel": 0, "blocks": 5000})",
+         "drovan.adapters[0].arrays[0].members[1].id: missing"},
         {"/ubo/adapters/0/scsi_devices/0/type", "\"xyz\"",
          "ubo.adapters[0].scsi_devices[0].type: expected one of tape, cdrom, processor, saf_te, "
          "enclosure_manager"},

@@ -238,6 +238,16 @@ list`:
   ubo.adapters[0].containers[0]: a raid5 with neither disks nor member containers
   $ ubo <<< '{"ubo": {"adapters": [{"containers": [{"number": 1, "type": "snapshot"}]}]}}'
 
+A Drovan device answers at its id, and an array's member names its drive by
+its channel and id: one without its id is refused (a device without it
+loaded and `disk list` lacked it; a mirror's member without it listed at
+its other member's drive):
+
+  $ ubo <<< '{"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 1}, {"capacity": 100000}]}]}]}}'
+  drovan.adapters[0].channels[0].devices[1].id: missing
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0, "blocks": 5000}, {"channel": 0, "blocks": 5000}]}'
+  drovan.adapters[0].arrays[0].members[1].id: missing
+
 Each field a request reads as it stands is checked at the load, named by
 its full path: the adapter's model and revisions (never null), its serial,
 a job's fields, a snapshot's words and a reply fault's words:
