@@ -276,6 +276,10 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
     };
     for (Container& k : m.containers)
         if (k.parent >= 0) {
+            // A snapshot's storage is its backing container's: it is no
+            // member of a volume or stripe set.
+            if (std::string(k.kind->name) == "snapshot")
+                fail(parentField(k), "a snapshot cannot be a member container");
             auto it =
                 std::find_if(m.containers.begin(), m.containers.end(),
                              [&](const Container& p) { return p.number == uint32_t(k.parent); });

@@ -534,6 +534,9 @@ TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
          "ubo.adapters[0].containers[4]: a stripe with neither disks nor member containers"},
         {"/ubo/adapters/0/containers/3/members", "[]",
          "ubo.adapters[0].containers[3]: a volume with neither disks nor member containers"},
+        // A snapshot as a member: its storage is its backing container's.
+        {"/ubo/adapters/0/containers/2/parent", "4",
+         "ubo.adapters[0].containers[2].parent: a snapshot cannot be a member container"},
         // A Drovan device or member without its id: the requests find it by
         // the id alone.
         {"/drovan/adapters/0/channels/0/devices/0", R"({"capacity": 100000})",

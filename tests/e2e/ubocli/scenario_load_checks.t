@@ -238,6 +238,19 @@ list`:
   ubo.adapters[0].containers[0]: a raid5 with neither disks nor member containers
   $ ubo <<< '{"ubo": {"adapters": [{"containers": [{"number": 1, "type": "snapshot"}]}]}}'
 
+A snapshot is no member container: its storage is its backing container's,
+and under a volume set it was listed as `??????` of no size:
+
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}, {"target": 1}], "containers": [
+  >   {"number": 0, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 6, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 3, "type": "volume"},
+  >   {"number": 40, "type": "volume", "parent": 3, "members": [{"disk": 1, "size": 4000}]},
+  >   {"number": 5, "type": "snapshot", "parent": 3, "snapshot": {"source": 0, "backing": 6}}]}]}}
+  > JSON
+  ubo.adapters[0].containers[4].parent: a snapshot cannot be a member container
+
 A Drovan device answers at its id, and an array's member names its drive by
 its channel and id: one without its id is refused (a device without it
 loaded and `disk list` lacked it; a mirror's member without it listed at
