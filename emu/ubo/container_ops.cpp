@@ -199,7 +199,9 @@ void volumeAdd2(CtCommand& c) {
         c.reply = kReplyNotSecondary;
         return;
     }
-    if (added == nullptr || added->parent >= 0 || added == set) return;
+    // A snapshot's storage is its backing container's: no set takes it.
+    if (added == nullptr || added->parent >= 0 || added == set || isKind(*added, "snapshot"))
+        return;
     entry(c, *added)["parent"] = set->number;
     bumpConfigAge(c, m);
     c.reply = kReplyAdded;
