@@ -3,7 +3,9 @@
 // container records and UIDs, and the changes of partition entries. Every
 // answer derives from the configuration model (emu/ubo/config_model.h); a
 // change edits the scenario's description and moves the configuration age.
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "emu/ubo/config_model.h"
 #include "emu/ubo/container_edit.h"
@@ -229,11 +231,14 @@ void zeroEntry(CtCommand& c) {
 }
 
 // RECONFIG: the containers are rebuilt from the entries; zeroed entries go,
-// and a container left without partitions with them.
+// and a container left without partitions with them. A multilevel
+// container is known only by its members' partitions: once its last member
+// container goes, it goes too, up the levels.
 void reconfig(CtCommand& c) {
     const std::shared_ptr<const ConfigModel> held = currentModel(c);
     const ConfigModel& m = *held;
     Json& d = doc(c);
+    std::set<uint32_t> gone;
     for (const Container& k : m.containers) {
         Json& cj = d["containers"][k.docIndex];
         if (!cj.contains("members")) continue;
@@ -242,7 +247,21 @@ void reconfig(CtCommand& c) {
             if (!mj.value("zeroed", false)) kept.push_back(mj);
         bool emptied = kept.empty() && !cj["members"].empty();
         cj["members"] = kept;
-        if (emptied) cj["deleted"] = true;
+        if (emptied) {
+            cj["deleted"] = true;
+            gone.insert(k.number);
+        }
+    }
+    for (bool more = !gone.empty(); more;) {
+        more = false;
+        for (const Container& k : m.containers)
+            if (!k.children.empty() && gone.count(k.number) == 0 &&
+                std::all_of(k.children.begin(), k.children.end(),
+                            [&](uint32_t n) { return gone.count(n) != 0; })) {
+                d["containers"][k.docIndex]["deleted"] = true;
+                gone.insert(k.number);
+                more = true;
+            }
     }
     bumpAge(c, m);
 }

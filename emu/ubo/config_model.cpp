@@ -41,6 +41,8 @@ constexpr size_t kId = 0, kCreation = 4, kAge = 20, kStart = 24, kCount = 28, kO
                  kWriteCache = 136, kReadCache = 137, kUid = 164;
 }  // namespace pe
 constexpr uint32_t kCommitted = 1u, kLocked = 1u << 31;
+// The partition types of the containers that hold member containers.
+constexpr uint32_t kVolumeSet = 1, kStripeSet = 3;
 constexpr uint8_t kPpiMissing = 0x80, kPpiDrive = 1, kPpiContainer = 2, kPpiLoneDrive = 3;
 
 void putAt16(uint8_t* p, size_t off, uint32_t v) {
@@ -274,6 +276,10 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
     };
     for (Container& k : m.containers)
         if (k.parent >= 0) {
+            // A snapshot's storage is its backing container's: it is no
+            // member of a volume or stripe set.
+            if (std::string(k.kind->name) == "snapshot")
+                fail(parentField(k), "a snapshot cannot be a member container");
             auto it =
                 std::find_if(m.containers.begin(), m.containers.end(),
                              [&](const Container& p) { return p.number == uint32_t(k.parent); });
@@ -281,6 +287,12 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
                 fail(parentField(k), "no container " + std::to_string(k.parent));
             if (!it->members.empty())
                 fail(parentField(k), "a parent must be a container without disks");
+            // Containers are members of a volume set or a stripe set alone
+            // (a RAID-10 and a RAID-50 are stripe sets, a volume of mirrors
+            // a volume set): the host finds no other kind over containers.
+            if (it->kind->partitionType != kVolumeSet && it->kind->partitionType != kStripeSet)
+                fail(parentField(k), "a parent must be a volume or stripe set: container " +
+                                         std::to_string(it->number) + " is a " + it->kind->name);
             it->children.push_back(k.number);
         }
     snapshotUids(cs, where, m);
@@ -293,6 +305,13 @@ void readContainers(const Json& a, const std::string& where, ConfigModel& m) {
             up = m.container(static_cast<uint32_t>(up))->parent;
         }
     }
+    // A container holds disks or member containers; a snapshot alone holds
+    // neither (its data is on its backing container). One without either
+    // has no partition the controller could report it by.
+    for (const Container& k : m.containers)
+        if (k.members.empty() && k.children.empty() && std::string(k.kind->name) != "snapshot")
+            fail(at(at(where, "containers"), k.docIndex),
+                 std::string("a ") + k.kind->name + " with neither disks nor member containers");
 }
 
 // Entry number in each disk's table: the members on a disk in scenario order.

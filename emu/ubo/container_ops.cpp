@@ -74,13 +74,17 @@ void destroy(CtCommand& c) {
     if (!isKind(*k, "snapshot") && backsLiveSnapshot(c.f.adapter(), k->number)) return;
     Json& d = editDoc(c);
     Json& list = containersDoc(d);
-    std::vector<size_t> gone{k->docIndex};
-    moveJobs(d, k->number, UINT32_MAX);
-    for (uint32_t n : k->children)
-        if (const Container* child = m.container(n)) {
-            gone.push_back(child->docIndex);
-            moveJobs(d, n, UINT32_MAX);
-        }
+    // Its member containers go with it, down every level.
+    std::vector<size_t> gone;
+    std::vector<const Container*> going{k};
+    while (!going.empty()) {
+        const Container* x = going.back();
+        going.pop_back();
+        gone.push_back(x->docIndex);
+        moveJobs(d, x->number, UINT32_MAX);
+        for (uint32_t n : x->children)
+            if (const Container* child = m.container(n)) going.push_back(child);
+    }
     leaveHostDisk(list, k->docIndex);
     eraseEntries(list, gone);
     bumpConfigAge(c, m);
@@ -195,7 +199,9 @@ void volumeAdd2(CtCommand& c) {
         c.reply = kReplyNotSecondary;
         return;
     }
-    if (added == nullptr || added->parent >= 0 || added == set) return;
+    // A snapshot's storage is its backing container's: no set takes it.
+    if (added == nullptr || added->parent >= 0 || added == set || isKind(*added, "snapshot"))
+        return;
     entry(c, *added)["parent"] = set->number;
     bumpConfigAge(c, m);
     c.reply = kReplyAdded;

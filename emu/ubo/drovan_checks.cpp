@@ -291,6 +291,14 @@ const Json& partOf(const Json& obj, const char* key) {
     return v != nullptr ? *v : none;
 }
 
+// A device answers at its id, and an array's member names its drive by its
+// channel and id: the requests find a device or a member's drive by the id
+// alone, so one without it is refused rather than taken as some id.
+int64_t idOf(const Json& obj, const std::string& w) {
+    if (emucommon::member(obj, "id") == nullptr) emucommon::fail(at(w, "id"), "missing");
+    return emucommon::integer(obj, "id", w, 0, 0, kWord16);
+}
+
 void checkDevices(const Json& channel, const std::string& wc) {
     const Json& devices = emucommon::arrayOrEmpty(channel, "devices", wc);
     std::set<int64_t> ids;  // a device answers at its id: one device to an id
@@ -308,8 +316,8 @@ void checkDevices(const Json& channel, const std::string& wc) {
                                                   : nullptr;
                 v != nullptr && !v->is_boolean())
                 emucommon::integer(*v, at(at(wd, "safte"), k), 0, kByte);
-        const int64_t id = emucommon::numberOr(device, "id", 0);
-        if (device.is_object() && !ids.insert(id).second)
+        const int64_t id = idOf(device, wd);
+        if (!ids.insert(id).second)
             emucommon::fail(at(wd, "id"), "id " + std::to_string(id) + " used twice");
     }
 }
@@ -317,8 +325,10 @@ void checkDevices(const Json& channel, const std::string& wc) {
 void checkArray(const Json& array, const std::string& wa) {
     checkNumbers(array, wa, kArrayNumbers);
     const Json& members = emucommon::arrayOrEmpty(array, "members", wa);
-    for (size_t m = 0; m < members.size(); ++m)
+    for (size_t m = 0; m < members.size(); ++m) {
         checkNumbers(members[m], at(at(wa, "members"), m), kMemberNumbers);
+        idOf(members[m], at(at(wa, "members"), m));
+    }
     const Json& task = partOf(array, "task");
     const std::string wt = at(wa, "task");
     checkNumbers(task, wt, kTaskNumbers);

@@ -523,6 +523,29 @@ TEST(ScenarioWalk, NamedFieldsAreRefusedAtTheirPath) {
          "ubo.adapters[0].containers[4].parent: a container cannot be a member of itself"},
         {"/ubo/adapters/0/containers/5/parent", "0",
          "ubo.adapters[0].containers[5].parent: a parent must be a container without disks"},
+        // A member of what holds no members (a snapshot, a mirror), and a
+        // container of neither disks nor members: the listing passes over
+        // them.
+        {"/ubo/adapters/0/containers/5/parent", "2",
+         "ubo.adapters[0].containers[5].parent: a parent must be a volume or stripe set: "
+         "container 2 is a snapshot"},
+        {"/ubo/adapters/0/containers/4/type", "\"mirror\"",
+         "ubo.adapters[0].containers[5].parent: a parent must be a volume or stripe set: "
+         "container 4 is a mirror"},
+        {"/ubo/adapters/0/containers/5",
+         R"({"number": 5, "type": "mirror", "members": [{"disk": 2, "size": 4000}]})",
+         "ubo.adapters[0].containers[4]: a stripe with neither disks nor member containers"},
+        {"/ubo/adapters/0/containers/3/members", "[]",
+         "ubo.adapters[0].containers[3]: a volume with neither disks nor member containers"},
+        // A snapshot as a member: its storage is its backing container's.
+        {"/ubo/adapters/0/containers/2/parent", "4",
+         "ubo.adapters[0].containers[2].parent: a snapshot cannot be a member container"},
+        // A Drovan device or member without its id: the requests find it by
+        // the id alone.
+        {"/drovan/adapters/0/channels/0/devices/0", R"({"capacity": 100000})",
+         "drovan.adapters[0].channels[0].devices[0].id: missing"},
+        {"/drovan/adapters/0/arrays/0/members/1", R"({"channel": 0, "blocks": 5000})",
+         "drovan.adapters[0].arrays[0].members[1].id: missing"},
         {"/ubo/adapters/0/scsi_devices/0/type", "\"xyz\"",
          "ubo.adapters[0].scsi_devices[0].type: expected one of tape, cdrom, processor, saf_te, "
          "enclosure_manager"},

@@ -216,3 +216,26 @@ mirror frees its space:
   
   
   [1]
+
+A container over member containers that hold member containers goes with
+them all, down every level:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}, {"target": 1}], "containers": [
+  >   {"number": 1, "type": "volume"},
+  >   {"number": 2, "type": "stripe", "parent": 1},
+  >   {"number": 3, "type": "mirror", "parent": 2,
+  >    "members": [{"disk": 0, "size": 2048}, {"disk": 1, "size": 2048}]}]}]}}
+  > JSON
+  $ cli 'open ubo0 : container delete 1 : container list'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container delete 1 
+  
+  
+  Executing: container list 
+  No containers found.
+  
+  [1]

@@ -223,3 +223,39 @@ Without an open adapter the drive commands are refused:
   Command Error: <Adapter must be opened before this command is used.>
   
   [1]
+
+A RAID-10 whose one member mirror has both halves failed: removing the
+dead partitions of both disks takes the mirror, and the RAID-10 with it,
+since nothing is left of it:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}, {"target": 1}], "containers": [
+  >   {"number": 3, "type": "raid10"},
+  >   {"number": 40, "type": "mirror", "parent": 3, "members": [
+  >     {"disk": 0, "size": 2048, "failed": true}, {"disk": 1, "size": 2048, "failed": true}]}]}]}}
+  > JSON
+  $ cli 'open ubo0 : container list : disk remove dead_partitions (0,0,0) : disk remove dead_partitions (0,1,0) : container list'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   3    Stripe 1.00MB       64KB UnMap'd 
+    40  Mirror 1.00MB                    0:00:0 64.0KB!1.00MB 
+                                         0:01:0 64.0KB!1.00MB 
+  
+  
+  
+  Executing: disk remove dead_partitions (BUS=0,ID=0,LUN=0) 
+  
+  
+  Executing: disk remove dead_partitions (BUS=0,ID=1,LUN=0) 
+  
+  
+  Executing: container list 
+  No containers found.
+  
+  [1]

@@ -258,6 +258,58 @@ kind of no name listed as a processor:
   $ ubo <<< '{"ubo": {"adapters": [{"scsi_devices": [{"target": 6, "type": "xyz"}]}]}}'
   ubo.adapters[0].scsi_devices[0].type: expected one of tape, cdrom, processor, saf_te, enclosure_manager
 
+Containers are members of a volume set or a stripe set alone (a RAID-10 and
+a RAID-50 are stripe sets, a volume of mirrors a volume set), and every
+container but a snapshot holds disks or member containers: a mirror whose
+parent was a snapshot, or a stripe of neither, had no row in `container
+list`:
+
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}, {"target": 1}], "containers": [
+  >   {"number": 0, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 1, "type": "snapshot", "snapshot": {"source": 0, "backing": 3}},
+  >   {"number": 3, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 2, "type": "mirror", "parent": 1, "members": [{"disk": 1, "size": 4000}]}]}]}}
+  > JSON
+  ubo.adapters[0].containers[3].parent: a parent must be a volume or stripe set: container 1 is a snapshot
+  $ for t in mirror raid5 pass_through; do ubo <<< "{\"ubo\": {\"adapters\": [{\"disks\": [{\"target\": 0}], \"containers\": [{\"number\": 4, \"type\": \"$t\"}, {\"number\": 5, \"type\": \"volume\", \"parent\": 4, \"members\": [{\"disk\": 0, \"size\": 4000}]}]}]}}"; done
+  ubo.adapters[0].containers[1].parent: a parent must be a volume or stripe set: container 4 is a mirror
+  ubo.adapters[0].containers[1].parent: a parent must be a volume or stripe set: container 4 is a raid5
+  ubo.adapters[0].containers[1].parent: a parent must be a volume or stripe set: container 4 is a pass_through
+  $ for t in volume stripe raid10 volume_of_mirrors raid50; do ubo <<< "{\"ubo\": {\"adapters\": [{\"disks\": [{\"target\": 0}], \"containers\": [{\"number\": 4, \"type\": \"$t\"}, {\"number\": 5, \"type\": \"mirror\", \"parent\": 4, \"members\": [{\"disk\": 0, \"size\": 4000}]}]}]}}"; done
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}], "containers": [
+  >   {"number": 0, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 1, "type": "stripe"}]}]}}
+  > JSON
+  ubo.adapters[0].containers[1]: a stripe with neither disks nor member containers
+  $ ubo <<< '{"ubo": {"adapters": [{"containers": [{"number": 1, "type": "raid5", "members": []}]}]}}'
+  ubo.adapters[0].containers[0]: a raid5 with neither disks nor member containers
+  $ ubo <<< '{"ubo": {"adapters": [{"containers": [{"number": 1, "type": "snapshot"}]}]}}'
+
+A snapshot is no member container: its storage is its backing container's,
+and under a volume set it was listed as `??????` of no size:
+
+  $ ubo <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}, {"target": 1}], "containers": [
+  >   {"number": 0, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 6, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+  >   {"number": 3, "type": "volume"},
+  >   {"number": 40, "type": "volume", "parent": 3, "members": [{"disk": 1, "size": 4000}]},
+  >   {"number": 5, "type": "snapshot", "parent": 3, "snapshot": {"source": 0, "backing": 6}}]}]}}
+  > JSON
+  ubo.adapters[0].containers[4].parent: a snapshot cannot be a member container
+
+A Drovan device answers at its id, and an array's member names its drive by
+its channel and id: one without its id is refused (a device without it
+loaded and `disk list` lacked it; a mirror's member without it listed at
+its other member's drive):
+
+  $ ubo <<< '{"drovan": {"adapters": [{"host": 3, "channels": [{"devices": [{"id": 1}, {"capacity": 100000}]}]}]}}'
+  drovan.adapters[0].channels[0].devices[1].id: missing
+  $ drovan '{"raid": "raid1", "members": [{"channel": 0, "id": 0, "blocks": 5000}, {"channel": 0, "blocks": 5000}]}'
+  drovan.adapters[0].arrays[0].members[1].id: missing
+
 Each field a request reads as it stands is checked at the load, named by
 its full path: the adapter's model and revisions (never null), its serial,
 a job's fields, a snapshot's words and a reply fault's words:

@@ -83,6 +83,26 @@ TEST_F(CtOperationsTest, RefusalsMapToTheirStatuses) {
     }
 }
 
+// A volume set (4, over the volume 5) takes no snapshot (6, of the volume 1
+// kept on 7) and no container that is already a member: each is refused
+// and the configuration stays as it was.
+TEST_F(CtOperationsTest, VolumeSetTakesNoSnapshotAndNoMember) {
+    const std::string adapter = R"("disks": [
+        {"bus": 0, "target": 0, "capacity": 100128}, {"bus": 0, "target": 1, "capacity": 100128}],
+      "containers": [
+        {"number": 1, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+        {"number": 7, "type": "volume", "members": [{"disk": 0, "size": 4000}]},
+        {"number": 6, "type": "snapshot", "snapshot": {"source": 1, "backing": 7}},
+        {"number": 4, "type": "volume"},
+        {"number": 5, "type": "volume", "parent": 4, "members": [{"disk": 1, "size": 4000}]}])";
+    for (uint32_t added : {6u, 5u}) {
+        ORVAPI_CONTEXT& c = openRw(adapter);
+        std::string before = configuration();
+        EXPECT_EQ(thrown([&] { CT_VolumeAdd2(c, 4, added); }), ORV_STS_VOLUME_ADD_FAILED) << added;
+        EXPECT_EQ(configuration(), before) << added;
+    }
+}
+
 TEST_F(CtOperationsTest, ReleasingIoChangesTheConfigurationOnlyWhenTheAdapterSaysSo) {
     for (uint32_t reply : {174u, 175u}) {
         ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter +
