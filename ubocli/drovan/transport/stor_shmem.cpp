@@ -117,19 +117,12 @@ class Beside {
         static Beside* beside = new Beside;
         return *beside;
     }
-    // Names what stands at `at`, as lstat saw it, once in this process: it is
-    // left as it is.
-    void sayFound(const std::string& store, const std::string& at, const struct ::stat& st) {
-        {
-            const std::lock_guard<std::mutex> hold(mu_);
-            if (!said_
-                     .emplace(at, static_cast<uint64_t>(st.st_dev),
-                              static_cast<uint64_t>(st.st_ino))
-                     .second)
-                return;
-        }
-        std::fprintf(stderr, "ss/save:: %s: the file found at %s is left there\n", store.c_str(),
-                     at.c_str());
+    // Whether what stands at `at`, as lstat saw it, is to be named now: true
+    // the first time in this process, and it counts as named from then on.
+    bool nameOnce(const std::string& at, const struct ::stat& st) {
+        const std::lock_guard<std::mutex> hold(mu_);
+        return said_.emplace(at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))
+            .second;
     }
     // Whether what stands at `at`, as lstat saw it, was named already.
     bool said(const std::string& at, const struct ::stat& st) {
@@ -179,12 +172,65 @@ class Beside {
     uint64_t made_ = 0;
 };
 
+}  // namespace
+
+// What one operation of a store has to say on standard error, said only once
+// the operation has let the store's lock go: a process whose standard error
+// nobody reads then blocks there holding nothing another waits for. Of the
+// files found beside the store and left there, the first ten are named and
+// the rest counted on one line.
+class StoreNotes {
+  public:
+    explicit StoreNotes(const std::string& store) : store_(store) {}
+    ~StoreNotes() {
+        const int err = errno;
+        for (size_t n = 0; n < lines_.size(); ++n) {
+            if (n == moreAt_ && more_ > 0)
+                std::fprintf(
+                    stderr, "ss/save:: %s: %zu more file%s found beside it %s left there\n",
+                    store_.c_str(), more_, more_ == 1 ? "" : "s", more_ == 1 ? "is" : "are");
+            else
+                std::fputs(lines_[n].c_str(), stderr);
+        }
+        errno = err;
+    }
+    StoreNotes(const StoreNotes&) = delete;
+    StoreNotes& operator=(const StoreNotes&) = delete;
+
+    const std::string& store() const { return store_; }
+    // A line to say as it is.
+    void line(std::string text) { lines_.push_back(std::move(text)); }
+    // A file found at `at` and left there.
+    void leftThere(const std::string& at) {
+        if (named_ < kNamed) {
+            ++named_;
+            line("ss/save:: " + store_ + ": the file found at " + at + " is left there\n");
+            return;
+        }
+        // Counted where the eleventh would have been named.
+        if (more_++ == 0) {
+            moreAt_ = lines_.size();
+            lines_.emplace_back();
+        }
+    }
+
+  private:
+    static constexpr size_t kNamed = 10;
+    const std::string& store_;
+    std::vector<std::string> lines_;
+    size_t named_ = 0;
+    size_t more_ = 0;
+    size_t moreAt_ = 0;  // the line that counts them
+};
+
+namespace {
+
 // The temporary file that replaces a store, made under a name of its own
 // beside it: closed on every way out, and removed unless it took the
 // store's place, when the name still holds it.
 class NewFile {
   public:
-    explicit NewFile(const std::string& store) : store_(store) {}
+    explicit NewFile(StoreNotes& notes) : notes_(notes), store_(notes.store()) {}
     ~NewFile() {
         const int err = errno;
         if (fd_ >= 0) {
@@ -215,7 +261,8 @@ class NewFile {
             Beside::process().done(path_);
             if (err != EEXIST) return err;
             struct ::stat st {};
-            if (os.lstat(path_.c_str(), &st) == 0) Beside::process().sayFound(store_, path_, st);
+            if (os.lstat(path_.c_str(), &st) == 0 && Beside::process().nameOnce(path_, st))
+                notes_.leftThere(path_);
         }
         return EEXIST;
     }
@@ -267,10 +314,11 @@ class NewFile {
                           st.st_mtim.tv_nsec == known_.st_mtim.tv_nsec;
         if (same)
             os.unlink(path_.c_str());
-        else
-            Beside::process().sayFound(store_, path_, st);
+        else if (Beside::process().nameOnce(path_, st))
+            notes_.leftThere(path_);
     }
 
+    StoreNotes& notes_;
     const std::string& store_;
     std::string path_;
     int fd_ = -1;
@@ -369,13 +417,13 @@ bool StorShMem::sameContents(const Seen& a, const Seen& b) {
            a.size == b.size && a.modified == b.modified && a.owner == b.owner && a.mode == b.mode;
 }
 
-void StorShMem::reportUnread(int err) {
+void StorShMem::reportUnread(int err, StoreNotes& notes) {
     if (err == unreadSaid_) return;
     unreadSaid_ = err;
-    std::fprintf(stderr, "ss/load:: %s: records not read: %s\n", path_.c_str(), std::strerror(err));
+    notes.line("ss/load:: " + path_ + ": records not read: " + std::strerror(err) + "\n");
 }
 
-StorShMem::Seen StorShMem::load() {
+StorShMem::Seen StorShMem::load(StoreNotes& notes) {
     sys::OsSeam& os = sys::os();
     // Never waits on what stands at the path: a FIFO opens at once and is
     // then refused, as anything else that is not our own regular file.
@@ -416,7 +464,7 @@ StorShMem::Seen StorShMem::load() {
     // Nothing at the path is a store not made yet; anything else that was
     // not read is said.
     if (seen.error != 0)
-        reportUnread(seen.error);
+        reportUnread(seen.error, notes);
     else
         unreadSaid_ = 0;
     return seen;
@@ -440,12 +488,11 @@ int StorShMem::stillSeen(const Seen& seen) const {
     return seen.error;
 }
 
-int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const {
+int StorShMem::write(const std::deque<Record>& records, const Seen& seen, StoreNotes& notes) const {
     sys::OsSeam& os = sys::os();
     if (const int err = stillSeen(seen)) return err;
-    sayOldTemp();
-    clearLeftovers();
-    NewFile file(path_);
+    clearLeftovers(notes);
+    NewFile file(notes);
     if (const int err = file.open()) return err;
     for (const Record& r : records)
         if (!writeAll(file.descriptor(), r.data(), r.size())) return errno;
@@ -487,15 +534,9 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
         kept = temp;
         if (os.lstat(temp.c_str(), &st) == 0) Beside::process().saidAlready(temp, st);
     }
-    std::fprintf(stderr, "ss/save:: %s: the file found there is left at %s: %s\n", path_.c_str(),
-                 kept.c_str(), std::strerror(err));
+    notes.line("ss/save:: " + path_ + ": the file found there is left at " + kept + ": " +
+               std::strerror(err) + "\n");
     return 0;
-}
-
-void StorShMem::sayOldTemp() const {
-    const std::string old = path_ + ".new";
-    struct ::stat st {};
-    if (sys::os().lstat(old.c_str(), &st) == 0) Beside::process().sayFound(path_, old, st);
 }
 
 namespace {
@@ -517,8 +558,12 @@ bool isWriteTail(const std::string& tail) {
 
 }  // namespace
 
-void StorShMem::clearLeftovers() const {
+void StorShMem::clearLeftovers(StoreNotes& notes) const {
     sys::OsSeam& os = sys::os();
+    // <store>.new, the one name every write once took: what an earlier
+    // version's write left there is removed when spent, never moved.
+    bool keep = false;
+    clearLeftover(path_ + ".new", keep, notes);
     const size_t slash = path_.rfind('/');
     const std::string dir = path_.substr(0, slash + 1);
     const std::string stem = path_.substr(slash + 1) + ".new.";
@@ -529,26 +574,42 @@ void StorShMem::clearLeftovers() const {
         if (e.name.starts_with(stem) && isWriteTail(e.name.substr(stem.size())))
             names.push_back(e.name);
     std::sort(names.begin(), names.end());
+    keep = true;
     for (const std::string& name : names) {
         const std::string at = dir + name;
         // A write of this process at work on it now.
         if (Beside::process().inUse(at)) continue;
-        struct ::stat st {};
-        if (os.lstat(at.c_str(), &st) != 0) continue;
-        // Named once: it is not read again on every append.
-        if (Beside::process().said(at, st)) continue;
-        // A write's file has one name; one with more (a link to the store,
-        // say) is some other file, never removed.
-        if (ours(st) && st.st_nlink == 1 && spentTemp(at, st)) {
-            // Still the file looked at (an outside hand may act meanwhile).
-            struct ::stat now {};
-            if (os.lstat(at.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
-                now.st_ctim.tv_sec == st.st_ctim.tv_sec &&
-                now.st_ctim.tv_nsec == st.st_ctim.tv_nsec && os.unlink(at.c_str()) == 0)
-                continue;
-        }
-        Beside::process().sayFound(path_, at, st);
+        clearLeftover(at, keep, notes);
     }
+}
+
+void StorShMem::clearLeftover(const std::string& at, bool& keep, StoreNotes& notes) const {
+    sys::OsSeam& os = sys::os();
+    struct ::stat st {};
+    if (os.lstat(at.c_str(), &st) != 0) return;
+    // Named once: it is not read again on every append.
+    if (Beside::process().said(at, st)) return;
+    // A write's file has one name; one with more (a link to the store, say)
+    // is some other file, never removed nor moved.
+    if (ours(st) && st.st_nlink == 1) {
+        const bool spent = spentTemp(at, st);
+        // Still the file looked at (an outside hand may act meanwhile).
+        struct ::stat now {};
+        const bool same =
+            os.lstat(at.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
+            now.st_ctim.tv_sec == st.st_ctim.tv_sec && now.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+        if (same && spent && os.unlink(at.c_str()) == 0) return;
+        std::string kept;
+        const int err = same && !spent && keep ? keepAside(at, kept) : -1;
+        if (err == 0) {
+            notes.line("ss/save:: " + path_ + ": the file found at " + at + " is left at " + kept +
+                       "\n");
+            return;
+        }
+        // Every kept name is taken: the rest of the sweep does not try them.
+        if (err == EEXIST) keep = false;
+    }
+    if (Beside::process().nameOnce(at, st)) notes.leftThere(at);
 }
 
 bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) const {
@@ -599,15 +660,18 @@ int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
     return err;
 }
 
-void StorShMem::reportLost(size_t count, const char* what, int err) const {
-    std::fprintf(stderr, "ss/save:: %s: %zu record%s not recorded: %s%s\n", path_.c_str(), count,
-                 count == 1 ? "" : "s", what,
-                 err == kNotTheStoreRead ? "not the store that was read" : std::strerror(err));
+void StorShMem::reportLost(size_t count, const char* what, int err, StoreNotes& notes) const {
+    notes.line("ss/save:: " + path_ + ": " + std::to_string(count) + " record" +
+               (count == 1 ? "" : "s") + " not recorded: " + what +
+               (err == kNotTheStoreRead ? "not the store that was read" : std::strerror(err)) +
+               "\n");
 }
 
 int StorShMem::getCount() {
+    // Said once the lock is let go: the hold ends before the notes.
+    StoreNotes notes(path_);
     const StoreHold hold(*locker_);
-    load();
+    load(notes);
     return static_cast<int>(records_.size());
 }
 
@@ -633,9 +697,11 @@ bool StorShMem::appendWith(const std::function<void(const std::deque<Record>&, R
 
 bool StorShMem::appendAll(const Produce& produce) {
     // The lock is released, and the temporary file closed and removed, on
-    // every way out, a producer that throws included.
+    // every way out, a producer that throws included; what the operation
+    // has to say is said after that.
+    StoreNotes notes(path_);
     const StoreHold hold(*locker_);
-    const Seen seen = load();
+    const Seen seen = load(notes);
     std::vector<Record> added;
     produce(records_, added);
     if (added.empty()) return true;
@@ -645,11 +711,11 @@ bool StorShMem::appendAll(const Produce& produce) {
     if (err == 0) {
         std::deque<Record> next = records_;
         for (const Record& r : added) push(next, r);
-        err = write(next, seen);
+        err = write(next, seen, notes);
         // The copy in memory stays that of the file.
         if (err == 0) records_ = std::move(next);
     }
-    if (err != 0) reportLost(added.size(), hold.held() ? "" : "not locked: ", err);
+    if (err != 0) reportLost(added.size(), hold.held() ? "" : "not locked: ", err, notes);
     return err == 0;
 }
 
