@@ -4,20 +4,21 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
-#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "ubocli/drovan/transport/stor_shmem_beside.h"
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/process.h"
 
 namespace ubo::drovan {
+
+using store_files::Beside;
+using store_files::ours;
+using store_files::readUpTo;
 
 namespace {
 
@@ -36,28 +37,6 @@ std::string name(const char* stem, int key, const char* suffix) {
 bool regular(int fd) {
     struct ::stat st {};
     return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A store is trusted only in a regular file of the user this process acts
-// as, who owns the stores it writes (setuid, not the user who runs it).
-bool ours(const struct ::stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == sys::os().geteuid();
-}
-
-// Reads the file behind fd from where it stands up to its end, or until
-// it has given `most` bytes: 0, or the errno of a failed read.
-int readUpTo(int fd, size_t most, std::vector<uint8_t>& out) {
-    out.resize(most);
-    size_t got = 0;
-    while (got < most) {
-        const ssize_t n = sys::os().read(fd, out.data() + got, most - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    out.resize(got);
-    return 0;
 }
 
 // Reads the newest whole records of a file of `size` bytes, as many as a
@@ -106,124 +85,6 @@ class StoreHold {
     bool held_;
     int error_;
 };
-
-// What the stores of this process have found in their way, and the names
-// their temporary files take. Shared by every store of the process and by
-// its threads; never destroyed, so that a store still in use at exit finds
-// it whole.
-class Beside {
-  public:
-    static Beside& process() {
-        static Beside* beside = new Beside;
-        return *beside;
-    }
-    // Whether what stands at `at`, as lstat saw it, is to be named now: true
-    // the first time in this process, and it counts as named from then on.
-    bool nameOnce(const std::string& at, const struct ::stat& st) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        return said_.emplace(at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))
-            .second;
-    }
-    // Whether what stands at `at`, as lstat saw it, was named already.
-    bool said(const std::string& at, const struct ::stat& st) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        return said_.count(
-                   {at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0;
-    }
-    // Marks what stands at `at` as said already, where the write that left
-    // it there named it in its own words.
-    void saidAlready(const std::string& at, const struct ::stat& st) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        said_.emplace(at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
-    }
-    // A name beside the store that no other write takes: the process's id,
-    // a count of its own, and a number nobody can foretell, so that no other
-    // hand makes the file first except by chance.
-    std::string newName(const std::string& store) {
-        uint64_t made;
-        {
-            const std::lock_guard<std::mutex> hold(mu_);
-            made = ++made_;
-        }
-        char tail[64];
-        std::snprintf(tail, sizeof tail, ".new.%d.%llu.%016llx", static_cast<int>(sys::processId()),
-                      static_cast<unsigned long long>(made),
-                      static_cast<unsigned long long>(sys::unforeseenNumber()));
-        const std::lock_guard<std::mutex> hold(mu_);
-        inUse_.insert(store + tail);
-        return store + tail;
-    }
-    // A name newName gave that its write no longer uses.
-    void done(const std::string& name) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        inUse_.erase(name);
-    }
-    // A name a write of this process is using now (another thread's, on a
-    // store object of its own or shared).
-    bool inUse(const std::string& name) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        return inUse_.count(name) != 0;
-    }
-
-  private:
-    std::mutex mu_;
-    std::set<std::tuple<std::string, uint64_t, uint64_t>> said_;
-    std::set<std::string> inUse_;
-    uint64_t made_ = 0;
-};
-
-}  // namespace
-
-// What one operation of a store has to say on standard error, said only once
-// the operation has let the store's lock go: a process whose standard error
-// nobody reads then blocks there holding nothing another waits for. Of the
-// files found beside the store and left there, the first ten are named and
-// the rest counted on one line.
-class StoreNotes {
-  public:
-    explicit StoreNotes(const std::string& store) : store_(store) {}
-    ~StoreNotes() {
-        const int err = errno;
-        for (size_t n = 0; n < lines_.size(); ++n) {
-            if (n == moreAt_ && more_ > 0)
-                std::fprintf(
-                    stderr, "ss/save:: %s: %zu more file%s found beside it %s left there\n",
-                    store_.c_str(), more_, more_ == 1 ? "" : "s", more_ == 1 ? "is" : "are");
-            else
-                std::fputs(lines_[n].c_str(), stderr);
-        }
-        errno = err;
-    }
-    StoreNotes(const StoreNotes&) = delete;
-    StoreNotes& operator=(const StoreNotes&) = delete;
-
-    const std::string& store() const { return store_; }
-    // A line to say as it is.
-    void line(std::string text) { lines_.push_back(std::move(text)); }
-    // A file found at `at` and left there.
-    void leftThere(const std::string& at) {
-        if (named_ < kNamed) {
-            ++named_;
-            line("ss/save:: " + store_ + ": the file found at " + at + " is left there\n");
-            return;
-        }
-        // Counted where the eleventh would have been named.
-        if (more_++ == 0) {
-            moreAt_ = lines_.size();
-            lines_.emplace_back();
-        }
-    }
-
-  private:
-    static constexpr size_t kNamed = 10;
-    const std::string& store_;
-    std::vector<std::string> lines_;
-    size_t named_ = 0;
-    size_t more_ = 0;
-    size_t moreAt_ = 0;  // the line that counts them
-};
-
-namespace {
 
 // The temporary file that replaces a store, made under a name of its own
 // beside it: closed on every way out, and removed unless it took the
@@ -537,127 +398,6 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen, StoreN
     notes.line("ss/save:: " + path_ + ": the file found there is left at " + kept + ": " +
                std::strerror(err) + "\n");
     return 0;
-}
-
-namespace {
-
-// The tail a write gives its file after "<store>.new.": its process's id, its
-// count and 16 hex digits. A name of another shape (another store's, whose
-// name begins as this one's) is no leftover of a write of this store.
-bool isWriteTail(const std::string& tail) {
-    const size_t a = tail.find('.');
-    const size_t b = a == std::string::npos ? a : tail.find('.', a + 1);
-    if (b == std::string::npos) return false;
-    auto digits = [](const std::string& t) {
-        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
-    };
-    const std::string random = tail.substr(b + 1);
-    return digits(tail.substr(0, a)) && digits(tail.substr(a + 1, b - a - 1)) &&
-           random.size() == 16 && random.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
-
-}  // namespace
-
-void StorShMem::clearLeftovers(StoreNotes& notes) const {
-    sys::OsSeam& os = sys::os();
-    // <store>.new, the one name every write once took: what an earlier
-    // version's write left there is removed when spent, never moved.
-    bool keep = false;
-    clearLeftover(path_ + ".new", keep, notes);
-    const size_t slash = path_.rfind('/');
-    const std::string dir = path_.substr(0, slash + 1);
-    const std::string stem = path_.substr(slash + 1) + ".new.";
-    std::vector<sys::DirEntry> entries;
-    if (os.readDir(dir.c_str(), entries) != 0) return;
-    std::vector<std::string> names;
-    for (const sys::DirEntry& e : entries)
-        if (e.name.starts_with(stem) && isWriteTail(e.name.substr(stem.size())))
-            names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    keep = true;
-    for (const std::string& name : names) {
-        const std::string at = dir + name;
-        // A write of this process at work on it now.
-        if (Beside::process().inUse(at)) continue;
-        clearLeftover(at, keep, notes);
-    }
-}
-
-void StorShMem::clearLeftover(const std::string& at, bool& keep, StoreNotes& notes) const {
-    sys::OsSeam& os = sys::os();
-    struct ::stat st {};
-    if (os.lstat(at.c_str(), &st) != 0) return;
-    // Named once: it is not read again on every append.
-    if (Beside::process().said(at, st)) return;
-    // A write's file has one name; one with more (a link to the store, say)
-    // is some other file, never removed nor moved.
-    if (ours(st) && st.st_nlink == 1) {
-        const bool spent = spentTemp(at, st);
-        // Still the file looked at (an outside hand may act meanwhile).
-        struct ::stat now {};
-        const bool same =
-            os.lstat(at.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
-            now.st_ctim.tv_sec == st.st_ctim.tv_sec && now.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
-        if (same && spent && os.unlink(at.c_str()) == 0) return;
-        std::string kept;
-        const int err = same && !spent && keep ? keepAside(at, kept) : -1;
-        if (err == 0) {
-            notes.line("ss/save:: " + path_ + ": the file found at " + at + " is left at " + kept +
-                       "\n");
-            return;
-        }
-        // Every kept name is taken: the rest of the sweep does not try them.
-        if (err == EEXIST) keep = false;
-    }
-    if (Beside::process().nameOnce(at, st)) notes.leftThere(at);
-}
-
-bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) const {
-    sys::OsSeam& os = sys::os();
-    // As a write makes it: our own regular file, for its owner alone, of
-    // whole records, no more than a store holds.
-    if ((st.st_mode & 07777 & ~0600) != 0 || st.st_size % kRecordSize != 0 ||
-        st.st_size > kLargestFile)
-        return false;
-    const int fd = os.open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct ::stat opened {};
-    std::vector<uint8_t> bytes;
-    const bool read = os.fstat(fd, &opened) == 0 && ours(opened) &&
-                      sameContents(seenAs(opened), seenAs(st)) &&
-                      readUpTo(fd, static_cast<size_t>(st.st_size), bytes) == 0 &&
-                      static_cast<int64_t>(bytes.size()) == st.st_size;
-    os.close(fd);
-    if (!read) return false;
-    // Every record in it is in the store.
-    for (size_t at = 0; at < bytes.size(); at += kRecordSize) {
-        const auto same = [&](const Record& r) {
-            return std::memcmp(r.data(), bytes.data() + at, kRecordSize) == 0;
-        };
-        if (std::none_of(records_.begin(), records_.end(), same)) return false;
-    }
-    return true;
-}
-
-int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
-    sys::OsSeam& os = sys::os();
-    int err = EEXIST;
-    for (int n = 0; n < kKeptNames && err == EEXIST; ++n) {
-        kept = path_ + ".kept" + (n == 0 ? "" : "." + std::to_string(n));
-        err = os.renameWith(temp.c_str(), kept.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        if (err == EINVAL || err == ENOSYS) {
-            // No such rename here: the name is looked at first, under the
-            // store's lock.
-            struct ::stat st {};
-            if (os.lstat(kept.c_str(), &st) == 0)
-                err = EEXIST;
-            else if (errno != ENOENT)
-                err = errno;
-            else
-                err = os.rename(temp.c_str(), kept.c_str()) == 0 ? 0 : errno;
-        }
-    }
-    return err;
 }
 
 void StorShMem::reportLost(size_t count, const char* what, int err, StoreNotes& notes) const {
