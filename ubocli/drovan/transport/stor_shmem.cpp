@@ -227,7 +227,10 @@ bool LinuxLocker::lock() {
     int rc;
     while ((rc = sys::os().flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    if (rc == 0) return true;
+    if (rc == 0) {
+        store_files::held_locks::taken();
+        return true;
+    }
     lockError_ = errno;
     std::perror("flock:LOCK_EX:");
     errno = lockError_;
@@ -236,6 +239,7 @@ bool LinuxLocker::lock() {
 
 void LinuxLocker::unlock() {
     if (fd_ >= 0 && sys::os().flock(fd_, LOCK_UN) != 0) std::perror("flock:LOCK_UN:");
+    store_files::held_locks::released();
 }
 
 ReturnStructure LinuxLocker::notLocked() const {

@@ -33,7 +33,9 @@ class Locker {
 // An exclusive flock on /var/lock/.StorLock-<key><suffix>. The file is
 // opened without following a link and used only when it is a regular file
 // (created 0770 less the umask when missing); otherwise the locker has no
-// descriptor, the failure is reported once, and every lock() fails.
+// descriptor, the failure is reported once, and every lock() fails. What
+// a store has to say waits while the thread holds any such lock, until it
+// lets the last one go.
 class LinuxLocker final : public Locker {
   public:
     LinuxLocker(int key, const char* suffix);

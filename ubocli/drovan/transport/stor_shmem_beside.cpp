@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ubocli/drovan/transport/stor_shmem.h"
@@ -37,6 +38,44 @@ int readUpTo(int fd, size_t most, std::vector<uint8_t>& out) {
     return 0;
 }
 
+namespace held_locks {
+
+namespace {
+
+struct Held {
+    int count = 0;
+    std::string waiting;  // what was said while a lock was held
+};
+thread_local Held held;
+
+void sayNow(const std::string& text) {
+    const int err = errno;
+    std::fputs(text.c_str(), stderr);
+    errno = err;
+}
+
+}  // namespace
+
+void taken() {
+    ++held.count;
+}
+
+void released() {
+    if (held.count == 0 || --held.count > 0 || held.waiting.empty()) return;
+    std::string text;
+    text.swap(held.waiting);
+    sayNow(text);
+}
+
+void say(std::string text) {
+    if (held.count > 0)
+        held.waiting += text;
+    else
+        sayNow(text);
+}
+
+}  // namespace held_locks
+
 }  // namespace store_files
 
 using store_files::Beside;
@@ -44,15 +83,16 @@ using store_files::ours;
 using store_files::readUpTo;
 
 StoreNotes::~StoreNotes() {
-    const int err = errno;
+    std::string text;
     for (size_t n = 0; n < lines_.size(); ++n) {
         if (n == moreAt_ && more_ > 0)
-            std::fprintf(stderr, "ss/save:: %s: %zu more file%s found beside it %s left there\n",
-                         store_.c_str(), more_, more_ == 1 ? "" : "s", more_ == 1 ? "is" : "are");
+            text += "ss/save:: " + store_ + ": " + std::to_string(more_) + " more file" +
+                    (more_ == 1 ? "" : "s") + " found beside it " + (more_ == 1 ? "is" : "are") +
+                    " left there\n";
         else
-            std::fputs(lines_[n].c_str(), stderr);
+            text += lines_[n];
     }
-    errno = err;
+    if (!text.empty()) store_files::held_locks::say(std::move(text));
 }
 
 void StoreNotes::leftThere(const std::string& at) {

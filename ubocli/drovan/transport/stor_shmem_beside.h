@@ -93,11 +93,26 @@ class Beside {
     uint64_t made_ = 0;
 };
 
+// The locks of the library (a store's own, and the library lock taken
+// around store operations) that the calling thread holds: what its stores
+// have to say waits until it lets the last of them go, so that a thread
+// blocked on a standard error nobody reads holds nothing another process
+// waits for.
+namespace held_locks {
+// A lock taken by this thread.
+void taken();
+// A lock this thread held let go: when it was the last, what waited is said.
+void released();
+// Says text now, or once this thread holds no lock.
+void say(std::string text);
+}  // namespace held_locks
+
 }  // namespace store_files
 
 // What one operation of a store has to say on standard error, said only once
-// the operation has let the store's lock go: a process whose standard error
-// nobody reads then blocks there holding nothing another waits for. Of the
+// the operation has let the store's lock go, and the thread every other lock
+// of the library (see held_locks): a process whose standard error nobody
+// reads then blocks there holding nothing another waits for. Of the
 // files found beside the store and left there, the first ten are named and
 // the rest counted on one line.
 class StoreNotes {
