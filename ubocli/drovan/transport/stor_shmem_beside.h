@@ -110,10 +110,10 @@ void say(std::string text);
 }  // namespace store_files
 
 // What one operation of a store has to say on standard error, said only once
-// the operation has let the store's lock go, and the thread every other lock
+// the operation has let the store's lock go and its thread every other lock
 // of the library (see held_locks): a process whose standard error nobody
-// reads then blocks there holding nothing another waits for. Of the
-// files found beside the store and left there, the first ten are named and
+// reads then blocks there holding nothing another waits for. Of the files
+// found beside the store and left there, the first ten are named and
 // the rest counted on one line.
 class StoreNotes {
   public:
