@@ -9,12 +9,14 @@ set(RAID_THREAD_TESTS
     # Semaphores, mutexes, the debug log and the adapter lock between
     # threads and processes; signals sent to a child.
     "test_ubo_os:^(MutexTest|MutexDestroy|MutexIds|SemaTest|DebugLogTest|AdapterLockTest|Signals)\\."
-    "test_ubo_linux_seam:^LinuxSeam\\."
+    # The real seam; two appenders of one event store, one of them held up
+    # on its standard error, the other bounded by a guard thread.
+    "test_ubo_linux_seam:^(LinuxSeam\\.|RealStore\\.AStandardErrorNobodyReads)"
     # Two processes on one sandbox; requests from several threads; the
     # virtual clock against a running thread.
     "test_emu_ubo:^(SandboxTest|RequestTest|VirtualClock)\\."
     "test_emu:^Scenarios\\."
-    "test_drovan_emulated:^Stores\\."
+    "test_drovan_emulated:^(Stores\\.|StoreNames\\.AStandardErrorNobodyReads)"
     "test_drovan_library:^LibraryTest\\.")
 
 # The transcripts whose sessions start an adapter-event thread (an `open` of a

@@ -102,6 +102,53 @@ With nothing pending, the same session says nothing:
   1
   $ rmdir "$log.new"
 
+Files at names a write of the log takes (`<log>.new.<pid>.<count>.<random>`):
+what a writer killed before its exchange left at one (the log with a record
+it never kept, this user's), twelve FIFOs at others, and a copy of the log at
+`<log>.new` (what an earlier version's writer left once every record in it
+was kept). The session removes the copy, moves the killed writer's file to
+the first free kept name and names it, and leaves the FIFOs: it names ten
+and counts the rest, once it has let the log's lock go. The next session
+names the FIFOs again, the moved file no more:
+
+  $ { cat "$log"; head -c 520 /dev/zero; } > "$log.new.99999.1.00000000deadbeef"
+  $ chmod 600 "$log.new.99999.1.00000000deadbeef"
+  $ for n in 10 11 12 13 14 15 16 17 18 19 20 21; do mkfifo "$log.new.99999.$n.00000000deadbeef"; done
+  $ cp "$log" "$log.new"; chmod 600 "$log.new"
+  $ pend '[{"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}]'
+  $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  [1]
+  $ cat err
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.1.00000000deadbeef is left at /var/lock/StorShMem-512-0-evt.kept
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.10.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.11.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.12.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.13.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.14.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.15.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.16.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.17.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.18.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: the file found at /var/lock/StorShMem-512-0-evt.new.99999.19.00000000deadbeef is left there
+  ss/save:: /var/lock/StorShMem-512-0-evt: 2 more files found beside it are left there
+  $ pend '[{"path": [32, 1], "qualifier": 3, "key": 3, "code": 130}]'
+  $ ubocli-emu 'open DVN0 : container list : close' > out 2> err
+  [1]
+  $ grep -v 'is left there$' err
+  ss/save:: /var/lock/StorShMem-512-0-evt: 2 more files found beside it are left there
+  $ grep -c 'is left there$' err
+  10
+  $ records
+  520 0 3 3 130
+  520 1 3 6 82
+  520 2 3 3 130
+  520 3 3 3 130
+  $ stat -c %s "$log.kept"
+  1560
+  $ ls -A "$UBO_EMU_ROOT/var/lock" | grep -c '^StorShMem-512-0-evt\.new'
+  12
+  $ rm "$log.kept" "$log".new.*
+
 A directory where the log itself belongs: the read says so, once, and the
 event is taken and said to be lost, once:
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/ubocli/drovan/beside_the_store.h"
+#include "tests/ubocli/drovan/lock_watch.h"
 #include "tests/ubocli/os/fast_clock_seam.h"
 
 namespace {
@@ -39,9 +40,16 @@ class LockDirSeam : public ubotest::FastClockSeam {
     int readDir(const char* p, std::vector<ubo::sys::DirEntry>& e) override {
         return FastClockSeam::readDir(at(p).c_str(), e);
     }
+    int flock(int fd, int op) override {
+        const int rc = FastClockSeam::flock(fd, op);
+        lockWatch.flocked(op, rc);
+        return rc;
+    }
 
     // A path whose lstat shows it as another user's.
     std::string foreignAt;
+    // The locks taken and what was said while one was held.
+    besidetest::LockWatch lockWatch;
 
   private:
     std::string at(const char* p) const {
@@ -53,7 +61,8 @@ class LockDirSeam : public ubotest::FastClockSeam {
 };
 
 // A directory of its own for each round, standing for /var/lock.
-void inLockDir(const std::function<void(const std::string&, std::string&)>& run) {
+void inLockDir(
+    const std::function<void(const std::string&, std::string&, besidetest::LockWatch&)>& run) {
     static int rounds = 0;
     const std::string dir = std::filesystem::temp_directory_path().string() + "/ubo-store-" +
                             std::to_string(::getpid()) + "-" + std::to_string(rounds++);
@@ -61,7 +70,7 @@ void inLockDir(const std::function<void(const std::string&, std::string&)>& run)
     std::filesystem::create_directory(dir);
     {
         LockDirSeam seam(dir);
-        run(dir, seam.foreignAt);
+        run(dir, seam.foreignAt, seam.lockWatch);
     }
     std::filesystem::remove_all(dir);
 }
@@ -72,6 +81,10 @@ TEST(RealStore, AppendsGoOnPastWhatOthersLeftBesideTheStore) {
 
 TEST(RealStore, LeftoversOfDeadWritersAreClearedOrNamed) {
     inLockDir(besidetest::leftoversOfDeadWritersAreClearedOrNamed);
+}
+
+TEST(RealStore, AStandardErrorNobodyReadsHoldsUpNoOtherAppend) {
+    inLockDir(besidetest::aStandardErrorNobodyReadsHoldsUpNoOtherAppend);
 }
 
 }  // namespace

@@ -4,20 +4,21 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
-#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "ubocli/drovan/transport/stor_shmem_beside.h"
 #include "ubocli/os/os_seam.h"
 #include "ubocli/os/process.h"
 
 namespace ubo::drovan {
+
+using store_files::Beside;
+using store_files::ours;
+using store_files::readUpTo;
 
 namespace {
 
@@ -36,28 +37,6 @@ std::string name(const char* stem, int key, const char* suffix) {
 bool regular(int fd) {
     struct ::stat st {};
     return sys::os().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A store is trusted only in a regular file of the user this process acts
-// as, who owns the stores it writes (setuid, not the user who runs it).
-bool ours(const struct ::stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == sys::os().geteuid();
-}
-
-// Reads the file behind fd from where it stands up to its end, or until
-// it has given `most` bytes: 0, or the errno of a failed read.
-int readUpTo(int fd, size_t most, std::vector<uint8_t>& out) {
-    out.resize(most);
-    size_t got = 0;
-    while (got < most) {
-        const ssize_t n = sys::os().read(fd, out.data() + got, most - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    out.resize(got);
-    return 0;
 }
 
 // Reads the newest whole records of a file of `size` bytes, as many as a
@@ -107,84 +86,12 @@ class StoreHold {
     int error_;
 };
 
-// What the stores of this process have found in their way, and the names
-// their temporary files take. Shared by every store of the process and by
-// its threads; never destroyed, so that a store still in use at exit finds
-// it whole.
-class Beside {
-  public:
-    static Beside& process() {
-        static Beside* beside = new Beside;
-        return *beside;
-    }
-    // Names what stands at `at`, as lstat saw it, once in this process: it is
-    // left as it is.
-    void sayFound(const std::string& store, const std::string& at, const struct ::stat& st) {
-        {
-            const std::lock_guard<std::mutex> hold(mu_);
-            if (!said_
-                     .emplace(at, static_cast<uint64_t>(st.st_dev),
-                              static_cast<uint64_t>(st.st_ino))
-                     .second)
-                return;
-        }
-        std::fprintf(stderr, "ss/save:: %s: the file found at %s is left there\n", store.c_str(),
-                     at.c_str());
-    }
-    // Whether what stands at `at`, as lstat saw it, was named already.
-    bool said(const std::string& at, const struct ::stat& st) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        return said_.count(
-                   {at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0;
-    }
-    // Marks what stands at `at` as said already, where the write that left
-    // it there named it in its own words.
-    void saidAlready(const std::string& at, const struct ::stat& st) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        said_.emplace(at, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
-    }
-    // A name beside the store that no other write takes: the process's id,
-    // a count of its own, and a number nobody can foretell, so that no other
-    // hand makes the file first except by chance.
-    std::string newName(const std::string& store) {
-        uint64_t made;
-        {
-            const std::lock_guard<std::mutex> hold(mu_);
-            made = ++made_;
-        }
-        char tail[64];
-        std::snprintf(tail, sizeof tail, ".new.%d.%llu.%016llx", static_cast<int>(sys::processId()),
-                      static_cast<unsigned long long>(made),
-                      static_cast<unsigned long long>(sys::unforeseenNumber()));
-        const std::lock_guard<std::mutex> hold(mu_);
-        inUse_.insert(store + tail);
-        return store + tail;
-    }
-    // A name newName gave that its write no longer uses.
-    void done(const std::string& name) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        inUse_.erase(name);
-    }
-    // A name a write of this process is using now (another thread's, on a
-    // store object of its own or shared).
-    bool inUse(const std::string& name) {
-        const std::lock_guard<std::mutex> hold(mu_);
-        return inUse_.count(name) != 0;
-    }
-
-  private:
-    std::mutex mu_;
-    std::set<std::tuple<std::string, uint64_t, uint64_t>> said_;
-    std::set<std::string> inUse_;
-    uint64_t made_ = 0;
-};
-
 // The temporary file that replaces a store, made under a name of its own
 // beside it: closed on every way out, and removed unless it took the
 // store's place, when the name still holds it.
 class NewFile {
   public:
-    explicit NewFile(const std::string& store) : store_(store) {}
+    explicit NewFile(StoreNotes& notes) : notes_(notes), store_(notes.store()) {}
     ~NewFile() {
         const int err = errno;
         if (fd_ >= 0) {
@@ -215,7 +122,8 @@ class NewFile {
             Beside::process().done(path_);
             if (err != EEXIST) return err;
             struct ::stat st {};
-            if (os.lstat(path_.c_str(), &st) == 0) Beside::process().sayFound(store_, path_, st);
+            if (os.lstat(path_.c_str(), &st) == 0 && Beside::process().nameOnce(path_, st))
+                notes_.leftThere(path_);
         }
         return EEXIST;
     }
@@ -267,10 +175,11 @@ class NewFile {
                           st.st_mtim.tv_nsec == known_.st_mtim.tv_nsec;
         if (same)
             os.unlink(path_.c_str());
-        else
-            Beside::process().sayFound(store_, path_, st);
+        else if (Beside::process().nameOnce(path_, st))
+            notes_.leftThere(path_);
     }
 
+    StoreNotes& notes_;
     const std::string& store_;
     std::string path_;
     int fd_ = -1;
@@ -318,7 +227,10 @@ bool LinuxLocker::lock() {
     int rc;
     while ((rc = sys::os().flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    if (rc == 0) return true;
+    if (rc == 0) {
+        store_files::held_locks::taken();
+        return true;
+    }
     lockError_ = errno;
     std::perror("flock:LOCK_EX:");
     errno = lockError_;
@@ -327,6 +239,7 @@ bool LinuxLocker::lock() {
 
 void LinuxLocker::unlock() {
     if (fd_ >= 0 && sys::os().flock(fd_, LOCK_UN) != 0) std::perror("flock:LOCK_UN:");
+    store_files::held_locks::released();
 }
 
 ReturnStructure LinuxLocker::notLocked() const {
@@ -369,13 +282,13 @@ bool StorShMem::sameContents(const Seen& a, const Seen& b) {
            a.size == b.size && a.modified == b.modified && a.owner == b.owner && a.mode == b.mode;
 }
 
-void StorShMem::reportUnread(int err) {
+void StorShMem::reportUnread(int err, StoreNotes& notes) {
     if (err == unreadSaid_) return;
     unreadSaid_ = err;
-    std::fprintf(stderr, "ss/load:: %s: records not read: %s\n", path_.c_str(), std::strerror(err));
+    notes.line("ss/load:: " + path_ + ": records not read: " + std::strerror(err) + "\n");
 }
 
-StorShMem::Seen StorShMem::load() {
+StorShMem::Seen StorShMem::load(StoreNotes& notes) {
     sys::OsSeam& os = sys::os();
     // Never waits on what stands at the path: a FIFO opens at once and is
     // then refused, as anything else that is not our own regular file.
@@ -416,7 +329,7 @@ StorShMem::Seen StorShMem::load() {
     // Nothing at the path is a store not made yet; anything else that was
     // not read is said.
     if (seen.error != 0)
-        reportUnread(seen.error);
+        reportUnread(seen.error, notes);
     else
         unreadSaid_ = 0;
     return seen;
@@ -440,12 +353,11 @@ int StorShMem::stillSeen(const Seen& seen) const {
     return seen.error;
 }
 
-int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const {
+int StorShMem::write(const std::deque<Record>& records, const Seen& seen, StoreNotes& notes) const {
     sys::OsSeam& os = sys::os();
     if (const int err = stillSeen(seen)) return err;
-    sayOldTemp();
-    clearLeftovers();
-    NewFile file(path_);
+    clearLeftovers(notes);
+    NewFile file(notes);
     if (const int err = file.open()) return err;
     for (const Record& r : records)
         if (!writeAll(file.descriptor(), r.data(), r.size())) return errno;
@@ -487,127 +399,23 @@ int StorShMem::write(const std::deque<Record>& records, const Seen& seen) const 
         kept = temp;
         if (os.lstat(temp.c_str(), &st) == 0) Beside::process().saidAlready(temp, st);
     }
-    std::fprintf(stderr, "ss/save:: %s: the file found there is left at %s: %s\n", path_.c_str(),
-                 kept.c_str(), std::strerror(err));
+    notes.line("ss/save:: " + path_ + ": the file found there is left at " + kept + ": " +
+               std::strerror(err) + "\n");
     return 0;
 }
 
-void StorShMem::sayOldTemp() const {
-    const std::string old = path_ + ".new";
-    struct ::stat st {};
-    if (sys::os().lstat(old.c_str(), &st) == 0) Beside::process().sayFound(path_, old, st);
-}
-
-namespace {
-
-// The tail a write gives its file after "<store>.new.": its process's id, its
-// count and 16 hex digits. A name of another shape (another store's, whose
-// name begins as this one's) is no leftover of a write of this store.
-bool isWriteTail(const std::string& tail) {
-    const size_t a = tail.find('.');
-    const size_t b = a == std::string::npos ? a : tail.find('.', a + 1);
-    if (b == std::string::npos) return false;
-    auto digits = [](const std::string& t) {
-        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
-    };
-    const std::string random = tail.substr(b + 1);
-    return digits(tail.substr(0, a)) && digits(tail.substr(a + 1, b - a - 1)) &&
-           random.size() == 16 && random.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
-
-}  // namespace
-
-void StorShMem::clearLeftovers() const {
-    sys::OsSeam& os = sys::os();
-    const size_t slash = path_.rfind('/');
-    const std::string dir = path_.substr(0, slash + 1);
-    const std::string stem = path_.substr(slash + 1) + ".new.";
-    std::vector<sys::DirEntry> entries;
-    if (os.readDir(dir.c_str(), entries) != 0) return;
-    std::vector<std::string> names;
-    for (const sys::DirEntry& e : entries)
-        if (e.name.starts_with(stem) && isWriteTail(e.name.substr(stem.size())))
-            names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        const std::string at = dir + name;
-        // A write of this process at work on it now.
-        if (Beside::process().inUse(at)) continue;
-        struct ::stat st {};
-        if (os.lstat(at.c_str(), &st) != 0) continue;
-        // Named once: it is not read again on every append.
-        if (Beside::process().said(at, st)) continue;
-        // A write's file has one name; one with more (a link to the store,
-        // say) is some other file, never removed.
-        if (ours(st) && st.st_nlink == 1 && spentTemp(at, st)) {
-            // Still the file looked at (an outside hand may act meanwhile).
-            struct ::stat now {};
-            if (os.lstat(at.c_str(), &now) == 0 && sameContents(seenAs(now), seenAs(st)) &&
-                now.st_ctim.tv_sec == st.st_ctim.tv_sec &&
-                now.st_ctim.tv_nsec == st.st_ctim.tv_nsec && os.unlink(at.c_str()) == 0)
-                continue;
-        }
-        Beside::process().sayFound(path_, at, st);
-    }
-}
-
-bool StorShMem::spentTemp(const std::string& temp, const struct ::stat& st) const {
-    sys::OsSeam& os = sys::os();
-    // As a write makes it: our own regular file, for its owner alone, of
-    // whole records, no more than a store holds.
-    if ((st.st_mode & 07777 & ~0600) != 0 || st.st_size % kRecordSize != 0 ||
-        st.st_size > kLargestFile)
-        return false;
-    const int fd = os.open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct ::stat opened {};
-    std::vector<uint8_t> bytes;
-    const bool read = os.fstat(fd, &opened) == 0 && ours(opened) &&
-                      sameContents(seenAs(opened), seenAs(st)) &&
-                      readUpTo(fd, static_cast<size_t>(st.st_size), bytes) == 0 &&
-                      static_cast<int64_t>(bytes.size()) == st.st_size;
-    os.close(fd);
-    if (!read) return false;
-    // Every record in it is in the store.
-    for (size_t at = 0; at < bytes.size(); at += kRecordSize) {
-        const auto same = [&](const Record& r) {
-            return std::memcmp(r.data(), bytes.data() + at, kRecordSize) == 0;
-        };
-        if (std::none_of(records_.begin(), records_.end(), same)) return false;
-    }
-    return true;
-}
-
-int StorShMem::keepAside(const std::string& temp, std::string& kept) const {
-    sys::OsSeam& os = sys::os();
-    int err = EEXIST;
-    for (int n = 0; n < kKeptNames && err == EEXIST; ++n) {
-        kept = path_ + ".kept" + (n == 0 ? "" : "." + std::to_string(n));
-        err = os.renameWith(temp.c_str(), kept.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        if (err == EINVAL || err == ENOSYS) {
-            // No such rename here: the name is looked at first, under the
-            // store's lock.
-            struct ::stat st {};
-            if (os.lstat(kept.c_str(), &st) == 0)
-                err = EEXIST;
-            else if (errno != ENOENT)
-                err = errno;
-            else
-                err = os.rename(temp.c_str(), kept.c_str()) == 0 ? 0 : errno;
-        }
-    }
-    return err;
-}
-
-void StorShMem::reportLost(size_t count, const char* what, int err) const {
-    std::fprintf(stderr, "ss/save:: %s: %zu record%s not recorded: %s%s\n", path_.c_str(), count,
-                 count == 1 ? "" : "s", what,
-                 err == kNotTheStoreRead ? "not the store that was read" : std::strerror(err));
+void StorShMem::reportLost(size_t count, const char* what, int err, StoreNotes& notes) const {
+    notes.line("ss/save:: " + path_ + ": " + std::to_string(count) + " record" +
+               (count == 1 ? "" : "s") + " not recorded: " + what +
+               (err == kNotTheStoreRead ? "not the store that was read" : std::strerror(err)) +
+               "\n");
 }
 
 int StorShMem::getCount() {
+    // Said once the lock is let go: the hold ends before the notes.
+    StoreNotes notes(path_);
     const StoreHold hold(*locker_);
-    load();
+    load(notes);
     return static_cast<int>(records_.size());
 }
 
@@ -633,9 +441,11 @@ bool StorShMem::appendWith(const std::function<void(const std::deque<Record>&, R
 
 bool StorShMem::appendAll(const Produce& produce) {
     // The lock is released, and the temporary file closed and removed, on
-    // every way out, a producer that throws included.
+    // every way out, a producer that throws included; what the operation
+    // has to say is said after that.
+    StoreNotes notes(path_);
     const StoreHold hold(*locker_);
-    const Seen seen = load();
+    const Seen seen = load(notes);
     std::vector<Record> added;
     produce(records_, added);
     if (added.empty()) return true;
@@ -645,11 +455,11 @@ bool StorShMem::appendAll(const Produce& produce) {
     if (err == 0) {
         std::deque<Record> next = records_;
         for (const Record& r : added) push(next, r);
-        err = write(next, seen);
+        err = write(next, seen, notes);
         // The copy in memory stays that of the file.
         if (err == 0) records_ = std::move(next);
     }
-    if (err != 0) reportLost(added.size(), hold.held() ? "" : "not locked: ", err);
+    if (err != 0) reportLost(added.size(), hold.held() ? "" : "not locked: ", err, notes);
     return err == 0;
 }
 

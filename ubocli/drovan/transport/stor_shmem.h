@@ -16,6 +16,9 @@
 
 namespace ubo::drovan {
 
+// What one operation of a store has to say, said once it lets the lock go.
+class StoreNotes;
+
 class Locker {
   public:
     // False when the lock cannot be had: the caller then holds nothing and
@@ -30,7 +33,9 @@ class Locker {
 // An exclusive flock on /var/lock/.StorLock-<key><suffix>. The file is
 // opened without following a link and used only when it is a regular file
 // (created 0770 less the umask when missing); otherwise the locker has no
-// descriptor, the failure is reported once, and every lock() fails.
+// descriptor, the failure is reported once, and every lock() fails. What
+// a store has to say waits while the thread holds any such lock, until it
+// lets the last one go.
 class LinuxLocker final : public Locker {
   public:
     LinuxLocker(int key, const char* suffix);
@@ -69,12 +74,16 @@ class LinuxLocker final : public Locker {
 // another hand leaves beside the store is in its way. Nothing found beside
 // the store is removed, only the write's own file while it still holds what
 // the write put there or the store it replaced, and what a write that never
-// ended left at a name of its own when it is this user's regular file whose
-// every record is in the store: anything else at such a name, what stands at
-// a name a write meant to take, or at <store>.new, the one name all writes
-// once shared, is left as it is and said once in the process; a store that an exchange
-// brought out and that cannot go back is moved aside as <store>.kept (or
-// .kept.1 and on), or left at the write's own name when none is free.
+// ended left at a name of its own, or at <store>.new (the one name all
+// writes once shared), when it is this user's regular file whose every
+// record is in the store. Any other file of this user's at a name of a
+// write's own (what a writer killed before its exchange leaves), and a store
+// that an exchange brought out and that cannot go back, is moved aside as
+// <store>.kept (or .kept.1 and on) and said; where no such name is free it
+// stays. Anything else there, at a name a write meant to take, or at
+// <store>.new is left as it is and said once in the process. Nothing is said
+// while the lock is held: an operation says what it found once it has let
+// the lock go, naming at most ten files it left and counting the rest.
 class StorShMem {
   public:
     static constexpr int kRecordSize = 520;
@@ -138,9 +147,9 @@ class StorShMem {
     // The same file, its contents, owner and mode unchanged; the ctime is
     // left out, since a rename changes it.
     static bool sameContents(const Seen& a, const Seen& b);
-    Seen load();
+    Seen load(StoreNotes& notes);
     // Says once, while it lasts, why the store at the path was not read.
-    void reportUnread(int err);
+    void reportUnread(int err, StoreNotes& notes);
     // 0 when the path still names what load saw (see Seen); else the
     // reason the store may not be replaced: EPERM (not our own regular
     // file), why load could not read the file still there, kNotTheStoreRead,
@@ -149,16 +158,19 @@ class StorShMem {
     // Puts these records in the place of the file load saw through a
     // temporary file: 0, or the errno of the failure (EPERM: the path is
     // not our own regular file), or kNotTheStoreRead.
-    int write(const std::deque<Record>& records, const Seen& seen) const;
-    // Says, once in the process, what stands at <store>.new.
-    void sayOldTemp() const;
+    int write(const std::deque<Record>& records, const Seen& seen, StoreNotes& notes) const;
     // Under the store's lock, where no write that takes it is under way:
-    // removes what a write that never ended (a process killed) left at
-    // <store>.new.*, when it is our own regular file whose every record is
-    // in the store (spentTemp); anything else found there, looked at without
-    // following a link, is left and said once in the process. The names
-    // this process's own writes are using are passed over.
-    void clearLeftovers() const;
+    // what a write that never ended (a process killed) left at <store>.new
+    // (an earlier version's) or at <store>.new.* is removed when it is our
+    // own regular file with one name whose every record is in the store
+    // (spentTemp); any other such file of ours at <store>.new.* is moved
+    // aside (keepAside) and said. Anything else found there, looked at
+    // without following a link, is left and said once in the process. The
+    // names this process's own writes are using are passed over.
+    void clearLeftovers(StoreNotes& notes) const;
+    // One of those names. While `keep` holds, a file of ours not spent is
+    // moved aside; it is cleared once every kept name is found taken.
+    void clearLeftover(const std::string& at, bool& keep, StoreNotes& notes) const;
     bool spentTemp(const std::string& temp, const struct ::stat& st) const;
     // Moves the file at temp to a name of its own beside the store, which
     // nothing in this library clears: <store>.kept, or .kept.1 and on when
@@ -166,7 +178,7 @@ class StorShMem {
     int keepAside(const std::string& temp, std::string& kept) const;
     static constexpr int kKeptNames = 100;
     void push(std::deque<Record>& records, const Record& r) const;
-    void reportLost(size_t count, const char* what, int err) const;
+    void reportLost(size_t count, const char* what, int err, StoreNotes& notes) const;
 
     std::string path_;
     LinuxLocker* locker_;

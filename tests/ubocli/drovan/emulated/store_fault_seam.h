@@ -4,7 +4,8 @@
 // kernel would hold for ever (a FIFO opened without O_NONBLOCK and no one at
 // its other end), which are counted and answered EINTR instead of hanging
 // the test; an open or a read of a store that fails; a temporary file that
-// cannot be made; another user; the bytes read; and hooks between a store's
+// cannot be made; another user; the bytes read; the locks taken (lockWatch);
+// and hooks between a store's
 // load and its write, at the name of its temporary file and right before the
 // rename that puts it in place.
 #pragma once
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "tests/ubocli/drovan/emulated/lock_refusing_seam.h"
+#include "tests/ubocli/drovan/lock_watch.h"
 
 namespace ubotest {
 
@@ -86,6 +88,11 @@ class StoreFaultSeam : public LockRefusingSeam {
         }
         return FastClockSeam::renameWith(from, to, flags);
     }
+    int flock(int fd, int op) override {
+        const int rc = LockRefusingSeam::flock(fd, op);
+        lockWatch.flocked(op, rc);
+        return rc;
+    }
     ssize_t read(int fd, void* b, size_t n) override {
         if (readError != 0) {
             errno = readError;
@@ -122,6 +129,8 @@ class StoreFaultSeam : public LockRefusingSeam {
     // A path whose lstat shows it as another user's (where the test cannot
     // give a file away).
     std::string foreignAt;
+    // The locks taken and what was said while one was held.
+    besidetest::LockWatch lockWatch;
     // While not 0, an open of a path that ends with openRefusedAt fails with
     // it; every read fails with readError.
     std::atomic<int> openError{0};

@@ -28,13 +28,20 @@ class StoreNames : public ubotest::SandboxTest {
 TEST_F(StoreNames, AppendsGoOnPastWhatOthersLeftBesideTheStore) {
     ubotest::StoreFaultSeam seam;
     std::filesystem::create_directories(lockDir());
-    besidetest::appendsGoOnPastWhatOthersLeft(lockDir(), seam.foreignAt);
+    besidetest::appendsGoOnPastWhatOthersLeft(lockDir(), seam.foreignAt, seam.lockWatch);
 }
 
 TEST_F(StoreNames, LeftoversOfDeadWritersAreClearedOrNamed) {
     ubotest::StoreFaultSeam seam;
     std::filesystem::create_directories(lockDir());
-    besidetest::leftoversOfDeadWritersAreClearedOrNamed(lockDir(), seam.foreignAt);
+    besidetest::leftoversOfDeadWritersAreClearedOrNamed(lockDir(), seam.foreignAt, seam.lockWatch);
+}
+
+TEST_F(StoreNames, AStandardErrorNobodyReadsHoldsUpNoOtherAppend) {
+    ubotest::StoreFaultSeam seam;
+    std::filesystem::create_directories(lockDir());
+    besidetest::aStandardErrorNobodyReadsHoldsUpNoOtherAppend(lockDir(), seam.foreignAt,
+                                                              seam.lockWatch);
 }
 
 // Another hand that makes a file at the very name a write is about to take
@@ -67,6 +74,7 @@ TEST_F(StoreNames, ANameTakenAtTheMomentOfTheWriteIsPassedOver) {
     EXPECT_EQ(after, before);
     EXPECT_NE(seam.lastNewFile, used);
     EXPECT_NE(seam.lastNewFile, taken);
+    EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said while the store's lock was held";
 }
 
 // A write that fails removes its temporary file only while the name still
@@ -97,6 +105,7 @@ TEST_F(StoreNames, AFailedWriteRemovesOnlyItsOwnTemporaryFile) {
     EXPECT_TRUE(s.append(numbered(3).data()));
     EXPECT_EQ(besidetest::contents(inSandbox(temp)), "theirs\n");
     EXPECT_EQ(numbers(store), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said while the store's lock was held";
 }
 
 // A store that an exchange brought out and that cannot go back, when every
@@ -137,6 +146,7 @@ TEST_F(StoreNames, AStoreThatCannotGoBackWithEveryKeptNameTakenStaysAtTheWritesN
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(numbers(store), (std::vector<uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(everythingIn(lockDir(), store), before);
+    EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said while the store's lock was held";
 }
 
 }  // namespace

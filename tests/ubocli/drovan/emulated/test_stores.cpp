@@ -348,6 +348,7 @@ TEST_F(Stores, WhatCannotBeWrittenIsReportedWithItsCountAndNothingElse) {
         }
         EXPECT_FALSE(tempLeft(path));
         EXPECT_EQ(seam.wouldBlock.load(), 0) << "an open waited on a file of another kind";
+        EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said while the store's lock was held";
     }
 }
 
@@ -531,6 +532,7 @@ TEST_F(Stores, AnotherStoreThatCannotGoBackIsLeftAndSaid) {
         EXPECT_TRUE(store.append(recordOf(9).data()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(numbersIn(path + kept), (std::vector<uint32_t>{130, 131, 132}));
+        EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said while the store's lock was held";
     }
 }
 
@@ -724,6 +726,7 @@ TEST_F(Stores, WhatIsNotTheStoreIsSaidOnTheRead) {
         EXPECT_TRUE(s.append(recordOf(9).data()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(numbersIn(path), (std::vector<uint32_t>{7, 8, 9}));
+        EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said while the store's lock was held";
     }
 }
 
