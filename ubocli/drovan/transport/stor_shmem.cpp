@@ -188,6 +188,16 @@ class NewFile {
     struct ::stat known_ {};
 };
 
+// What a lock file says waits, as a store's notes do, until the thread holds
+// no lock of the library: a lock file is opened and taken inside the library
+// lock, and a file planted at its name must not make a thread blocked on its
+// standard error hold that lock.
+void sayLater(std::string text) {
+    const int err = errno;
+    store_files::held_locks::say(std::move(text));
+    errno = err;
+}
+
 }  // namespace
 
 LinuxLocker::LinuxLocker(int key, const char* suffix) : path_(name(".StorLock-", key, suffix)) {
@@ -202,11 +212,11 @@ LinuxLocker::LinuxLocker(int key, const char* suffix) : path_(name(".StorLock-",
     }
     if (fd_ < 0) {
         openError_ = errno;
-        std::perror("ll/open:");
+        sayLater(std::string("ll/open:: ") + std::strerror(openError_) + "\n");
         return;
     }
     if (!regular(fd_)) {
-        std::fprintf(stderr, "ll/open:: %s: not a regular file\n", path_.c_str());
+        sayLater("ll/open:: " + path_ + ": not a regular file\n");
         os.close(fd_);
         fd_ = -1;
         openError_ = EPERM;
@@ -232,13 +242,14 @@ bool LinuxLocker::lock() {
         return true;
     }
     lockError_ = errno;
-    std::perror("flock:LOCK_EX:");
+    sayLater(std::string("flock:LOCK_EX:: ") + std::strerror(lockError_) + "\n");
     errno = lockError_;
     return false;
 }
 
 void LinuxLocker::unlock() {
-    if (fd_ >= 0 && sys::os().flock(fd_, LOCK_UN) != 0) std::perror("flock:LOCK_UN:");
+    if (fd_ >= 0 && sys::os().flock(fd_, LOCK_UN) != 0)
+        sayLater(std::string("flock:LOCK_UN:: ") + std::strerror(errno) + "\n");
     store_files::held_locks::released();
 }
 

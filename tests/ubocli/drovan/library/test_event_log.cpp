@@ -131,11 +131,9 @@ TEST_F(LibraryTest, RequestsAreAnsweredWhileTheLogCannotBeWritten) {
                              "ss/save:: " + logPath + ": 2 records not recorded: " + c.why + "\n");
         EXPECT_FALSE(std::filesystem::is_regular_file(inSandbox(logPath)));
         EXPECT_EQ(seam.wouldBlock.load(), 0);
-        // What the log's store says waits until the library lock is let go
-        // as well (a refused lock says so at once, as the lock always does).
-        if (!seam.refuse) {
-            EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said under a lock";
-        }
+        // What the log's store and its lock say waits until the library lock
+        // is let go as well.
+        EXPECT_EQ(seam.lockWatch.saidWhileLocked(), 0) << "said under a lock";
     }
 }
 
