@@ -165,7 +165,11 @@ void promote(CtCommand& c) {
     }
     Json& d = editDoc(c);
     Json& list = containersDoc(d);
-    list[child->docIndex].erase("parent");
+    // The member takes the container's place, under the set above it if any.
+    if (k->parent >= 0)
+        list[child->docIndex]["parent"] = k->parent;
+    else
+        list[child->docIndex].erase("parent");
     renumber(d, m, *child, k->number);
     moveJobs(d, k->number, UINT32_MAX);
     eraseEntries(list, {k->docIndex});
