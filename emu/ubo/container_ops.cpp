@@ -165,7 +165,11 @@ void promote(CtCommand& c) {
     }
     Json& d = editDoc(c);
     Json& list = containersDoc(d);
-    list[child->docIndex].erase("parent");
+    // The member takes the container's place, under the set above it if any.
+    if (k->parent >= 0)
+        list[child->docIndex]["parent"] = k->parent;
+    else
+        list[child->docIndex].erase("parent");
     renumber(d, m, *child, k->number);
     moveJobs(d, k->number, UINT32_MAX);
     eraseEntries(list, {k->docIndex});
@@ -202,6 +206,12 @@ void volumeAdd2(CtCommand& c) {
     // A snapshot's storage is its backing container's: no set takes it.
     if (added == nullptr || added->parent >= 0 || added == set || isKind(*added, "snapshot"))
         return;
+    // Nor does a set take the set it is a member of, at any level.
+    for (const Container* up = set; up->parent >= 0;) {
+        up = m.container(static_cast<uint32_t>(up->parent));
+        if (up == nullptr) break;
+        if (up == added) return;
+    }
     entry(c, *added)["parent"] = set->number;
     bumpConfigAge(c, m);
     c.reply = kReplyAdded;

@@ -20,26 +20,32 @@ namespace {
 constexpr size_t kContainer = 0, kBus = 4, kTarget = 8, kLun = 12, kValid = 16, kHostLocked = 20,
                  kDeleted = 24, kInstance = 28, kName = 32, kDiskNameBytes = 10, kUnmapped = 44;
 
-Json* containerDoc(Scenario& sc, const Adapter& a, uint32_t number) {
-    Json& doc = sc.adapterDoc(a);
-    if (!doc.contains("containers") || !doc["containers"].is_array()) return nullptr;
-    // The container the adapter holds at the number before a disk the
-    // host kept of one the adapter took away from it.
-    Json* leftBehind = nullptr;
-    for (Json& c : doc["containers"])
-        if (c.contains("number") &&
-            emucommon::integer(c["number"], "containers[].number", 0, UINT32_MAX) == number) {
-            if (!c.value("left_behind", false)) return &c;
-            leftBehind = &c;
-        }
-    return leftBehind;
-}
-
 int64_t field(const Json& c, const char* key, int64_t def) {
     auto it = c.find(key);
     if (it == c.end()) return def;
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     return static_cast<int64_t>(emucommon::word64(*it, std::string("containers[].") + key));
+}
+
+Json* containerDoc(Scenario& sc, const Adapter& a, uint32_t number) {
+    Json& doc = sc.adapterDoc(a);
+    if (!doc.contains("containers") || !doc["containers"].is_array()) return nullptr;
+    // The container the adapter holds at the number, then one RECONFIG
+    // deleted there (a new container at the number is a new disk), then a
+    // disk the host kept of one the adapter took away from it.
+    Json* deleted = nullptr;
+    Json* leftBehind = nullptr;
+    for (Json& c : doc["containers"])
+        if (c.contains("number") &&
+            emucommon::integer(c["number"], "containers[].number", 0, UINT32_MAX) == number) {
+            if (c.value("left_behind", false))
+                leftBehind = leftBehind != nullptr ? leftBehind : &c;
+            else if (field(c, "deleted", 0) != 0)
+                deleted = deleted != nullptr ? deleted : &c;
+            else
+                return &c;
+        }
+    return deleted != nullptr ? deleted : leftBehind;
 }
 
 }  // namespace

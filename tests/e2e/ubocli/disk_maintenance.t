@@ -259,3 +259,37 @@ since nothing is left of it:
   No containers found.
   
   [1]
+
+The RAID-10 so taken leaves its number free while the host keeps its disk,
+marked deleted. A new container at that number is a new disk of the host,
+valid, not the old one:
+
+  $ cat > "$UBO_EMU_ROOT/scenario.json" <<'JSON'
+  > {"ubo": {"adapters": [{"disks": [{"target": 0}, {"target": 1}, {"target": 2}], "containers": [
+  >   {"number": 0, "type": "raid10", "disk": "sdc"},
+  >   {"number": 40, "type": "mirror", "parent": 0, "members": [
+  >     {"disk": 0, "size": 2048, "failed": true}, {"disk": 1, "size": 2048, "failed": true}]}]}]}}
+  > JSON
+  $ cli 'open ubo0 : disk remove dead_partitions (0,0,0) : disk remove dead_partitions (0,1,0) : container create volume ((0,2,0),10M) : container list'
+  
+  Executing: open "ubo0" 
+  
+  
+  Executing: disk remove dead_partitions (BUS=0,ID=0,LUN=0) 
+  
+  
+  Executing: disk remove dead_partitions (BUS=0,ID=1,LUN=0) 
+  
+  
+  Executing: container create volume ((BUS=0,ID=2,LUN=0),10,485,760 ) 
+  Container 0 created at /dev/sda
+  
+  Executing: container list 
+  Num          Total  Oth Chunk          Scsi   Partition    
+  Label Type   Size   Ctr Size   Usage   B:ID:L Offset:Size  
+  ----- ------ ------ --- ------ ------- ------ -------------
+   0    Volume 10.0MB            Valid   0:02:0 64.0KB:10.0MB 
+   /dev/sda                             
+  
+  
+  [1]

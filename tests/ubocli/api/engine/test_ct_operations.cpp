@@ -103,6 +103,41 @@ TEST_F(CtOperationsTest, VolumeSetTakesNoSnapshotAndNoMember) {
     }
 }
 
+// A set never becomes a member of a set it holds, at any level: volume set
+// 1 holds volume sets 2 and, through 2, 3.
+TEST_F(CtOperationsTest, VolumeSetTakesNoSetAboveIt) {
+    const std::string adapter = R"("disks": [
+        {"bus": 0, "target": 0, "capacity": 100128}, {"bus": 0, "target": 1, "capacity": 100128}],
+      "containers": [
+        {"number": 1, "type": "volume"},
+        {"number": 2, "type": "volume", "parent": 1},
+        {"number": 3, "type": "volume", "parent": 2},
+        {"number": 5, "type": "volume", "parent": 3, "members": [{"disk": 0, "size": 4000}]},
+        {"number": 4, "type": "volume", "parent": 1, "members": [{"disk": 1, "size": 4000}]}])";
+    for (uint32_t set : {2u, 3u}) {
+        ORVAPI_CONTEXT& c = openRw(adapter);
+        std::string before = configuration();
+        EXPECT_EQ(thrown([&] { CT_VolumeAdd2(c, set, 1); }), ORV_STS_VOLUME_ADD_FAILED) << set;
+        EXPECT_EQ(configuration(), before) << set;
+        EXPECT_EQ(CT_ContainerExists(c, 1), 1u) << set;  // the description still loads
+    }
+}
+
+// Promoted, a middle level gives its place under the set above to its
+// member: volume set 1 holds stripe set 2, which holds volume 3.
+TEST_F(CtOperationsTest, PromotedMiddleLevelLeavesItsMemberUnderTheSetAbove) {
+    ORVAPI_CONTEXT& c = openRw(R"("disks": [{"bus": 0, "target": 0, "capacity": 100128}],
+      "containers": [
+        {"number": 1, "type": "volume"},
+        {"number": 2, "type": "stripe", "parent": 1},
+        {"number": 3, "type": "volume", "parent": 2, "members": [{"disk": 0, "size": 4000}]}])");
+    CT_Promote(c, 2);
+    EXPECT_TRUE(containerDoc(3).is_null());
+    EXPECT_EQ(containerDoc(2)["type"], "volume");
+    EXPECT_EQ(containerDoc(2)["parent"], 1);
+    EXPECT_EQ(CT_ContainerExists(c, 1), 1u);  // the description still loads
+}
+
 TEST_F(CtOperationsTest, ReleasingIoChangesTheConfigurationOnlyWhenTheAdapterSaysSo) {
     for (uint32_t reply : {174u, 175u}) {
         ORVAPI_CONTEXT& c = openRw(kCtOperationsAdapter +
