@@ -410,10 +410,11 @@ void compileUnits(const Json& cj, const std::string& w, int portLimit, Controlle
 
 // A configuration a drive carries from elsewhere ("foreign"): the
 // description of the unit an import makes of it as written, its ports the
-// drive's own unless given. It is read by the rules of a unit now, on a copy
-// of the controller, so that no import makes a unit the next load refuses;
-// whether its drives are there and free is for the import to find.
-void checkForeign(const Controller& c, const Json& drive, const std::string& dw) {
+// drive's own unless given. It is read by the rules of a unit, by its shape
+// alone, so that no import makes a unit the next load refuses: whether its
+// drives (its source's too) are there and free is for the import to find,
+// and what the controller holds now is no part of the check.
+void checkForeign(Controller& c, const Json& drive, const std::string& dw) {
     const Json* foreign = member(drive, "foreign");
     if (foreign == nullptr) return;
     const std::string fw = at(dw, "foreign");
@@ -421,11 +422,11 @@ void checkForeign(const Controller& c, const Json& drive, const std::string& dw)
     refuseNulls(*foreign, fw);
     Json unit = *foreign;
     if (!unit.contains("ports")) unit["ports"] = Json::array({drive["port"]});
-    Controller scratch = c;
     Unit u;
     u.status = statusField(unit, fw, kUnitStatus);
     const Json& ports = arrayOrEmpty(unit, "ports", fw);
     const int portLimit = c.gen == Generation::Tarsis ? 16 : 128;
+    std::set<int> named;
     for (size_t p = 0; p < ports.size(); ++p) {
         if (ports[p].is_null()) {  // a member slot whose drive is gone
             u.ports.push_back(-1);
@@ -435,9 +436,14 @@ void checkForeign(const Controller& c, const Json& drive, const std::string& dw)
         const int port = static_cast<int>(integer(ports[p], pw, 0, portLimit - 1));
         if (port >= c.ports && c.driveAt[static_cast<size_t>(port)] < 0)
             fail(pw, "no port " + std::to_string(port) + " on the controller");
+        if (!named.insert(port).second) fail(pw, "port named twice");
         u.ports.push_back(port);
     }
-    compileUnit(unit, fw, scratch, u);
+    compileUnit(unit, fw, c, u, true);
+    // The drive carrying it is one of its members: a configuration of none
+    // would be imported as a unit of no drives.
+    if (ports.empty() && c.gen == Generation::Corvane)
+        fail(at(fw, "ports"), "a unit needs at least one drive");
 }
 
 // Explicit parameter values.

@@ -4,6 +4,7 @@
 #include "emu/vk/unit_commands.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "emu/vk/drive_failure.h"
@@ -191,6 +192,7 @@ void importUnits(CorvaneCall& call) {
     if (call.length != 0) return call.firmwareError(kErrSizeMismatch);
     UnitEdit edit(call);
     bool found = false;
+    std::set<int> taken;  // drives of the units this import has made
     for (int port = 0; port < 128; ++port) {
         if (!(cmd[8 + port / 8] & (1u << (port & 7)))) continue;
         if (port >= call.ctl.ports) return call.firmwareError(kErrInvalidPort);
@@ -198,14 +200,26 @@ void importUnits(CorvaneCall& call) {
         if (!d || !d->contains("foreign") || !(*d)["foreign"].is_object()) continue;
         Json unit = (*d)["foreign"];
         if (!unit.contains("ports")) unit["ports"] = Json::array({port});
-        // A configuration is brought in only when all its drives are there and free.
+        // A configuration is brought in only when all its drives, a
+        // migration's source drives too, are there and free; once, however
+        // many of its drives carry it.
+        std::vector<int> members = unitPorts(unit);
+        std::vector<int> drives = members;
+        if (unit.contains("source")) {
+            const std::vector<int> source = unitPorts(unit["source"]);
+            drives.insert(drives.end(), source.begin(), source.end());
+        }
         bool whole = true;
-        for (int p : unitPorts(unit))
-            whole = whole && (p < 0 || (driveUsable(call.ctl, p) && driveFree(call.ctl, p)));
+        for (int p : drives)
+            whole = whole && (p < 0 || (driveUsable(call.ctl, p) && driveFree(call.ctl, p) &&
+                                        taken.count(p) == 0));
         int number = edit.freeNumber();
         if (!whole || number < 0) continue;
         unit["unit"] = number;
+        taken.insert(drives.begin(), drives.end());
         d->erase("foreign");
+        for (int p : members)
+            if (Json* m = p >= 0 ? edit.drive(p) : nullptr) m->erase("foreign");  // now the unit's
         edit.units().push_back(unit);
         found = true;
     }

@@ -179,7 +179,10 @@ struct Layout {
     uint64_t capacity = 0;    // given, or 0: derived
 };
 
-std::vector<int> portsOf(const Json& obj, const std::string& where, const Controller& c) {
+// The ports a migration's source names; a carried one's need only be
+// ports the controller has.
+std::vector<int> portsOf(const Json& obj, const std::string& where, const Controller& c,
+                         bool carried) {
     std::vector<int> out;
     const Json* ps = member(obj, "ports");
     if (!ps) return out;
@@ -188,7 +191,10 @@ std::vector<int> portsOf(const Json& obj, const std::string& where, const Contro
         int64_t p = 0;
         std::string w = where + ".ports[" + std::to_string(i) + "]";
         if (!toInt((*ps)[i], p) || p < 0 || p > 127) fail(w, "expected a port 0..127");
-        if (c.driveAt[static_cast<size_t>(p)] < 0) fail(w, "no drive on port " + std::to_string(p));
+        const bool there = c.driveAt[static_cast<size_t>(p)] >= 0;
+        if (carried && !there && p >= c.ports)
+            fail(w, "no port " + std::to_string(p) + " on the controller");
+        if (!carried && !there) fail(w, "no drive on port " + std::to_string(p));
         out.push_back(static_cast<int>(p));
     }
     return out;
@@ -316,9 +322,14 @@ uint8_t describedStatus(const Json& obj, uint8_t def) {
     }
 }
 
-void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u) {
-    // Without drives there is no tree to derive: the unit keeps its status only.
-    if (c.gen != Generation::Corvane || u.ports.empty()) return;
+void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u, bool carried) {
+    if (c.gen != Generation::Corvane) return;
+    // Without drives there is no tree to derive: the unit keeps its status
+    // only, and its type is still one a unit has.
+    if (u.ports.empty()) {
+        typeOf(j, where, 0);
+        return;
+    }
     Builder b{c, {}};
     Layout dest = layoutOf(j, where, c, u.ports, u.status);
     uint64_t capacity = dest.capacity, target = 0;
@@ -326,8 +337,8 @@ void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u
         // A unit being migrated: sub-unit 0 is the source, 1 the destination.
         std::string sw = where + ".source";
         if (!src->is_object()) fail(sw, "expected an object");
-        std::vector<int> ports = portsOf(*src, sw, c);
-        for (size_t i = 0; i < ports.size(); ++i) {
+        std::vector<int> ports = portsOf(*src, sw, c, carried);
+        for (size_t i = 0; !carried && i < ports.size(); ++i) {
             Drive& d = c.drives[static_cast<size_t>(c.driveAt[static_cast<size_t>(ports[i])])];
             if (d.unit >= 0 && d.unit != u.number)
                 fail(sw + ".ports[" + std::to_string(i) + "]", "drive already in a unit");

@@ -15,7 +15,11 @@ namespace vkemu {
 // stripe, capacity, sub-units, groups, progress, name, policies, LUNs, a
 // migration's source) and fills u.values. Sets u.status from the sub-units
 // when the description gives none. Throws ScenarioError naming the field.
-void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u);
+// A `carried` description (one a drive carries, not yet a unit) is read by
+// its shape alone: its source's drives need be neither there nor free, only
+// ports the controller has, and no drive is marked as the unit's.
+void compileUnit(const Json& j, const std::string& where, Controller& c, Unit& u,
+                 bool carried = false);
 
 // Table 0x300 + unit: writes `size` bytes (cut or zero-padded) and returns
 // true when the unit exists and derives the id.

@@ -193,6 +193,24 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
         {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
              {"port": 1, "foreign": {"type": "raid10"}}]}]})",
          "controllers[0].drives[1].foreign.ports: expected at least two groups of 2 drives"},
+        // Its own shape, whatever the controller holds: a port named twice,
+        // a unit of no drives, and an unknown type with no ports to read by;
+        // a unit of no ports has a type one has all the same.
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": [1, 1]}}]}]})",
+         "controllers[0].drives[1].foreign.ports[1]: port named twice"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid1", "ports": []}}]}]})",
+         "controllers[0].drives[1].foreign.ports: a unit needs at least one drive"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "xyz", "ports": []}}]}]})",
+         "controllers[0].drives[1].foreign.type: expected raid0, raid1"},
+        {R"({"controllers": [{"host": 0, "family": 7, "units": [{"unit": 0, "type": "xyz"}]}]})",
+         "controllers[0].units[0].type: expected raid0, raid1"},
+        {R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+             {"port": 1, "foreign": {"type": "raid5", "ports": [0, 1, 2],
+                                     "source": {"type": "raid1", "ports": [0, 9]}}}]}]})",
+         "controllers[0].drives[1].foreign.source.ports[1]: no port 9 on the controller"},
         // The id after the last one a controller has is no id.
         {R"({"controllers": [{"host": 0, "family": 7, "events": [
              {"sequence": 4294967295, "code": 1}, {"code": 2}]}]})",
@@ -229,6 +247,32 @@ TEST_F(Scenarios, UnusableScenariosNameTheirField) {
     }
     EXPECT_EQ(vkemu::scenarioText(), before) << "a refused scenario leaves the machine as it was";
     EXPECT_THROW(load("{not json"), vkemu::ScenarioError);
+}
+
+// A foreign configuration is read by its own shape, never by what the
+// controller holds: whether the drives it names, its source's too, are there
+// and free is for the import to find. The first two were refused; the third
+// loaded only because the unit holding the drive was unit 0.
+TEST_F(Scenarios, ForeignConfigurationsLoadWhateverTheControllerHolds) {
+    const char* const docs[] = {
+        // A source drive that is not there, as a member that is not there.
+        R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0},
+            {"port": 1, "foreign": {"type": "raid5", "ports": [1, 2, 3],
+                                    "source": {"type": "raid1", "ports": [1, 3]}}}]}]})",
+        // A source drive in a unit, of number 0 or not.
+        R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1},
+            {"port": 2, "foreign": {"type": "raid5", "ports": [1, 2, 3],
+                                    "source": {"type": "raid1", "ports": [1, 2]}}}],
+            "units": [{"unit": 1, "type": "raid1", "ports": [0, 1]}]}]})",
+        R"({"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1},
+            {"port": 2, "foreign": {"type": "raid5", "ports": [1, 2, 3],
+                                    "source": {"type": "raid1", "ports": [1, 2]}}}],
+            "units": [{"unit": 0, "type": "raid1", "ports": [0, 1]}]}]})",
+    };
+    for (const char* doc : docs) {
+        SCOPED_TRACE(doc);
+        EXPECT_NO_THROW(load(doc));
+    }
 }
 
 // A field of the author's, n arrays deep around one number.

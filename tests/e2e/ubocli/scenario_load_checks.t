@@ -247,6 +247,21 @@ said nothing. The id after a controller's last event id is none:
   $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "events": [{"sequence": 4294967295, "code": 1}, {"code": 2}]}]}'; vk
   controllers[0].events[1]: no sequence id is left after 4294967295
 
+It is read by its own shape alone, never by what the controller holds now:
+a port it names twice, a unit of no drives or an unknown type with no
+ports are refused (each loaded, and the rescan then failed, or made a unit
+`show` called invalid), and a unit with no ports still has a type one has;
+a migration's source naming a drive that is not there loads, as its ports
+do, for the import to find (it was refused, and a source naming a drive in
+use refused or not by the units the controller had then):
+
+  $ for f in '{"type": "raid1", "ports": [0, 0]}' '{"type": "raid1", "ports": []}' '{"type": "xyz", "ports": []}' '{"type": "raid5", "ports": [0, 1, 2], "source": {"type": "raid1", "ports": [0, 3]}}'; do ubo <<< "{\"controllers\": [{\"host\": 0, \"family\": 7, \"drives\": [{\"port\": 0, \"foreign\": $f}]}]}"; vk; done
+  controllers[0].drives[0].foreign.ports[1]: port named twice
+  controllers[0].drives[0].foreign.ports: a unit needs at least one drive
+  controllers[0].drives[0].foreign.type: expected raid0, raid1, raid5, raid6, raid10, raid50, single, disk, spare, jbod or a type code
+  $ ubo <<< '{"controllers": [{"host": 0, "family": 7, "units": [{"unit": 0, "type": "xyz"}]}]}'; vk
+  controllers[0].units[0].type: expected raid0, raid1, raid5, raid6, raid10, raid50, single, disk, spare, jbod or a type code
+
 A member container names a parent of the list, and a SCSI device is of a
 kind the device requests answer for: a parent of -1 left the stripe the
 mirror belonged to without members, and `container list` passed over it; a
