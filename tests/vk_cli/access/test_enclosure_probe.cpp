@@ -36,6 +36,35 @@ const std::vector<int32_t> kWordsNeverRun = {
     0x0111, 0x0112, 0x0113, 0x0114, 0x0115, 0x0116, 0x0160, 0x0161, 0x0162,
 };
 
+// The words with which a target that is there asks for the command again:
+// unit attentions, an aborted command, and the SAS open rejects to retry.
+const std::vector<int32_t> kWordsAskingAgain = {0x0296, 0x0297, 0x0298, 0x029A,
+                                                0x02B9, 0x02BB, 0x02BC};
+
+// Every position of an SES controller has a LUN mode, so that the empty ones
+// are probed too: position 0 walks its LUNs, every other one answers on one.
+std::string everyPositionProbed() {
+    std::string modes = R"(, "params": {"8": {"4": [1)";
+    for (int i = 1; i < 16; ++i) modes += ", 2";
+    return modes + "]}}";
+}
+
+std::string shelf(int position, const char* protocol) {
+    return std::string(R"({"position": )") + std::to_string(position) + R"(, "protocol": ")" +
+           protocol + R"(", "fans": [{}]})";
+}
+
+std::string wordFault(int32_t word, const std::string& where) {
+    return R"(, "faults": [{"type": "firmware_error", "opcode": 16, "error": ")" + hexWord(word) +
+           R"(", )" + where + "}]";
+}
+
+// The INQUIRYs (CDB 0x12) the controllers received since `from`.
+size_t inquiriesSince(uint64_t from) {
+    auto cdbs = EnclosureRig::cdbsSince(from);
+    return size_t(std::count(cdbs.begin(), cdbs.end(), uint8_t(0x12)));
+}
+
 }  // namespace
 
 // A probe's INQUIRY that the firmware ran and failed finds nothing there,
@@ -48,14 +77,7 @@ const std::vector<int32_t> kWordsNeverRun = {
 // and fail the list. Every position of an SES controller here has a LUN
 // mode, so that the empty ones are probed too.
 TEST(EnclosureDiscovery, AWordOfACommandThatRanFindsNothingThere) {
-    // Position 0 walks its LUNs, every other one answers on one.
-    std::string modes = R"(, "params": {"8": {"4": [1)";
-    for (int i = 1; i < 16; ++i) modes += ", 2";
-    modes += "]}}";
-    auto shelf = [](int position, const char* protocol) {
-        return std::string(R"({"position": )") + std::to_string(position) + R"(, "protocol": ")" +
-               protocol + R"(", "fans": [{}]})";
-    };
+    const std::string modes = everyPositionProbed();
     const std::string ses7 = ", " + shelf(7, "ses"), safte7 = ", " + shelf(7, "saf-te");
     const std::string twoLuns =
         R"({"position": 0, "subenclosures": [{"fans": [{}]}, {"fans": [{}]}]})";
@@ -126,7 +148,8 @@ TEST(EnclosureDiscovery, AWordOfACommandThatRanFindsNothingThere) {
 // command never run, which fail the list with their own error; so do the
 // words beside those that the table does not name. The controller has no
 // enclosure and probes all 16 positions (SAF-TE); its faults are a queue
-// of words, one taken by each INQUIRY.
+// of words, one taken by each INQUIRY (a word asking for the command again
+// has the next one or two take its place).
 TEST(EnclosureDiscovery, OnlyAWordOfACommandNeverRunTellsNothing) {
     std::vector<int32_t> ran = {0x00FF, 0x0117, 0x015F, 0x0163};
     for (const vk::MessageRow* r = vk::kCorvaneControllerErrors; r->code >= 0; ++r)
@@ -157,5 +180,110 @@ TEST(EnclosureDiscovery, OnlyAWordOfACommandNeverRunTellsNothing) {
         probeList(&rc);
         EXPECT_EQ(-1, rc) << hexWord(word);
         EXPECT_EQ(word, vk::err_record().controller_code) << hexWord(word);
+    }
+}
+
+// A probe's INQUIRY answered with a word asking for it again is sent again,
+// three times in all, a short wait apart, before the word counts as nothing
+// there. An enclosure whose INQUIRY (at a position or at one of its LUNs)
+// gives such a word once or twice is found as without it, in its place and
+// with its LUNs; three times running, it is not found, as any other word of
+// a command that ran finds nothing. An empty position that gives the word
+// every time costs three INQUIRYs and no more, and no other word is tried
+// again there.
+TEST(EnclosureDiscovery, AWordAskingAgainIsAskedAgain) {
+    const std::string modes = everyPositionProbed();
+    const std::string ses7 = ", " + shelf(7, "ses"), safte7 = ", " + shelf(7, "saf-te");
+    const std::string twoLuns =
+        R"({"position": 0, "subenclosures": [{"fans": [{}]}, {"fans": [{}]}]})";
+    struct Probe {
+        const char* what;
+        std::string enclosures;
+        int skip;                      // the opcode-16 requests before the INQUIRY
+        std::vector<uint8_t> listed;   // positions, as without the word
+        uint8_t subs;                  // the first one's sub-enclosures
+        std::vector<uint8_t> dropped;  // positions, after three such words
+        uint8_t droppedSubs;
+    } probes[] = {
+        {"SES, LUN 0 of a LUN walk", shelf(0, "ses") + ses7, 0, {0, 7}, 1, {7}, 1},
+        {"SES, LUN 1 of two", twoLuns + ses7, 1, {0, 7}, 2, {0, 7}, 1},
+        {"SES, a single LUN", shelf(3, "ses") + ses7, 3, {3, 7}, 1, {7}, 1},
+        {"SAF-TE", shelf(3, "saf-te") + safte7, 3, {3, 7}, 0, {7}, 0},
+    };
+    for (const Probe& p : probes) {
+        EnclosureRig rig({{0, 7, "[" + p.enclosures + "]", 4, modes}});
+        uint64_t before = vkemu::ioctlCount();
+        int32_t rc = -1;
+        probeList(&rc);
+        ASSERT_EQ(0, rc) << p.what;
+        const size_t asked = inquiriesSince(before);
+        for (int32_t word : kWordsAskingAgain) {
+            for (int times = 1; times <= 3; ++times) {
+                const std::string row =
+                    std::string(p.what) + ", " + hexWord(word) + " x" + std::to_string(times);
+                rig.load({{0, 7, "[" + p.enclosures + "]", 4,
+                           wordFault(word, R"("skip": )" + std::to_string(p.skip) +
+                                               R"(, "count": )" + std::to_string(times)) +
+                               modes}});
+                before = vkemu::ioctlCount();
+                const uint64_t waits = vkemu::usleepCount();
+                const uint64_t waited = vkemu::usleepMicroseconds();
+                vk::ApiHandleList16 l = probeList(&rc);
+                EXPECT_EQ(0, rc) << row << ": " << EnclosureRig::lastText();
+                const auto& listed = times < 3 ? p.listed : p.dropped;
+                ASSERT_EQ(int32_t(listed.size()), l.count) << row;
+                for (size_t i = 0; i < listed.size(); ++i)
+                    EXPECT_EQ(listed[i] + 64, l.handles[i].b[4]) << row;
+                EXPECT_EQ(times < 3 ? p.subs : p.droppedSubs, vk::encl_cache()[listed[0]].subCount)
+                    << row;
+                EXPECT_FALSE(EnclosureRig::scenario()["controllers"][0].contains("faults"))
+                    << row << ": each try took a word";
+                // The tries beyond the first, each after a short wait.
+                const int again = std::min(times, 2);
+                if (times < 3) {
+                    EXPECT_EQ(asked + size_t(again), inquiriesSince(before)) << row;
+                }
+                EXPECT_EQ(uint64_t(again), vkemu::usleepCount() - waits) << row;
+                EXPECT_GE(50000u * uint64_t(again), vkemu::usleepMicroseconds() - waited) << row;
+            }
+        }
+    }
+
+    // Enclosures at positions 0 and 5; the word comes every time from the
+    // ten empty positions after them, and from nothing else.
+    struct Empties {
+        const char* what;
+        std::string enclosures;
+        int skip;  // the opcode-16 requests before position 6
+    } empties[] = {
+        {"SES", shelf(0, "ses") + ", " + shelf(5, "ses"), 9},
+        {"SAF-TE", shelf(0, "saf-te") + ", " + shelf(5, "saf-te"), 6},
+    };
+    std::vector<int32_t> words = kWordsAskingAgain;
+    words.insert(words.end(), {0x0295, 0x0299, 0x02B8, 0x02BA, 0x02BD});
+    for (const Empties& e : empties) {
+        EnclosureRig rig({{0, 7, "[" + e.enclosures + "]", 4, modes}});
+        uint64_t before = vkemu::ioctlCount();
+        int32_t rc = -1;
+        probeList(&rc);
+        ASSERT_EQ(0, rc) << e.what;
+        const size_t asked = inquiriesSince(before);
+        for (int32_t word : words) {
+            const bool again = std::count(kWordsAskingAgain.begin(), kWordsAskingAgain.end(), word);
+            const int tries = again ? 3 : 1;
+            const std::string row = std::string(e.what) + ", " + hexWord(word);
+            rig.load({{0, 7, "[" + e.enclosures + "]", 4,
+                       wordFault(word, R"("skip": )" + std::to_string(e.skip) + R"(, "count": )" +
+                                           std::to_string(10 * tries)) +
+                           modes}});
+            before = vkemu::ioctlCount();
+            vk::ApiHandleList16 l = probeList(&rc);
+            EXPECT_EQ(0, rc) << row << ": " << EnclosureRig::lastText();
+            ASSERT_EQ(2, l.count) << row;
+            EXPECT_EQ(64, l.handles[0].b[4]) << row;
+            EXPECT_EQ(69, l.handles[1].b[4]) << row;
+            EXPECT_FALSE(EnclosureRig::scenario()["controllers"][0].contains("faults")) << row;
+            EXPECT_EQ(asked + size_t(10 * (tries - 1)), inquiriesSince(before)) << row;
+        }
     }
 }

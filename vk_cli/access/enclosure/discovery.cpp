@@ -6,6 +6,7 @@
 #include "vk_cli/access/corvane/params.h"
 #include "vk_cli/access/enclosure/enclosure.h"
 #include "vk_cli/access/errors/error_record.h"
+#include "vk_cli/access/os/os_seam.h"
 #include "vk_cli/access/os/read_cache.h"
 
 namespace vk {
@@ -22,7 +23,8 @@ constexpr char kAmiVendor[] = "AMI     ";
 // address the command named. Any other word is the firmware's answer from
 // that address, and a probe takes it for nothing there, whichever word a
 // controller gives for an empty address (a SAS open failure, sense data from
-// the target, no logical unit, no enclosure, ...).
+// the target, no logical unit, no enclosure, ...), once it no longer asks
+// for the command again (kTryAgain, below).
 struct WordRange {
     int32_t first, last;
 };
@@ -34,6 +36,31 @@ constexpr WordRange kNeverRan[] = {kPacketRefused, kNoMemory, kPacketTooLong};
 bool neverRan(int32_t word) {
     for (const WordRange& r : kNeverRan)
         if (word >= r.first && word <= r.last) return true;
+    return false;
+}
+
+// The words with which a target that is there asks for the command again: a
+// unit attention, which SCSI reports once after a reset, a hot-plug or a
+// change of mode pages; an aborted command; and the SAS open rejects that an
+// initiator is to retry (as after a rediscovery of the domain). A probe sends
+// its INQUIRY again while one of them comes back, kInquiryTries in all, a
+// short wait apart; an address that gives one every time still has nothing
+// there. No other word is tried again, so an empty address costs one INQUIRY.
+constexpr int32_t kTryAgain[] = {
+    0x0296,  // Unit Attention
+    0x0297,  // Unit Attention Reset
+    0x0298,  // Aborted Cmd
+    0x029A,  // Unit Attention Mode Page Changed
+    0x02B9,  // Open failure - STP Resources busy
+    0x02BB,  // Open failure - Pathway blocked
+    0x02BC,  // Open failure - Retry
+};
+constexpr int kInquiryTries = 3;
+constexpr unsigned kTryAgainWaitMicroseconds = 10000;
+
+bool tryAgain(int32_t word) {
+    for (int32_t w : kTryAgain)
+        if (word == w) return true;
     return false;
 }
 
@@ -72,20 +99,25 @@ constexpr uint16_t kFailedListId = 1;
 // with a word of a command it ran, or the target with no device possible
 // there. -1 tells nothing, its error kept: a word of a command never run, a
 // failure in the OS, the driver or the transport (the command never reached
-// the target), or an answer no target gives (it came back spoiled). An
-// enclosure whose INQUIRY the firmware ran and failed is thus not found.
+// the target), or an answer no target gives (it came back spoiled). A word
+// that asks for the command again is answered by sending it again (above);
+// the first other answer decides. An enclosure whose INQUIRY the firmware
+// ran and failed otherwise is thus not found.
 int32_t inquire(EnclosureRecord* cache, ApiHandle h, uint8_t lun, uint8_t* buf) {
-    if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) {
-        const uint8_t qualifier = buf[0] >> 5;
-        if (buf[0] == kNoDeviceHere) return 0;
-        if (buf[4] >= kLeastAdditionalLength && qualifier <= 1) return 1;
-        err_clear();
-        err_set(kErrOs, 0, EBADMSG, 0, 0, nullptr, nullptr);
-        return -1;
+    for (int tries = 1;; ++tries) {
+        if (encl_inquiry(cache, h, buf, kInquiryBuffer, lun) == 0) {
+            const uint8_t qualifier = buf[0] >> 5;
+            if (buf[0] == kNoDeviceHere) return 0;
+            if (buf[4] >= kLeastAdditionalLength && qualifier <= 1) return 1;
+            err_clear();
+            err_set(kErrOs, 0, EBADMSG, 0, 0, nullptr, nullptr);
+            return -1;
+        }
+        const ApiErrorRecord& error = err_record();
+        if (!(error.flags & kErrController) || neverRan(error.controller_code)) return -1;
+        if (!tryAgain(error.controller_code) || tries == kInquiryTries) return 0;
+        sys::os().usleep(kTryAgainWaitMicroseconds);
     }
-    const ApiErrorRecord& error = err_record();
-    if (!(error.flags & kErrController) || neverRan(error.controller_code)) return -1;
-    return 0;
 }
 
 // 1 when the LUN answers as an enclosure services device, else as inquire().
