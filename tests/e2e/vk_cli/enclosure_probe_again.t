@@ -108,6 +108,27 @@ moves:
   $ fault ses.json "$(word 0x0103 '"skip": 6, "count": 1')"; row /e1/slot0 set identify=on
   1  SGL size does not match command | lit: 
 
+After a word asking again, the next answer decides as it would alone: a
+word of a command never run, a failure in the operating system and a reply
+that came back spoiled fail the list; another word of a command that ran
+finds nothing there. (An errno fault meets the request before the firmware
+does, so its skip counts the first try.)
+
+  $ errno() { echo "{\"type\": \"errno\", \"opcode\": 16, \"errno\": \"EIO\", $1}"; }
+  $ spoiled() { echo "{\"type\": \"reply\", \"opcode\": 16, \"fill\": 255, $1}"; }
+  $ fault ses.json "$(word 0x0297 '"skip": 6, "count": 1'), $(word 0x0103 '"skip": 6, "count": 1')"
+  $ row /e1/slot0 set identify=on
+  1  SGL size does not match command | lit: 
+  $ fault ses.json "$(word 0x0297 '"skip": 6, "count": 1'), $(errno '"skip": 7, "count": 1')"
+  $ row /e1/slot0 set identify=on
+  1 (0x09:0x0005): Input/output error | lit: 
+  $ fault ses.json "$(word 0x0297 '"skip": 6, "count": 1'), $(spoiled '"skip": 7, "count": 1')"
+  $ row /e1/slot0 set identify=on
+  1 (0x09:0x004A): Bad message | lit: 
+  $ fault ses.json "$(word 0x0297 '"skip": 6, "count": 1'), $(word 0x02C2 '"skip": 6, "count": 1')"
+  $ row /e1/slot0 set identify=on
+  0 Setting Slot Identify on /c1/e1/slot0 to [on] ... Done. | lit: /c1/e2/slot0
+
 An empty position that gives such a word every time (here positions 6 to
 15, ten of them) has nothing there after three INQUIRYs, and every
 enclosure is listed as without the fault. Without a fault c0 receives
@@ -178,6 +199,24 @@ word asking again at LUN 1 leaves it both parts, here a fan in each:
   0x02BC 2
   $ fault luns.json "$(word 0x0296 '"skip": 1, "count": 3')"; vk_cli-emu /e0 show fans | grep -c '^fan'
   1
+
+An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
+data of each LUN, read after that LUN's configuration page; it is asked
+again the same way. The fifth pass-through is LUN 0's (before it: the
+INQUIRYs of LUNs 0, 1 and 2, and the page of LUN 0):
+
+  $ cat > ami.json <<'JSON'
+  > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}, {"port": 1}],
+  >   "enclosures": [{"position": 0, "vendor": "AMI",
+  >     "subenclosures": [{"slots": [{"port": 0}], "inquiry_revision": "R2B7"},
+  >                       {"slots": [{"port": 1}]}]}]}]}
+  > JSON
+  $ for n in 1 2 3; do
+  >   fault ami.json "$(word 0x0296 "\"skip\": 4, \"count\": $n")"; echo "$n: $(vk_cli-emu /e0 show prodrev | grep -m1 .)"
+  > done
+  1: /c0/e0 Product Revision = R2B7
+  2: /c0/e0 Product Revision = R2B7
+  3: /c0/e0 Product Revision = 
 
 The same on two family-6 controllers whose enclosures speak SAF-TE, where
 a position is probed with a single INQUIRY (target 64, the position as
