@@ -30,7 +30,8 @@ the page of position 5 and the INQUIRYs of positions 6 to 15:
 
 `fault M F` puts the fault F on c0 of machine M; `row` runs a command and
 prints its status, its first line and its first error, and then which
-slots are lit (`lit`, read once the fault is spent):
+slots are lit (`lit`, read once the fault is spent); `each W M F C` runs
+the command C once for each word of W, the word given where F says:
 
   $ fault() { sed "s/\"host\": 0,/\"host\": 0, \"faults\": [$2],/" "$1" > root/scenario.json; }
   $ word() { echo "{\"type\": \"firmware_error\", \"opcode\": 16, \"error\": \"$1\", $2}"; }
@@ -41,6 +42,10 @@ slots are lit (`lit`, read once the fault is spent):
   > }
   $ listed() { vk_cli-emu show | grep '^e[0-9]' | cut -d' ' -f1 | tr '\n' ' '; echo; }
   $ vendor() { vk_cli-emu /$1 show vendor | grep -m1 .; }
+  $ each() {
+  >   ws=$1 m=$2 where=$3; shift 3
+  >   for w in $ws; do fault "$m" "$(word $w "$where")"; echo "$w $("$@")"; done
+  > }
 
 Without a fault:
 
@@ -81,9 +86,7 @@ firmware answers at face value:
   /c0/e1 Vendor = SECOND  
   $ fault ses.json "$(word 0x0297 '"skip": 6, "count": 3')"; vendor e1
   /c1/e1 Vendor = THIRD   
-  $ for w in $words; do
-  >   fault ses.json "$(word $w '"skip": 6, "count": 3')"; echo "$w $(row /e1/slot0 set identify=on)"
-  > done
+  $ each "$words" ses.json '"skip": 6, "count": 3' row /e1/slot0 set identify=on
   0x0296 0 Setting Slot Identify on /c1/e1/slot0 to [on] ... Done. | lit: /c1/e2/slot0
   0x0297 0 Setting Slot Identify on /c1/e1/slot0 to [on] ... Done. | lit: /c1/e2/slot0
   0x0298 0 Setting Slot Identify on /c1/e1/slot0 to [on] ... Done. | lit: /c1/e2/slot0
@@ -98,9 +101,7 @@ failure with no destination, an illegal request): none is sent again. A
 word of a command the firmware never ran fails the list, and no name
 moves:
 
-  $ for w in 0x02C2 0x0299 0x02BA 0x0295; do
-  >   fault ses.json "$(word $w '"skip": 6, "count": 1')"; echo "$w $(row /e1/slot0 set identify=on)"
-  > done
+  $ each "0x02C2 0x0299 0x02BA 0x0295" ses.json '"skip": 6, "count": 1' row /e1/slot0 set identify=on
   0x02C2 0 Setting Slot Identify on /c1/e1/slot0 to [on] ... Done. | lit: /c1/e2/slot0
   0x0299 0 Setting Slot Identify on /c1/e1/slot0 to [on] ... Done. | lit: /c1/e2/slot0
   0x02BA 0 Setting Slot Identify on /c1/e1/slot0 to [on] ... Done. | lit: /c1/e2/slot0
@@ -187,9 +188,8 @@ word asking again at LUN 1 leaves it both parts, here a fan in each:
   > {"controllers": [{"host": 0, "family": 7, "drives": [{"port": 0}],
   >   "enclosures": [{"position": 0, "subenclosures": [{"fans": [{}]}, {"fans": [{}]}]}]}]}
   > JSON
-  $ for w in $words; do
-  >   fault luns.json "$(word $w '"skip": 1, "count": 2')"; echo "$w $(vk_cli-emu /e0 show fans | grep -c '^fan')"
-  > done
+  $ fans() { vk_cli-emu /e0 show fans | grep -c '^fan'; }
+  $ each "$words" luns.json '"skip": 1, "count": 2' fans
   0x0296 2
   0x0297 2
   0x0298 2
@@ -197,7 +197,7 @@ word asking again at LUN 1 leaves it both parts, here a fan in each:
   0x02B9 2
   0x02BB 2
   0x02BC 2
-  $ fault luns.json "$(word 0x0296 '"skip": 1, "count": 3')"; vk_cli-emu /e0 show fans | grep -c '^fan'
+  $ fault luns.json "$(word 0x0296 '"skip": 1, "count": 3')"; fans
   1
 
 An enclosure of the vendor "AMI" gives its product revision in the INQUIRY
@@ -230,9 +230,7 @@ LUN), positions 0 to 15 in turn:
   >   {"host": 1, "family": 6, "drives": [{"port": 0}],
   >    "enclosures": [{"position": 0, "protocol": "saf-te", "slots": [{"port": 0}, {}]}]}]}
   > JSON
-  $ for w in $words; do
-  >   fault safte.json "$(word $w '"skip": 5, "count": 2')"; echo "$w $(row /e1/slot0 set identify=on)"
-  > done
+  $ each "$words" safte.json '"skip": 5, "count": 2' row /e1/slot0 set identify=on
   0x0296 0 Setting Slot Identify on /c0/e1/slot0 to [on] ... Done. | lit: /c0/e1/slot0
   0x0297 0 Setting Slot Identify on /c0/e1/slot0 to [on] ... Done. | lit: /c0/e1/slot0
   0x0298 0 Setting Slot Identify on /c0/e1/slot0 to [on] ... Done. | lit: /c0/e1/slot0

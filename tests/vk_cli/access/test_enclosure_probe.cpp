@@ -54,6 +54,12 @@ std::string shelf(int position, const char* protocol) {
            protocol + R"(", "fans": [{}]})";
 }
 
+// Beside the enclosure a row is about: another at position 7, and an
+// enclosure at position 0 in two parts (LUNs 0 and 1).
+const std::string kSes7 = ", " + shelf(7, "ses"), kSafte7 = ", " + shelf(7, "saf-te");
+const std::string kTwoLuns =
+    R"({"position": 0, "subenclosures": [{"fans": [{}]}, {"fans": [{}]}]})";
+
 std::string wordFault(int32_t word, const std::string& where) {
     return R"(, "faults": [{"type": "firmware_error", "opcode": 16, "error": ")" + hexWord(word) +
            R"(", )" + where + "}]";
@@ -78,9 +84,6 @@ size_t inquiriesSince(uint64_t from) {
 // mode, so that the empty ones are probed too.
 TEST(EnclosureDiscovery, AWordOfACommandThatRanFindsNothingThere) {
     const std::string modes = everyPositionProbed();
-    const std::string ses7 = ", " + shelf(7, "ses"), safte7 = ", " + shelf(7, "saf-te");
-    const std::string twoLuns =
-        R"({"position": 0, "subenclosures": [{"fans": [{}]}, {"fans": [{}]}]})";
     struct Probe {
         const char* what;
         std::string enclosures;
@@ -89,12 +92,17 @@ TEST(EnclosureDiscovery, AWordOfACommandThatRanFindsNothingThere) {
         uint8_t subs;                 // the first one's sub-enclosures
         bool answers;                 // the fault's INQUIRYs reach an enclosure
     } probes[] = {
-        {"SES, positions 0-2", shelf(3, "ses") + ses7, R"("count": 3)", {3, 7}, 1, false},
-        {"SES, LUN 2 past the last", twoLuns + ses7, R"("skip": 2, "count": 1)", {0, 7}, 2, false},
-        {"SAF-TE, positions 0-2", shelf(3, "saf-te") + safte7, R"("count": 3)", {3, 7}, 0, false},
-        {"SES, an enclosure's own", shelf(0, "ses") + ses7, R"("count": 1)", {7}, 1, true},
-        {"SES, LUN 1 of two", twoLuns + ses7, R"("skip": 1, "count": 1)", {0, 7}, 1, true},
-        {"SAF-TE, an enclosure's own", shelf(0, "saf-te") + safte7, R"("count": 1)", {7}, 0, true},
+        {"SES, positions 0-2", shelf(3, "ses") + kSes7, R"("count": 3)", {3, 7}, 1, false},
+        {"SES, LUN 2 past the last",
+         kTwoLuns + kSes7,
+         R"("skip": 2, "count": 1)",
+         {0, 7},
+         2,
+         false},
+        {"SAF-TE, positions 0-2", shelf(3, "saf-te") + kSafte7, R"("count": 3)", {3, 7}, 0, false},
+        {"SES, an enclosure's own", shelf(0, "ses") + kSes7, R"("count": 1)", {7}, 1, true},
+        {"SES, LUN 1 of two", kTwoLuns + kSes7, R"("skip": 1, "count": 1)", {0, 7}, 1, true},
+        {"SAF-TE, an enclosure's own", shelf(0, "saf-te") + kSafte7, R"("count": 1)", {7}, 0, true},
     };
     struct Failure {
         const char* what;
@@ -193,9 +201,6 @@ TEST(EnclosureDiscovery, OnlyAWordOfACommandNeverRunTellsNothing) {
 // again there.
 TEST(EnclosureDiscovery, AWordAskingAgainIsAskedAgain) {
     const std::string modes = everyPositionProbed();
-    const std::string ses7 = ", " + shelf(7, "ses"), safte7 = ", " + shelf(7, "saf-te");
-    const std::string twoLuns =
-        R"({"position": 0, "subenclosures": [{"fans": [{}]}, {"fans": [{}]}]})";
     struct Probe {
         const char* what;
         std::string enclosures;
@@ -205,10 +210,10 @@ TEST(EnclosureDiscovery, AWordAskingAgainIsAskedAgain) {
         std::vector<uint8_t> dropped;  // positions, after three such words
         uint8_t droppedSubs;
     } probes[] = {
-        {"SES, LUN 0 of a LUN walk", shelf(0, "ses") + ses7, 0, {0, 7}, 1, {7}, 1},
-        {"SES, LUN 1 of two", twoLuns + ses7, 1, {0, 7}, 2, {0, 7}, 1},
-        {"SES, a single LUN", shelf(3, "ses") + ses7, 3, {3, 7}, 1, {7}, 1},
-        {"SAF-TE", shelf(3, "saf-te") + safte7, 3, {3, 7}, 0, {7}, 0},
+        {"SES, LUN 0 of a LUN walk", shelf(0, "ses") + kSes7, 0, {0, 7}, 1, {7}, 1},
+        {"SES, LUN 1 of two", kTwoLuns + kSes7, 1, {0, 7}, 2, {0, 7}, 1},
+        {"SES, a single LUN", shelf(3, "ses") + kSes7, 3, {3, 7}, 1, {7}, 1},
+        {"SAF-TE", shelf(3, "saf-te") + kSafte7, 3, {3, 7}, 0, {7}, 0},
     };
     for (const Probe& p : probes) {
         EnclosureRig rig({{0, 7, "[" + p.enclosures + "]", 4, modes}});
